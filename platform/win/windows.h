@@ -12,6 +12,7 @@
 #include "platform/win/WinProcess.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinProtect.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinWindow.h"
 #include "platform/win/WinMessageBox.h"
