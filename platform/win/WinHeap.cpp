@@ -74,7 +74,8 @@ LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) {
   if (!raw) return nullptr;
   header = static_cast<BlockHeader *>(raw);
   header->size = bytes;
-  if ((flags & HEAP_ZERO_MEMORY) && bytes > old) std::memset(reinterpret_cast<char *>(header + 1) + old, 0, bytes - old);
+  if ((flags & HEAP_ZERO_MEMORY) && bytes > old)
+    std::memset(reinterpret_cast<char *>(header + 1) + old, 0, bytes - old);
   g_bytes.fetch_add(bytes, std::memory_order_relaxed);
   g_bytes.fetch_sub(old, std::memory_order_relaxed);
   return header + 1;

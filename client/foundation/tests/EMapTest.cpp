@@ -66,7 +66,8 @@ TEST(EMap, NodesComeFromBlocksLowestAddressFirst) {
   }
   const ptrdiff_t stride = reinterpret_cast<char *>(slots[1]) - reinterpret_cast<char *>(slots[0]);
   EXPECT_GT(stride, 0);
-  for (int i = 1; i < 10; ++i) EXPECT_EQ(reinterpret_cast<char *>(slots[i]) - reinterpret_cast<char *>(slots[i - 1]), stride);
+  for (int i = 1; i < 10; ++i)
+    EXPECT_EQ(reinterpret_cast<char *>(slots[i]) - reinterpret_cast<char *>(slots[i - 1]), stride) << i;
 
   // A removed node is the next one handed out.
   EXPECT_TRUE(map.RemoveKey(3 << 4));
