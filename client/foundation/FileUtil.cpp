@@ -32,7 +32,11 @@ uint8_t ReduceMode(const char *mode) {
   else if (mode[1] == '+')
     bits |= kRead | kWrite;
   if (mode[1] == '\0') return bits;
-  if (mode[2] == 'b' || mode[2] == 'B') bits &= static_cast<uint8_t>(~kText);
+  // "+" counts in either place, so that "rb+" and "r+b" both read and write.
+  if (mode[2] == 'b' || mode[2] == 'B')
+    bits &= static_cast<uint8_t>(~kText);
+  else if (mode[2] == '+')
+    bits |= kRead | kWrite;
   return bits;
 }
 

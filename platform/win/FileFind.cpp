@@ -146,19 +146,24 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     return INVALID_HANDLE_VALUE;
   }
   bool root = find->folder == "/";
-  std::vector<std::string> dots, others;
+  std::vector<std::string> dots;
+  std::vector<std::pair<std::string, std::string>> others;  // program name, host name
   while (dirent *entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     bool dot = name == "." || name == "..";
     if (dot && root) continue;
-    if (!Matches(pattern, platform::ProgramName(name))) continue;
-    (dot ? dots : others).emplace_back(name);
+    std::string program = platform::ProgramName(name);
+    if (!Matches(pattern, program)) continue;
+    if (dot)
+      dots.emplace_back(name);
+    else
+      others.emplace_back(std::move(program), name);
   }
   closedir(dir);
   std::sort(dots.begin(), dots.end());
-  std::sort(others.begin(), others.end(), LessNoCase);
+  std::sort(others.begin(), others.end(), [](const auto &a, const auto &b) { return LessNoCase(a.first, b.first); });
   find->names = std::move(dots);
-  find->names.insert(find->names.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+  for (auto &entry : others) find->names.push_back(std::move(entry.second));
 
   if (!FillNext(*find, findData)) {
     SetLastError(ERROR_FILE_NOT_FOUND);

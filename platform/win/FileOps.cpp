@@ -14,6 +14,13 @@
 
 namespace {
 
+// A folder that is not there is a missing path, whatever errno says.
+BOOL FailForFolder(const std::string &host) {
+  platform::FailWithErrno(host);
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) SetLastError(ERROR_PATH_NOT_FOUND);
+  return FALSE;
+}
+
 bool Missing(LPCSTR name) {
   if (name && *name) return false;
   SetLastError(ERROR_PATH_NOT_FOUND);
@@ -219,7 +226,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailabl
                          PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes) {
   std::string host = directoryName && *directoryName ? platform::HostPath(directoryName) : ".";
   struct statvfs fs;
-  if (statvfs(host.c_str(), &fs) != 0) return platform::FailWithErrno(host);
+  if (statvfs(host.c_str(), &fs) != 0) return FailForFolder(host);
   ULONGLONG unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
   if (freeBytesAvailableToCaller) freeBytesAvailableToCaller->QuadPart = unit * fs.f_bavail;
   if (totalNumberOfBytes) totalNumberOfBytes->QuadPart = unit * fs.f_blocks;
@@ -231,7 +238,7 @@ BOOL GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LPDWORD b
                        LPDWORD numberOfFreeClusters, LPDWORD totalNumberOfClusters) {
   std::string host = rootPathName && *rootPathName ? platform::HostPath(rootPathName) : ".";
   struct statvfs fs;
-  if (statvfs(host.c_str(), &fs) != 0) return platform::FailWithErrno(host);
+  if (statvfs(host.c_str(), &fs) != 0) return FailForFolder(host);
   ULONGLONG unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
   constexpr DWORD kSector = 512;
   // The old interface counts in 32 bits; larger counts are capped.
