@@ -99,7 +99,7 @@ TEST(MakeDirPath, CreatesEveryMissingLevel) {
   // A name whose second byte is the code of '\' is one level, not two.
   EXPECT_TRUE(MakeDirPath("乗\\sub"));
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(platform::GbkToUtf8("乗")) / "sub"));
-  EXPECT_FALSE(TempDir::Exists("\x81"));
+  EXPECT_FALSE(TempDir::Exists(platform::GbkToUtf8("\x81")));  // no folder of the first byte alone
   EXPECT_FALSE(MakeDirPath(std::string(1020, 'a').c_str()));
   EXPECT_FALSE(MakeDirPath(nullptr));
 }
