@@ -128,16 +128,16 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string_view spec(fileName);
-  size_t sep = LastSeparator(spec);
-  std::string_view pattern = sep == std::string_view::npos ? spec : spec.substr(sep + 1);
+  std::string_view wanted(fileName);
+  size_t sep = LastSeparator(wanted);
+  std::string_view pattern = sep == std::string_view::npos ? wanted : wanted.substr(sep + 1);
   if (pattern.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
 
   auto find = std::make_shared<FindObject>();
-  find->folder = sep == std::string_view::npos ? "." : platform::HostPath(spec.substr(0, sep + 1));
+  find->folder = sep == std::string_view::npos ? "." : platform::HostPath(wanted.substr(0, sep + 1));
   while (find->folder.size() > 1 && find->folder.back() == '/') find->folder.pop_back();
   DIR *dir = opendir(find->folder.c_str());
   if (!dir) {
