@@ -1,0 +1,24 @@
+// The program's own path, the current folder and the temporary folder, in
+// the Windows form the terminal's string logic expects: drive "C:", '\'
+// separators, GBK text. platform::HostPath maps each of them back.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+// Only the program itself (module null) is known here. The result is cut to
+// size - 1 characters with ERROR_INSUFFICIENT_BUFFER when it does not fit.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// Both return the length without the terminator, or the size needed
+// (terminator included) when the buffer is too small, or 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR pathName);
+
+// A folder private to the user (mode 0700, owned by the user, not a link),
+// made on first use; the path ends with '\'.
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
+
+// "<path>\<first three characters of prefix><hex>.TMP". With unique 0 a free
+// number is chosen and the empty file is created; otherwise only the name is
+// formed. The result buffer holds MAX_PATH characters.
+UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
