@@ -6,7 +6,9 @@
 
 #include "platform/win/WinTypes.h"
 
-using FARPROC = INT_PTR (*)();
+// Callers cast it to the export's own type. void (*)() is the one function
+// type that such casts may come from without a cast-function-type warning.
+using FARPROC = void (*)();
 
 // Null with ERROR_MOD_NOT_FOUND when no such library loads.
 HMODULE LoadLibraryA(LPCSTR fileName);
