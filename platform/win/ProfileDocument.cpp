@@ -14,8 +14,12 @@ std::string HeaderName(std::string_view trimmed) {
   return std::string(TrimIniBlanks(rest.substr(0, i)));
 }
 
+// Names and values are C strings to every reader: a NUL ends what a line
+// says, though the line itself is kept whole.
+std::string_view Meaning(std::string_view raw) { return raw.substr(0, raw.find('\0')); }
+
 bool IsHeader(std::string_view raw) {
-  std::string_view trimmed = TrimIniBlanks(raw);
+  std::string_view trimmed = TrimIniBlanks(Meaning(raw));
   return !trimmed.empty() && trimmed[0] == '[';
 }
 
@@ -24,7 +28,7 @@ bool IsHeader(std::string_view raw) {
 ProfileDocument::Line ProfileDocument::ParseLine(std::string_view raw) {
   Line line;
   line.raw = std::string(raw);
-  std::string_view trimmed = TrimIniBlanks(raw);
+  std::string_view trimmed = TrimIniBlanks(Meaning(raw));
   if (trimmed.empty()) {
     line.kind = LineKind::Blank;
   } else if (trimmed[0] == ';') {
@@ -59,7 +63,7 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
       Section section;
       section.hasHeader = true;
       section.header = std::string(raw);
-      section.name = HeaderName(TrimIniBlanks(raw));
+      section.name = HeaderName(TrimIniBlanks(Meaning(raw)));
       doc.sections_.push_back(std::move(section));
     } else {
       doc.sections_.back().lines.push_back(ParseLine(raw));

@@ -130,6 +130,7 @@ bool UnprotectText(std::string_view stored, std::string &clear) {
   clear.clear();
   if (!IsProtectedText(stored)) return false;
   std::string_view text = stored.substr(kMarker.size());
+  if (text.empty()) return false;
 
   std::vector<unsigned char> sealed(text.size());
   size_t length = 0;
