@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,15 +140,19 @@ TEST_F(ConfigureMgrTest, ListsSplitTheSetting) {
 TEST_F(ConfigureMgrTest, CodeAboveTenChangesNothing) {
   Shipped("Setting.ini", "[P]\r\nk=1\r\n");
   User("Setting.ini", "[P]\r\nk=2\r\n");
+  auto tree = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir_.Root()))
+      if (entry.is_regular_file()) files[entry.path().string()] = TempDir::Read(entry.path());
+    return files;
+  };
+  const auto before = tree();
   EXPECT_EQ(mgr_.ReadInt(11, "P", "k", 42), 42);
   EXPECT_EQ(mgr_.ReadString(11, "P", "k", "d"), "d");
   EXPECT_TRUE(mgr_.ReadKeySet(11, "P").empty());
   mgr_.WriteInt(11, "P", "k", 5);
   mgr_.WriteString(11, "P", "k", "5");
-  EXPECT_EQ(UserFile("Setting.ini"), "[P]\r\nk=2\r\n");
-  EXPECT_EQ(TempDir::Read("../cfg/Setting.ini"), "[P]\r\nk=1\r\n");
-  EXPECT_FALSE(TempDir::Exists("../user/.ini"));
-  EXPECT_FALSE(TempDir::Exists("P"));
+  EXPECT_EQ(tree(), before);
 }
 
 // Every write through the manager reaches the cached reads too.
