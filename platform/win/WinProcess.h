@@ -1,3 +1,96 @@
+// Processes and the shell. A program is always started from an argument
+// vector and executed directly, never through a command interpreter, so no
+// text of an argument can become a command. The shell opens web addresses
+// only ("http://" and "https://"), with the desktop's own opener.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/win/WinTypes.h"
+
+struct STARTUPINFOA {
+  DWORD cb;
+  LPSTR lpReserved;
+  LPSTR lpDesktop;
+  LPSTR lpTitle;
+  DWORD dwX;
+  DWORD dwY;
+  DWORD dwXSize;
+  DWORD dwYSize;
+  DWORD dwXCountChars;
+  DWORD dwYCountChars;
+  DWORD dwFillAttribute;
+  DWORD dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  LPBYTE lpReserved2;
+  HANDLE hStdInput;
+  HANDLE hStdOutput;
+  HANDLE hStdError;
+};
+using STARTUPINFO = STARTUPINFOA;
+using LPSTARTUPINFOA = STARTUPINFOA *;
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+};
+using LPPROCESS_INFORMATION = PROCESS_INFORMATION *;
+
+constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+
+// ShellExecute results of 32 or less are failures.
+constexpr INT_PTR SE_ERR_FNF = 2;
+constexpr INT_PTR SE_ERR_ACCESSDENIED = 5;
+constexpr INT_PTR SE_ERR_NOASSOC = 31;
+
+// The program is `applicationName` when given, else the first item of the
+// command line; the command line is split by the Windows rules into the
+// arguments. The security attributes, handle inheritance, creation flags,
+// environment and start-up information are accepted and not used.
+// hProcess and hThread are handles to close.
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPVOID processAttributes, LPVOID threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, LPVOID environment, LPCSTR currentDirectory,
+                    LPSTARTUPINFOA startupInfo, LPPROCESS_INFORMATION processInformation);
+// STILL_ACTIVE while the process runs; 128 + the signal when one ended it.
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+// Opens an "http://" or "https://" address (verb "open" or none); refuses
+// anything else with SE_ERR_ACCESSDENIED. The parameters are not used.
+HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        INT showCommand);
+DWORD GetCurrentProcessId();
+
+inline BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPVOID processAttributes,
+                          LPVOID threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                          LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+                          LPPROCESS_INFORMATION processInformation) {
+  return CreateProcessA(applicationName, commandLine, processAttributes, threadAttributes, inheritHandles,
+                        creationFlags, environment, currentDirectory, startupInfo, processInformation);
+}
+inline HINSTANCE ShellExecute(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                              INT showCommand) {
+  return ShellExecuteA(window, operation, file, parameters, directory, showCommand);
+}
+
+namespace platform {
+
+// A command line split as a Windows program's start-up code splits it: the
+// program name runs to the next blank or, when quoted, to the next quote;
+// then arguments are parted by blanks, quotes group, 2n backslashes before a
+// quote give n backslashes and a grouping quote, 2n + 1 give n and a plain
+// quote, and "" inside a group is a plain quote.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// Starts argv[0] (a Windows path; a name without a folder is looked for in
+// the current folder and then on PATH; "x.exe" also finds "x") with the
+// arguments as they are. The process handle, or null with the last error
+// set. `currentDirectory` is the child's current folder when given.
+HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDirectory = nullptr,
+                    DWORD *processId = nullptr);
+
+}  // namespace platform

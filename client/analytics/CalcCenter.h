@@ -1,0 +1,27 @@
+// The registry of calculators, by type code. Each calculator is made the
+// first time its code is asked for and lives as long as the process.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class Calculator {
+ public:
+  virtual ~Calculator() = default;
+};
+
+class CalcCenter {
+ public:
+  static CalcCenter *Instance();
+
+  // Null for a code that names no calculator. Code 0 is the CommonCalculator.
+  Calculator *GetCalculator(int32_t type);
+
+ private:
+  CalcCenter() = default;
+
+  std::mutex lock_;
+  std::map<int32_t, std::unique_ptr<Calculator>> calculators_;
+};

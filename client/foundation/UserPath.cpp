@@ -1,0 +1,3 @@
+#include "foundation/UserPath.h"
+
+char UserPath[260] = {};

@@ -1,0 +1,10 @@
+set(fuzz_ini_SOURCES
+  ${PROJECT_SOURCE_DIR}/platform/win/Profile.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/ProfileStore.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/ProfileDocument.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/AtomicFile.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/GbkText.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/Path.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/Encoding.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win/WinHandle.cpp
+)

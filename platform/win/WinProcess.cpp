@@ -1,0 +1,275 @@
+#include "platform/win/WinProcess.h"
+
+#include <limits.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/win/Encoding.h"
+#include "platform/win/GbkText.h"
+#include "platform/win/Path.h"
+#include "platform/win/WinHandle.h"
+
+extern char **environ;
+
+namespace platform {
+namespace {
+
+class ProcessObject : public KernelObject {
+ public:
+  explicit ProcessObject(pid_t pid) : pid_(pid) {}
+  ~ProcessObject() override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (Poll()) return;
+    // Closing the handle does not stop the program; someone must still
+    // collect it when it ends, or it would linger as a zombie.
+    pid_t pid = pid_;
+    std::thread([pid] {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+
+  DWORD ExitCode() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!Poll()) return STILL_ACTIVE;
+    if (WIFEXITED(status_)) return static_cast<DWORD>(WEXITSTATUS(status_));
+    if (WIFSIGNALED(status_)) return 128u + static_cast<DWORD>(WTERMSIG(status_));
+    return 0;
+  }
+
+ private:
+  // Under the lock: true once the program has ended and been collected.
+  bool Poll() {
+    if (reaped_) return true;
+    pid_t r = waitpid(pid_, &status_, WNOHANG);
+    if (r == pid_ || (r < 0 && errno == ECHILD)) reaped_ = true;
+    return reaped_;
+  }
+
+  pid_t pid_;
+  std::mutex lock_;
+  bool reaped_ = false;
+  int status_ = 0;
+};
+
+bool IsExecutableFile(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool EndsWithExe(const std::string &name) {
+  return name.size() > 4 && EqualNoCaseGbk(std::string_view(name).substr(name.size() - 4), ".exe");
+}
+
+// The host file to execute for a program name, or empty. A name without a
+// folder is looked for in the current (the program's) folder first, as
+// Windows does, unless `pathOnly`.
+std::string FindProgram(const std::string &name, bool pathOnly = false) {
+  if (name.empty()) return {};
+  std::vector<std::string> spellings{name};
+  if (EndsWithExe(name)) spellings.push_back(name.substr(0, name.size() - 4));
+
+  bool hasFolder = name.find_first_of("\\/") != std::string::npos || (name.size() > 1 && name[1] == ':');
+  if (hasFolder || !pathOnly) {
+    for (const std::string &spelling : spellings) {
+      std::string host = HostPath(hasFolder ? spelling : ".\\" + spelling);
+      if (IsExecutableFile(host)) return host;
+    }
+  }
+  if (hasFolder) return {};
+  const char *path = getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (!dirs.empty()) {
+    size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    if (dir.empty()) continue;
+    for (const std::string &spelling : spellings) {
+      std::string candidate = dir + "/" + GbkToUtf8(spelling);
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+  }
+  return {};
+}
+
+// `host` is the file that FindProgram found.
+HANDLE Spawn(std::string host, const std::vector<std::string> &argv, const char *currentDirectory,
+             DWORD *processId) {
+  if (host.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  // The child changes folder before it starts; a relative program path must
+  // still name what was found here.
+  char resolved[PATH_MAX];
+  if (realpath(host.c_str(), resolved)) host = resolved;
+
+  std::vector<std::string> args = argv;
+  if (args.empty()) args.emplace_back();
+  args[0] = host;
+  std::vector<char *> raw;
+  raw.reserve(args.size() + 1);
+  for (std::string &a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string folder;
+  if (currentDirectory && *currentDirectory) {
+    folder = HostPath(currentDirectory);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  }
+  pid_t pid = 0;
+  int err = posix_spawn(&pid, host.c_str(), &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    SetLastError(err == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (processId) *processId = static_cast<DWORD>(pid);
+  return RegisterHandle(std::make_shared<ProcessObject>(pid));
+}
+
+bool IsWebAddress(std::string_view text) {
+  auto startsWith = [&](std::string_view prefix) {
+    return text.size() > prefix.size() && EqualNoCaseGbk(text.substr(0, prefix.size()), prefix);
+  };
+  if (!startsWith("http://") && !startsWith("https://")) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> args;
+  size_t i = 0;
+  const size_t n = line.size();
+  auto blank = [&](size_t at) { return line[at] == ' ' || line[at] == '\t'; };
+  while (i < n && blank(i)) ++i;
+  if (i >= n) return args;
+
+  std::string program;
+  if (line[i] == '"') {
+    size_t end = line.find('"', i + 1);
+    if (end == std::string_view::npos) end = n;
+    program = std::string(line.substr(i + 1, end - i - 1));
+    i = end < n ? end + 1 : n;
+  } else {
+    while (i < n && !blank(i)) ++i;
+    program = std::string(line.substr(0, i));
+    program.erase(0, program.find_first_not_of(" \t"));
+  }
+  args.push_back(std::move(program));
+
+  for (;;) {
+    while (i < n && blank(i)) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n) {
+      char c = line[i];
+      if (!quoted && blank(i)) break;
+      if (c == '\\') {
+        size_t count = 0;
+        while (i < n && line[i] == '\\') {
+          ++count;
+          ++i;
+        }
+        if (i < n && line[i] == '"') {
+          arg.append(count / 2, '\\');
+          if (count % 2) {
+            arg += '"';
+            ++i;
+          }
+        } else {
+          arg.append(count, '\\');
+        }
+        continue;
+      }
+      if (c == '"') {
+        if (quoted && i + 1 < n && line[i + 1] == '"') {
+          arg += '"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+        continue;
+      }
+      size_t len = GbkCharLength(line, i);  // a trail byte may look like '\'
+      arg.append(line.substr(i, len));
+      i += len;
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDirectory, DWORD *processId) {
+  if (argv.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return Spawn(FindProgram(argv[0]), argv, currentDirectory, processId);
+}
+
+}  // namespace platform
+
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPVOID, LPVOID, BOOL, DWORD, LPVOID,
+                    LPCSTR currentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION processInformation) {
+  std::vector<std::string> argv = platform::SplitCommandLine(commandLine ? commandLine : "");
+  std::string program = applicationName && *applicationName ? applicationName : (argv.empty() ? "" : argv[0]);
+  if (program.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD pid = 0;
+  HANDLE process = platform::Spawn(platform::FindProgram(program), argv, currentDirectory, &pid);
+  if (!process) return FALSE;
+  if (processInformation) {
+    processInformation->hProcess = process;
+    // There is no thread object of another process to reach; the handle
+    // exists so that closing it works as callers expect.
+    processInformation->hThread = platform::RegisterHandle(std::make_shared<platform::KernelObject>());
+    processInformation->dwProcessId = pid;
+    processInformation->dwThreadId = pid;
+  } else {
+    CloseHandle(process);
+  }
+  return TRUE;
+}
+
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
+  auto object = platform::LookupHandleAs<platform::ProcessObject>(process);
+  if (!object || !exitCode) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *exitCode = object->ExitCode();
+  return TRUE;
+}
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT) {
+  auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
+  if (operation && *operation && !platform::EqualNoCaseGbk(operation, "open")) return result(SE_ERR_ACCESSDENIED);
+  if (!file || !platform::IsWebAddress(file)) return result(SE_ERR_ACCESSDENIED);
+  std::string opener = platform::FindProgram("xdg-open", true);
+  if (opener.empty()) return result(SE_ERR_NOASSOC);
+  HANDLE process = platform::Spawn(opener, {"xdg-open", file}, nullptr, nullptr);
+  if (!process) return result(SE_ERR_FNF);
+  CloseHandle(process);
+  return result(42);
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/TempDir.h"
+#include "platform/win/WinHandle.h"
+#include "platform/win/WinProcess.h"
+
+using platform::testing::TempDir;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+void WriteScript(const std::string &path, const std::string &body) {
+  TempDir::Write(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+}
+
+DWORD WaitForExit(HANDLE process) {
+  DWORD code = STILL_ACTIVE;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return code;
+}
+
+// Waits until a file written by another process has `lines` lines.
+std::string WaitForLines(const std::string &path, size_t lines) {
+  std::string text;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    text = TempDir::Read(path);
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return text;
+}
+
+const char kPrintArgs[] = "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > args.txt\nexit 3\n";
+
+}  // namespace
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+  struct Case {
+    const char *line;
+    Strings args;
+  } cases[] = {
+      {"prog a b", {"prog", "a", "b"}},
+      {"  prog   x\t ", {"prog", "x"}},
+      {"\"C:\\Program Files\\x.exe\" \"a b\" c", {"C:\\Program Files\\x.exe", "a b", "c"}},
+      {"\"a\\\"b c", {"a\\", "b", "c"}},  // the program name knows no escapes
+      {"p a\\\"b", {"p", "a\"b"}},         // 2n + 1 backslashes: n and a plain quote
+      {"p a\\\\\"b c\"", {"p", "a\\b c"}},  // 2n: n and a grouping quote
+      {"p a\\\\b", {"p", "a\\\\b"}},       // not before a quote: as they are
+      {"p \"a\"\"b\"", {"p", "a\"b"}},
+      {"p \"\" x", {"p", "", "x"}},
+      {"p 昞\"x y\"", {"p", "昞x y"}},       // 昞 ends in 5C, which is no backslash here
+      {"", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(platform::SplitCommandLine(c.line), c.args);
+  }
+}
+
+TEST(CreateProcess, RunsTheProgramDirectlyWithItsArguments) {
+  TempDir dir;
+  WriteScript("EchoArgs", kPrintArgs);
+  char line[] = "echoargs.exe \"a b\" \"$(touch pwned)\" ;rm x";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitForExit(pi.hProcess), 3u);
+  EXPECT_EQ(TempDir::Read("args.txt"), "[a b]\n[$(touch pwned)]\n[;rm]\n[x]\n");
+  EXPECT_FALSE(TempDir::Exists("pwned"));
+  EXPECT_TRUE(CloseHandle(pi.hProcess));
+  EXPECT_TRUE(CloseHandle(pi.hThread));
+
+  char missing[] = "NoSuchProgram.exe";
+  EXPECT_FALSE(CreateProcessA(nullptr, missing, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(StartProcess, RunsInTheGivenFolder) {
+  TempDir dir;
+  WriteScript("../tools/Print", kPrintArgs);
+  std::filesystem::create_directories("../work");
+  HANDLE process = platform::StartProcess({"..\\TOOLS\\print.exe", "one"}, "..\\work");
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(WaitForExit(process), 3u);
+  CloseHandle(process);
+  EXPECT_EQ(TempDir::Read("../work/args.txt"), "[one]\n");
+}
+
+TEST(ShellExecute, OpensOnlyWebAddressesWithTheDesktopOpener) {
+  TempDir dir;
+  std::string opened = (dir.Root() / "opened.txt").string();
+  std::string bin = (dir.Root() / "path").string();
+  WriteScript(bin + "/xdg-open", "printf '%s|%s\\n' \"$#\" \"$1\" >> '" + opened + "'\n");
+  WriteScript("xdg-open", "touch wrong-opener\n");  // the program folder is not searched
+  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+
+  auto open = [](const char *verb, const char *file) {
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, verb, file, "ignored", nullptr, 1));
+  };
+  const char *refused[] = {"file:///etc/passwd", "IEXPLORE.EXE", "calc.exe", "javascript:alert(1)",
+                           "http://", "http://a\nb", "ftp://x"};
+  for (const char *file : refused) EXPECT_EQ(open("open", file), SE_ERR_ACCESSDENIED) << file;
+  EXPECT_EQ(open("print", "http://example.com"), SE_ERR_ACCESSDENIED);
+  EXPECT_GT(open("open", "http://example.com/a?b=1;c=$(id)"), 32);
+  WaitForLines(opened, 1);
+  EXPECT_GT(open(nullptr, "HTTPS://example.com/x y"), 32);
+  EXPECT_EQ(WaitForLines(opened, 2), "1|http://example.com/a?b=1;c=$(id)\n1|HTTPS://example.com/x y\n");
+  EXPECT_FALSE(TempDir::Exists("wrong-opener"));
+
+  setenv("PATH", (dir.Root() / "empty").c_str(), 1);
+  EXPECT_EQ(open("open", "http://example.com"), SE_ERR_NOASSOC);
+  setenv("PATH", oldPath.c_str(), 1);
+}
