@@ -14,6 +14,7 @@ struct Hook {
   int type;
   HOOKPROC proc;
   DWORD threadId;  // 0: every thread
+  uint64_t order;  // installation order; the chain runs from the highest
 };
 
 constexpr int kFirstType = WH_MSGFILTER;
@@ -23,6 +24,7 @@ struct Hooks {
   std::mutex mutex;
   std::vector<std::shared_ptr<Hook>> list;  // oldest first
   uintptr_t next = 0x00020010;
+  uint64_t order = 0;
   std::array<std::atomic<int>, kLastType - kFirstType + 1> installed{};
 };
 
@@ -45,21 +47,28 @@ bool Supported(int type) {
   }
 }
 
-// The hook after `after` in the chain of `type` for the thread (the first
-// hook of the chain when `after` is null), or null.
-std::shared_ptr<Hook> NextHook(int type, DWORD threadId, HHOOK after) {
+// The hook of the chain of `type` for the thread that comes after the
+// installation order `below` (the first of the chain for UINT64_MAX), or null.
+std::shared_ptr<Hook> NextHook(int type, DWORD threadId, uint64_t below) {
   Hooks &hooks = TheHooks();
   std::lock_guard lock(hooks.mutex);
-  bool passed = after == nullptr;
   for (auto it = hooks.list.rbegin(); it != hooks.list.rend(); ++it) {
     const Hook &h = **it;
-    if (!passed) {
-      passed = h.handle == after;
-      continue;
-    }
-    if (h.type == type && (h.threadId == 0 || h.threadId == threadId)) return *it;
+    if (h.order < below && h.type == type && (h.threadId == 0 || h.threadId == threadId)) return *it;
   }
   return nullptr;
+}
+
+// The hook running now on this thread: CallNextHookEx goes on from it, even
+// when it unhooked itself meanwhile.
+thread_local Hook *t_running = nullptr;
+
+LRESULT Run(const std::shared_ptr<Hook> &hook, int code, WPARAM wParam, LPARAM lParam) {
+  Hook *saved = t_running;
+  t_running = hook.get();
+  LRESULT result = hook->proc(code, wParam, lParam);
+  t_running = saved;
+  return result;
 }
 
 }  // namespace
@@ -70,8 +79,8 @@ bool HooksInstalled(int type) {
 }
 
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam) {
-  auto hook = NextHook(type, CurrentThreadId(), nullptr);
-  return hook ? hook->proc(code, wParam, lParam) : 0;
+  auto hook = NextHook(type, CurrentThreadId(), UINT64_MAX);
+  return hook ? Run(hook, code, wParam, lParam) : 0;
 }
 
 void RemoveThreadHooks(DWORD threadId) {
@@ -99,7 +108,7 @@ HHOOK SetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   }
   Hooks &hooks = TheHooks();
   std::lock_guard lock(hooks.mutex);
-  auto hook = std::make_shared<Hook>(Hook{reinterpret_cast<HHOOK>(hooks.next), type, proc, threadId});
+  auto hook = std::make_shared<Hook>(Hook{reinterpret_cast<HHOOK>(hooks.next), type, proc, threadId, ++hooks.order});
   hooks.next += 4;
   hooks.list.push_back(hook);
   hooks.installed[type - kFirstType].fetch_add(1);
@@ -107,20 +116,17 @@ HHOOK SetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE, DWORD threadId) {
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-  int type = 0;
-  bool known = false;
-  {
+  std::shared_ptr<Hook> from;
+  if (!t_running) {  // called outside a hook: go on from the named one
     Hooks &hooks = TheHooks();
     std::lock_guard lock(hooks.mutex);
-    for (auto &h : hooks.list) {
-      if (h->handle != hook) continue;
-      type = h->type;
-      known = true;
-    }
+    for (auto &h : hooks.list)
+      if (h->handle == hook) from = h;
+    if (!from) return 0;
   }
-  if (!known) return 0;  // unhooked meanwhile: the chain ends here
-  auto next = NextHook(type, CurrentThreadId(), hook);
-  return next ? next->proc(code, wParam, lParam) : 0;
+  const Hook &current = t_running ? *t_running : *from;
+  auto next = NextHook(current.type, CurrentThreadId(), current.order);
+  return next ? Run(next, code, wParam, lParam) : 0;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {

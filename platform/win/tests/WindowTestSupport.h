@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,17 @@ inline Handler &CurrentHandler() {
   return handler;
 }
 
+inline std::mutex &LogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Windows of other threads record too; read the log after they are done.
 inline LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Log().push_back(Logged{hwnd, message, wParam, lParam});
+  {
+    std::lock_guard lock(LogMutex());
+    Log().push_back(Logged{hwnd, message, wParam, lParam});
+  }
   if (CurrentHandler())
     if (auto result = CurrentHandler()(hwnd, message, wParam, lParam)) return *result;
   return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -45,7 +55,7 @@ constexpr const char *kClassName = "VxTestWindow";
 constexpr int kExtraBytes = 16;
 
 class WindowTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     static const ATOM atom = [] {
       WNDCLASSA wc{};
