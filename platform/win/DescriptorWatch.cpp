@@ -52,10 +52,19 @@ void RemoveQueueWatches(MessageQueue &queue) {
 }
 
 bool PollDescriptors(MessageQueue &queue, int timeoutMs) {
-  std::vector<pollfd> fds;
-  std::vector<int> ids;
-  fds.push_back(pollfd{queue.WakeFd(), POLLIN, 0});
-  ids.push_back(0);
+  // A callback that pumps messages itself waits on the wake-up descriptor
+  // only: its own descriptor is still ready and would call it again.
+  thread_local bool inCallback = false;
+  if (inCallback) {
+    pollfd wake{queue.WakeFd(), POLLIN, 0};
+    const int ready = poll(&wake, 1, timeoutMs);
+    if (ready > 0) queue.DrainWake();
+    return ready > 0;
+  }
+  thread_local std::vector<pollfd> fds;  // kept between calls: no allocation per look
+  thread_local std::vector<int> ids;
+  fds.assign(1, pollfd{queue.WakeFd(), POLLIN, 0});
+  ids.assign(1, 0);
   {
     Watches &w = TheWatches();
     std::lock_guard lock(w.mutex);
@@ -65,7 +74,7 @@ bool PollDescriptors(MessageQueue &queue, int timeoutMs) {
       ids.push_back(watch.id);
     }
   }
-  int ready = poll(fds.data(), fds.size(), timeoutMs);
+  const int ready = poll(fds.data(), fds.size(), timeoutMs);
   if (ready <= 0) return false;
   if (fds[0].revents) queue.DrainWake();
   for (size_t i = 1; i < fds.size(); ++i) {
@@ -76,7 +85,10 @@ bool PollDescriptors(MessageQueue &queue, int timeoutMs) {
       std::lock_guard lock(w.mutex);
       if (Watch *watch = FindLocked(w, ids[i])) callback = watch->callback;  // gone meanwhile: skipped
     }
-    if (callback) (*callback)(fds[i].fd, fds[i].revents);
+    if (!callback) continue;
+    inCallback = true;
+    (*callback)(fds[i].fd, fds[i].revents);
+    inCallback = false;
   }
   return true;
 }

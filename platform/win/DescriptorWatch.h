@@ -10,7 +10,9 @@
 // next message is taken. Readiness is level-triggered: a callback is called
 // again at every look while the descriptor stays ready, so a callback that
 // cannot consume the event at once should narrow the events with
-// SetDescriptorEvents (0 pauses the watch) until it can.
+// SetDescriptorEvents (0 pauses the watch) until it can. A callback that runs
+// a message loop of its own (a modal box) is not called again until it has
+// returned; the other messages keep flowing meanwhile.
 #pragma once
 
 #include <functional>

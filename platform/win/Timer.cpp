@@ -50,14 +50,7 @@ bool IsTimerProc(MessageQueue &queue, HWND hwnd, UINT_PTR id, TIMERPROC proc) {
 using namespace platform::windowing;
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  if (hwnd) {
-    WindowPtr w = Need(hwnd);
-    if (!w) return 0;
-    if (w->threadId != CurrentThreadId()) {  // a timer runs on its window's thread
-      SetLastError(ERROR_ACCESS_DENIED);
-      return 0;
-    }
-  }
+  if (hwnd && !NeedOwn(hwnd)) return 0;  // a timer runs on its window's thread
   MessageQueue &queue = MessageQueue::Current();
   elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   const uint64_t due = GetTickCount64() + elapse;

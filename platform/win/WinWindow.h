@@ -6,7 +6,9 @@
 // gets a message queue of its own. PostMessageA, PostThreadMessageA,
 // SendMessageA, IsWindow, GetWindowTextA and GetWindowThreadProcessId may be
 // called from any thread; the other window functions are for the window's own
-// thread. A SendMessageA to another thread's window waits until that thread
+// thread, and those that change a window (DestroyWindow, SetWindowPos,
+// ShowWindow, SetTimer, SetFocus, RedrawWindow, ...) refuse another thread's
+// window with ERROR_ACCESS_DENIED. A SendMessageA to another thread's window waits until that thread
 // has handled it (inside GetMessageA, PeekMessageA or its own cross-thread
 // SendMessageA) and returns its result; the waiting thread meanwhile handles
 // messages sent to its own windows.
@@ -152,6 +154,7 @@ SHORT GetKeyState(int virtualKey);
 // messages, also when posted), WM_QUIT once no matching posted or input
 // message remains, WM_PAINT, WM_TIMER. Messages of a window destroyed
 // meanwhile are dropped.
+// HWND_BROADCAST is not supported: no terminal message goes to every window.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
@@ -178,8 +181,10 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 
 // Paint bookkeeping. The update region is kept per window in client
-// coordinates; a hidden window collects none. The region argument of
-// RedrawWindow belongs to the drawing layer and is taken as its whole client.
+// coordinates; a hidden window collects none. Regions and device contexts
+// belong to the drawing layer: the region argument of RedrawWindow is taken
+// as the whole client area, and GetUpdateRect does not erase (BeginPaint
+// does, see WindowPaint.h).
 BOOL InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT *rect);
 BOOL GetUpdateRect(HWND hwnd, RECT *rect, BOOL erase);

@@ -57,12 +57,8 @@ void ReleaseWindow(WindowObject &window) {
 using namespace platform::windowing;
 
 BOOL DestroyWindow(HWND hwnd) {
-  WindowPtr w = Need(hwnd);
+  WindowPtr w = NeedOwn(hwnd);  // only the owning thread destroys a window
   if (!w) return FALSE;
-  if (w->threadId != CurrentThreadId()) {  // only the owning thread destroys a window
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   if (w->state.load() != WindowState::Alive) return TRUE;  // already being destroyed
   if (HooksInstalled(WH_CBT) && CallHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0)) return FALSE;
   w->state.store(WindowState::Destroying);

@@ -11,16 +11,6 @@ std::atomic<HWND> g_foreground{nullptr};
 
 HWND Valid(HWND hwnd) { return IsWindow(hwnd) ? hwnd : nullptr; }
 
-// The window, if it belongs to the calling thread; else null with an error.
-WindowPtr NeedOwn(HWND hwnd) {
-  WindowPtr w = Need(hwnd);
-  if (w && w->threadId != CurrentThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  return w;
-}
-
 HWND RootOf(WindowObject &w) {
   std::lock_guard lock(TreeMutex());
   return RootLocked(w)->handle;

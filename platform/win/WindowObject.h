@@ -69,6 +69,9 @@ WindowPtr Lookup(HWND hwnd);
 WindowPtr LookupLocked(HWND hwnd);
 // Like Lookup, and sets ERROR_INVALID_WINDOW_HANDLE when there is none.
 WindowPtr Need(HWND hwnd);
+// Like Need, for a window of the calling thread; ERROR_ACCESS_DENIED for
+// another thread's window.
+WindowPtr NeedOwn(HWND hwnd);
 
 // Enters a new window and gives it a handle that is not reused soon.
 HWND AddToTable(const WindowPtr &window);

@@ -167,12 +167,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT *rect, HRGN, UINT flags) {
     }
     return TRUE;
   }
-  WindowPtr w = Need(hwnd);
+  WindowPtr w = NeedOwn(hwnd);
   if (!w) return FALSE;
-  if (w->threadId != CurrentThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   InvalidateArea(*w, rect, flags);
   if (flags & RDW_UPDATENOW) PaintNow(*w, (flags & RDW_ALLCHILDREN) != 0);
   return TRUE;

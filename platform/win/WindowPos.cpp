@@ -35,15 +35,6 @@ int Height(const RECT &r) { return r.bottom - r.top; }
 
 RECT Offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-WindowPtr NeedOwn(HWND hwnd) {
-  WindowPtr w = Need(hwnd);
-  if (w && w->threadId != CurrentThreadId()) {  // geometry changes run on the window's thread
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  return w;
-}
-
 // Where a minimized or maximized window goes.
 RECT MinimizedRect(const WindowObject &w) {
   const int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);

@@ -61,6 +61,15 @@ WindowPtr Need(HWND hwnd) {
   return w;
 }
 
+WindowPtr NeedOwn(HWND hwnd) {
+  WindowPtr w = Need(hwnd);
+  if (w && w->threadId != CurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return w;
+}
+
 HWND AddToTable(const WindowPtr &window) {
   std::lock_guard lock(TreeMutex());
   Table &t = TheTable();
