@@ -219,6 +219,18 @@ TEST_F(WindowTest, CrossThreadSendsInBothDirectionsDoNotDeadlock) {
   });
 }
 
+TEST_F(WindowTest, WindowsOfAThreadThatEndedAreGone) {
+  HWND left = nullptr;
+  std::thread([&] {
+    left = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    PostMessageA(left, WM_USER, 0, 0);
+  }).join();
+  ASSERT_NE(left, nullptr);
+  EXPECT_FALSE(IsWindow(left));
+  EXPECT_EQ(SendMessageA(left, WM_USER, 0, 0), 0);
+  EXPECT_FALSE(PostMessageA(left, WM_USER, 0, 0));
+}
+
 TEST_F(WindowTest, GetMessageBlocksUntilAnotherThreadPosts) {
   HWND h = Create(WS_POPUP);
   auto start = std::chrono::steady_clock::now();

@@ -142,6 +142,14 @@ TEST_F(WindowTest, TreeZOrderAndEnumeration) {
   SetWindowPos(c, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), c);
 
+  // Topmost top-level windows stay above the others.
+  HWND pinned = Create(WS_POPUP);
+  SetWindowPos(pinned, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  HWND later = Create(WS_POPUP);
+  EXPECT_EQ(GetWindow(later, GW_HWNDFIRST), pinned);
+  EXPECT_EQ(GetWindow(pinned, GW_HWNDNEXT), later);
+  EXPECT_TRUE(GetWindowLongA(pinned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
   EXPECT_EQ(GetParent(b1), b);
   EXPECT_EQ(GetAncestor(b1, GA_ROOT), top);
   EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
