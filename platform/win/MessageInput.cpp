@@ -1,0 +1,251 @@
+// Input: key state, TranslateMessage, the keyboard and mouse hooks, and the
+// injection of input by the display back ends.
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/win/DisplayInput.h"
+#include "platform/win/WinTime.h"
+#include "platform/win/WindowInternal.h"
+
+namespace platform::windowing {
+namespace {
+
+constexpr DWORD kDoubleClickMs = 500;
+
+std::atomic<uint64_t> g_cursor{0};
+
+uint64_t PackPoint(POINT p) { return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y); }
+
+bool IsKeystroke(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
+bool IsMouse(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+bool IsWheel(UINT m) { return m == WM_MOUSEWHEEL || m == WM_MOUSEHWHEEL; }
+bool IsButtonDown(UINT m) {
+  return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_XBUTTONDOWN;
+}
+
+void SetKey(MessageQueue &q, int vk, bool down) {
+  BYTE &state = q.keyState[vk & 0xFF];
+  if (down && !(state & 0x80)) state ^= 0x01;  // toggled by each press
+  state = down ? (state | 0x80) : (state & ~0x80);
+}
+
+void NoteKey(MessageQueue &q, const MSG &msg) {
+  const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  const int vk = static_cast<int>(msg.wParam & 0xFF);
+  SetKey(q, vk, down);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) SetKey(q, VK_SHIFT, down);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) SetKey(q, VK_CONTROL, down);
+  if (vk == VK_LMENU || vk == VK_RMENU) SetKey(q, VK_MENU, down);
+}
+
+void NoteButtons(MessageQueue &q, WPARAM keys) {
+  SetKey(q, VK_LBUTTON, keys & MK_LBUTTON);
+  SetKey(q, VK_RBUTTON, keys & MK_RBUTTON);
+  SetKey(q, VK_MBUTTON, keys & MK_MBUTTON);
+  SetKey(q, VK_XBUTTON1, keys & MK_XBUTTON1);
+  SetKey(q, VK_XBUTTON2, keys & MK_XBUTTON2);
+}
+
+// The character a key gives on a US layout, or -1.
+int KeyChar(int vk, const BYTE *state) {
+  const bool shift = state[VK_SHIFT] & 0x80;
+  const bool ctrl = state[VK_CONTROL] & 0x80;
+  const bool caps = state[VK_CAPITAL] & 0x01;
+  if (ctrl && (state[VK_MENU] & 0x80)) return -1;
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return vk - 'A' + 1;
+    return shift != caps ? vk : vk + ('a' - 'A');
+  }
+  if (vk >= '0' && vk <= '9') {
+    if (ctrl) return -1;
+    return shift ? ")!@#$%^&*("[vk - '0'] : vk;
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return '0' + (vk - VK_NUMPAD0);
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return ctrl ? '\n' : '\r';
+    case VK_BACK: return ctrl ? 0x7F : '\b';
+    case VK_TAB: return ctrl ? -1 : '\t';
+    case VK_ESCAPE: return 0x1B;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    default: break;
+  }
+  struct Oem {
+    int vk;
+    char plain, shifted, control;
+  };
+  static constexpr Oem kOem[] = {
+      {VK_OEM_1, ';', ':', 0},  {VK_OEM_PLUS, '=', '+', 0},   {VK_OEM_COMMA, ',', '<', 0},
+      {VK_OEM_MINUS, '-', '_', 0x1F}, {VK_OEM_PERIOD, '.', '>', 0}, {VK_OEM_2, '/', '?', 0},
+      {VK_OEM_3, '`', '~', 0},  {VK_OEM_4, '[', '{', 0x1B}, {VK_OEM_5, '\\', '|', 0x1C},
+      {VK_OEM_6, ']', '}', 0x1D}, {VK_OEM_7, '\'', '"', 0},
+  };
+  for (const Oem &o : kOem) {
+    if (o.vk != vk) continue;
+    if (ctrl) return o.control ? o.control : -1;
+    return shift ? o.shifted : o.plain;
+  }
+  return -1;
+}
+
+// The deepest visible, enabled child of `window` under `point` (client
+// coordinates of `window`, turned into those of the result).
+WindowObject *ChildAt(WindowObject *window, POINT &point) {
+  std::lock_guard lock(TreeMutex());
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (WindowObject *child : window->children) {
+      if ((child->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
+      const RECT &r = child->rect;
+      if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) continue;
+      point.x -= r.left + child->client.left;
+      point.y -= r.top + child->client.top;
+      window = child;
+      descended = true;
+      break;
+    }
+  }
+  return window;
+}
+
+bool RootEnabled(WindowObject &window) {
+  std::lock_guard lock(TreeMutex());
+  return !(RootLocked(window)->style & WS_DISABLED);
+}
+
+HWND KeyboardTarget(MessageQueue &q) {
+  if (IsWindow(q.focus)) return q.focus;
+  if (IsWindow(q.active)) return q.active;
+  return nullptr;
+}
+
+}  // namespace
+
+POINT LastCursorPos() {
+  const uint64_t v = g_cursor.load(std::memory_order_relaxed);
+  return POINT{static_cast<LONG>(static_cast<int32_t>(v >> 32)), static_cast<LONG>(static_cast<int32_t>(v))};
+}
+
+bool AcceptInput(MessageQueue &queue, MSG &msg, bool remove) {
+  if (IsMouse(msg.message)) {
+    POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    if (!IsWheel(msg.message)) ClientToScreen(msg.hwnd, &pt);
+    msg.pt = pt;
+    if (HooksInstalled(WH_MOUSE)) {
+      MOUSEHOOKSTRUCT info{pt, msg.hwnd, static_cast<UINT>(HTCLIENT), 0};
+      if (CallHooks(WH_MOUSE, remove ? HC_ACTION : HC_NOREMOVE, msg.message, reinterpret_cast<LPARAM>(&info)))
+        return false;
+    }
+    if (remove) {
+      g_cursor.store(PackPoint(pt), std::memory_order_relaxed);
+      if (!IsWheel(msg.message)) NoteButtons(queue, msg.wParam);
+    }
+    return true;
+  }
+  if (IsKeystroke(msg.message)) {
+    if (HooksInstalled(WH_KEYBOARD) &&
+        CallHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, msg.wParam, msg.lParam))
+      return false;
+    if (remove) NoteKey(queue, msg);
+  }
+  return true;
+}
+
+size_t GbkPrefix(const char *text, size_t length, size_t limit) {
+  size_t i = 0;
+  while (i < length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t step = (lead >= 0x81 && lead <= 0xFE && i + 1 < length) ? 2 : 1;
+    if (i + step > limit) break;
+    i += step;
+  }
+  return i;
+}
+
+}  // namespace platform::windowing
+
+using namespace platform::windowing;
+
+SHORT GetKeyState(int virtualKey) {
+  const BYTE state = MessageQueue::Current().keyState[virtualKey & 0xFF];
+  return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
+}
+
+BOOL TranslateMessage(const MSG *msg) {
+  if (!msg) return FALSE;
+  if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+  MessageQueue &queue = MessageQueue::Current();
+  const int ch = KeyChar(static_cast<int>(msg->wParam & 0xFF), queue.keyState);
+  if (ch >= 0) {
+    const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    // Taken next, before anything else that waits.
+    queue.PostFront(MSG{msg->hwnd, charMessage, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
+  }
+  return TRUE;
+}
+
+namespace platform {
+
+bool InjectKey(UINT message, int virtualKey) {
+  if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP) return false;
+  MessageQueue &queue = MessageQueue::Current();
+  HWND target = KeyboardTarget(queue);
+  if (!target) return false;
+  const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+  DWORD data = 1;                                          // repeat count
+  if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) data |= 1u << 29;  // Alt held
+  if (up || (queue.keyState[virtualKey & 0xFF] & 0x80)) data |= 1u << 30;      // was down
+  if (up) data |= 1u << 31;
+  return PostMessageA(target, message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(data));
+}
+
+bool InjectText(std::string_view gbk) {
+  HWND target = KeyboardTarget(MessageQueue::Current());
+  if (!target) return false;
+  for (char c : gbk)
+    if (!PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1)) return false;
+  return true;
+}
+
+bool InjectMouse(HWND window, UINT message, WPARAM keys, POINT point) {
+  if (!IsMouse(message)) return false;
+  WindowPtr w = Need(window);
+  if (!w || (w->style & WS_DISABLED) || !RootEnabled(*w)) return false;
+  MessageQueue &queue = *w->queue;
+  if (IsWheel(message)) {
+    ClientToScreen(window, &point);
+    HWND target = IsWindow(queue.focus) ? queue.focus : window;
+    return PostMessageA(target, message, keys, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+  }
+  HWND target;
+  if (WindowPtr capture = Lookup(queue.capture)) {
+    MapWindowPoints(window, capture->handle, &point, 1);
+    target = capture->handle;
+  } else {
+    target = ChildAt(w.get(), point)->handle;
+  }
+  if (IsButtonDown(message)) {
+    WindowPtr t = Lookup(target);
+    POINT screen = point;
+    ClientToScreen(target, &screen);
+    const DWORD now = GetTickCount();
+    MSG &last = queue.lastClick;
+    const bool dblclks = t && (t->cls->style & CS_DBLCLKS);
+    if (dblclks && last.hwnd == target && last.message == message && now - last.time <= kDoubleClickMs &&
+        std::abs(screen.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+        std::abs(screen.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
+      message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+      last = MSG{};  // a third press starts again
+    } else {
+      last = MSG{target, message, 0, 0, now, screen};
+    }
+  }
+  return PostMessageA(target, message, keys, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+}
+
+}  // namespace platform

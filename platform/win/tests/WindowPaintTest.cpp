@@ -1,0 +1,152 @@
+#include "platform/win/UpdateRegion.h"
+#include "platform/win/WindowPaint.h"
+#include "platform/win/tests/WindowTestSupport.h"
+
+using namespace wintest;
+
+namespace {
+
+int CountPaints(HWND h) {
+  Log().clear();
+  WindowTest::Pump();
+  return static_cast<int>(WindowTest::Sequence(h, {WM_PAINT}).size());
+}
+
+bool SameRect(const RECT &a, const RECT &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(UpdateRegion, KeepsTheBoundsAndShrinksOnlyWhereItCan) {
+  struct Case {
+    RECT cut;
+    RECT left;
+  } cases[] = {
+      {{0, 0, 100, 100}, {0, 0, 0, 0}},      // covers it
+      {{-5, -5, 30, 200}, {30, 10, 90, 50}},  // a strip along the left edge
+      {{60, 0, 200, 60}, {10, 10, 60, 50}},   // along the right
+      {{0, 40, 100, 60}, {10, 10, 90, 40}},   // along the bottom
+      {{20, 20, 30, 30}, {10, 10, 90, 50}},   // a hole: kept whole
+  };
+  for (const Case &c : cases) {
+    platform::UpdateRegion r;
+    r.Add({10, 10, 50, 50});
+    r.Add({40, 20, 90, 30});
+    r.Add({0, 0, 0, 0});  // empty rectangles add nothing
+    ASSERT_TRUE(SameRect(r.Bounds(), {10, 10, 90, 50}));
+    r.Subtract(c.cut);
+    EXPECT_TRUE(SameRect(r.Bounds(), c.left)) << c.cut.left << "," << c.cut.top;
+  }
+}
+
+TEST_F(WindowTest, InvalidationGivesOnePaintUntilValidated) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 200, 100});
+  EXPECT_EQ(CountPaints(h), 1);  // shown: painted once
+  EXPECT_EQ(CountPaints(h), 0);
+  RECT a{10, 10, 20, 20}, b{50, 5, 60, 15};
+  InvalidateRect(h, &a, FALSE);
+  InvalidateRect(h, &b, TRUE);
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(h, &update, FALSE));
+  EXPECT_TRUE(SameRect(update, {10, 5, 60, 20}));
+  EXPECT_EQ(CountPaints(h), 1);
+  EXPECT_FALSE(GetUpdateRect(h, &update, FALSE));
+  // Beyond the client area there is nothing to paint.
+  RECT outside{300, 300, 400, 400};
+  InvalidateRect(h, &outside, FALSE);
+  EXPECT_EQ(CountPaints(h), 0);
+  // A window whose procedure paints nothing is asked again (as in Windows)
+  // until it validates; ValidateRect ends it.
+  CurrentHandler() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) return 0;
+    return std::nullopt;
+  };
+  InvalidateRect(h, nullptr, FALSE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessageA(&msg);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_PAINT);
+  ValidateRect(h, nullptr);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, EraseFlagIsKeptAndTakenWithTheUpdate) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 200, 100});
+  Pump();
+  RECT a{0, 0, 10, 10};
+  InvalidateRect(h, &a, TRUE);
+  InvalidateRect(h, nullptr, FALSE);  // does not clear the pending erase
+  platform::PendingPaint pending;
+  ASSERT_TRUE(platform::TakePendingPaint(h, &pending));
+  EXPECT_TRUE(pending.erase);
+  EXPECT_TRUE(SameRect(pending.update, {0, 0, 200, 100}));
+  EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+  EXPECT_EQ(CountPaints(h), 0);
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  ASSERT_TRUE(platform::TakePendingPaint(h, &pending));
+  EXPECT_FALSE(pending.erase);
+  EXPECT_TRUE(pending.frame);
+}
+
+TEST_F(WindowTest, UpdateWindowPaintsAtOnce) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 200, 100});
+  Pump();
+  Log().clear();
+  UpdateWindow(h);
+  EXPECT_EQ(Sequence(h, {WM_PAINT}).size(), 0u);  // nothing to paint
+  InvalidateRect(h, nullptr, FALSE);
+  UpdateWindow(h);
+  EXPECT_EQ(Sequence(h, {WM_PAINT}).size(), 1u);  // sent, not queued
+  EXPECT_EQ(CountPaints(h), 0);
+  Log().clear();
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(Sequence(h, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(WindowTest, HiddenWindowsCollectNoPaint) {
+  HWND h = Create(WS_POPUP, nullptr, {0, 0, 200, 100});
+  InvalidateRect(h, nullptr, TRUE);
+  EXPECT_EQ(CountPaints(h), 0);
+  ShowWindow(h, SW_SHOWNA);
+  EXPECT_EQ(CountPaints(h), 1);
+  // Redrawing switched off keeps invalidation from reaching the window.
+  SendMessageA(h, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(h, nullptr, FALSE);
+  EXPECT_EQ(CountPaints(h), 0);
+  SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(IsWindowVisible(h));
+}
+
+TEST_F(WindowTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
+  for (DWORD clip : {DWORD{0}, WS_CLIPCHILDREN}) {
+    HWND parent = Create(WS_POPUP | WS_VISIBLE | clip, nullptr, {0, 0, 300, 200});
+    HWND inside = Create(WS_CHILD | WS_VISIBLE, parent, {10, 10, 60, 60});
+    HWND apart = Create(WS_CHILD | WS_VISIBLE, parent, {200, 100, 250, 150});
+    Pump();
+    RECT r{0, 0, 100, 100};
+    InvalidateRect(parent, &r, FALSE);
+    RECT update{};
+    EXPECT_EQ(GetUpdateRect(inside, &update, FALSE), clip ? FALSE : TRUE);
+    if (!clip) {
+      EXPECT_TRUE(SameRect(update, {0, 0, 50, 50}));
+    }
+    EXPECT_FALSE(GetUpdateRect(apart, nullptr, FALSE));
+    Pump();
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    EXPECT_TRUE(GetUpdateRect(apart, nullptr, FALSE));
+    DestroyWindow(parent);
+  }
+}
+
+TEST_F(WindowTest, RootWindowGivesTheClientOffsetWithinTheTopLevelWindow) {
+  HWND top = Create(WS_POPUP | WS_CAPTION, nullptr, {100, 100, 400, 300});  // frame 3, caption 19
+  HWND child = Create(WS_CHILD | WS_BORDER, top, {10, 20, 110, 70});
+  POINT offset;
+  EXPECT_EQ(platform::RootWindow(child, &offset), top);
+  EXPECT_EQ(offset.x, 3 + 10 + 1);
+  EXPECT_EQ(offset.y, 3 + 19 + 20 + 1);
+  EXPECT_EQ(platform::RootWindow(top, &offset), top);
+  EXPECT_EQ(offset.y, 22);
+}
+
+}  // namespace
