@@ -1,5 +1,4 @@
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/win/WinThread.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -36,10 +35,8 @@ std::mutex &TreeMutex() {
   return mutex;
 }
 
-DWORD CurrentThreadId() {
-  thread_local const DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
-  return id;
-}
+// One numbering of threads for windows, queues, hooks and CreateThread.
+DWORD CurrentThreadId() { return ::GetCurrentThreadId(); }
 
 WindowPtr LookupLocked(HWND hwnd) {
   if (!hwnd) return nullptr;
