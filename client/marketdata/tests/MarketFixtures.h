@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ReferMgr.h"
+#include "foundation/WorkdayMgr.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
@@ -175,9 +177,17 @@ class MarketTableScope {
   MarketTableScope &operator=(const MarketTableScope &) = delete;
 };
 
+// The calendars from whatever calendar files the test wrote: none gives no
+// zones, no holidays and no Friday rules.
+inline void LoadCalendars() {
+  CReferMgr::Instance()->Load();
+  CWorkdayMgr::Instance()->Load("..\\cfg\\holiday.ini", "..\\cfg\\exwkday.ini", "..\\cfg\\FridayEx.ini");
+}
+
 // The loader's order: the records, the priority list, then one market
 // object per record with its name table.
 inline void LoadMarkets(const std::vector<MKTINFO> &markets) {
+  LoadCalendars();
   WriteMarketFile(markets, static_cast<uint16_t>(markets.size()));
   ASSERT_TRUE(LoadMarketInfo());
   LoadContractMapPriority();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/UserPath.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "MarketFixtures.h"
@@ -124,7 +123,6 @@ TEST_F(MarketTableTest, AnEmptyClassKeyMatchesAnEmptyText) {
 }
 
 TEST_F(MarketTableTest, FuturesListPutsContractMapPriorityFirst) {
-  std::strcpy(UserPath, "..\\user\\");
   TempDir::Write("../cfg/Trading.ini", IniText({"[Option]", "ContractMapPriority=2000, -1, 9999,2000,1000"}));
   fixtures::LoadMarkets({
       MakeMarket(1000, 0, "SH", 8, 1, 930, 1500, {}),
@@ -142,7 +140,6 @@ TEST_F(MarketTableTest, FuturesListPutsContractMapPriorityFirst) {
   EXPECT_NE(MarketDataList[0]->stockExInfo, nullptr);
   EXPECT_NE(MarketDataList[2]->stockExInfo, nullptr);
   EXPECT_EQ(RegisterFuturesMarket(1), 2);
-  UserPath[0] = '\0';
 }
 
 }  // namespace
