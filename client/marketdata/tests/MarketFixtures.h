@@ -1,6 +1,9 @@
 // Generators of market test data, made from the packed record types. Each
 // generator also checks a few fields at literal byte offsets of what it
 // made, so that a layout mistake cannot hide in generator and reader alike.
+// The checks pass packed fields as values (+field): gtest takes its
+// arguments by reference, and a reference to a packed field may be
+// misaligned.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,21 +87,21 @@ inline std::string MarketFileImage(const std::vector<MKTINFO> &markets, uint16_t
   EXPECT_EQ(U16At(image, 8), countField);
   if (!markets.empty()) {
     const MKTINFO &m = markets[0];
-    EXPECT_EQ(U16At(image, 10 + 0), m.id);
-    EXPECT_EQ(static_cast<uint8_t>(image[10 + 2]), m.kind);
+    EXPECT_EQ(U16At(image, 10 + 0), +m.id);
+    EXPECT_EQ(static_cast<uint8_t>(image[10 + 2]), +m.kind);
     EXPECT_STREQ(image.c_str() + 10 + 24, m.folder);
-    EXPECT_EQ(U16At(image, 10 + 35), m.capacity);
-    EXPECT_EQ(U16At(image, 10 + 39), m.openTime);
-    EXPECT_EQ(U16At(image, 10 + 41), m.closeTime);
+    EXPECT_EQ(U16At(image, 10 + 35), +m.capacity);
+    EXPECT_EQ(U16At(image, 10 + 39), +m.openTime);
+    EXPECT_EQ(U16At(image, 10 + 41), +m.closeTime);
     if (m.classCount > 0 && m.classes[0].sessionCount > 0) {
-      EXPECT_EQ(static_cast<uint8_t>(image[10 + 43 + 31]), m.classes[0].sessionCount);
-      EXPECT_EQ(U16At(image, 10 + 43 + 32), m.classes[0].sessionStart[0]);
-      EXPECT_EQ(U16At(image, 10 + 43 + 40), m.classes[0].sessionEnd[0]);
+      EXPECT_EQ(static_cast<uint8_t>(image[10 + 43 + 31]), +m.classes[0].sessionCount);
+      EXPECT_EQ(U16At(image, 10 + 43 + 32), +m.classes[0].sessionStart[0]);
+      EXPECT_EQ(U16At(image, 10 + 43 + 40), +m.classes[0].sessionEnd[0]);
     }
     EXPECT_STREQ(image.c_str() + 10 + 1739, "vx");
   }
   if (markets.size() > 1) {
-    EXPECT_EQ(U16At(image, 10 + 1743), markets[1].id);
+    EXPECT_EQ(U16At(image, 10 + 1743), +markets[1].id);
   }
   return image;
 }
@@ -123,12 +126,12 @@ inline std::string NameTableImage(const std::vector<STKINFO> &entries) {
   std::string image;
   for (const STKINFO &entry : entries) image.append(reinterpret_cast<const char *>(&entry), sizeof(entry));
   if (!entries.empty()) {
-    EXPECT_EQ(static_cast<uint8_t>(image[0]), entries[0].cls);
+    EXPECT_EQ(static_cast<uint8_t>(image[0]), +entries[0].cls);
     EXPECT_EQ(std::string(image.c_str() + 2), std::string(entries[0].code, strnlen(entries[0].code, 21)));
-    EXPECT_EQ(U32At(image, 44), entries[0].priceScale);
+    EXPECT_EQ(U32At(image, 44), +entries[0].priceScale);
   }
   if (entries.size() > 1) {
-    EXPECT_EQ(static_cast<uint8_t>(image[55]), entries[1].cls);
+    EXPECT_EQ(static_cast<uint8_t>(image[55]), +entries[1].cls);
   }
   return image;
 }
@@ -166,7 +169,9 @@ class MarketTableScope {
     MarketLoading = 0;
     MarketLoadError = 0;
   }
-  ~MarketTableScope() {
+  ~MarketTableScope() { DeleteMarkets(); }
+  // As a reload does: the markets of the last load go first.
+  static void DeleteMarkets() {
     for (TMarketData *&market : MarketDataList) {
       delete market;
       market = nullptr;
@@ -187,6 +192,7 @@ inline void LoadCalendars() {
 // The loader's order: the records, the priority list, then one market
 // object per record with its name table.
 inline void LoadMarkets(const std::vector<MKTINFO> &markets) {
+  MarketTableScope::DeleteMarkets();
   LoadCalendars();
   WriteMarketFile(markets, static_cast<uint16_t>(markets.size()));
   ASSERT_TRUE(LoadMarketInfo());

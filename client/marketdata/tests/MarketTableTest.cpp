@@ -32,16 +32,16 @@ TEST_F(MarketTableTest, LoadsRecordsAndConvertsTimesToMinutes) {
   fixtures::WriteMarketFile(ThreeMarkets(), 3);
   ASSERT_TRUE(LoadMarketInfo());
   ASSERT_EQ(MarketCount, 3);
-  EXPECT_EQ(MarketInfo[0].openTime, 570);
-  EXPECT_EQ(MarketInfo[0].closeTime, 900);
-  EXPECT_EQ(MarketInfo[0].classes[0].sessionStart[1], 780);
-  EXPECT_EQ(MarketInfo[1].openTime, 1260);
-  EXPECT_EQ(MarketInfo[1].closeTime, 1590);
-  EXPECT_EQ(MarketInfo[1].classes[0].sessionEnd[0], 1590);
-  EXPECT_EQ(MarketInfo[1].classes[0].sessionStart[1], 540);
+  EXPECT_EQ(+MarketInfo[0].openTime, 570);
+  EXPECT_EQ(+MarketInfo[0].closeTime, 900);
+  EXPECT_EQ(+MarketInfo[0].classes[0].sessionStart[1], 780);
+  EXPECT_EQ(+MarketInfo[1].openTime, 1260);
+  EXPECT_EQ(+MarketInfo[1].closeTime, 1590);
+  EXPECT_EQ(+MarketInfo[1].classes[0].sessionEnd[0], 1590);
+  EXPECT_EQ(+MarketInfo[1].classes[0].sessionStart[1], 540);
   EXPECT_STREQ(MarketInfo[2].folder, "ZJ");
   // Unused session slots keep what the file held.
-  EXPECT_EQ(MarketInfo[2].classes[0].sessionStart[1], 0);
+  EXPECT_EQ(+MarketInfo[2].classes[0].sessionStart[1], 0);
 }
 
 TEST_F(MarketTableTest, CountFieldKeepsItsLowByteButAFullTableIsCutTo255) {
@@ -82,10 +82,10 @@ TEST_F(MarketTableTest, ClassAndSessionCountsBeyondTheRecordAreClamped) {
   std::memset(damaged.folder, 'X', sizeof(damaged.folder));  // no terminator
   fixtures::WriteMarketFile({damaged}, 1);
   ASSERT_TRUE(LoadMarketInfo());
-  EXPECT_EQ(MarketInfo[0].classCount, 32);
-  EXPECT_EQ(MarketInfo[0].classes[0].sessionCount, 4);
-  EXPECT_EQ(MarketInfo[0].classes[0].sessionEnd[3], 900);  // the fourth session was converted too
-  EXPECT_EQ(MarketInfo[0].classes[31].sessionCount, 4);
+  EXPECT_EQ(+MarketInfo[0].classCount, 32);
+  EXPECT_EQ(+MarketInfo[0].classes[0].sessionCount, 4);
+  EXPECT_EQ(+MarketInfo[0].classes[0].sessionEnd[3], 900);  // the fourth session was converted too
+  EXPECT_EQ(+MarketInfo[0].classes[31].sessionCount, 4);
   EXPECT_EQ(std::strlen(MarketInfo[0].folder), 8u);
   // Everything that walks the classes stays inside the record.
   EXPECT_EQ(FindClassByKey(0, "nothing"), -1);

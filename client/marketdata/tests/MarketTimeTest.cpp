@@ -73,7 +73,7 @@ TEST_F(MarketTimeTest, UpdateClockRunsOnSecondsOnlyAndNeverBackwards) {
   market->UpdateClock(100500);
   EXPECT_EQ(market->marketTime, CDateTime(2024, 3, 11, 10, 5, 0));
   EXPECT_EQ(market->currentMinute, 605);
-  EXPECT_EQ(market->info.classes[0].currentMinute, 35);
+  EXPECT_EQ(+market->info.classes[0].currentMinute, 35);
   market->UpdateClock(0);
   EXPECT_EQ(market->marketTime, CDateTime(2024, 3, 11, 10, 5, 0));
   market->UpdateClock(95900);

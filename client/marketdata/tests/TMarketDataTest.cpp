@@ -44,8 +44,8 @@ TEST_F(TMarketDataTest, NameTableIsCutToCapacityAndTrimmed) {
   EXPECT_STREQ(market->stockInfo[0].code, "600000");
   EXPECT_STREQ(market->stockInfo[0].name, "浦发银行");
   EXPECT_EQ(std::strlen(market->stockInfo[1].code), 20u);
-  EXPECT_EQ(market->stockInfo[2].market, 0);
-  EXPECT_EQ(market->stockInfo[2].index, 2);
+  EXPECT_EQ(+market->stockInfo[2].market, 0);
+  EXPECT_EQ(+market->stockInfo[2].index, 2);
   EXPECT_EQ(market->GetStockIndex("600001"), 2);
   EXPECT_EQ(market->GetStockIndex("600002"), -1);  // beyond the capacity
   EXPECT_EQ(market->GetClassIndex(2), 1);
@@ -129,9 +129,9 @@ TEST_F(TMarketDataTest, SnapshotIsReadOfflineAndSavedAtDestruction) {
   TempDir::Write("../data/SQ/real.vx", RealImage(3, 5000));  // more records than instruments
   fixtures::LoadMarkets({MakeMarket(2000, 1, "SQ", 8, 4, 900, 1500, {{100, "A", {}}})});
   TMarketData *market = MarketDataList[0];
-  EXPECT_EQ(market->realData[0].last, 5000);
-  EXPECT_EQ(market->realData[1].last, 5001);
-  EXPECT_EQ(market->realData[2].last, 0);
+  EXPECT_EQ(+market->realData[0].last, 5000);
+  EXPECT_EQ(+market->realData[1].last, 5001);
+  EXPECT_EQ(+market->realData[2].last, 0);
   market->realData[1].last = 6001;
   delete market;
   MarketDataList[0] = nullptr;
@@ -144,7 +144,7 @@ TEST_F(TMarketDataTest, SnapshotOfAWrongSizeIsIgnored) {
   fixtures::WriteNameTable("SQ", {MakeStock(0, "a", "A")});
   TempDir::Write("../data/SQ/real.vx", RealImage(1, 5000) + "x");
   fixtures::LoadMarkets({MakeMarket(2000, 1, "SQ", 8, 4, 900, 1500, {{100, "A", {}}})});
-  EXPECT_EQ(MarketDataList[0]->realData[0].last, 0);
+  EXPECT_EQ(+MarketDataList[0]->realData[0].last, 0);
 }
 
 TEST_F(TMarketDataTest, TradingCodesAndCompanyFiguresFollowTheMarket) {
@@ -175,12 +175,12 @@ TEST_F(TMarketDataTest, ResetDayKeepsOpenInterestOfFuturesOnly) {
     market->realData[0].bid[0].price = 1;
     market->priceHist[0].last[0] = 2;
     market->ResetDay(false);
-    EXPECT_EQ(market->realData[0].last, 0);
-    EXPECT_EQ(market->realData[0].bid[0].price, 0);
-    EXPECT_EQ(market->priceHist[0].last[0], 0);
+    EXPECT_EQ(+market->realData[0].last, 0);
+    EXPECT_EQ(+market->realData[0].bid[0].price, 0);
+    EXPECT_EQ(+market->priceHist[0].last[0], 0);
   }
-  EXPECT_EQ(MarketDataList[0]->realData[0].openInterest, 100u);
-  EXPECT_EQ(MarketDataList[1]->realData[0].openInterest, 0u);
+  EXPECT_EQ(+MarketDataList[0]->realData[0].openInterest, 100u);
+  EXPECT_EQ(+MarketDataList[1]->realData[0].openInterest, 0u);
   EXPECT_EQ(TempDir::Read("../data/SQ/real.vx").size(), 2u * 254);  // the whole capacity
   EXPECT_FALSE(TempDir::Exists("../data/SQ/tick"));
   EXPECT_TRUE(TempDir::Exists("../data/SQ/trend"));
@@ -194,8 +194,8 @@ TEST_F(TMarketDataTest, ConstructionFillsMinutesAndReadsTheAverageSetting) {
                                                                  {101, "B", {{900, 1130}, {1330, 1500}}}});
   fixtures::LoadMarkets({record});
   TMarketData *market = MarketDataList[0];
-  EXPECT_EQ(market->info.classes[0].minutesPerDay, 195);
-  EXPECT_EQ(market->info.classes[1].minutesPerDay, 240);
+  EXPECT_EQ(+market->info.classes[0].minutesPerDay, 195);
+  EXPECT_EQ(+market->info.classes[1].minutesPerDay, 240);
   EXPECT_EQ(market->longestDay, 240);
   EXPECT_EQ(market->GetAvgSet(), 3u);
   EXPECT_EQ(market->nameTableChanged, 0);  // cleared once the tables are loaded
