@@ -88,6 +88,12 @@ TEST_F(ReferMgrTest, TheExchangeZoneLeavesTimesAloneButNightHoursBecomeCalendarT
   EXPECT_EQ(Refer()->MarketToRefer(1, value), value);
   EXPECT_EQ(Refer()->MarketToReferDateTime(0, CDateTime(2024, 3, 8, 25, 30, 0)), CDateTime(2024, 3, 9, 1, 30, 0));
   EXPECT_EQ(Refer()->MarketToReferDateTime(9, CDateTime(2024, 3, 8, 25, 30, 0)), CDateTime(2024, 3, 9, 1, 30, 0));
+
+  // With a Friday rule of 00:30, a Friday night trade after it is dated the next Monday.
+  TempDir::Write("../cfg/FridayEx.ini", IniText({"[SH]", "Flag=1", "Value=30"}));
+  fixtures::LoadCalendars();
+  EXPECT_EQ(Refer()->MarketToReferDateTime(0, CDateTime(2024, 3, 8, 25, 30, 0)), CDateTime(2024, 3, 11, 1, 30, 0));
+  EXPECT_EQ(Refer()->MarketToReferDateTime(0, CDateTime(2024, 3, 8, 24, 15, 0)), CDateTime(2024, 3, 9, 0, 15, 0));
 }
 
 TEST_F(ReferMgrTest, ShiftsAcrossMidnightAndDaylightRules) {
