@@ -1,43 +1,12 @@
 #include "foundation/QuotedList.h"
 
-#include <cstring>
+#include "analytics/CommonCalculator.h"
 
-namespace {
-
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-
-}  // namespace
-
+// The calendars split their lists by the same rules as every list setting.
 bool SplitQuotedList(const char *text, const char *delimiters, std::vector<std::string> &out) {
-  if (!text) return true;
-  if (!delimiters) delimiters = "";
-  std::string item;
-  char quote = '\0';
-  for (const char *p = text; *p; ++p) {
-    char c = *p;
-    if (quote) {
-      if (c == '\\' && p[1] == quote) {
-        item += quote;
-        ++p;
-      } else if (c == quote) {
-        quote = '\0';
-      } else {
-        item += c;
-      }
-      continue;
-    }
-    if (IsQuote(c)) {
-      quote = c;
-    } else if (c == '\\' && IsQuote(p[1])) {
-      item += p[1];
-      ++p;
-    } else if (std::strchr(delimiters, c)) {
-      if (!item.empty()) out.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty()) out.push_back(item);
-  return quote == '\0';
+  std::vector<std::string> items;
+  CommonCalculator splitter;
+  int whole = splitter.SplitString(text ? text : "", delimiters ? delimiters : "", items);
+  out.insert(out.end(), items.begin(), items.end());
+  return whole != 0;
 }

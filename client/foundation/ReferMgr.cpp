@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "foundation/ConfigureMgr.h"
-#include "foundation/ProfileSections.h"
 #include "foundation/WorkdayMgr.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
@@ -110,7 +109,7 @@ void CReferMgr::Load() {
   if (current_ < 0 || current_ >= GetReferCount()) current_ = 0;
 
   daylight_.clear();
-  for (const std::string &section : ReadProfileSectionNames(kDaylightFile)) {
+  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(kDaylightFile)) {
     CDaylightInfo rule;
     rule.Load(kDaylightFile, section.c_str());
     daylight_[section] = rule;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/ProfileSections.h"
+#include "foundation/ConfigureMgr.h"
 #include "foundation/QuotedList.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
@@ -71,7 +71,7 @@ void CWorkdayMgr::Load(const char *holidayFile, const char *extraWorkdayFile, co
 
 void CWorkdayMgr::LoadDayFile(const char *file, DayMap &map) {
   map.clear();
-  for (const std::string &section : ReadProfileSectionNames(file)) {
+  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(file)) {
     CXDayInfo info;
     info.Load(file, section.c_str());
     map[section] = std::move(info);
@@ -80,7 +80,7 @@ void CWorkdayMgr::LoadDayFile(const char *file, DayMap &map) {
 
 void CWorkdayMgr::LoadFridayFile(const char *file, FridayMap &map) {
   map.clear();
-  for (const std::string &section : ReadProfileSectionNames(file)) {
+  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(file)) {
     int32_t flag = static_cast<int32_t>(GetPrivateProfileIntA(section.c_str(), "Flag", 0, file));
     int32_t value = static_cast<int32_t>(GetPrivateProfileIntA(section.c_str(), "Value", -1, file));
     if (flag == 0 || value < 0) continue;
