@@ -41,9 +41,11 @@ class SourceView {
   std::vector<uint32_t> copy_;
 };
 
+// A negative extent runs leftwards (upwards) from the start pixel, which it
+// includes: StretchBlt(dc, x + w - 1, y, -w, ...) mirrors into x .. x + w - 1.
 void Normalize(int &pos, int &extent) {
   if (extent < 0) {
-    pos += extent;
+    pos += extent + 1;
     extent = -extent;
   }
 }

@@ -154,8 +154,8 @@ class FreeTypeFont : public RealizedFont {
     metrics_.underlineOffset = std::clamp(metrics_.descent - 1, 0, 1);
     metrics_.strikeOffset = std::max(1, (metrics_.ascent * 3 + 5) / 10);
 
-    primary_ = MakeSized(primary, map.primary, bold, italic);
-    if (fallback) fallback_ = MakeSized(fallback, map.fallback, bold, italic);
+    primary_ = MakeSized(primary, bold, italic);
+    if (fallback) fallback_ = MakeSized(fallback, bold, italic);
     if (map.chineseFace) {
       metrics_.aveCharWidth = (em + 1) / 2;
       metrics_.maxCharWidth = em;
@@ -216,15 +216,17 @@ class FreeTypeFont : public RealizedFont {
   }
 
  private:
-  SizedFace MakeSized(FT_Face face, const FaceFile &file, bool bold, bool italic) {
+  SizedFace MakeSized(FT_Face face, bool bold, bool italic) {
     SizedFace s;
     s.face = face;
     if (FT_New_Size(face, &s.size) != 0 || FT_Activate_Size(s.size) != 0 || FT_Set_Pixel_Sizes(face, 0, em_) != 0) {
       if (s.size) FT_Done_Size(s.size);
       return SizedFace{};
     }
-    s.bold = bold && !file.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
-    s.italic = italic && !file.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    // Judged by the face itself: fontconfig reports the weight asked for
+    // when it means to embolden.
+    s.bold = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    s.italic = italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     return s;
   }
 

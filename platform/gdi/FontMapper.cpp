@@ -24,6 +24,9 @@ struct FaceClass {
 };
 
 // The Chinese faces come first so that an unknown or empty name finds them.
+// Of the WenQuanYi faces the "Sharp" one is named: it carries hand-made
+// bitmaps for 12 to 16 pixels, where outlines drawn without anti-aliasing
+// lose strokes.
 const FaceClass kClasses[] = {
     {{"宋体", "新宋体", "SimSun", "NSimSun", "宋体-18030", "新宋体-18030"},
      {"SimSun", "NSimSun", "WenQuanYi Zen Hei Sharp", "AR PL UMing CN", "Noto Serif CJK SC", "Source Han Serif SC",
@@ -31,12 +34,12 @@ const FaceClass kClasses[] = {
      "serif",
      true},
     {{"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"},
-     {"SimHei", "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
+     {"SimHei", "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei Sharp",
       "WenQuanYi Micro Hei"},
      "sans-serif",
      true},
     {{"楷体_GB2312", "楷体", "KaiTi", "KaiTi_GB2312", "隶书", "LiSu", "仿宋_GB2312", "仿宋", "FangSong"},
-     {"KaiTi", "LiSu", "FangSong", "AR PL UKai CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"},
+     {"KaiTi", "LiSu", "FangSong", "AR PL UKai CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei Sharp"},
      "serif",
      true},
     // The system font of a Chinese Windows is a Chinese face of 16 pixels.
@@ -97,16 +100,12 @@ FaceFile Match(const std::vector<std::string> &families, const char *generic, bo
   FcPatternDestroy(pattern);
   if (!font) return out;
   FcChar8 *file = nullptr;
-  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  int index = 0;
   if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file &&
       (!requireChinese || HasChinese(font))) {
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
     out.path = reinterpret_cast<const char *>(file);
     out.index = index;
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
   }
   FcPatternDestroy(font);
   return out;

@@ -13,8 +13,6 @@ namespace platform::gdi {
 struct FaceFile {
   std::string path;  // empty when nothing was found
   int index = 0;
-  bool bold = false;  // the face itself is bold or italic; else it is simulated
-  bool italic = false;
 };
 
 struct FaceMapping {

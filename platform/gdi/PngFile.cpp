@@ -16,8 +16,12 @@ namespace {
 
 constexpr png_uint_32 kMaxSide = 32768;
 
+// A damaged file is an ordinary failure: nothing goes to stderr.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
 bool WritePng(std::FILE *file, const gdi::Surface &s, png_bytep *rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -38,7 +42,7 @@ bool WritePng(std::FILE *file, const gdi::Surface &s, png_bytep *rows) {
 
 // Reads into a 32-bit surface made once the size is known.
 bool ReadPng(std::FILE *file, std::shared_ptr<gdi::Surface> *out, std::vector<png_bytep> *rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {

@@ -22,6 +22,7 @@ struct GdiObjectArg {
   GdiObjectArg(HBITMAP v) : h(reinterpret_cast<HGDIOBJ>(v)) {}
   GdiObjectArg(HRGN v) : h(reinterpret_cast<HGDIOBJ>(v)) {}
   GdiObjectArg(HPALETTE v) : h(reinterpret_cast<HGDIOBJ>(v)) {}
+  GdiObjectArg(HDC v) : h(reinterpret_cast<HGDIOBJ>(v)) {}
   GdiObjectArg(std::nullptr_t) : h(nullptr) {}
 };
 
