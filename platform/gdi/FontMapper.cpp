@@ -12,6 +12,12 @@
 #include "platform/gdi/TestFont.h"
 #include "platform/win/Encoding.h"
 
+// fontconfig loses a few bytes while it parses its configuration (once per
+// process); the leak checker of the sanitizer builds is told to ignore it.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace platform::gdi {
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/gdi/tests/Canvas.h"
 
@@ -236,6 +237,53 @@ TEST(Clipping, LogicalRectanglesFollowTheViewportAndRegionsAreDevice) {
   EXPECT_EQ(box, (RECT{-10, -5, -7, -2}));
   DeleteObject(r);
   DeleteObject(copy);
+}
+
+TEST(Clipping, SurfaceContextsDrawAtTheirOriginInsideTheirVisibleRegion) {
+  // A window's context: its client area at (10, 5) of the top-level
+  // surface, partly covered by a sibling at (20, 5, 40, 30).
+  auto surface = std::make_shared<platform::gdi::Surface>(40, 30, 32, true);
+  platform::gdi::Region visible = platform::gdi::Region::Combine(platform::gdi::Region(RECT{10, 5, 30, 25}),
+                                                                 platform::gdi::Region(RECT{20, 5, 40, 30}), RGN_DIFF);
+  HDC dc = platform::gdi::CreateSurfaceDC(surface, POINT{10, 5}, visible);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetObjectType(dc), OBJ_DC);
+  RECT box;
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 10, 20}));
+  RECT all{-100, -100, 100, 100};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(surface->Get(10, 5), 0x010203u);  // pixel values are 0x00RRGGBB
+  EXPECT_EQ(GetPixel(dc, 12, 3), CLR_INVALID);  // under the sibling
+  // The program's clip region is in the window's device coordinates.
+  HRGN r = CreateRectRgn(2, 2, 4, 4);
+  SelectClipRgn(dc, r);
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box, (RECT{2, 2, 4, 4}));
+  int reds = 0, others = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      uint32_t p = surface->Get(x, y);
+      bool inVisible = x >= 10 && x < 20 && y >= 5 && y < 25;
+      if (p == 0xFF0000) {
+        EXPECT_TRUE(inVisible) << x << "," << y;
+        ++reds;
+      } else if (p != 0) {
+        ++others;
+      }
+    }
+  }
+  EXPECT_EQ(reds, 10 * 20 - 1);
+  EXPECT_EQ(others, 1);
+  // A window context holds no bitmap.
+  HBITMAP b = CreateCompatibleBitmap(nullptr, 2, 2);
+  EXPECT_EQ(SelectObject(dc, b), nullptr);
+  DeleteObject(b);
+  DeleteObject(r);
+  EXPECT_TRUE(DeleteDC(dc));
 }
 
 }  // namespace

@@ -91,6 +91,24 @@ TEST_F(DrawTextTest, EndEllipsisCutsALongTextToFit) {
   EXPECT_EQ(Draw("提示提示", RECT{0, 0, 40, 20}, DT_SINGLELINE | DT_END_ELLIPSIS).right, 12 + 18);
 }
 
+TEST(DrawTextFonts, EndEllipsisFitsAChineseTextWithoutClipping) {
+  // No clipping: only the cut keeps the pixels inside.
+  Canvas c(200, 30);
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  Selected f(c.dc(), font);
+  SetBkMode(c.dc(), TRANSPARENT);
+  const char *text = "这是一段很长很长的提示文字";
+  SIZE full{};
+  GetTextExtentPoint32A(c.dc(), text, static_cast<int>(std::strlen(text)), &full);
+  RECT r{10, 5, 80, 25};
+  ASSERT_GT(full.cx, r.right - r.left);
+  DrawTextA(c.dc(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP);
+  RECT box = c.Box();
+  EXPECT_GE(box.left, r.left);
+  EXPECT_LE(box.right, r.right);
+  EXPECT_GT(box.right - box.left, 40);
+}
+
 TEST_F(DrawTextTest, PrefixUnderlinesAndNoPrefix) {
   RECT box = Draw("&File", RECT{0, 0, 100, 20}, DT_SINGLELINE);
   EXPECT_EQ(box.right, 24);
