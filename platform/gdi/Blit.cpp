@@ -20,26 +20,81 @@ bool NeedsPattern(unsigned rop3) { return ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F);
 // destination share a surface, so overlapping copies (scrolling) work.
 class SourceView {
  public:
-  SourceView(Surface &src, const Surface &dst, RECT area) : src_(src) {
-    area = RectIntersect(area, RECT{0, 0, src.Width(), src.Height()});
-    area_ = area;
-    if (&src != &dst || RectEmpty(area)) return;
-    int w = area.right - area.left;
-    copy_.resize(static_cast<size_t>(w) * (area.bottom - area.top));
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) copy_[static_cast<size_t>(y - area.top) * w + (x - area.left)] = src.Get(x, y);
+  SourceView(Surface &src, const Surface &dst, RECT area) : src_(src), bpp_(src.BytesPerPixel()) {
+    area_ = RectIntersect(area, RECT{0, 0, src.Width(), src.Height()});
+    if (&src != &dst || RectEmpty(area_)) return;
+    rowBytes_ = static_cast<size_t>(area_.right - area_.left) * bpp_;
+    copy_.resize(rowBytes_ * (area_.bottom - area_.top));
+    for (int y = area_.top; y < area_.bottom; ++y)
+      std::memcpy(copy_.data() + (y - area_.top) * rowBytes_, src.Row(y) + area_.left * bpp_, rowBytes_);
   }
-  bool Inside(int x, int y) const { return x >= area_.left && x < area_.right && y >= area_.top && y < area_.bottom; }
-  uint32_t Get(int x, int y) const {
-    if (copy_.empty()) return src_.Get(x, y);
-    return copy_[static_cast<size_t>(y - area_.top) * (area_.right - area_.left) + (x - area_.left)];
+  const RECT &Area() const { return area_; }
+  int Bpp() const { return bpp_; }
+  bool RowInside(int y) const { return y >= area_.top && y < area_.bottom; }
+  bool ColumnInside(int x) const { return x >= area_.left && x < area_.right; }
+  // Pixel x of row y; both inside the area.
+  const uint8_t *At(int x, int y) const {
+    if (copy_.empty()) return src_.Row(y) + static_cast<ptrdiff_t>(x) * bpp_;
+    return copy_.data() + (y - area_.top) * rowBytes_ + static_cast<size_t>(x - area_.left) * bpp_;
   }
 
  private:
   Surface &src_;
+  int bpp_;
   RECT area_;
-  std::vector<uint32_t> copy_;
+  size_t rowBytes_ = 0;
+  std::vector<uint8_t> copy_;
 };
+
+template <int B>
+inline uint32_t LoadPixel(const uint8_t *p) {
+  if constexpr (B == 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v & 0xFFFFFF;
+  } else {
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+  }
+}
+
+template <int B>
+inline void StorePixel(uint8_t *p, uint32_t v) {
+  if constexpr (B == 4) {
+    v &= 0xFFFFFF;
+    std::memcpy(p, &v, 4);
+  } else {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+  }
+}
+
+// n pixels from consecutive source pixels (or none) to consecutive
+// destination pixels.
+template <int SB, int DB, class F>
+void RunPixels(const uint8_t *sp, uint8_t *dp, int n, F &pixel) {
+  for (int i = 0; i < n; ++i, dp += DB) {
+    uint32_t s = 0;
+    if constexpr (SB != 0) {
+      s = LoadPixel<SB>(sp);
+      sp += SB;
+    }
+    uint32_t out;
+    if (pixel(LoadPixel<DB>(dp), s, out)) StorePixel<DB>(dp, out);
+  }
+}
+
+template <class F>
+void Run(int sb, int db, const uint8_t *sp, uint8_t *dp, int n, F &pixel) {
+  if (db == 4) {
+    if (sb == 4) return RunPixels<4, 4>(sp, dp, n, pixel);
+    if (sb == 3) return RunPixels<3, 4>(sp, dp, n, pixel);
+    return RunPixels<0, 4>(sp, dp, n, pixel);
+  }
+  if (sb == 4) return RunPixels<4, 3>(sp, dp, n, pixel);
+  if (sb == 3) return RunPixels<3, 3>(sp, dp, n, pixel);
+  return RunPixels<0, 3>(sp, dp, n, pixel);
+}
 
 // A negative extent runs leftwards (upwards) from the start pixel, which it
 // includes: StretchBlt(dc, x + w - 1, y, -w, ...) mirrors into x .. x + w - 1.
@@ -54,6 +109,7 @@ struct Mapping {
   int dx, dy, dw, dh;  // destination, surface coordinates
   int sx, sy, sw, sh;  // source, surface coordinates
   bool mirrorX, mirrorY;
+  bool Straight() const { return dw == sw && dh == sh && !mirrorX && !mirrorY; }
   int SourceX(int x) const {
     int64_t i = x - dx;
     int j = static_cast<int>((2 * i + 1) * sw / (2 * int64_t{dw}));
@@ -66,27 +122,29 @@ struct Mapping {
   }
 };
 
-// Runs `pixel(dstValue, srcValue) -> new value, or false to keep` over the
+// Runs `pixel(dstValue, srcValue, out) -> whether to store out` over the
 // visible destination pixels of a mapping.
 template <class F>
 void Transfer(Raster &ras, const Mapping &m, const SourceView *src, F &&pixel) {
   Surface &dst = ras.Target();
-  const int bpp = dst.BytesPerPixel();
-  const bool same = !src || (m.dw == m.sw && m.dh == m.sh && !m.mirrorX && !m.mirrorY);
+  const int db = dst.BytesPerPixel(), sb = src ? src->Bpp() : 0;
+  const bool straight = !src || m.Straight();
+  const int shift = m.sx - m.dx;
   for (int y = m.dy; y < m.dy + m.dh; ++y) {
-    int syy = src ? m.SourceY(y) : 0;
+    int syy = src ? (straight ? m.sy + (y - m.dy) : m.SourceY(y)) : 0;
+    if (src && !src->RowInside(syy)) continue;
     ras.ForVisible(y, m.dx, m.dx + m.dw, [&](int yy, int a, int b) {
       uint8_t *row = dst.Row(yy);
+      if (!src) return Run(0, db, nullptr, row + a * db, b - a, pixel);
+      if (straight) {
+        a = std::max<int>(a, src->Area().left - shift);
+        b = std::min<int>(b, src->Area().right - shift);
+        if (a < b) Run(sb, db, src->At(a + shift, syy), row + a * db, b - a, pixel);
+        return;
+      }
       for (int x = a; x < b; ++x) {
-        uint32_t s = 0;
-        if (src) {
-          int sxx = same ? m.sx + (x - m.dx) : m.SourceX(x);
-          if (!src->Inside(sxx, syy)) continue;
-          s = src->Get(sxx, syy);
-        }
-        uint8_t *p = row + x * bpp;
-        uint32_t out;
-        if (pixel(dst.Load(p), s, out)) dst.Store(p, out);
+        int sxx = m.SourceX(x);
+        if (src->ColumnInside(sxx)) Run(sb, db, src->At(sxx, syy), row + x * db, 1, pixel);
       }
     });
   }
@@ -218,13 +276,15 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   if (!SetUp(d, x, y, width, height, &s, srcX, srcY, srcWidth, srcHeight, m)) return TRUE;
   const uint32_t a = blend.SourceConstantAlpha, na = 255 - a;
   SourceView view(*s.Dc().Target(), d.R().Target(), RECT{m.sx, m.sy, m.sx + m.sw, m.sy + m.sh});
+  // Red and blue side by side in one word (each product fits 16 bits), and
+  // x / 255 rounded as (t + (t >> 8)) >> 8 with t = x + 128, exact for
+  // these sums.
   Transfer(d.R(), m, &view, [&](uint32_t dv, uint32_t sv, uint32_t &out) {
-    uint32_t r = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      uint32_t sc = (sv >> shift) & 0xFF, dc = (dv >> shift) & 0xFF;
-      r |= ((sc * a + dc * na + 127) / 255) << shift;
-    }
-    out = r;
+    uint32_t rb = (sv & 0xFF00FF) * a + (dv & 0xFF00FF) * na + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = ((sv >> 8) & 0xFF) * a + ((dv >> 8) & 0xFF) * na + 0x80;
+    g = ((g + (g >> 8)) >> 8) & 0xFF;
+    out = rb | (g << 8);
     return true;
   });
   return TRUE;
