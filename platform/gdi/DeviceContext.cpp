@@ -55,13 +55,9 @@ const Region &DeviceContext::Clip() {
 
 Region DeviceContext::DeviceClipOrDefault() const {
   if (state_.clip) return *state_.clip;
-  Region r;
-  if (visible_) {
-    r = *visible_;
-  } else {
-    r = Region(RECT{0, 0, surface_ ? surface_->Width() : 0, surface_ ? surface_->Height() : 0});
-    r.Offset(origin_.x, origin_.y);
-  }
+  // Surface coordinates to device coordinates.
+  Region r = visible_ ? *visible_
+                      : Region(RECT{0, 0, surface_ ? surface_->Width() : 0, surface_ ? surface_->Height() : 0});
   r.Offset(-origin_.x, -origin_.y);
   return r;
 }

@@ -4,14 +4,19 @@
 // Coordinates: logical = what the caller passes; device = logical +
 // viewport origin; surface = device + the context's origin on its surface.
 // A memory context draws on the bitmap selected into it, with origin (0, 0)
-// and no visible region. A window context is a context over a region of its
-// top-level window's surface: the window system makes it with
-// CreateSurfaceDC (surface, the window's offset in it, the part of the
-// window not covered by siblings and parents as the visible region, in
-// surface coordinates), and the paint context of BeginPaint further limits
-// the visible region to the update region. The clip region the program
-// selects is in device coordinates and is always kept inside the visible
-// region.
+// and no visible region.
+//
+// Window contexts plug in over the same class. Each top-level window owns a
+// Surface (32-bit, top-down) that the display back end shows or writes out
+// (SavePngFile of a Surface for a headless screenshot). GetDC, GetWindowDC
+// and BeginPaint of a window make a context with CreateSurfaceDC: the
+// top-level's surface, the window's client (or whole-window) offset in it
+// as the origin, and as the visible region, in surface coordinates, the
+// part of the window that its parents and its siblings above it leave
+// uncovered; BeginPaint intersects that with the update region. ReleaseDC
+// and EndPaint end it with DeleteDC. The clip region the program selects is
+// in device coordinates and only ever narrows the visible region, so a
+// child window cannot draw over its neighbours.
 #pragma once
 
 #include <memory>

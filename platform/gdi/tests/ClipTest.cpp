@@ -284,6 +284,17 @@ TEST(Clipping, SurfaceContextsDrawAtTheirOriginInsideTheirVisibleRegion) {
   DeleteObject(b);
   DeleteObject(r);
   EXPECT_TRUE(DeleteDC(dc));
+
+  // Without a visible region the whole surface is visible, and clip
+  // rectangles start from it in device coordinates.
+  HDC whole = platform::gdi::CreateSurfaceDC(surface, POINT{10, 5}, std::nullopt);
+  EXPECT_EQ(ExcludeClipRect(whole, 0, 0, 1, 1), COMPLEXREGION);
+  GetClipBox(whole, &box);
+  EXPECT_EQ(box, (RECT{-10, -5, 30, 25}));
+  EXPECT_EQ(GetPixel(whole, 0, 0), CLR_INVALID);
+  EXPECT_NE(GetPixel(whole, 29, 24), CLR_INVALID);
+  EXPECT_NE(GetPixel(whole, -10, -5), CLR_INVALID);
+  DeleteDC(whole);
 }
 
 }  // namespace
