@@ -146,7 +146,7 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
   DeviceContext *c = LookupDC(dc);
   if (!c) return FALSE;
   if (previous) *previous = c->State().viewportOrg;
-  c->State().viewportOrg = POINT{x, y};
+  c->State().viewportOrg = POINT{DrawScope::Limit(x), DrawScope::Limit(y)};
   return TRUE;
 }
 
@@ -155,8 +155,8 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
   if (!c) return FALSE;
   POINT &o = c->State().viewportOrg;
   if (previous) *previous = o;
-  o.x += dx;
-  o.y += dy;
+  o.x = DrawScope::Limit(int64_t{o.x} + dx);
+  o.y = DrawScope::Limit(int64_t{o.y} + dy);
   return TRUE;
 }
 

@@ -2,6 +2,8 @@
 // and the recording hook.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "platform/gdi/DeviceContext.h"
@@ -21,8 +23,11 @@ class DrawScope {
   HDC Handle() const { return handle_; }
   DeviceContext &Dc() { return *dc_; }
   Raster &R() { return *raster_; }
-  int X(int x) const { return x + dc_->OffsetX(); }
-  int Y(int y) const { return y + dc_->OffsetY(); }
+  // Logical to surface coordinates, held to 27 bits as Windows holds them,
+  // so that no later sum can overflow.
+  int X(int x) const { return Limit(int64_t{x} + dc_->OffsetX()); }
+  int Y(int y) const { return Limit(int64_t{y} + dc_->OffsetY()); }
+  static int Limit(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 27), 1 << 27)); }
 
  private:
   HDC handle_;

@@ -111,7 +111,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   std::shared_ptr<RealizedFont> font = FontFor(c);
   const FontMetrics &m = font->Metrics();
   const int lineHeight = m.Height();
-  const int boxWidth = rect->right - rect->left;
+  const int boxWidth = DrawScope::Limit(int64_t{rect->right} - rect->left);
   const bool single = (format & DT_SINGLELINE) != 0;
 
   std::vector<TextChar> decoded;
@@ -155,7 +155,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
 
   int top = rect->top;
   if (single && (format & DT_VCENTER))
-    top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    top = rect->top + DrawScope::Limit((int64_t{rect->bottom} - rect->top - lineHeight) / 2);
   else if (single && (format & DT_BOTTOM))
     top = rect->bottom - lineHeight;
 

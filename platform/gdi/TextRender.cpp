@@ -28,7 +28,7 @@ void LayoutText(RealizedFont &font, const char *text, int length, const INT *dx,
     const TextChar &c = out.chars[i];
     int a;
     if (dx)
-      a = dx[c.offset] + (c.length == 2 ? dx[c.offset + 1] : 0);
+      a = std::clamp(dx[c.offset], -32768, 32767) + (c.length == 2 ? std::clamp(dx[c.offset + 1], -32768, 32767) : 0);
     else
       a = font.GlyphFor(c.code, c.length == 2).advance;
     out.advances[i] = a;

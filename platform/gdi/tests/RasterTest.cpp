@@ -79,6 +79,21 @@ TEST(Lines, FarOffEndsDrawOnlyTheVisiblePartAndTheSamePixels) {
   EXPECT_FALSE(a.Changed().empty());
 }
 
+TEST(Lines, ExtremeCoordinatesAreSafe) {
+  Canvas c;
+  MoveToEx(c.dc(), INT32_MIN, INT32_MIN, nullptr);
+  LineTo(c.dc(), INT32_MAX, INT32_MAX);
+  Rectangle(c.dc(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  RECT r{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  FillRect(c.dc(), &r, static_cast<HBRUSH>(static_cast<void *>(GetStockObject(BLACK_BRUSH))));
+  SetViewportOrgEx(c.dc(), INT32_MAX, INT32_MAX, nullptr);
+  DrawTextA(c.dc(), "text", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_WORDBREAK);
+  TextOutA(c.dc(), INT32_MAX, INT32_MIN, "text", 4);
+  OffsetViewportOrgEx(c.dc(), INT32_MAX, INT32_MAX, nullptr);
+  SetViewportOrgEx(c.dc(), 0, 0, nullptr);
+  EXPECT_EQ(c.Count(kBlack), c.width() * c.height());
+}
+
 TEST(Lines, XorTwiceRestoresForEveryPen) {
   const int pens[][2] = {{PS_SOLID, 0}, {PS_SOLID, 1}, {PS_DOT, 1}, {PS_DASH, 1}, {PS_SOLID, 2},
                          {PS_SOLID, 3}, {PS_SOLID, 5}, {PS_SOLID, 7}};
