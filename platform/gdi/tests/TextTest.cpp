@@ -9,6 +9,7 @@
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/gdi/tests/Canvas.h"
+#include "platform/win/Encoding.h"
 
 using platform::gdi::DrawRecorder;
 using platform::gdi::ScopedDrawRecording;
@@ -165,11 +166,11 @@ TEST_P(ChineseText, GlyphsStayInsideTheMeasuredExtent) {
   int left = 0, right = 0;
   for (POINT p : c.Changed()) {
     ASSERT_TRUE(p.x >= extent.left && p.x < extent.right && p.y >= extent.top && p.y < extent.bottom)
-        << GetParam() << ": pixel " << p.x << "," << p.y << " outside " << extent;
+        << platform::GbkToUtf8(GetParam()) << ": pixel " << p.x << "," << p.y << " outside " << extent;
     (p.x < 10 + s.cx / 2 ? left : right)++;
   }
-  EXPECT_GT(left, 15) << GetParam();  // both characters drawn
-  EXPECT_GT(right, 15) << GetParam();
+  EXPECT_GT(left, 15) << platform::GbkToUtf8(GetParam());  // both characters drawn
+  EXPECT_GT(right, 15) << platform::GbkToUtf8(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, ChineseText,
@@ -219,8 +220,8 @@ TEST(Fonts, HeightsWeightsAndStyles) {
       TextOutA(c.dc(), 0, 0, "提示ab", 6);
       boldPixels = c.Count(kBlack);
     }
-    EXPECT_GT(boldWidth, normalWidth) << face;
-    EXPECT_GT(boldPixels, normalPixels) << face;
+    EXPECT_GT(boldWidth, normalWidth) << platform::GbkToUtf8(face);
+    EXPECT_GT(boldPixels, normalPixels) << platform::GbkToUtf8(face);
   }
   // Italic draws different pixels in the same cell.
   std::vector<COLORREF> upright;
