@@ -24,15 +24,7 @@ void PackCTime32(const SYSTEMTIME &time, void *target) {
 void CTime32::PrevDay() {
   uint32_t year = Year(), month = Month(), day = Day();
   if (month < 1 || month > 12) return;
-  if (day > 1) {
-    --day;
-  } else {
-    if (--month == 0) {
-      month = 12;
-      --year;
-    }
-    day = static_cast<uint32_t>(MonthLength(static_cast<int>(year), static_cast<int>(month)));
-  }
+  StepBackOneDay(year, month, day);
   value = Pack(year, month, day, Hour(), Minute(), Second());
 }
 

@@ -4,6 +4,18 @@ namespace {
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 }
 
+void StepBackOneDay(uint32_t &year, uint32_t &month, uint32_t &day) {
+  if (day > 1) {
+    --day;
+    return;
+  }
+  if (--month == 0) {
+    month = 12;
+    --year;
+  }
+  day = static_cast<uint32_t>(MonthLength(static_cast<int>(year), static_cast<int>(month)));
+}
+
 int MonthLength(int year, int month) {
   if (month < 1 || month > 12) return 0;
   return month == 2 && IsGregorianLeapYear(year) ? 29 : kMonthDays[month - 1];

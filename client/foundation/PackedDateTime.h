@@ -17,6 +17,9 @@ using PackedTickTime = uint32_t;
 constexpr bool IsGregorianLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 // The days of a month (29 for a leap February); 0 for a month outside 1-12.
 int MonthLength(int year, int month);
+// One calendar day back: the 1st goes to the last day of the month before,
+// 1 January to 31 December of the year before. The month must be 1-12.
+void StepBackOneDay(uint32_t &year, uint32_t &month, uint32_t &day);
 // Gauss's formula; 0 is Sunday. No check of the date.
 int GaussWeekday(int year, int month, int day);
 

@@ -18,15 +18,7 @@ void PackedDateTimeNextDay(PackedDateTime &value) {
 void PackedDateTimePrevDay(PackedDateTime &value) {
   if (!CanStep(value)) return;
   uint32_t year = PackedYear(value), month = PackedMonth(value), day = PackedDay(value);
-  if (day > 1) {
-    --day;
-  } else {
-    if (--month == 0) {
-      month = 12;
-      --year;
-    }
-    day = static_cast<uint32_t>(MonthLength(static_cast<int>(year), static_cast<int>(month)));
-  }
+  StepBackOneDay(year, month, day);
   value = MakePackedDateTime(year, month, day, PackedHour(value), PackedMinute(value));
 }
 

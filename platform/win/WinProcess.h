@@ -41,7 +41,6 @@ struct PROCESS_INFORMATION {
 };
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION *;
 
-constexpr DWORD STILL_ACTIVE = 259;
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 
 // ShellExecute results of 32 or less are failures.

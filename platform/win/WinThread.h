@@ -8,7 +8,6 @@
 using LPTHREAD_START_ROUTINE = DWORD(WINAPI *)(LPVOID parameter);
 
 constexpr DWORD CREATE_SUSPENDED = 0x00000004;
-constexpr DWORD STILL_ACTIVE = 259;
 
 // The stack size and security attributes are accepted and ignored. The new
 // thread's id is stored through threadId when it is not null. Null when the

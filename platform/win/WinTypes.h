@@ -137,6 +137,7 @@ constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF)
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD STILL_ACTIVE = 259;  // exit code of a thread or process that still runs
 constexpr int MAX_PATH = 260;
 
 // Thread-local last error, as GetLastError reports it.

@@ -1,0 +1,3 @@
+#include "foundation/MarketClock.h"
+
+PackedDateTime MarketClock = 0;

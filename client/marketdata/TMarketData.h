@@ -1,0 +1,114 @@
+// One market: a copy of its record, its clock and trading day, and one array
+// per kind of per-instrument data, all indexed by the instrument index of
+// STKPTR. Created and loaded by the market loader, then read and changed on
+// the GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/CDateTime.h"
+#include "marketdata/MarketRecords.h"
+
+constexpr int32_t kMarketAllocError = 3001;
+
+class TMarketData {
+ public:
+  // An index of 256 or more becomes 0. On a failed allocation of a required
+  // array the error is 3001 and the rest of the set-up is skipped.
+  TMarketData(int marketIndex, const MKTINFO &record);
+  // Saves the quote snapshot and frees every array.
+  ~TMarketData();
+  TMarketData(const TMarketData &) = delete;
+  TMarketData &operator=(const TMarketData &) = delete;
+
+  // Name table and snapshot (see the .cpp).
+  bool LoadTables(bool loadNames, bool synchronise);
+  void LoadNameTable();
+  // False while there is no information-server client.
+  bool DownloadTables();
+  void ResetDay(bool alsoTrend);
+  void ResetDayFull() { ResetDay(true); }
+  bool ClearCacheFolders(bool alsoTrend);
+
+  // The class count - 1 when the name table is missing or the index is out of range.
+  uint8_t GetClassIndex(int stockIndex) const;
+  // Null for no entry or a class index beyond the used classes.
+  MKTCLASS *GetClassInfo(const STKINFO *entry);
+  // The first entry whose code equals the text without regard to case; -1.
+  int GetStockIndex(const char *code) const;
+
+  bool IsIndexClass(int cls) const;
+  bool IsNoVolumeClass(int cls) const;
+  bool IsClass110To112(int cls) const;
+  bool IsClass211(int cls) const;
+  bool IsClass102Or202(int cls) const;
+  bool IsStockMarket() const { return marketId == 1000 || marketId == 1001; }
+  bool IsOpen() const { return marketState == 2; }
+  bool IsStateUnset() const { return marketState == 0; }
+  bool IsNotClosed() const { return marketState == 0 || marketState == 2; }
+  uint32_t GetAvgSet() const { return avgSet; }
+
+  // Clock, sessions and trading day.
+  bool CrossesMidnight() const { return info.closeTime >= 1440; }
+  void InitMarketTime();
+  void SetMarketTime(const CDateTime &value);
+  // hhmmss of a quote, or 0 to run on from the tick count.
+  void UpdateClock(uint32_t hhmmss);
+  bool UpdateTradeDay();
+  CDateTime GetTradeDay() const;
+  CDateTime GetSavedTradeDay() const;
+  CDateTime TradeDayOf(const CDateTime &date) const;
+  CDateTime SessionStartDateOf(const CDateTime &tradeDate) const;
+  bool IsTradingDay(const CDateTime &date) const;
+  int32_t GetWeekendCutoff() const;
+  bool IsWeekendTime(const CDateTime &value) const;
+  int ClassMinutesPerDay(int cls) const;
+  int ClockToSessionMinute(int clockMinute, int cls) const;
+  int SessionMinuteToClock(int minuteIndex, int cls) const;
+  void RecomputeClassMinutes();
+  bool IsWithinMarketHours(int clockMinute) const { return info.openTime <= clockMinute && clockMinute < info.closeTime; }
+  bool IsMarketOpenNow() const;
+  bool IsClassInSession(int cls) const;
+  bool IsTradingNow() const;
+  bool IsBeforeClassOpen(int cls) const;
+
+  uint8_t marketIndex;
+  uint16_t marketId;
+  uint16_t capacity;
+  MKTINFO info;  // times in minutes, per-day minute counts filled in
+  int32_t error;
+  uint16_t loadedCount;
+  CDateTime marketTime;
+  CDateTime tradeDayDate;  // calendar date of the latest trading session
+  uint16_t currentMinute;  // hour * 60 + minute of the market time
+  uint16_t longestDay;
+  STKINFO *stockInfo;
+  STKEXINFO *stockExInfo;  // markets of the futures-market list only
+  STKREAL *realData;
+  STKFINANCE *finance;  // market ids 1000 and 1001 only
+  uint8_t *bondInfo;    // kBondInfoSize bytes an instrument
+  uint8_t *bondValue;   // kBondValueSize bytes an instrument
+  STKPRICEHIST *priceHist;
+  uint8_t marketState;  // 0 until reported, 2 open, otherwise closed
+  int32_t newDay;
+  int32_t nameTableChanged;
+  uint32_t avgSet;
+  CDateTime baseTime;
+  uint32_t baseTick;
+
+ private:
+  const MKTCLASS *UsedClass(int cls) const;
+  void StoreMarketTime(const CDateTime &value);
+  // "%sdata\%s\<name>.%s" of this market.
+  void MakeFilePath(char *out, size_t size, const char *name) const;
+  void SaveSnapshot();
+};
+
+// The futures-contract classes: 100-102 in futures markets, 204 in kind-5 markets.
+bool IsFuturesContractClass(const TMarketData *market, int cls);
+// Any used class with a bond code (102, 202, 203, 205).
+bool HasBondClass(const TMarketData *market);
+// hhmm to minutes on unsigned 16-bit values.
+uint16_t HhmmToMinutes(uint16_t hhmm);
+// Minute, hour, day and month of a tick time; an hour above 24 loses 24.
+PackedDateTime TickTimeToPackedTime(PackedTickTime tickTime);

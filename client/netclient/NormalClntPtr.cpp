@@ -1,0 +1,3 @@
+#include "netclient/NormalClntPtr.h"
+
+TNormalClnt *pNormalClnt = nullptr;
