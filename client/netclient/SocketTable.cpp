@@ -53,6 +53,11 @@ int SocketCount() {
   return g_socketCount;
 }
 
+ESock *SocketAt(int index) {
+  MyLock lock(&SocketLock(), 1);
+  return index >= 0 && index < g_socketCount ? g_sockets[index] : nullptr;
+}
+
 ESock *FindSocket(int32_t handle) {
   MyLock lock(&SocketLock(), 1);
   for (int i = 0; i < g_socketCount; ++i)

@@ -29,6 +29,8 @@ int32_t SocketLockingEnabled();
 bool AddSocket(ESock *sock);
 void RemoveSocket(ESock *sock);
 int SocketCount();
+// The socket at that place of the table, or null.
+ESock *SocketAt(int index);
 ESock *FindSocket(int32_t handle);
 
 // The socket window's handling of one notification: queue it, then
