@@ -15,12 +15,13 @@
 
 #include "netclient/ESock.h"
 #include "netclient/InfoFrameHeader.h"
+#include "netclient/InfoFrameReader.h"
 #include "netclient/InfoRequest.h"
 #include "netclient/LCompressLite.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/NormalClntPtr.h"
 
-class TNormalClnt : public ESock {
+class TNormalClnt : public ESock, public InfoFrameSink {
  public:
   TNormalClnt();
   // Reports an open connection's end, then turns socket locking back on.
@@ -54,9 +55,9 @@ class TNormalClnt : public ESock {
 
   // One frame's body, decoded, from the asynchronous reader: 0, or -1 to
   // close the connection.
-  virtual int DispatchInfoReply(const uint8_t *body, int length);
+  int DispatchInfoReply(const uint8_t *body, int length) override;
   // Short causes of a broken stream; discarded. Never given secrets.
-  virtual void Trace(const char *cause);
+  void Trace(const char *cause) override;
 
   void OnReceive(int error) override;
   void OnSend(int error) override;
@@ -83,6 +84,7 @@ class TNormalClnt : public ESock {
   // Sends what the send buffer holds; false after an error other than would-block.
   bool Flush();
   int PassRelay();
+  InfoFrameCursor Cursor();
   bool ReceiveExactly(void *buffer, int size);
 
   uint8_t m_bAsync = 0;
