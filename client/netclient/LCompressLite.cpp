@@ -52,9 +52,25 @@ int32_t LCompressLite::ExpandCode(int32_t position, uint32_t code) {
   return position;
 }
 
+namespace {
+
+// Copies a string that was written before: it ends at or before `to`. Short
+// strings far enough back go as one 16-byte move (the bytes past the
+// string's end are written over later); the room was checked by the caller.
+inline void CopyBack(uint8_t *to, const uint8_t *from, int32_t count, const uint8_t *end) {
+  if (count <= 16 && to + 16 <= end) {
+    std::memmove(to, from, 16);
+    return;
+  }
+  std::memcpy(to, from, count);
+}
+
+}  // namespace
+
 int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, int32_t capacity, int32_t *decoded) {
   if (!body || length < 5 || std::memcmp(body, "WMC15", 5) != 0) return kBadMagic;
   const int32_t limit = capacity > 5 ? capacity - 5 : 0;
+  const uint8_t *const end = output + limit;
   int32_t position = 5;
   int32_t written = 0;
   BitState bits;
@@ -79,26 +95,48 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
     bool reset = false;
 
     for (;;) {
-      code = ReadCode(bits, width, body, length, position);
-      if (code < 0 || code == static_cast<int32_t>(kEnd)) break;
-      if (code == static_cast<int32_t>(kReset)) {
-        reset = true;
-        break;
+      // The next code, inline: whole bytes are taken while the width needs them.
+      while (bits.count < width) {
+        if (position >= length) goto done;
+        bits.bits = bits.bits << 8 | body[position++];
+        bits.count += 8;
       }
-      if (code == static_cast<int32_t>(kWiden)) {
+      bits.count -= width;
+      const uint32_t c = static_cast<uint32_t>((bits.bits >> bits.count) & ((uint64_t{1} << width) - 1));
+      if (c >= kEnd && c <= kReset) {
+        if (c == kEnd) goto done;
+        if (c == kReset) {
+          reset = true;
+          break;
+        }
         if (++width > kMaxWidth) return kBadCode;
         continue;
       }
-      const uint32_t c = static_cast<uint32_t>(code);
       const int32_t start = written;
       int32_t count;
-      if (c >= next) {
+      if (c < 256) {
+        count = 1;
+        if (written + 1 > limit) return kOutputFull;
+        output[written] = static_cast<uint8_t>(c);
+      } else if (c < next) {
+        if (copies && c <= kLastCheckedPrefix) {
+          count = length_[c];
+          if (written + count > limit) return kOutputFull;
+          CopyBack(output + written, output + offset_[c], count, end);
+        } else {
+          const int32_t top = ExpandCode(0, c);
+          if (top < 0) return kBadCode;
+          count = top;
+          if (written + count > limit) return kOutputFull;
+          for (int32_t i = 0; i < count; ++i) output[written + i] = stack_[top - 1 - i];
+        }
+      } else {
         // The previous string followed by its first character.
         if (c > next) copies = false;
         if (copies && previous <= kLastCheckedPrefix) {
           count = previousLength + 1;
           if (written + count > limit) return kOutputFull;
-          std::memcpy(output + written, output + previousOffset, previousLength);
+          CopyBack(output + written, output + previousOffset, previousLength, end);
           output[written + previousLength] = first;
         } else {
           stack_[0] = first;
@@ -108,20 +146,6 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
           if (written + count > limit) return kOutputFull;
           for (int32_t i = 0; i < count; ++i) output[written + i] = stack_[top - 1 - i];
         }
-      } else if (c < 256) {
-        count = 1;
-        if (written + 1 > limit) return kOutputFull;
-        output[written] = static_cast<uint8_t>(c);
-      } else if (copies && c <= kLastCheckedPrefix) {
-        count = length_[c];
-        if (written + count > limit) return kOutputFull;
-        std::memcpy(output + written, output + offset_[c], count);
-      } else {
-        const int32_t top = ExpandCode(0, c);
-        if (top < 0) return kBadCode;
-        count = top;
-        if (written + count > limit) return kOutputFull;
-        for (int32_t i = 0; i < count; ++i) output[written + i] = stack_[top - 1 - i];
       }
       first = output[start];
       if (next >= static_cast<uint32_t>(kDictionarySize)) return kBadCode;
@@ -129,13 +153,16 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
       // The previous string, just written, runs on into this one's first byte.
       offset_[next] = previousOffset;
       length_[next] = previousLength + 1;
-      if (++next > used_) used_ = next;
+      if (++next > used_) used_ = next;  // every exit must leave the entries to clear known
       previous = c;
       previousOffset = start;
       previousLength = count;
       written += count;
     }
     if (!reset) break;
+    continue;
+  done:
+    break;
   }
   *decoded = written;
   return kOk;
