@@ -248,3 +248,12 @@ TEST_F(SocketTableTest, TheTableStaysWholeWhileTwoThreadsChangeItWithLockingOff)
   EnableSocketLocking();
   EXPECT_EQ(SocketLockingEnabled(), 1);
 }
+
+TEST_F(SocketTableTest, CreateStartsWindowsSocketsWhenNobodyHas) {
+  WSACleanup();  // the fixture's start: the library is not started now
+  FakeSock sock;
+  EXPECT_EQ(sock.Create(), 1);
+  sock.Close();
+  WSADATA data;
+  WSAStartup(0x0202, &data);  // for the fixture's cleanup; the client's own start stays
+}

@@ -3,11 +3,17 @@
 // redirects, the "/d" switch and the cached-address fall-back.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <thread>
 
+#include "netclient/InfoRequestQueue.h"
 #include "netclient/NetLog.h"
 #include "netclient/ProgramArgs.h"
+#include "platform/win/WinLibrary.h"
 #include "tools/mdserver/tests/LoginFixture.h"
 
 using logintest::LoginTest;
@@ -31,6 +37,8 @@ std::string U32(uint32_t v) {
 }  // namespace
 
 TEST_F(LoginTest, DirectLoginSendsTheRequestAndKeepsWhatTheReplyGrants) {
+  InfoRequests.write = 7;  // left from an earlier session
+  InfoRequests.live = 7;
   TNormalClnt client;
   ASSERT_EQ(Login(client), (Outcome{0, ""}));
 
@@ -94,6 +102,45 @@ TEST_F(LoginTest, DirectLoginSendsTheRequestAndKeepsWhatTheReplyGrants) {
   EXPECT_EQ(Got(login_, WM_LOGIN_CONNECTING, 0), 1);
   EXPECT_EQ(Got(login_, WM_LOGIN_CONNECTING, 1), 0);
   EXPECT_TRUE(client.IsOpen()) << "the connection stays for the start-up transfers";
+  EXPECT_EQ(InfoRequests.write, 0);
+  EXPECT_EQ(InfoRequests.live, 0);
+}
+
+TEST_F(LoginTest, PasswordsSavedInTheClearByAnOlderInstallationStillLogIn) {
+  Write(kUserIni, "Server", "Password", "pw-1");
+  EXPECT_EQ(Login(), (Outcome{0, ""}));
+  // A protected value this user cannot open gives no password at all.
+  Write(kUserIni, "Server", "Password", "VXP1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+  EXPECT_EQ(Login().result, 3);
+  EXPECT_EQ(server_.Received().back().frame.body.substr(16, 12), std::string(12, '\0'));
+}
+
+TEST_F(LoginTest, WithTheAccountLibraryLoadedTheServiceAccountLogsIn) {
+  // Any library by that name counts; a copy of zlib stands in for it.
+  std::filesystem::copy_file("/usr/lib/x86_64-linux-gnu/libz.so.1", "Acctkit.so");
+  HMODULE library = LoadLibraryA(".\\Acctkit.dll");
+  ASSERT_NE(library, nullptr);
+  server_.AddAccount("service", "svc-pass");
+  Write(kServerIni, "Acctkit", "UserName", Protected("service"));
+  Write(kServerIni, "Acctkit", "Password", Protected("svc-pass"));
+  EXPECT_EQ(Login(), (Outcome{0, ""}));
+  EXPECT_EQ(server_.Received().back().frame.body.substr(0, 28), Field("service", 16) + Field("svc-pass", 12));
+  FreeLibrary(library);
+}
+
+TEST_F(LoginTest, ClosingTheSocketFromAnotherThreadEndsAWaitingLogin) {
+  server_.Queue(mdserver::Reply{"", {}, false});  // takes the request, answers nothing
+  TNormalClnt client;
+  std::promise<Outcome> done;
+  std::thread login([&] { done.set_value(Login(client)); });
+  ASSERT_TRUE(server_.WaitForFrames(1, 3000));
+  const auto start = std::chrono::steady_clock::now();
+  client.Close();
+  auto outcome = done.get_future();
+  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(outcome.get(), (Outcome{2, "接收登录请求回应失败。"}));
+  login.join();
 }
 
 TEST_F(LoginTest, ReplyBlocksAreReadByOffsetAndCutToWhatIsKept) {
@@ -220,6 +267,15 @@ TEST_F(LoginTest, ThreeRedirectsAreFollowedAndAFourthFails) {
   EXPECT_EQ(logged.size(), 3u);
   EXPECT_EQ(Read(kServerIni, "Server", "dsActual"), "127.0.0.4");
   EXPECT_EQ(Read(kServerIni, "Server", "dsAddr"), "127.0.0.1");
+
+  // Login alone reports the redirect and where it points.
+  TNormalClnt single;
+  ASSERT_EQ(single.Create(), 1);
+  LoginInfo info{};
+  ASSERT_EQ(single.Connect("127.0.0.2", server_.Port(), &info.serverAddress), 0);
+  EXPECT_EQ(single.Login(info), 5);
+  EXPECT_EQ(info.serverAddress, inet_addr("127.0.0.3"));
+  single.Close();
 
   server_.RedirectAt("127.0.0.4", "127.0.0.5");
   TNormalClnt again;
