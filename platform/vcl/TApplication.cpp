@@ -25,7 +25,8 @@ TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() {
   BeginDestroy();
-  SetHint("");
+  // The forms go while this is still the application they know.
+  DestroyComponents();
   hintControl_ = nullptr;
 }
 

@@ -24,12 +24,16 @@ TComponent::~TComponent() {
     Erase(c->freeNotifies_, this);
     c->Notification(this, opRemove);
   }
-  // Owned components go last first; each unlinks itself as it goes.
-  while (!components_.empty()) delete components_.back();
+  DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);
 }
 
 void TComponent::BeginDestroy() { destroying_ = true; }
+
+void TComponent::DestroyComponents() {
+  // Each unlinks itself as it goes.
+  while (!components_.empty()) delete components_.back();
+}
 
 void TComponent::InsertComponent(TComponent *component) {
   if (!component || component->owner_ == this) return;

@@ -40,6 +40,8 @@ class TComponent : public TPersistent {
   void RemoveFreeNotification(TComponent *component);
 
   bool Destroying() const { return destroying_; }
+  // Frees the owned components, the last first.
+  void DestroyComponents();
 
   std::string Name;
   intptr_t Tag = 0;
