@@ -1,8 +1,6 @@
 // Bar series of a data agent: the stored history of its period, then
 // today's bars built from the minute trend of its trend agent.
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "analytics/CommonCalculator.h"
 #include "foundation/ConfigureMgr.h"
@@ -27,10 +25,12 @@ PackedDateTime DateOf(const CDateTime &t) {
                             static_cast<uint32_t>(t.day), 0, 0);
 }
 
-bool TodayMinutesOnly() {
-  // Read on every build, so a cached read: the settings manager drops it when the key is written.
-  std::string value = ConfigureMgr::Instance()->ReadStringCached(kUiDefaultsFile, "UI", "TodayMinOnly", "0");
-  return std::atoi(value.c_str()) != 0;
+// Read again whenever a series reads its history; the rebuilds after each
+// quote use the value of the last read instead of the settings file.
+bool TodayMinutesOnly(bool readAgain) {
+  static int32_t value = 0;
+  if (readAgain) value = ConfigureMgr::Instance()->ReadInt(kUiDefaultsFile, "UI", "TodayMinOnly", 0);
+  return value != 0;
 }
 
 // The bar code and base count of an agent's kind and period; false for the
@@ -156,7 +156,7 @@ bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild)
   bool minuteCodes = IsMinuteCode(code);
 
   bool todayOnly = (code == 1 || code == 2 || code == 4 || code == 5 || code == 6 || (code == 3 && base < 60)) &&
-                   m->IsNotClosed() && TodayMinutesOnly();
+                   m->IsNotClosed() && TodayMinutesOnly(readHistory);
   if (todayOnly) {
     a.lastBarClosed = 1;
     a.historyCount = 0;
