@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DataFixtures.h"
+#include "foundation/FencedHeap.h"
 #include "marketdata/BarMenuState.h"
 #include "marketdata/DataAgent.h"
 #include "platform/testing/TempDir.h"
@@ -351,6 +352,72 @@ TEST_F(DataAgentTest, HistoryReachesTheAgentsServedByItsBase) {
     if (r.wParam == 100) told.insert(r.lParam);
   EXPECT_EQ(told.size(), series.size());  // the trend agent has no window of its own
   DestroyWindow(w);
+}
+
+TEST_F(DataAgentTest, TrendLoadsFillEmptyMinutesAndKeepTheAverageByTheMarketsSetting) {
+  WriteDay();
+  TRENDHEAD head = TrendHead(FileTime(2010, 3, 10, 9, 0), 3400, 3450);
+  head.preOpenInterest = 900;
+  head.updateCount = 4;
+  std::vector<TRENDDATA> trend = {Minute(3500, 0, 0, 1000), Minute(3501, 10, 35010, 1001), Minute(0, 0, 0),
+                                  Minute(3503, 30, 105070, 1003), Minute(3504, 40, 140110, 1004)};
+  trend[0].open = 0;
+  trend[3].open = trend[3].low = 0;
+  WriteTrendFile("SQ", "cu1005", head, trend);
+  STKPTR key(0, 0, 0);
+  struct Case {
+    uint32_t avgSet;
+    double amount, volume;
+  } cases[] = {
+      {1, 140110, 40},
+      {2, 3504.0 * 40 * 5 / 100, 40},
+      {0, 4 * 3504.0 * 5 / 100, 4},
+  };
+  for (const Case &c : cases) {
+    market_->avgSet = c.avgSet;
+    int agent = SubscribeDataAgent(key, 3, 0, reinterpret_cast<intptr_t>(FakeWindow(c.avgSet)), 0);
+    const CDataAgent *a = GetDataAgent(agent);
+    EXPECT_EQ(MemSize(a->records), 84280u);
+    EXPECT_DOUBLE_EQ(a->avgAmount, c.amount) << c.avgSet;
+    EXPECT_DOUBLE_EQ(a->avgVolume, c.volume) << c.avgSet;
+    int count = 0;
+    const TRENDDATA *t = Records<TRENDDATA>(agent, count);
+    ASSERT_EQ(count, 5);
+    // The untraded minute takes the one before it.
+    EXPECT_EQ(t[2].price, 3501);
+    EXPECT_EQ(t[2].volume, 10);
+    EXPECT_EQ(t[2].openInterest, 1001u);
+    EXPECT_EQ(t[2].open, 3501);
+    EXPECT_EQ(t[2].high, 3501);
+    EXPECT_EQ(t[2].average, 3501);
+    // A missing open and low of a minute come from the minute before.
+    EXPECT_EQ(t[3].open, 3501);
+    EXPECT_EQ(t[3].low, 3501);
+    UnsubscribeDataAgent(agent, reinterpret_cast<intptr_t>(FakeWindow(c.avgSet)), 0);
+  }
+
+  // The merge keeps the average the same way: 1 the server's totals, 2 the
+  // volume added at the last price.
+  market_->avgSet = 2;
+  int agent = SubscribeDataAgent(key, 3, 0, reinterpret_cast<intptr_t>(FakeWindow(9)), 0);
+  SetReal(3600, 50, 10);
+  Quote(kQuoteNewTrade);
+  const CDataAgent *a = GetDataAgent(agent);
+  EXPECT_DOUBLE_EQ(a->avgAmount, 3504.0 * 40 * 5 / 100 + 5 * 10 * 3600.0 / 100);
+  EXPECT_DOUBLE_EQ(a->avgVolume, 50);
+  int count = 0;
+  const TRENDDATA *t = Records<TRENDDATA>(agent, count);
+  ASSERT_EQ(count, 34);
+  EXPECT_EQ(t[5].price, 3504);  // flat minutes up to the clock's minute
+  EXPECT_EQ(t[32].volume, 40);
+  EXPECT_EQ(t[33].price, 3600);
+  EXPECT_EQ(t[33].average, static_cast<int32_t>(100 * a->avgAmount / (50 * 5)));
+  market_->avgSet = 1;
+  SetReal(3610, 60, 10);
+  market_->realData[0].amount = 60 * 36.10 * 5;  // money: volume x price x contract size
+  Quote(kQuoteNewTrade);
+  EXPECT_DOUBLE_EQ(GetDataAgent(agent)->avgAmount, 60 * 36.10 * 5);
+  EXPECT_EQ(Records<TRENDDATA>(agent, count)[33].average, 3610);
 }
 
 TEST_F(DataAgentTest, PeriodCodesMapToKinds) {
