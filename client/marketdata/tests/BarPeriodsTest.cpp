@@ -62,15 +62,15 @@ TEST_F(BarPeriodsTest, FifteenMinuteBarsMergeThreeFiveMinuteBarsOfATradingDay) {
   };
   ASSERT_EQ(bars.size(), 4u);
   for (size_t i = 0; i < bars.size(); ++i) {
-    EXPECT_EQ(bars[i].time, expected[i].key) << i;
-    EXPECT_EQ(bars[i].open, expected[i].open) << i;
-    EXPECT_EQ(bars[i].high, expected[i].high) << i;
-    EXPECT_EQ(bars[i].low, expected[i].low) << i;
-    EXPECT_EQ(bars[i].close, expected[i].close) << i;
-    EXPECT_EQ(bars[i].volume, expected[i].volume) << i;
-    EXPECT_EQ(bars[i].openInterest, expected[i].interest) << i;
+    EXPECT_EQ(+bars[i].time, expected[i].key) << i;
+    EXPECT_EQ(+bars[i].open, +expected[i].open) << i;
+    EXPECT_EQ(+bars[i].high, +expected[i].high) << i;
+    EXPECT_EQ(+bars[i].low, +expected[i].low) << i;
+    EXPECT_EQ(+bars[i].close, +expected[i].close) << i;
+    EXPECT_EQ(+bars[i].volume, +expected[i].volume) << i;
+    EXPECT_EQ(+bars[i].openInterest, expected[i].interest) << i;
   }
-  EXPECT_FLOAT_EQ(bars[0].amount, 4.5f);
+  EXPECT_FLOAT_EQ(+bars[0].amount, 4.5f);
 }
 
 TEST_F(BarPeriodsTest, NightSessionGroupsCrossMidnightAndCountFromTheSessionsFirstBar) {
@@ -85,11 +85,11 @@ TEST_F(BarPeriodsTest, NightSessionGroupsCrossMidnightAndCountFromTheSessionsFir
     source.push_back(Bar(key, 1, 2, 1, 2, 1));
   std::vector<KLINEDATA> bars = Aggregate(5, 1, source, m);
   ASSERT_EQ(bars.size(), 4u);
-  EXPECT_EQ(bars[0].time, At(2010, 3, 8, 23, 55));
-  EXPECT_EQ(bars[1].time, At(2010, 3, 9, 0, 5));  // 00:00 and 00:05 still count to Monday's session
-  EXPECT_EQ(bars[1].volume, 2);
-  EXPECT_EQ(bars[2].time, At(2010, 3, 9, 21, 15));  // Tuesday's session starts afresh
-  EXPECT_EQ(bars[3].time, At(2010, 3, 9, 21, 20));
+  EXPECT_EQ(+bars[0].time, At(2010, 3, 8, 23, 55));
+  EXPECT_EQ(+bars[1].time, At(2010, 3, 9, 0, 5));  // 00:00 and 00:05 still count to Monday's session
+  EXPECT_EQ(+bars[1].volume, 2);
+  EXPECT_EQ(+bars[2].time, At(2010, 3, 9, 21, 15));  // Tuesday's session starts afresh
+  EXPECT_EQ(+bars[3].time, At(2010, 3, 9, 21, 20));
 
   // Today's one-minute bars: 15-minute groups counted from the session's first minute.
   std::vector<KLINEDATA> minutes;
@@ -102,11 +102,11 @@ TEST_F(BarPeriodsTest, NightSessionGroupsCrossMidnightAndCountFromTheSessionsFir
   int count = 0;
   AggregateMinuteBars(5, 1, minutes.data(), 40, out.data(), count, m);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(out[0].time, At(2010, 3, 8, 23, 55));
-  EXPECT_EQ(out[1].time, At(2010, 3, 9, 0, 10));
-  EXPECT_EQ(out[1].volume, 15);
-  EXPECT_EQ(out[2].time, At(2010, 3, 9, 0, 20));
-  EXPECT_EQ(out[2].volume, 10);
+  EXPECT_EQ(+out[0].time, At(2010, 3, 8, 23, 55));
+  EXPECT_EQ(+out[1].time, At(2010, 3, 9, 0, 10));
+  EXPECT_EQ(+out[1].volume, 15);
+  EXPECT_EQ(+out[2].time, At(2010, 3, 9, 0, 20));
+  EXPECT_EQ(+out[2].volume, 10);
 }
 
 TEST_F(BarPeriodsTest, CalendarAndNDayGroups) {
@@ -115,17 +115,17 @@ TEST_F(BarPeriodsTest, CalendarAndNDayGroups) {
   for (int d = 4; d <= 10; ++d) days.push_back(Bar(At(2010, 3, d), d, d + 1, d - 1, d, 1));
   std::vector<KLINEDATA> weeks = Aggregate(9, 1, days, nullptr);
   ASSERT_EQ(weeks.size(), 2u);
-  EXPECT_EQ(weeks[0].time, At(2010, 3, 7));  // Sunday closes the week of Monday 1 March
-  EXPECT_EQ(weeks[0].open, 4);
-  EXPECT_EQ(weeks[0].close, 7);
-  EXPECT_EQ(weeks[1].time, At(2010, 3, 10));
-  EXPECT_EQ(weeks[1].open, 8);
+  EXPECT_EQ(+weeks[0].time, At(2010, 3, 7));  // Sunday closes the week of Monday 1 March
+  EXPECT_EQ(+weeks[0].open, 4);
+  EXPECT_EQ(+weeks[0].close, 7);
+  EXPECT_EQ(+weeks[1].time, At(2010, 3, 10));
+  EXPECT_EQ(+weeks[1].open, 8);
 
   uint8_t complete = 9;
   std::vector<KLINEDATA> threes = Aggregate(12, 3, days, nullptr, &complete);
   ASSERT_EQ(threes.size(), 3u);
-  EXPECT_EQ(threes[1].volume, 3);
-  EXPECT_EQ(threes[2].volume, 1);
+  EXPECT_EQ(+threes[1].volume, 3);
+  EXPECT_EQ(+threes[2].volume, 1);
   EXPECT_EQ(complete, 0);
   days.pop_back();
   Aggregate(12, 3, days, nullptr, &complete);
@@ -148,8 +148,8 @@ TEST_F(BarPeriodsTest, LoadBarsPicksTheBaseFileAndAsksForMore) {
   // 45 minutes: nine five-minute bars a group.
   ASSERT_TRUE(LoadBars(&buffer, 0, "cu1005", count, 3, 45, 15000, 0, 11, &complete, 1));
   ASSERT_EQ(count, 2);
-  EXPECT_EQ(buffer[0].time, At(2010, 3, 9, 9, 40));
-  EXPECT_EQ(buffer[0].volume, 90);
+  EXPECT_EQ(+buffer[0].time, At(2010, 3, 9, 9, 40));
+  EXPECT_EQ(+buffer[0].volume, 90);
   EXPECT_EQ(MemSize(buffer), 15000u * 48 + 768);
   ASSERT_EQ(log.requests.size(), 1u);
   const HistoryRequest &r = log.requests[0];
@@ -174,8 +174,8 @@ TEST_F(BarPeriodsTest, LoadBarsPicksTheBaseFileAndAsksForMore) {
   buffer = static_cast<KLINEDATA *>(MemAlloc(sizeof(KLINEDATA) * 10));
   ASSERT_TRUE(LoadBars(&buffer, 0, "cu1005", count, 8, 1, 1, 0, 0, nullptr, 0));
   EXPECT_EQ(count, 10);
-  EXPECT_EQ(buffer[0].close, 20);
-  EXPECT_EQ(buffer[9].close, 29);
+  EXPECT_EQ(+buffer[0].close, 20);
+  EXPECT_EQ(+buffer[9].close, 29);
   MemFree(buffer);
 }
 

@@ -97,33 +97,33 @@ TEST(BondScheduleTest, PeriodicCouponsAndTheParYieldPrice) {
   EXPECT_EQ(CalcNextCoupon(20100228, half, D(20100310), true), 20100828u);
 
   CalcBondFigures(bond, today, true);
-  EXPECT_EQ(bond.prevCoupon, 20090615u);
-  EXPECT_EQ(bond.nextCoupon, 20100615u);
-  EXPECT_EQ(bond.accruedDays, 268u);
-  EXPECT_EQ(bond.daysToNextCoupon, 97u);
-  EXPECT_EQ(bond.daysToMaturity, CountBondDaysYmd(20100310, 20130615));
-  EXPECT_NEAR(bond.accruedInterest, 3 * 100 * 0.01 / 365 * 268, 1e-9);
+  EXPECT_EQ(+bond.prevCoupon, 20090615u);
+  EXPECT_EQ(+bond.nextCoupon, 20100615u);
+  EXPECT_EQ(+bond.accruedDays, 268u);
+  EXPECT_EQ(+bond.daysToNextCoupon, 97u);
+  EXPECT_EQ(+bond.daysToMaturity, CountBondDaysYmd(20100310, 20130615));
+  EXPECT_NEAR(+bond.accruedInterest, 3 * 100 * 0.01 / 365 * 268, 1e-9);
   // The remaining payments are counted as the yield counts them: 2010 to 2013.
-  EXPECT_EQ(bond.remainingPayments, 4);
+  EXPECT_EQ(+bond.remainingPayments, 4);
   double t = 97 / 365.0;
   double expected = 3 * t / std::pow(1.03, t) + 3 / std::pow(1.03, t + 1) + 3 / std::pow(1.03, t + 2) +
                     103 / std::pow(1.03, t + 3);
-  EXPECT_NEAR(bond.parYieldPrice, expected, 1e-9);
+  EXPECT_NEAR(+bond.parYieldPrice, expected, 1e-9);
   // At its par-yield price the bond yields its coupon rate.
-  EXPECT_NEAR(CalcBondYield(bond, bond.parYieldPrice, today), 0.03, 0.00001);
+  EXPECT_NEAR(CalcBondYield(bond, +bond.parYieldPrice, today), 0.03, 0.00001);
 
   BONDINFO atMaturity = Bond(1, 20090310, 20120310, 4);
   CalcBondFigures(atMaturity, today, true);
-  EXPECT_EQ(atMaturity.prevCoupon, 20090310u);
-  EXPECT_EQ(atMaturity.accruedDays, 365u);
-  EXPECT_EQ(atMaturity.remainingPayments, 1);
-  EXPECT_EQ(atMaturity.daysToNextCoupon, 730u);
+  EXPECT_EQ(+atMaturity.prevCoupon, 20090310u);
+  EXPECT_EQ(+atMaturity.accruedDays, 365u);
+  EXPECT_EQ(+atMaturity.remainingPayments, 1);
+  EXPECT_EQ(+atMaturity.daysToNextCoupon, 730u);
 
   BONDINFO noSchedule = bond;
   CalcBondFigures(noSchedule, today, false);
-  EXPECT_EQ(noSchedule.prevCoupon, 0u);
-  EXPECT_EQ(noSchedule.remainingPayments, 0);
-  EXPECT_EQ(noSchedule.daysToMaturity, bond.daysToMaturity);
+  EXPECT_EQ(+noSchedule.prevCoupon, 0u);
+  EXPECT_EQ(+noSchedule.remainingPayments, 0);
+  EXPECT_EQ(+noSchedule.daysToMaturity, +bond.daysToMaturity);
 }
 
 class BondLoaderTest : public ::testing::Test {
@@ -175,20 +175,20 @@ TEST_F(BondLoaderTest, BondFilesFillTheMarketsAndTheNotionalBonds) {
   LoadBondValues();
 
   const BONDINFO &bond = MarketDataList[0]->bondInfo[0];
-  EXPECT_EQ(bond.prevCoupon, 20090615u);
-  EXPECT_EQ(bond.remainingPayments, 4);
+  EXPECT_EQ(+bond.prevCoupon, 20090615u);
+  EXPECT_EQ(+bond.remainingPayments, 4);
   EXPECT_EQ(MarketDataList[0]->bondInfo[1].code[0], '\0');
 
   // The March contract expires on the second Friday, 12 March 2010.
   const BONDINFO &notional = MarketDataList[1]->bondInfo[0];
   EXPECT_STREQ(notional.code, "040203");
-  EXPECT_EQ(notional.maturityDate, 0u);
-  EXPECT_EQ(notional.daysToMaturity, 3);
-  EXPECT_EQ(notional.faceValue, 100.0f);
-  EXPECT_EQ(notional.paymentType, 2);
-  EXPECT_EQ(notional.prevCoupon, 0u);
-  EXPECT_EQ(MarketDataList[1]->bondValue[1].conversionFactors[1], 987654);
-  EXPECT_EQ(MarketDataList[1]->bondValue[0].marketId, 0);
+  EXPECT_EQ(+notional.maturityDate, 0u);
+  EXPECT_EQ(+notional.daysToMaturity, 3);
+  EXPECT_EQ(+notional.faceValue, 100.0f);
+  EXPECT_EQ(+notional.paymentType, 2);
+  EXPECT_EQ(+notional.prevCoupon, 0u);
+  EXPECT_EQ(+MarketDataList[1]->bondValue[1].conversionFactors[1], 987654);
+  EXPECT_EQ(+MarketDataList[1]->bondValue[0].marketId, 0);
 }
 
 }  // namespace

@@ -134,31 +134,31 @@ TEST_F(DataAgentTest, ScriptedQuotesReachTheSeriesAndTheSubscriberInOrder) {
   EXPECT_DOUBLE_EQ(t->avgVolume, 25);
   int count = 0;
   const TICKREC *tk = Records<TICKREC>(ticks, count);
-  EXPECT_EQ(tk[1].price, 3500);
-  EXPECT_EQ(tk[1].volume, 5);
-  EXPECT_EQ(tk[2].volume, 10);
+  EXPECT_EQ(+tk[1].price, 3500);
+  EXPECT_EQ(+tk[1].volume, 5);
+  EXPECT_EQ(+tk[2].volume, 10);
   // The trend and today's 15-minute bars after two stored ones.
   EXPECT_EQ(GetDataAgent(trend)->count, 33);
   EXPECT_FLOAT_EQ(GetDataAgent(trend)->outerVolume, 12);
   const KLINEDATA *bars = Records<KLINEDATA>(fifteen, count);
   ASSERT_EQ(count, 5);
   EXPECT_EQ(GetDataAgent(fifteen)->historyCount, 2);
-  EXPECT_EQ(bars[1].time, At(2010, 3, 9, 9, 30));
-  EXPECT_EQ(bars[1].volume, 15);
-  EXPECT_EQ(bars[2].time, At(2010, 3, 10, 9, 15));
-  EXPECT_EQ(bars[2].open, 3501);
-  EXPECT_EQ(bars[2].close, 3515);
-  EXPECT_EQ(bars[2].volume, 15);
-  EXPECT_EQ(bars[4].time, At(2010, 3, 10, 9, 33));
+  EXPECT_EQ(+bars[1].time, At(2010, 3, 9, 9, 30));
+  EXPECT_EQ(+bars[1].volume, 15);
+  EXPECT_EQ(+bars[2].time, At(2010, 3, 10, 9, 15));
+  EXPECT_EQ(+bars[2].open, 3501);
+  EXPECT_EQ(+bars[2].close, 3515);
+  EXPECT_EQ(+bars[2].volume, 15);
+  EXPECT_EQ(+bars[4].time, At(2010, 3, 10, 9, 33));
   // Three-day bars 1-3, 4-8, 9 March: the short last group takes today.
   bars = Records<KLINEDATA>(threeDays, count);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(bars[2].time, At(2010, 3, 10));
-  EXPECT_EQ(bars[2].volume, 25 + 100);
+  EXPECT_EQ(+bars[2].time, At(2010, 3, 10));
+  EXPECT_EQ(+bars[2].volume, 25 + 100);
   bars = Records<KLINEDATA>(weeks, count);
   ASSERT_EQ(count, 2);
-  EXPECT_EQ(bars[1].time, At(2010, 3, 10));
-  EXPECT_EQ(bars[1].volume, 25 + 200);
+  EXPECT_EQ(+bars[1].time, At(2010, 3, 10));
+  EXPECT_EQ(+bars[1].volume, 25 + 200);
 
   std::vector<Received> expected;
   auto allSix = [&] { return Expect(w, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}); };
@@ -192,10 +192,10 @@ TEST_F(DataAgentTest, ScriptedQuotesReachTheSeriesAndTheSubscriberInOrder) {
 
   tk = Records<TICKREC>(ticks, count);
   ASSERT_EQ(count, 5);
-  EXPECT_EQ(tk[3].price, 3533);
-  EXPECT_EQ(tk[3].direction, 1);
-  EXPECT_EQ(tk[3].time, MakePackedTickTime(3, 10, 9, 32, 0));
-  EXPECT_EQ(tk[4].direction, 2);
+  EXPECT_EQ(+tk[3].price, 3533);
+  EXPECT_EQ(+tk[3].direction, 1);
+  EXPECT_EQ(+tk[3].time, MakePackedTickTime(3, 10, 9, 32, 0));
+  EXPECT_EQ(+tk[4].direction, 2);
   EXPECT_EQ(GetDataAgent(ticks)->period, 2u);
   EXPECT_FLOAT_EQ(GetDataAgent(ticks)->outerVolume, 25);
   EXPECT_FLOAT_EQ(GetDataAgent(ticks)->innerVolume, 20);
@@ -203,27 +203,27 @@ TEST_F(DataAgentTest, ScriptedQuotesReachTheSeriesAndTheSubscriberInOrder) {
 
   const TRENDDATA *tr = Records<TRENDDATA>(trend, count);
   ASSERT_EQ(count, 36);
-  EXPECT_EQ(tr[33].price, 3533);
-  EXPECT_EQ(tr[33].volume, 40);
-  EXPECT_EQ(tr[33].average, 3533);
-  EXPECT_EQ(tr[34].price, 3533);  // the minute without a trade
-  EXPECT_EQ(tr[34].volume, 40);
-  EXPECT_EQ(tr[35].price, 3540);
-  EXPECT_EQ(tr[35].volume, 50);
+  EXPECT_EQ(+tr[33].price, 3533);
+  EXPECT_EQ(+tr[33].volume, 40);
+  EXPECT_EQ(+tr[33].average, 3533);
+  EXPECT_EQ(+tr[34].price, 3533);  // the minute without a trade
+  EXPECT_EQ(+tr[34].volume, 40);
+  EXPECT_EQ(+tr[35].price, 3540);
+  EXPECT_EQ(+tr[35].volume, 50);
   EXPECT_FLOAT_EQ(GetDataAgent(trend)->outerVolume, 22);
   EXPECT_FLOAT_EQ(GetDataAgent(trend)->innerVolume, 18);
 
   bars = Records<KLINEDATA>(fifteen, count);
   ASSERT_EQ(count, 5);
-  EXPECT_EQ(bars[4].time, At(2010, 3, 10, 9, 35));
-  EXPECT_EQ(bars[4].close, 3540);
-  EXPECT_EQ(bars[4].volume, 1 + 1 + 8 + 0 + 10);
+  EXPECT_EQ(+bars[4].time, At(2010, 3, 10, 9, 35));
+  EXPECT_EQ(+bars[4].close, 3540);
+  EXPECT_EQ(+bars[4].volume, 1 + 1 + 8 + 0 + 10);
   const HistoryRequest &rebuild = log.requests.back();
   EXPECT_EQ(rebuild.kind, HistoryRequest::kBars);
   bars = Records<KLINEDATA>(weeks, count);
   ASSERT_EQ(count, 2);
-  EXPECT_EQ(bars[1].close, 3540);
-  EXPECT_EQ(bars[1].volume, 50 + 200);
+  EXPECT_EQ(+bars[1].close, 3540);
+  EXPECT_EQ(+bars[1].volume, 50 + 200);
   DestroyWindow(w);
 }
 
@@ -378,21 +378,21 @@ TEST_F(DataAgentTest, TrendLoadsFillEmptyMinutesAndKeepTheAverageByTheMarketsSet
     int agent = SubscribeDataAgent(key, 3, 0, reinterpret_cast<intptr_t>(FakeWindow(c.avgSet)), 0);
     const CDataAgent *a = GetDataAgent(agent);
     EXPECT_EQ(MemSize(a->records), 84280u);
-    EXPECT_DOUBLE_EQ(a->avgAmount, c.amount) << c.avgSet;
-    EXPECT_DOUBLE_EQ(a->avgVolume, c.volume) << c.avgSet;
+    EXPECT_DOUBLE_EQ(a->avgAmount, +c.amount) << c.avgSet;
+    EXPECT_DOUBLE_EQ(a->avgVolume, +c.volume) << c.avgSet;
     int count = 0;
     const TRENDDATA *t = Records<TRENDDATA>(agent, count);
     ASSERT_EQ(count, 5);
     // The untraded minute takes the one before it.
-    EXPECT_EQ(t[2].price, 3501);
-    EXPECT_EQ(t[2].volume, 10);
-    EXPECT_EQ(t[2].openInterest, 1001u);
-    EXPECT_EQ(t[2].open, 3501);
-    EXPECT_EQ(t[2].high, 3501);
-    EXPECT_EQ(t[2].average, 3501);
+    EXPECT_EQ(+t[2].price, 3501);
+    EXPECT_EQ(+t[2].volume, 10);
+    EXPECT_EQ(+t[2].openInterest, 1001u);
+    EXPECT_EQ(+t[2].open, 3501);
+    EXPECT_EQ(+t[2].high, 3501);
+    EXPECT_EQ(+t[2].average, 3501);
     // A missing open and low of a minute come from the minute before.
-    EXPECT_EQ(t[3].open, 3501);
-    EXPECT_EQ(t[3].low, 3501);
+    EXPECT_EQ(+t[3].open, 3501);
+    EXPECT_EQ(+t[3].low, 3501);
     UnsubscribeDataAgent(agent, reinterpret_cast<intptr_t>(FakeWindow(c.avgSet)), 0);
   }
 
@@ -408,10 +408,10 @@ TEST_F(DataAgentTest, TrendLoadsFillEmptyMinutesAndKeepTheAverageByTheMarketsSet
   int count = 0;
   const TRENDDATA *t = Records<TRENDDATA>(agent, count);
   ASSERT_EQ(count, 34);
-  EXPECT_EQ(t[5].price, 3504);  // flat minutes up to the clock's minute
-  EXPECT_EQ(t[32].volume, 40);
-  EXPECT_EQ(t[33].price, 3600);
-  EXPECT_EQ(t[33].average, static_cast<int32_t>(100 * a->avgAmount / (50 * 5)));
+  EXPECT_EQ(+t[5].price, 3504);  // flat minutes up to the clock's minute
+  EXPECT_EQ(+t[32].volume, 40);
+  EXPECT_EQ(+t[33].price, 3600);
+  EXPECT_EQ(+t[33].average, static_cast<int32_t>(100 * a->avgAmount / (50 * 5)));
   market_->avgSet = 1;
   SetReal(3610, 60, 10);
   market_->realData[0].amount = 60 * 36.10 * 5;  // money: volume x price x contract size
@@ -451,7 +451,7 @@ TEST_F(DataAgentTest, AveragesAndNewestTicks) {
   int count = 0;
   const TICKREC *newest = Records<TICKREC>(latest, count);
   EXPECT_EQ(count, 50);
-  EXPECT_EQ(newest[0].price, 2250);
+  EXPECT_EQ(+newest[0].price, 2250);
   EXPECT_EQ(GetDataAgent(latest)->outerVolume, 0);  // the newest ticks keep no totals
 }
 
@@ -466,7 +466,7 @@ TEST_F(DataAgentTest, BarBuilderSwitchesAndTheFinalPass) {
   int count = 0;
   const KLINEDATA *bars = Records<KLINEDATA>(day, count);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(bars[2].close, 3360);
+  EXPECT_EQ(+bars[2].close, 3360);
   EXPECT_EQ(GetDataAgent(day)->lastBarClosed, 1);
   EXPECT_EQ(GetDataAgent(day)->baseVolume, 110);
   EXPECT_EQ(GetDataAgent(day)->historyCount, 3);
@@ -478,7 +478,7 @@ TEST_F(DataAgentTest, BarBuilderSwitchesAndTheFinalPass) {
   int minute = SubscribeDataAgent(key, 6, 1, reinterpret_cast<intptr_t>(FakeWindow(1)), 0);
   bars = Records<KLINEDATA>(minute, count);
   ASSERT_EQ(count, 2);
-  EXPECT_EQ(bars[1].time, At(2010, 3, 9, 1, 30));
+  EXPECT_EQ(+bars[1].time, At(2010, 3, 9, 1, 30));
 
   // Halved: the older half of 1,001 bars.
   days.clear();
@@ -489,7 +489,7 @@ TEST_F(DataAgentTest, BarBuilderSwitchesAndTheFinalPass) {
   ReloadDataAgent(day);
   bars = Records<KLINEDATA>(day, count);
   EXPECT_EQ(count, 500);
-  EXPECT_EQ(bars[499].close, 499);
+  EXPECT_EQ(+bars[499].close, 499);
   BarsHalfCount = BarsFromHistoryOnly = false;
 
   // Only today's minutes for minute charts up to 30 minutes of an open market.
@@ -500,7 +500,7 @@ TEST_F(DataAgentTest, BarBuilderSwitchesAndTheFinalPass) {
   EXPECT_EQ(GetDataAgent(five)->lastBarClosed, 1);
   bars = Records<KLINEDATA>(five, count);
   ASSERT_EQ(count, 7);  // 09:01 to 09:33 in groups of five minutes
-  EXPECT_EQ(bars[0].time, At(2010, 3, 10, 9, 5));
+  EXPECT_EQ(+bars[0].time, At(2010, 3, 10, 9, 5));
   EXPECT_EQ(GetDataAgent(hour)->count, 1);
   TempDir::Write("../cfg/defui.ini", IniText({"[UI]", "TodayMinOnly=0"}));
   ReloadDataAgent(five);

@@ -72,7 +72,7 @@ TEST_F(DataFilesTest, ReadersReadAtMostWhatIsHeld) {
   int count = 100;
   EXPECT_TRUE(market_->ReadTicks(buffer.data(), 0, count));
   EXPECT_EQ(count, 40);
-  EXPECT_EQ(buffer[39].price, 3539);
+  EXPECT_EQ(+buffer[39].price, 3539);
   count = 5;
   EXPECT_FALSE(market_->ReadTicks(nullptr, 0, count));
 
@@ -82,7 +82,7 @@ TEST_F(DataFilesTest, ReadersReadAtMostWhatIsHeld) {
   count = 10;
   EXPECT_TRUE(market_->ReadTrend(nullptr, 0, count, &read));
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(read.preSettle, 3450);
+  EXPECT_EQ(+read.preSettle, 3450);
 }
 
 TEST_F(DataFilesTest, LoadersAskForWhatIsMissing) {
@@ -133,7 +133,7 @@ TEST_F(DataFilesTest, ReadBarsTakesTheLastBarsAndNeverOverfillsABuffer) {
   buffer = nullptr;
   EXPECT_TRUE(market_->ReadBars(buffer, "cu1005", count, 8, longest + 16 + 10));
   EXPECT_EQ(count, 10);
-  EXPECT_EQ(buffer[9].close, 299);
+  EXPECT_EQ(+buffer[9].close, 299);
   EXPECT_EQ(MemSize(buffer), static_cast<size_t>(longest + 10 + 16) * 48);
   MemFree(buffer);
 
@@ -141,8 +141,8 @@ TEST_F(DataFilesTest, ReadBarsTakesTheLastBarsAndNeverOverfillsABuffer) {
   buffer = static_cast<KLINEDATA *>(MemAlloc(sizeof(KLINEDATA) * 50));
   EXPECT_TRUE(market_->ReadBars(buffer, "cu1005", count, 8, 0));
   EXPECT_EQ(count, 50);
-  EXPECT_EQ(buffer[0].close, 250);
-  EXPECT_EQ(buffer[49].close, 299);
+  EXPECT_EQ(+buffer[0].close, 250);
+  EXPECT_EQ(+buffer[49].close, 299);
 
   EXPECT_FALSE(market_->ReadBars(buffer, "cu1005", count, 5, 0));  // no such bar kind
   EXPECT_TRUE(market_->ReadBars(buffer, "cu1005", count, 4, 0));   // no file
@@ -156,16 +156,16 @@ TEST_F(DataFilesTest, FindDayBarGivesTheBarAndTheOneBefore) {
                 Bar(Day(2010, 3, 9), 3510, 3530, 3490, 3495, 30)});
   KLINEDATA out[2];
   ASSERT_TRUE(GetDayBar(0, "cu1005", Day(2010, 3, 9), out));
-  EXPECT_EQ(out[1].close, 3495);
-  EXPECT_EQ(out[0].close, 3500);
+  EXPECT_EQ(+out[1].close, 3495);
+  EXPECT_EQ(+out[0].close, 3500);
 
   std::memset(out, 0xCD, sizeof(out));
   ASSERT_TRUE(GetDayBar(0, "cu1005", Day(2010, 3, 5), out));
   // The first bar has no bar before it: the result starts from the bar itself.
-  EXPECT_EQ(out[0].close, 3400);
-  EXPECT_EQ(out[0].settle, 3400);
-  EXPECT_EQ(out[0].high, 3480);
-  EXPECT_EQ(out[0].time, Day(2010, 3, 5));
+  EXPECT_EQ(+out[0].close, 3400);
+  EXPECT_EQ(+out[0].settle, 3400);
+  EXPECT_EQ(+out[0].high, 3480);
+  EXPECT_EQ(+out[0].time, Day(2010, 3, 5));
 
   EXPECT_FALSE(GetDayBar(0, "cu1005", Day(2010, 3, 6), out));
   EXPECT_FALSE(GetDayBar(0, "cu1005", Day(2010, 3, 10), out));
@@ -220,10 +220,10 @@ TEST_F(HistoryTrendStoreTest, MergingInsertsInOrderAndReplacesTheSameDay) {
   std::vector<HTRENDREC> records;
   int32_t reference = 0;
   ASSERT_TRUE(Read(5, records, reference));
-  EXPECT_EQ(records[0].price, 555);
+  EXPECT_EQ(+records[0].price, 555);
   EXPECT_EQ(reference, 3105);  // a futures class: the previous settlement
   ASSERT_TRUE(Read(9, records, reference));
-  EXPECT_EQ(records[kN - 1].price, 900 + kN - 1);
+  EXPECT_EQ(+records[kN - 1].price, 900 + kN - 1);
   ASSERT_TRUE(Read(3, records, reference));
   EXPECT_FALSE(Read(6, records, reference));
   EXPECT_FALSE(Read(2, records, reference));
@@ -240,21 +240,21 @@ TEST_F(HistoryTrendStoreTest, OneDayFilesAreFilledWhereMinutesAreMissing) {
   int32_t reference = 0;
   ASSERT_TRUE(Read(4, r, reference));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(r[i].price, 4003) << i;  // the first traded minute's price
-    EXPECT_EQ(r[i].carry4, 43) << i;
-    EXPECT_EQ(r[i].volume, 0) << i;
-    EXPECT_EQ(r[i].restVolume, 0) << i;
-    EXPECT_EQ(r[i].openInterest, 7u) << i;
+    EXPECT_EQ(+r[i].price, 4003) << i;  // the first traded minute's price
+    EXPECT_EQ(+r[i].carry4, 43) << i;
+    EXPECT_EQ(+r[i].volume, 0) << i;
+    EXPECT_EQ(+r[i].restVolume, 0) << i;
+    EXPECT_EQ(+r[i].openInterest, 7u) << i;
   }
-  EXPECT_EQ(r[10].price, 4009);  // a gap takes the minute before it
-  EXPECT_EQ(r[10].amount, 0);
-  EXPECT_EQ(r[299].price, 4299);
-  EXPECT_EQ(r[299].volume, 2.0);
+  EXPECT_EQ(+r[10].price, 4009);  // a gap takes the minute before it
+  EXPECT_EQ(+r[10].amount, 0);
+  EXPECT_EQ(+r[299].price, 4299);
+  EXPECT_EQ(+r[299].volume, 2.0);
   for (int i : {300, 360}) {
-    EXPECT_EQ(r[i].price, 4299) << i;  // past the end: the last minute read, without volume
-    EXPECT_EQ(r[i].carry8, 339) << i;
-    EXPECT_EQ(r[i].volume, 0) << i;
-    EXPECT_EQ(r[i].splitVolume, 0) << i;
+    EXPECT_EQ(+r[i].price, 4299) << i;  // past the end: the last minute read, without volume
+    EXPECT_EQ(+r[i].carry8, 339) << i;
+    EXPECT_EQ(+r[i].volume, 0) << i;
+    EXPECT_EQ(+r[i].splitVolume, 0) << i;
   }
 }
 
@@ -301,24 +301,24 @@ TEST_F(HistoryTrendStoreTest, FuturesDaysCarryTheFirstTradedValueBackwards) {
   std::vector<HTRENDREC> r;
   int32_t reference = 0;
   ASSERT_TRUE(Read(8, r, reference));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(r[i].carry8, 14) << i;
-  EXPECT_EQ(r[0].carry4, 10);
-  EXPECT_EQ(r[5].carry8, 15);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(+r[i].carry8, 14) << i;
+  EXPECT_EQ(+r[0].carry4, 10);
+  EXPECT_EQ(+r[5].carry8, 15);
 }
 
 TEST_F(DataFilesTest, TrendHeadOfTodayOrOfAStoredDay) {
   WriteTrendFile("SQ", "cu1005", TrendHead(FileTime(2010, 3, 10, 9, 0), 3400, 3450), {Minute(3500, 1, 10)});
   TRENDHEAD head;
   ASSERT_TRUE(ReadTrendFile(0, "cu1005", Day(2010, 3, 10), &head));
-  EXPECT_EQ(head.preClose, 3400);
+  EXPECT_EQ(+head.preClose, 3400);
 
   std::vector<HTRENDREC> minutes(241, DayMinute(3300, 1));
   TempDir::Write(DataPath("SQ", "htrend", "cu1005" + std::to_string(Day(2010, 3, 9)) + ".ot4"),
                  DayBlock(DayHead(2010, 3, 9, 3333, 3344), minutes));
   ASSERT_TRUE(GetHistoryTrendDays(STKPTR(0, 0, 0), Day(2010, 3, 9)));
   ASSERT_TRUE(ReadTrendFile(0, "cu1005", Day(2010, 3, 9), &head));
-  EXPECT_EQ(head.preClose, 3333);
-  EXPECT_EQ(head.preSettle, 3344);
+  EXPECT_EQ(+head.preClose, 3333);
+  EXPECT_EQ(+head.preSettle, 3344);
   EXPECT_FALSE(ReadTrendFile(0, "cu1005", Day(2010, 3, 8), &head));
   EXPECT_FALSE(ReadTrendFile(0, "zz", Day(2010, 3, 8), &head));
 }

@@ -56,9 +56,9 @@ inline void WriteTickFile(const char *folder, const std::string &name, const FIL
   EXPECT_EQ(U32At(image, 8), static_cast<uint32_t>(begun.hour));
   EXPECT_EQ(U32At(image, 24), total);
   if (!ticks.empty()) {
-    EXPECT_EQ(static_cast<uint8_t>(image[28 + 4]), ticks[0].direction);
-    EXPECT_EQ(U32At(image, 28 + 5), static_cast<uint32_t>(ticks[0].price));
-    EXPECT_EQ(F64At(image, 28 + 9), ticks[0].volume);
+    EXPECT_EQ(static_cast<uint8_t>(image[28 + 4]), +ticks[0].direction);
+    EXPECT_EQ(U32At(image, 28 + 5), static_cast<uint32_t>(+ticks[0].price));
+    EXPECT_EQ(F64At(image, 28 + 9), +ticks[0].volume);
   }
   platform::testing::TempDir::Write(DataPath(folder, "tick", name), image);
 }
@@ -86,13 +86,13 @@ inline void WriteTrendFile(const char *folder, const char *code, const TRENDHEAD
                            const std::vector<TRENDDATA> &records) {
   std::string image = Bytes(head);
   for (const TRENDDATA &r : records) image += Bytes(r);
-  EXPECT_EQ(U32At(image, 25), static_cast<uint32_t>(head.preClose));
-  EXPECT_EQ(U32At(image, 29), static_cast<uint32_t>(head.preSettle));
-  EXPECT_EQ(U32At(image, 45), head.updateCount);
+  EXPECT_EQ(U32At(image, 25), static_cast<uint32_t>(+head.preClose));
+  EXPECT_EQ(U32At(image, 29), static_cast<uint32_t>(+head.preSettle));
+  EXPECT_EQ(U32At(image, 45), +head.updateCount);
   if (!records.empty()) {
-    EXPECT_EQ(U32At(image, 49), static_cast<uint32_t>(records[0].price));
-    EXPECT_EQ(F64At(image, 49 + 4), records[0].volume);
-    EXPECT_EQ(F64At(image, 49 + 16), records[0].amount);
+    EXPECT_EQ(U32At(image, 49), static_cast<uint32_t>(+records[0].price));
+    EXPECT_EQ(F64At(image, 49 + 4), +records[0].volume);
+    EXPECT_EQ(F64At(image, 49 + 16), +records[0].amount);
   }
   platform::testing::TempDir::Write(DataPath(folder, "trend", std::string(code) + ".tr4"), image);
 }
@@ -116,10 +116,10 @@ inline std::string BarsImage(const std::vector<KLINEDATA> &bars) {
   std::string image;
   for (const KLINEDATA &b : bars) image += Bytes(b);
   if (!bars.empty()) {
-    EXPECT_EQ(U32At(image, 0), bars[0].time);
-    EXPECT_EQ(U32At(image, 4), static_cast<uint32_t>(bars[0].close));
-    EXPECT_EQ(U32At(image, 8), static_cast<uint32_t>(bars[0].open));
-    EXPECT_EQ(F64At(image, 20), bars[0].volume);
+    EXPECT_EQ(U32At(image, 0), +bars[0].time);
+    EXPECT_EQ(U32At(image, 4), static_cast<uint32_t>(+bars[0].close));
+    EXPECT_EQ(U32At(image, 8), static_cast<uint32_t>(+bars[0].open));
+    EXPECT_EQ(F64At(image, 20), +bars[0].volume);
   }
   return image;
 }
@@ -156,11 +156,11 @@ inline std::string DayBlock(const HTRENDHEAD &head, const std::vector<HTRENDREC>
   std::string image = Bytes(head);
   for (const HTRENDREC &r : records) image += Bytes(r);
   EXPECT_EQ(U32At(image, 20), static_cast<uint32_t>(FromFileDateTime(head.day).year));
-  EXPECT_EQ(U32At(image, 25), static_cast<uint32_t>(head.preClose));
+  EXPECT_EQ(U32At(image, 25), static_cast<uint32_t>(+head.preClose));
   if (!records.empty()) {
-    EXPECT_EQ(U32At(image, 49), static_cast<uint32_t>(records[0].price));
-    EXPECT_EQ(F64At(image, 49 + 12), records[0].volume);
-    EXPECT_EQ(U32At(image, 49 + 28), records[0].openInterest);
+    EXPECT_EQ(U32At(image, 49), static_cast<uint32_t>(+records[0].price));
+    EXPECT_EQ(F64At(image, 49 + 12), +records[0].volume);
+    EXPECT_EQ(U32At(image, 49 + 28), +records[0].openInterest);
   }
   return image;
 }
