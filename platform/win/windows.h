@@ -5,6 +5,7 @@
 #include "platform/win/WinHandle.h"
 #include "platform/win/WinTime.h"
 #include "platform/win/WinHeap.h"
+#include "platform/win/WinMemory.h"
 #include "platform/win/WinSync.h"
 #include "platform/win/WinThread.h"
 #include "platform/win/WinFile.h"
