@@ -15,5 +15,7 @@
 #include "platform/win/WinProtect.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinMessages.h"
+#include "platform/win/WinPaint.h"
 #include "platform/win/WinWindow.h"
+#include "platform/win/WinInput.h"
 #include "platform/win/WinMessageBox.h"
