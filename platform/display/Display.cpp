@@ -79,11 +79,13 @@ void EnsureChosen(State &s, std::unique_lock<std::mutex> &lock, std::optional<Ki
   }
 }
 
-// The back end when the calling thread owns it.
-Backend *OwnBackend() {
+// The back end when the calling thread owns it. The choice is made when a
+// window is first shown (on the thread that runs the windows), not by a
+// worker that happens to release a screen context first.
+Backend *OwnBackend(bool choose = false) {
   State &s = TheState();
   std::unique_lock lock(s.mutex);
-  EnsureChosen(s, lock, std::nullopt);
+  if (choose) EnsureChosen(s, lock, std::nullopt);
   if (!s.backend || s.backendThread != GetCurrentThreadId()) return nullptr;
   return s.backend.get();
 }
@@ -166,7 +168,7 @@ void Flush() {
 }
 
 void TopLevelChanged(HWND top) {
-  if (Backend *backend = OwnBackend()) backend->Changed(top);
+  if (Backend *backend = OwnBackend(true)) backend->Changed(top);
 }
 
 void TopLevelDestroyed(HWND top) {

@@ -9,7 +9,9 @@
 //   put on screen, and the X input turned into window messages on the
 //   thread that showed the first window.
 //
-// The back end is chosen at the first use: the environment variable
+// The back end is chosen when the first top-level window changes (or at
+// Current or Choose, called on the thread that runs the windows): the
+// environment variable
 // VEXON_DISPLAY ("headless" or "x11") when set, else headless under tests
 // (VEXON_TEST) or without DISPLAY, else X11; when the X server cannot be
 // reached the display stays headless.
