@@ -1,4 +1,5 @@
 #include "platform/vcl/Forms.h"
+#include "platform/display/Display.h"
 #include "platform/win/WinMessageBox.h"
 
 TApplication *Application = new TApplication(nullptr);
@@ -129,8 +130,7 @@ int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
 RECT TScreen::WorkAreaRect() const {
-  // No task bar takes a share of the screen here.
-  return RECT{0, 0, Width(), Height()};
+  return platform::display::WorkArea();
 }
 
 HCURSOR TScreen::Cursors(TCursor index) const {

@@ -3,6 +3,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/WinPaint.h"
 
 namespace {
 
@@ -434,7 +435,8 @@ void TWinControl::WndProc(TMessage &message) {
 
 void TWinControl::Dispatch(TMessage &message) {
   switch (message.Msg) {
-    case WM_PAINT: PaintHandler(message); return;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: PaintHandler(message); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       WORD key = static_cast<WORD>(message.WParam);
@@ -520,7 +522,17 @@ void TWinControl::DefaultHandler(TMessage &message) {
   message.Result = DefWindowProcA(handle_, message.Msg, message.WParam, message.LParam);
 }
 
-void TWinControl::PaintHandler(TMessage &message) { DefaultHandler(message); }
+void TWinControl::PaintHandler(TMessage &message) {
+  if (!handle_) return;
+  PAINTSTRUCT ps{};
+  // WM_PRINTCLIENT and a paint that brings its own context draw into it.
+  HDC dc = message.WParam ? reinterpret_cast<HDC>(message.WParam) : BeginPaint(handle_, &ps);
+  if (!dc) return;
+  PaintWindow(dc);
+  PaintControls(dc);
+  if (!message.WParam) EndPaint(handle_, &ps);
+  message.Result = 0;
+}
 
 void TWinControl::PaintControls(HDC dc) {
   TCanvas canvas;

@@ -6,6 +6,7 @@
 
 #include "platform/win/MenuInternal.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinPaint.h"
 
 namespace platform::menus {
 namespace {
@@ -228,6 +229,15 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
       if (level && wParam) DrawItems(reinterpret_cast<HDC>(wParam), *level);
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      if (HDC dc = BeginPaint(hwnd, &ps)) {
+        if (level) DrawItems(dc, *level);
+        EndPaint(hwnd, &ps);
+      }
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // the items cover the whole client area
     case WM_PRINT:
       if (wParam && (lParam & PRF_NONCLIENT)) DrawFrame(reinterpret_cast<HDC>(wParam), hwnd);
       if (level && wParam && (lParam & PRF_CLIENT)) {
