@@ -10,3 +10,4 @@
 #include "platform/vcl/TGraphic.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/vcl/VclTypes.h"
+#include "platform/vcl/MessageDialog.h"
