@@ -18,5 +18,6 @@
 #include "platform/win/WinPaint.h"
 #include "platform/win/WinWindow.h"
 #include "platform/win/WinMenu.h"
+#include "platform/win/WinSock.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinMessageBox.h"
