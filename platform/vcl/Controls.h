@@ -229,6 +229,7 @@ class TWinControl : public TControl {
   virtual void PaintHandler(TMessage &message);
   virtual void PaintWindow(HDC dc) {}
   void PaintControls(HDC dc);
+  bool SetControlCursor(TMessage &message);
   void ParentColorChanged() override;
   void ParentFontChanged() override;
   HWND handle_ = nullptr;
