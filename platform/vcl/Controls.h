@@ -14,6 +14,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/VclTypes.h"
+#include "platform/win/WinDialogCodes.h"
 #include "platform/win/WinWindow.h"
 
 class TWinControl;

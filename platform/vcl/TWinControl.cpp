@@ -369,6 +369,9 @@ bool TWinControl::DoKeyDown(WORD &key, LPARAM) {
 bool TWinControl::DoDialogKey(WORD key) {
   if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
   if (WantsKey(key)) return false;
+  // A control may claim the key through the window system's question.
+  const LRESULT code = Perform(WM_GETDLGCODE, key, 0);
+  if ((code & DLGC_WANTALLKEYS) || (key == VK_TAB && (code & DLGC_WANTTAB))) return false;
   TCustomForm *form = GetParentForm(this);
   return form && form->DialogKey(key, ShiftFromKeyboard());
 }

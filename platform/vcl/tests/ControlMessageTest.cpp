@@ -271,3 +271,61 @@ TEST_F(VclTest, CursorFollowsTheControlUnderThePointer) {
   EXPECT_EQ(Screen->Cursors(crDefault), LoadCursorA(nullptr, IDC_ARROW));
   Screen->SetCursors(kOwn, nullptr);
 }
+
+namespace {
+
+// A control that answers the dialog-code question with a fixed value.
+class Claiming : public TCustomControl {
+ public:
+  Claiming(TComponent *owner, LRESULT code) : TCustomControl(owner), code_(code) {}
+  void WndProc(TMessage &m) override {
+    TCustomControl::WndProc(m);
+    if (m.Msg == WM_GETDLGCODE) m.Result = code_;
+  }
+
+ private:
+  LRESULT code_;
+};
+
+}  // namespace
+
+TEST_F(VclTest, ControlThatClaimsAKeyGetsItInsteadOfTheForm) {
+  struct Case {
+    const char *name;
+    LRESULT code;
+    int key;
+    bool reachesControl;
+  };
+  const Case cases[] = {
+      {"tab left to the form", 0, VK_TAB, false},
+      {"tab wanted", DLGC_WANTTAB, VK_TAB, true},
+      {"enter left to the form", DLGC_WANTTAB | DLGC_WANTARROWS, VK_RETURN, false},
+      {"enter wanted", DLGC_WANTALLKEYS, VK_RETURN, true},
+      {"escape wanted", DLGC_WANTALLKEYS, VK_ESCAPE, true},
+  };
+  for (const Case &c : cases) {
+    TForm *form = ShownForm(200, 100);
+    auto *control = new Claiming(form, c.code);
+    control->SetBounds(0, 0, 50, 20);
+    control->SetTabStop(true);
+    control->SetParent(form);
+    auto *button = new TButton(form);
+    button->SetBounds(0, 50, 50, 20);
+    button->SetParent(form);
+    button->Default = true;
+    button->Cancel = true;
+    int clicks = 0;
+    button->OnClick = [&](TObject *) { ++clicks; };
+    WORD seen = 0;
+    control->OnKeyDown = [&](TObject *, WORD &key, TShiftState) { seen = key; };
+    control->SetFocus();
+    Key(c.key);
+    Pump();
+    EXPECT_EQ(seen == c.key, c.reachesControl) << c.name;
+    EXPECT_EQ(control->Focused(), c.key != VK_TAB || c.reachesControl) << c.name;
+    if (c.key != VK_TAB) {
+      EXPECT_EQ(clicks, c.reachesControl ? 0 : 1) << c.name;
+    }
+    delete form;
+  }
+}
