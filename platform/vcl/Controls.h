@@ -14,6 +14,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/VclTypes.h"
+#include "platform/win/WinDialogCodes.h"
 #include "platform/win/WinWindow.h"
 
 class TWinControl;
@@ -229,6 +230,7 @@ class TWinControl : public TControl {
   virtual void PaintHandler(TMessage &message);
   virtual void PaintWindow(HDC dc) {}
   void PaintControls(HDC dc);
+  bool SetControlCursor(TMessage &message);
   void ParentColorChanged() override;
   void ParentFontChanged() override;
   HWND handle_ = nullptr;

@@ -118,6 +118,8 @@ class TScreen : public TComponent {
   int WorkAreaTop() const { return WorkAreaRect().top; }
   // The cursor shown over every form while not crDefault (an hourglass).
   TCursor Cursor = crDefault;
+  // The cursor of a number: one set with SetCursors, else the system's
+  // shape for the library's own numbers (the arrow for unknown ones).
   HCURSOR Cursors(TCursor index) const;
   void SetCursors(TCursor index, HCURSOR cursor) { cursors_[index] = cursor; }
 

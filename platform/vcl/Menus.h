@@ -53,6 +53,8 @@ class TMenuItem : public TComponent {
   std::vector<TMenuItem *> items_;
 };
 
+enum TMenuAutoFlag { maAutomatic, maManual, maParent };
+
 class TMenu : public TComponent {
  public:
   explicit TMenu(TComponent *AOwner);
@@ -64,8 +66,9 @@ class TMenu : public TComponent {
   static UINT FillNative(HMENU menu, TMenuItem *item, UINT first);
   // The item that FillNative numbered `command`, or null.
   static TMenuItem *FindByCommand(TMenuItem *item, UINT command, UINT first);
-  // Captions stay as written: no accelerators are assigned either way.
-  bool AutoHotkeys = true;
+  // Kept, not acted on: captions stay as written, no accelerators are
+  // assigned by the menu whatever the setting.
+  TMenuAutoFlag AutoHotkeys = maAutomatic;
 
  private:
   TMenuItem *items_;

@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/display/Display.h"
+#include "platform/win/WinInput.h"
 #include "platform/win/WinMessageBox.h"
 
 TApplication *Application = new TApplication(nullptr);
@@ -134,6 +135,18 @@ RECT TScreen::WorkAreaRect() const {
 }
 
 HCURSOR TScreen::Cursors(TCursor index) const {
-  auto it = cursors_.find(index);
-  return it == cursors_.end() ? nullptr : it->second;
+  if (auto it = cursors_.find(index); it != cursors_.end()) return it->second;
+  // The library's own cursors are the system's; the split cursors have no
+  // system shape of their own and use the sizing arrows.
+  static constexpr struct {
+    TCursor cursor;
+    WORD id;
+  } kSystem[] = {{crArrow, 32512},     {crIBeam, 32513},    {crHourGlass, 32514}, {crCross, 32515},
+                 {crUpArrow, 32516},   {crSizeNWSE, 32642}, {crSizeNESW, 32643},  {crSizeWE, 32644},
+                 {crSizeNS, 32645},    {crSizeAll, 32646},  {crNo, 32648},        {crHandPoint, 32649},
+                 {crHSplit, 32644},    {crVSplit, 32645}};
+  if (index == crNone) return nullptr;
+  for (const auto &s : kSystem)
+    if (s.cursor == index) return LoadCursorA(nullptr, MAKEINTRESOURCEA(s.id));
+  return LoadCursorA(nullptr, IDC_ARROW);  // crDefault and unknown numbers
 }

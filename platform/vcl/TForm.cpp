@@ -2,6 +2,8 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/WinThread.h"
+#include "platform/win/WindowEnum.h"
 
 TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner) {
   TControl::SetVisible(false);
@@ -209,18 +211,32 @@ void TCustomForm::CloseModal() {
   else if (action == caFree) Release();
 }
 
+namespace {
+
+struct DisabledWindows {
+  HWND modal;
+  std::vector<HWND> list;
+};
+
+BOOL DisableOther(HWND hwnd, LPARAM lParam) {
+  auto *d = reinterpret_cast<DisabledWindows *>(lParam);
+  if (hwnd != d->modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    d->list.push_back(hwnd);
+    EnableWindow(hwnd, FALSE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 int TCustomForm::ShowModal() {
   if (Visible() || Modal() || !Enabled()) return mrNone;
   if (GetCapture()) ReleaseCapture();
   HWND previousActive = GetActiveWindow();
-  // Every other form stops taking input until the loop ends.
-  std::vector<HWND> disabled;
-  if (Screen)
-    for (TCustomForm *f : Screen->forms_)
-      if (f != this && f->HandleAllocated() && IsWindowVisible(f->Handle()) && IsWindowEnabled(f->Handle())) {
-        disabled.push_back(f->Handle());
-        EnableWindow(f->Handle(), FALSE);
-      }
+  // Every other shown top-level window of this thread, form or not, stops
+  // taking input until the loop ends.
+  DisabledWindows disabled{Handle(), {}};
+  EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabled));
   ++modalLevel_;
   ModalResult = mrNone;
   Show();
@@ -237,7 +253,7 @@ int TCustomForm::ShowModal() {
     if (ModalResult != mrNone) CloseModal();
   }
   --modalLevel_;
-  for (HWND h : disabled)
+  for (HWND h : disabled.list)
     if (IsWindow(h)) EnableWindow(h, TRUE);
   Hide();
   if (previousActive && IsWindow(previousActive)) SetActiveWindow(previousActive);

@@ -3,6 +3,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/WinInput.h"
 #include "platform/win/WinPaint.h"
 
 namespace {
@@ -88,6 +89,7 @@ void TWinControl::CreateWnd() {
     WNDCLASSA wc{};
     wc.style = p.WindowClassStyle;
     wc.lpfnWndProc = VclWindowProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = p.WinClassName.c_str();
     RegisterClassA(&wc);
   }
@@ -367,6 +369,9 @@ bool TWinControl::DoKeyDown(WORD &key, LPARAM) {
 bool TWinControl::DoDialogKey(WORD key) {
   if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
   if (WantsKey(key)) return false;
+  // A control may claim the key through the window system's question.
+  const LRESULT code = Perform(WM_GETDLGCODE, key, 0);
+  if ((code & DLGC_WANTALLKEYS) || (key == VK_TAB && (code & DLGC_WANTTAB))) return false;
   TCustomForm *form = GetParentForm(this);
   return form && form->DialogKey(key, ShiftFromKeyboard());
 }
@@ -484,6 +489,15 @@ void TWinControl::Dispatch(TMessage &message) {
       }
       return;
     }
+    case WM_SETCURSOR:
+      if (SetControlCursor(message)) return;
+      break;
+    case CM_FONTCHANGED:
+      for (TControl *c : controls_) c->ParentFontChanged();
+      break;
+    case CM_COLORCHANGED:
+      for (TControl *c : controls_) c->ParentColorChanged();
+      break;
     case WM_SETFOCUS:
       if (TCustomForm *form = GetParentForm(this)) form->ControlFocused(this);
       DefaultHandler(message);
@@ -515,6 +529,26 @@ void TWinControl::Dispatch(TMessage &message) {
     default: break;
   }
   TControl::Dispatch(message);
+}
+
+// Over the client area: the screen's cursor while it is set, else that of
+// the graphic child under the pointer, else this control's own. crDefault
+// leaves the choice to the parent and the window class.
+bool TWinControl::SetControlCursor(TMessage &message) {
+  if (reinterpret_cast<HWND>(message.WParam) != handle_ || LOWORD(message.LParam) != HTCLIENT || !Screen) return false;
+  TCursor cursor = Screen->Cursor;
+  if (cursor == crDefault) {
+    POINT p{};
+    GetCursorPos(&p);
+    ::ScreenToClient(handle_, &p);
+    TControl *under = ControlAtPos(p);
+    if (under && !dynamic_cast<TWinControl *>(under)) cursor = under->Cursor;
+    if (cursor == crDefault) cursor = Cursor;
+  }
+  if (cursor == crDefault) return false;
+  SetCursor(Screen->Cursors(cursor));
+  message.Result = 1;
+  return true;
 }
 
 void TWinControl::DefaultHandler(TMessage &message) {

@@ -321,3 +321,37 @@ TEST_F(VclTest, WindowIsMadeAgainWithItsChildren) {
   EXPECT_STREQ(text, "确定");
   EXPECT_TRUE(GetWindowLongA(form->Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
 }
+
+TEST_F(VclTest, ShowModalDisablesEveryShownTopLevelWindowOfTheThread) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "VxPlainTop";
+  RegisterClassA(&wc);
+  auto plain = [](DWORD style) {
+    return CreateWindowExA(0, "VxPlainTop", "", WS_POPUP | style, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  };
+  HWND shown = plain(WS_VISIBLE), hidden = plain(0), off = plain(WS_VISIBLE | WS_DISABLED);
+  TForm *other = MakeForm(100, 80);
+  other->Show();
+  TForm *dialog = MakeForm(100, 80);
+  bool duringShown = true, duringHidden = false, duringForm = true, duringDialog = false;
+  auto *timer = new TTimer(dialog);
+  timer->SetInterval(10);
+  timer->OnTimer = [&](TObject *) {
+    duringShown = IsWindowEnabled(shown);
+    duringHidden = IsWindowEnabled(hidden);
+    duringForm = IsWindowEnabled(other->Handle());
+    duringDialog = IsWindowEnabled(dialog->Handle());
+    dialog->ModalResult = mrOk;
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_FALSE(duringShown);
+  EXPECT_FALSE(duringForm);
+  EXPECT_TRUE(duringHidden);
+  EXPECT_TRUE(duringDialog);
+  // Afterwards each is as it was: a window disabled before stays so.
+  EXPECT_TRUE(IsWindowEnabled(shown));
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  EXPECT_FALSE(IsWindowEnabled(off));
+  for (HWND h : {shown, hidden, off}) DestroyWindow(h);
+}
