@@ -55,6 +55,9 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 class TStdWinControl : public TWinControl {
  public:
   explicit TStdWinControl(TComponent *AOwner, WNDPROC standard) : TWinControl(AOwner), standard_(standard) {}
+  // The window goes while this class still handles its messages, so the
+  // standard procedure sees its destruction and frees its state.
+  ~TStdWinControl() override { DestroyHandle(); }
   void DefaultHandler(TMessage &message) override;
 
  protected:

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr char kEditProp[] = "VxEditState";
+constexpr char kGoneProp[] = "VxEditGone";
 constexpr int kMargin = 2;
 
 struct EditState {
@@ -63,6 +64,12 @@ bool Multi(HWND hwnd) { return (Style(hwnd) & ES_MULTILINE) != 0; }
 
 EditState &State(HWND hwnd) {
   if (auto *s = static_cast<EditState *>(GetPropA(hwnd, kEditProp))) return *s;
+  if (GetPropA(hwnd, kGoneProp)) {
+    // Messages after the window's destruction began find an empty state.
+    static thread_local EditState scratch;
+    scratch = EditState{};
+    return scratch;
+  }
   auto *s = new EditState;
   char buffer[1024];
   const LRESULT n = DefWindowProcA(hwnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
@@ -375,8 +382,10 @@ int TextPos(const EditState &s, LPARAM v) {
 namespace platform {
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCDESTROY) {
+  if (message == WM_DESTROY || message == WM_NCDESTROY) {
     delete static_cast<EditState *>(RemovePropA(hwnd, kEditProp));
+    if (message == WM_DESTROY) SetPropA(hwnd, kGoneProp, reinterpret_cast<HANDLE>(1));
+    else RemovePropA(hwnd, kGoneProp);
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
   if (message == WM_NCCREATE) return DefWindowProcA(hwnd, message, wParam, lParam);
