@@ -2,6 +2,8 @@
 // button with Default, Cancel and ModalResult, a panel and a label.
 #pragma once
 
+#include <set>
+
 #include "platform/vcl/Controls.h"
 
 class TButton : public TWinControl {
@@ -40,4 +42,158 @@ class TLabel : public TGraphicControl {
 
  protected:
   void Paint() override;
+};
+
+// --- controls built on the standard window classes ---------------------
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A control whose window is one of the layer's standard classes: it has a
+// class of its own (so subclassing it does not touch the standard one) whose
+// default handling is the standard procedure. Paint, erase and mouse input
+// all reach that procedure.
+class TStdWinControl : public TWinControl {
+ public:
+  explicit TStdWinControl(TComponent *AOwner, WNDPROC standard) : TWinControl(AOwner), standard_(standard) {}
+  // The window goes while this class still handles its messages, so the
+  // standard procedure sees its destruction and frees its state.
+  ~TStdWinControl() override { DestroyHandle(); }
+  void DefaultHandler(TMessage &message) override;
+
+ protected:
+  void Dispatch(TMessage &message) override;
+  void PaintHandler(TMessage &message) override { DefaultHandler(message); }
+  void CreateWnd() override;
+  // Sends the properties kept while there was no window.
+  virtual void HandleCreated();
+  // The colours the standard class paints with: the text colour set on the
+  // context, the background brush returned.
+  LRESULT ControlColor(HDC dc);
+
+ private:
+  WNDPROC standard_;
+  TBrush brush_;
+};
+
+class TCustomEdit : public TStdWinControl {
+ public:
+  explicit TCustomEdit(TComponent *AOwner);
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int v);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
+  char PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(char c);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
+  bool Modified();
+  void SetModified(bool v);
+
+  int SelStart();
+  void SetSelStart(int v);
+  int SelLength();
+  void SetSelLength(int v);
+  std::string SelText();
+  void SetSelText(const std::string &text);
+  void SelectAll();
+  void ClearSelection() { SetSelText(""); }
+  void Clear() { SetText(""); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  virtual void Change();
+  // The text as the window holds it, refreshed after every change.
+  void SyncText();
+
+  int maxLength_ = 0;
+  bool readOnly_ = false;
+  char passwordChar_ = 0;
+  TAlignment alignment_ = taLeftJustify;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent *AOwner) : TCustomEdit(AOwner) {}
+};
+
+// A multi-line edit: Enter breaks the line unless WantReturns is off, and
+// Tab moves on unless WantTabs is set.
+class TMemo : public TCustomEdit {
+ public:
+  explicit TMemo(TComponent *AOwner);
+  bool WantReturns = true;
+  bool WantTabs = false;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  bool WantsKey(WORD key) const override;
+};
+
+// The items of a list control, kept by its window: strings with an object
+// pointer each.
+class TControlItems {
+ public:
+  explicit TControlItems(TWinControl *owner, UINT add, UINT insert, UINT remove, UINT reset, UINT count, UINT text,
+                         UINT textLength, UINT getData, UINT setData);
+  int Count() const;
+  std::string Strings(int index) const;
+  void *Objects(int index) const;
+  void SetObjects(int index, void *object);
+  int Add(const std::string &s);
+  int AddObject(const std::string &s, void *object);
+  void Insert(int index, const std::string &s);
+  void Delete(int index);
+  void Clear();
+  int IndexOf(const std::string &s) const;
+
+ private:
+  LRESULT Send(UINT msg, WPARAM w, LPARAM l) const;
+  TWinControl *owner_;
+  UINT add_, insert_, remove_, reset_, count_, text_, textLength_, getData_, setData_;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odComboBoxEdit };
+using TOwnerDrawState = std::set<TOwnerDrawStateItem>;
+using TDrawItemEvent = std::function<void(TWinControl *, int index, RECT rect, TOwnerDrawState state)>;
+
+class TComboBox : public TStdWinControl {
+ public:
+  explicit TComboBox(TComponent *AOwner);
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle s);
+  TControlItems *Items() { return &items_; }
+  int ItemIndex();
+  void SetItemIndex(int index);
+  int ItemHeight = 16;
+  bool DroppedDown();
+  void SetDroppedDown(bool v);
+  // The inner edit of the drop-down style, or null.
+  HWND EditHandle();
+  TCanvas *Canvas() { return &canvas_; }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  bool WantsKey(WORD key) const override;
+  void SyncText();
+
+ private:
+  TComboBoxStyle style_ = csDropDown;
+  TControlItems items_;
+  TCanvas canvas_;
 };
