@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/WinDialogCodes.h"
 #include "platform/win/WinWindow.h"
 
 // --- class names ---------------------------------------------------------
@@ -30,14 +31,6 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform
-
-// --- dialog codes --------------------------------------------------------
-
-constexpr LRESULT DLGC_WANTARROWS = 0x0001;
-constexpr LRESULT DLGC_WANTTAB = 0x0002;
-constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
-constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 
 // --- edit ----------------------------------------------------------------
 

@@ -19,5 +19,7 @@
 #include "platform/win/WinWindow.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WinSock.h"
+#include "platform/win/WindowEnum.h"
+#include "platform/win/WinDialogCodes.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinMessageBox.h"
