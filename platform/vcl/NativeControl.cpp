@@ -9,6 +9,11 @@ TNativeControl::TNativeControl(TComponent *AOwner, const char *nativeClass)
   if (GetClassInfoA(nullptr, nativeClass_, &wc)) nativeProc_ = wc.lpfnWndProc;
 }
 
+TNativeControl::~TNativeControl() {
+  BeginDestroy();
+  DestroyHandle();
+}
+
 void TNativeControl::CreateParams(TCreateParams &params) {
   TWinControl::CreateParams(params);
   params.WinClassName = std::string("T") + nativeClass_;

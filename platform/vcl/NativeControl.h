@@ -10,6 +10,9 @@
 class TNativeControl : public TWinControl {
  public:
   TNativeControl(TComponent *AOwner, const char *nativeClass);
+  // The window goes while this class can still pass its last messages on,
+  // so that the common control frees what it holds.
+  ~TNativeControl() override;
 
   void DefaultHandler(TMessage &message) override;
 
