@@ -516,6 +516,14 @@ void TWinControl::Dispatch(TMessage &message) {
         return;
       }
       break;
+    case WM_NOTIFY:
+      if (const auto *hdr = reinterpret_cast<const NMHDR *>(message.LParam)) {
+        if (TWinControl *child = FindControl(hdr->hwndFrom); child && child != this) {
+          message.Result = child->Perform(CN_NOTIFY, message.WParam, message.LParam);
+          return;
+        }
+      }
+      break;
     case WM_DRAWITEM: {
       // DRAWITEMSTRUCT: CtlType, CtlID, itemID, itemAction, itemState, then hwndItem.
       const auto *bytes = reinterpret_cast<const UINT *>(message.LParam);

@@ -1,0 +1,41 @@
+// What the common control classes share: their state hung on the window,
+// notifications to the parent and the default GUI font.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "platform/win/WinCtlCommon.h"
+#include "platform/win/WinInput.h"
+#include "platform/win/WinPaint.h"
+
+namespace platform::ctl {
+
+// The control's state object, made on WM_NCCREATE and freed on
+// WM_NCDESTROY by the class's procedure.
+template <class T>
+T *State(HWND hwnd, const char *prop) {
+  return static_cast<T *>(GetPropA(hwnd, prop));
+}
+
+// Sends a WM_NOTIFY with the header filled in; returns the parent's answer.
+inline LRESULT Notify(HWND hwnd, NMHDR *hdr, UINT code) {
+  hdr->hwndFrom = hwnd;
+  hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+  hdr->code = code;
+  HWND parent = GetParent(hwnd);
+  return parent ? SendMessageA(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
+}
+
+inline HFONT DefaultFont() { return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// Copies text into a caller's buffer of `size` bytes, cut and terminated.
+inline int CopyOut(const std::string &text, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  text.copy(buffer, n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+}  // namespace platform::ctl
