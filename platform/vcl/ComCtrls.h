@@ -14,7 +14,6 @@ class TListView;
 class TListItem;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TCustomDrawStateFlag : uint16_t { cdsSelected = 1, cdsFocused = 16 };
 struct TCustomDrawState {
   uint16_t bits = 0;

@@ -46,7 +46,6 @@ class TLabel : public TGraphicControl {
 
 // --- controls built on the standard window classes ---------------------
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A control whose window is one of the layer's standard classes: it has a
 // class of its own (so subclassing it does not touch the standard one) whose

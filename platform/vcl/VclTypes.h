@@ -76,6 +76,8 @@ struct TShiftState {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// Text alignment of edits, labels and list columns.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCursor = int16_t;
