@@ -143,6 +143,7 @@ void LoadOldBlocksFile(BLOCKTYPE *category, uint8_t kind) {
   bool twoDigitForm = false;
   int number = 0;
   for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(path)) {
+    if (IsFileInfo(section)) continue;  // the head of a file whose version is 0, no block
     if (BlockCount >= kMaxBlocks) break;
     BLOCK *block = NewFileBlock(category, kind, section, number++);
     if (!block) break;
