@@ -35,7 +35,7 @@ inline std::string BlockTypeImage(const std::vector<std::pair<uint8_t, std::stri
     EXPECT_EQ(std::string(image.data() + 5, strnlen(image.data() + 5, 36)), types[0].second.substr(0, 36));
   }
   if (types.size() > 1) {
-    EXPECT_EQ(static_cast<uint8_t>(image[4 + 37]), types[1].first);
+    EXPECT_EQ(static_cast<uint8_t>(image[4 + 37]), +types[1].first);
   }
   return image;
 }
@@ -107,15 +107,15 @@ inline std::string UserMarketImage(const std::vector<USRMKTREC> &records, size_t
   for (const USRMKTREC &record : records) AppendRecord(image, record);
   image.append(tail, 'x');
   if (!records.empty()) {
-    EXPECT_EQ(static_cast<int16_t>(U16At(image, 40)), records[0].id);
-    EXPECT_EQ(static_cast<int16_t>(U16At(image, 42)), records[0].parentId);
+    EXPECT_EQ(static_cast<int16_t>(U16At(image, 40)), +records[0].id);
+    EXPECT_EQ(static_cast<int16_t>(U16At(image, 42)), +records[0].parentId);
     EXPECT_EQ(std::string(image.data() + 44, strnlen(image.data() + 44, 21)), std::string(records[0].name, strnlen(records[0].name, 21)));
-    EXPECT_EQ(static_cast<uint8_t>(image[65]), records[0].type);
-    EXPECT_EQ(static_cast<int16_t>(U16At(image, 66)), records[0].marketId);
+    EXPECT_EQ(static_cast<uint8_t>(image[65]), +records[0].type);
+    EXPECT_EQ(static_cast<int16_t>(U16At(image, 66)), +records[0].marketId);
     EXPECT_EQ(std::string(image.data() + 68, strnlen(image.data() + 68, 65)), std::string(records[0].text, strnlen(records[0].text, 65)));
   }
   if (records.size() > 1) {
-    EXPECT_EQ(static_cast<int16_t>(U16At(image, 133)), records[1].id);
+    EXPECT_EQ(static_cast<int16_t>(U16At(image, 133)), +records[1].id);
   }
   return image;
 }

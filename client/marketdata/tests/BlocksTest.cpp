@@ -39,7 +39,7 @@ class BlocksTest : public ::testing::Test {
     std::vector<uint32_t> keys;
     for (int i = 0; i < block.memberCount; ++i) {
       const BLKSTKPTR m = block.members[i];
-      EXPECT_EQ(m.position, i);
+      EXPECT_EQ(+m.position, i);
       keys.push_back(static_cast<uint32_t>(STKPTR(static_cast<uint8_t>(m.market), m.cls, static_cast<uint16_t>(m.index))));
     }
     return keys;

@@ -111,8 +111,8 @@ TEST_F(UserMarketTest, PreparingTheTreeDefinesItsBlocks) {
   ASSERT_NE(everything, nullptr);
   EXPECT_STREQ(everything->name, "期货");  // "所有品种" takes its parent's name
   EXPECT_EQ(everything->memberCount, 4);  // one AL, then the three SSE instruments
-  EXPECT_EQ(everything->members[0].market, 0);
-  EXPECT_EQ(everything->members[1].market, 1);
+  EXPECT_EQ(+everything->members[0].market, 0);
+  EXPECT_EQ(+everything->members[1].market, 1);
 
   const BLOCK *long13 = FindBlockById(mgr->GetNodeById(13)->result);
   ASSERT_NE(long13, nullptr);
