@@ -19,6 +19,7 @@ EWnd::EWnd() {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = &EWnd::SharedWindowProc;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   g_classAtom = RegisterClassA(&wc);
   if (g_classAtom) g_windowMap.SetBucketCount(131, true);

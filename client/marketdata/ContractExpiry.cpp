@@ -146,11 +146,7 @@ bool IsFuturesClass(const STKINFO *entry) {
 
 int32_t GetBarReferencePrice(const KLINEDATA *bar, const STKINFO *entry) {
   if (!entry || !bar) return 0;
-  // The bar keeps its close at byte 4 and its settlement at byte 36.
-  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(bar);
-  int32_t close, settle;
-  std::memcpy(&close, bytes + 4, sizeof(close));
-  std::memcpy(&settle, bytes + 36, sizeof(settle));
+  int32_t close = bar->close, settle = bar->settle;
   if (IsFuturesClass(entry)) return settle != 0 ? settle : close;
   return close != 0 ? close : settle;
 }

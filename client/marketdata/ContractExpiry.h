@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "foundation/PackedDateTime.h"
+#include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
-
-struct KLINEDATA;
 
 // The last trading day at 00:00, or 0 when the code carries no contract
 // month (no digit, or the first digit at position 3 or later).

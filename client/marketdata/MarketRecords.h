@@ -177,10 +177,6 @@ static_assert(offsetof(STKREAL, averageDailyVolume) == 246);
 static_assert(sizeof(STKFINANCE) == 36);
 static_assert(sizeof(STKPRICEHIST) == 60);
 
-// Records of the bond arrays; their layouts belong to the bond files.
-constexpr size_t kBondInfoSize = 173;
-constexpr size_t kBondValueSize = 59;
-
 // The time of the last update: second, minute and hour of a PackedTickTime
 // in the low 18 bits of the three bytes; the top 6 bits are not ours and are
 // left as they are.

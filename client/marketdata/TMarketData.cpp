@@ -85,8 +85,8 @@ TMarketData::TMarketData(int index, const MKTINFO &record)
   if (IsFuturesMarket(marketIndex)) stockExInfo = AllocArray<STKEXINFO>(capacity);
   realData = AllocArray<STKREAL>(capacity);
   if (IsStockMarket()) finance = AllocArray<STKFINANCE>(capacity);
-  bondInfo = AllocArray<uint8_t>(kBondInfoSize * capacity);
-  bondValue = AllocArray<uint8_t>(kBondValueSize * capacity);
+  bondInfo = AllocArray<BONDINFO>(capacity);
+  bondValue = AllocArray<BONDVALUE>(capacity);
   priceHist = AllocArray<STKPRICEHIST>(capacity);
   if (!stockInfo || !realData || !bondInfo || !priceHist) {
     error = kMarketAllocError;

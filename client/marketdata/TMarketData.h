@@ -4,9 +4,11 @@
 // the GUI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/CDateTime.h"
+#include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 
 constexpr int32_t kMarketAllocError = 3001;
@@ -72,6 +74,38 @@ class TMarketData {
   bool IsTradingNow() const;
   bool IsBeforeClassOpen(int cls) const;
 
+  // The local files of one instrument, by instrument index; an index not
+  // below the loaded count gives 0 or false. A stale tick or trend file (begun
+  // on another day, or before the open while the market is open) is deleted
+  // before it is counted or read.
+  void DropStaleTicks(int index);
+  int CountTicks(int index);
+  // count: in the records wanted, out the records read.
+  bool ReadTicks(TICKREC *buffer, int index, int &count);
+  void DropStaleLatestTicks(int index);
+  int CountLatestTicks(int index);
+  bool ReadLatestTicks(TICKREC *buffer, int index, int &count);
+  void DropStaleTrend(int index);
+  int CountTrend(int index);
+  // A null buffer only counts; a null head is not copied.
+  bool ReadTrend(TRENDDATA *buffer, int index, int &count, TRENDHEAD *head);
+  // The day of the history-trend store; a buffer needs room for the class's
+  // minutes per day + 1 records.
+  bool ReadHistoryTrend(int index, PackedDateTime date, HTRENDREC *buffer, int &count, int32_t &referencePrice,
+                        HTRENDHEAD *head);
+  // Merges the one-day file of the date into the store.
+  bool ReadHistoryTrendDays(int index, PackedDateTime date);
+  // The last bars of a bar file (kind 1, 4, 7 or 8); a null buffer is
+  // allocated with a day's spare room. See the .cpp.
+  bool ReadBars(KLINEDATA *&buffer, const char *code, int &count, int barKind, int wanted);
+  // out[1] the day bar of the date, out[0] the bar before it.
+  bool FindDayBar(const char *code, PackedDateTime date, KLINEDATA out[2]);
+  bool ReadTrendByCode(const char *code, PackedDateTime date, TRENDHEAD *head);
+  // "%sdata\%s\<folder>\<code><suffix>" of this market.
+  void MakeStockFilePath(char *out, size_t size, const char *folder, const char *code, const char *suffix) const;
+  // Minutes per day + 1 of the instrument's class: the trend records of a day.
+  int DayRecordCount(int index) const;
+
   uint8_t marketIndex;
   uint16_t marketId;
   uint16_t capacity;
@@ -86,8 +120,8 @@ class TMarketData {
   STKEXINFO *stockExInfo;  // markets of the futures-market list only
   STKREAL *realData;
   STKFINANCE *finance;  // market ids 1000 and 1001 only
-  uint8_t *bondInfo;    // kBondInfoSize bytes an instrument
-  uint8_t *bondValue;   // kBondValueSize bytes an instrument
+  BONDINFO *bondInfo;
+  BONDVALUE *bondValue;
   STKPRICEHIST *priceHist;
   uint8_t marketState;  // 0 until reported, 2 open, otherwise closed
   int32_t newDay;

@@ -10,18 +10,14 @@
 namespace platform::windowing {
 namespace {
 
-constexpr DWORD kDoubleClickMs = 500;
-
 std::atomic<uint64_t> g_cursor{0};
 
 uint64_t PackPoint(POINT p) { return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y); }
 
 bool IsKeystroke(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
 bool IsMouse(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
+bool IsNonClientMouse(UINT m) { return m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK; }
 bool IsWheel(UINT m) { return m == WM_MOUSEWHEEL || m == WM_MOUSEHWHEEL; }
-bool IsButtonDown(UINT m) {
-  return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_XBUTTONDOWN;
-}
 
 void SetKey(MessageQueue &q, int vk, bool down) {
   BYTE &state = q.keyState[vk & 0xFF];
@@ -92,31 +88,6 @@ int KeyChar(int vk, const BYTE *state) {
   return -1;
 }
 
-// The deepest visible, enabled child of `window` under `point` (client
-// coordinates of `window`, turned into those of the result).
-WindowObject *ChildAt(WindowObject *window, POINT &point) {
-  std::lock_guard lock(TreeMutex());
-  for (bool descended = true; descended;) {
-    descended = false;
-    for (WindowObject *child : window->children) {
-      if ((child->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
-      const RECT &r = child->rect;
-      if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) continue;
-      point.x -= r.left + child->client.left;
-      point.y -= r.top + child->client.top;
-      window = child;
-      descended = true;
-      break;
-    }
-  }
-  return window;
-}
-
-bool RootEnabled(WindowObject &window) {
-  std::lock_guard lock(TreeMutex());
-  return !(RootLocked(window)->style & WS_DISABLED);
-}
-
 HWND KeyboardTarget(MessageQueue &q) {
   if (IsWindow(q.focus)) return q.focus;
   if (IsWindow(q.active)) return q.active;
@@ -125,25 +96,28 @@ HWND KeyboardTarget(MessageQueue &q) {
 
 }  // namespace
 
+void NoteCursorPos(POINT p) { g_cursor.store(PackPoint(p), std::memory_order_relaxed); }
+
 POINT LastCursorPos() {
   const uint64_t v = g_cursor.load(std::memory_order_relaxed);
   return POINT{static_cast<LONG>(static_cast<int32_t>(v >> 32)), static_cast<LONG>(static_cast<int32_t>(v))};
 }
 
 bool AcceptInput(MessageQueue &queue, MSG &msg, bool remove) {
-  if (IsMouse(msg.message)) {
+  if (IsMouse(msg.message) || IsNonClientMouse(msg.message)) {
+    // Client messages carry client coordinates; wheel and non-client
+    // messages screen coordinates already.
     POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-    if (!IsWheel(msg.message)) ClientToScreen(msg.hwnd, &pt);
+    const bool client = IsMouse(msg.message) && !IsWheel(msg.message);
+    if (client) ClientToScreen(msg.hwnd, &pt);
     msg.pt = pt;
     if (HooksInstalled(WH_MOUSE)) {
-      MOUSEHOOKSTRUCT info{pt, msg.hwnd, static_cast<UINT>(HTCLIENT), 0};
+      const UINT hit = client || IsWheel(msg.message) ? static_cast<UINT>(HTCLIENT) : static_cast<UINT>(msg.wParam);
+      MOUSEHOOKSTRUCT info{pt, msg.hwnd, hit, 0};
       if (CallHooks(WH_MOUSE, remove ? HC_ACTION : HC_NOREMOVE, msg.message, reinterpret_cast<LPARAM>(&info)))
         return false;
     }
-    if (remove) {
-      g_cursor.store(PackPoint(pt), std::memory_order_relaxed);
-      if (!IsWheel(msg.message)) NoteButtons(queue, msg.wParam);
-    }
+    if (remove && client) NoteButtons(queue, msg.wParam);
     return true;
   }
   if (IsKeystroke(msg.message)) {
@@ -210,42 +184,6 @@ bool InjectText(std::string_view gbk) {
   for (char c : gbk)
     if (!PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1)) return false;
   return true;
-}
-
-bool InjectMouse(HWND window, UINT message, WPARAM keys, POINT point) {
-  if (!IsMouse(message)) return false;
-  WindowPtr w = Need(window);
-  if (!w || (w->style & WS_DISABLED) || !RootEnabled(*w)) return false;
-  MessageQueue &queue = *w->queue;
-  if (IsWheel(message)) {
-    ClientToScreen(window, &point);
-    HWND target = IsWindow(queue.focus) ? queue.focus : window;
-    return PostMessageA(target, message, keys, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
-  }
-  HWND target;
-  if (WindowPtr capture = Lookup(queue.capture)) {
-    MapWindowPoints(window, capture->handle, &point, 1);
-    target = capture->handle;
-  } else {
-    target = ChildAt(w.get(), point)->handle;
-  }
-  if (IsButtonDown(message)) {
-    WindowPtr t = Lookup(target);
-    POINT screen = point;
-    ClientToScreen(target, &screen);
-    const DWORD now = GetTickCount();
-    MSG &last = queue.lastClick;
-    const bool dblclks = t && (t->cls->style & CS_DBLCLKS);
-    if (dblclks && last.hwnd == target && last.message == message && now - last.time <= kDoubleClickMs &&
-        std::abs(screen.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-        std::abs(screen.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
-      message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
-      last = MSG{};  // a third press starts again
-    } else {
-      last = MSG{target, message, 0, 0, now, screen};
-    }
-  }
-  return PostMessageA(target, message, keys, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
 }
 
 }  // namespace platform

@@ -39,7 +39,8 @@ void SentMessage::Complete(LRESULT value) {
 }
 
 bool IsInputMessage(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
 }
 
 bool MessageFilter::MatchesWindow(HWND target) const {
@@ -92,7 +93,13 @@ bool MessageQueue::Post(const MSG &msg) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
-    (IsInputMessage(msg.message) ? input_ : posted_).push_back(msg);
+    const bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
+    if (move && !input_.empty() && input_.back().message == msg.message && input_.back().hwnd == msg.hwnd &&
+        input_.back().wParam == msg.wParam) {
+      input_.back() = msg;  // moves not yet taken merge into the latest, as in Windows
+    } else {
+      (IsInputMessage(msg.message) ? input_ : posted_).push_back(msg);
+    }
   }
   if (CurrentThreadId() != threadId_) Wake();
   return true;

@@ -1,26 +1,28 @@
-// The part of a window's client area that waits to be painted. For now it is
-// kept as the bounding rectangle of everything invalidated; callers go
-// through this class only, so that it can become a true region later.
+// The part of a window's client area that waits to be painted: a true
+// region (a list of rectangles), so that two separate invalidations repaint
+// only themselves and not everything between them.
 #pragma once
 
+#include "platform/gdi/Region.h"
 #include "platform/win/WinTypes.h"
 
 namespace platform {
 
 class UpdateRegion {
  public:
-  bool Empty() const { return bounds_.right <= bounds_.left || bounds_.bottom <= bounds_.top; }
-  RECT Bounds() const { return Empty() ? RECT{0, 0, 0, 0} : bounds_; }
+  bool Empty() const { return area_.Empty(); }
+  RECT Bounds() const { return area_.Box(); }
+  const gdi::Region &Area() const { return area_; }
 
   void Add(const RECT &rect);
-  // Removes what can be removed while keeping one rectangle: all of it when
-  // the rectangle covers it, else a covered strip along one edge.
+  void Add(const gdi::Region &region);
   void Subtract(const RECT &rect);
+  void Subtract(const gdi::Region &region);
   void Clip(const RECT &limit);
-  void Clear() { bounds_ = RECT{0, 0, 0, 0}; }
+  void Clear() { area_ = gdi::Region(); }
 
  private:
-  RECT bounds_{0, 0, 0, 0};
+  gdi::Region area_;
 };
 
 }  // namespace platform

@@ -9,8 +9,54 @@
 #include "platform/win/Encoding.h"
 #include "platform/win/GbkText.h"
 #include "platform/win/Path.h"
+#include "platform/win/WinGdi.h"
 
 namespace {
+
+// Libraries of the system that this layer itself provides: loading one by
+// its name, with or without a folder, gives the layer's own functions.
+struct BuiltinExport {
+  const char *name;
+  FARPROC proc;
+};
+struct BuiltinModule {
+  const char *name;
+  const BuiltinExport *exports;
+  size_t count;
+};
+
+template <class F>
+FARPROC AsProc(F *f) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void *>(f));
+}
+
+const BuiltinExport kMsimg32[] = {
+    {"GradientFill", AsProc(&GradientFill)},
+    {"AlphaBlend", AsProc(&AlphaBlend)},
+    {"TransparentBlt", AsProc(&TransparentBlt)},
+};
+const BuiltinModule kBuiltins[] = {{"msimg32.dll", kMsimg32, std::size(kMsimg32)}};
+
+// The handle of a built-in module: its entry in the table, which no shared
+// library's handle can equal.
+HMODULE BuiltinHandle(const BuiltinModule &m) { return reinterpret_cast<HMODULE>(const_cast<BuiltinModule *>(&m)); }
+
+const BuiltinModule *FindBuiltin(std::string_view winName) {
+  const size_t slash = winName.find_last_of("\\/");
+  std::string_view base = slash == std::string_view::npos ? winName : winName.substr(slash + 1);
+  for (const BuiltinModule &m : kBuiltins) {
+    std::string_view name = m.name;
+    if (platform::EqualNoCaseGbk(base, name) || platform::EqualNoCaseGbk(base, name.substr(0, name.size() - 4)))
+      return &m;
+  }
+  return nullptr;
+}
+
+const BuiltinModule *BuiltinOf(HMODULE module) {
+  for (const BuiltinModule &m : kBuiltins)
+    if (BuiltinHandle(m) == module) return &m;
+  return nullptr;
+}
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && platform::EqualNoCaseGbk(text.substr(text.size() - tail.size()), tail);
@@ -51,6 +97,7 @@ std::string FindLibrary(std::string_view winName) {
 }  // namespace
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
+  if (const BuiltinModule *m = fileName ? FindBuiltin(fileName) : nullptr) return BuiltinHandle(*m);
   std::string path = fileName ? FindLibrary(fileName) : std::string();
   void *handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -65,6 +112,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
+  if (const BuiltinModule *m = BuiltinOf(module)) {
+    for (size_t i = 0; i < m->count; ++i)
+      if (std::string_view(m->exports[i].name) == name) return m->exports[i].proc;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
   void *symbol = dlsym(module, name);
   if (!symbol) {
     SetLastError(ERROR_PROC_NOT_FOUND);
@@ -74,6 +127,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (BuiltinOf(module)) return TRUE;  // never unloaded
   if (!module || dlclose(module) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -87,6 +141,8 @@ HMODULE GetModuleHandleA(LPCSTR fileName) {
     handle = dlopen(nullptr, RTLD_NOW);
     // The program's own handle needs no reference count: it is never unloaded.
     if (handle) dlclose(handle);
+  } else if (const BuiltinModule *m = FindBuiltin(fileName)) {
+    handle = BuiltinHandle(*m);
   } else {
     std::string path = FindLibrary(fileName);
     handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);

@@ -181,10 +181,9 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 
 // Paint bookkeeping. The update region is kept per window in client
-// coordinates; a hidden window collects none. Regions and device contexts
-// belong to the drawing layer: the region argument of RedrawWindow is taken
-// as the whole client area, and GetUpdateRect does not erase (BeginPaint
-// does, see WindowPaint.h).
+// coordinates; a hidden window collects none. RedrawWindow takes the
+// rectangle, else the region, else the whole client area; GetUpdateRect
+// does not erase (BeginPaint does, see WinPaint.h).
 BOOL InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT *rect);
 BOOL GetUpdateRect(HWND hwnd, RECT *rect, BOOL erase);

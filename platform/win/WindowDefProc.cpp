@@ -2,6 +2,8 @@
 // the system.
 #include <cstring>
 
+#include "platform/win/WinInput.h"
+#include "platform/win/WinMessageBox.h"
 #include "platform/win/WindowInternal.h"
 #include "platform/win/WindowPaint.h"
 
@@ -58,8 +60,45 @@ void SetText(WindowObject &w, LPCSTR text) {
   w.text = text && !IS_INTRESOURCE(text) ? text : "";
 }
 
+// The cursor DefWindowProcA shows over a part of a window.
+LRESULT SetDefaultCursor(WindowObject &w, HWND hwnd, WPARAM over, LPARAM lParam) {
+  if (HWND parent = ParentOf(w))
+    if (LRESULT r = SendMessageA(parent, WM_SETCURSOR, over, lParam)) return r;
+  // A parent asked about a child's client area leaves the cursor to it.
+  const auto hit = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
+  if (reinterpret_cast<HWND>(over) != hwnd && hit == HTCLIENT) return FALSE;
+  LPCSTR shape = IDC_ARROW;
+  switch (hit) {
+    case HTCLIENT:
+      if (!w.cls->cursor) return FALSE;  // the window sets its own
+      SetCursor(w.cls->cursor);
+      return TRUE;
+    case HTLEFT:
+    case HTRIGHT: shape = IDC_SIZEWE; break;
+    case HTTOP:
+    case HTBOTTOM: shape = IDC_SIZENS; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+    case HTERROR:
+      if (HIWORD(static_cast<DWORD_PTR>(lParam)) == WM_LBUTTONDOWN) MessageBeep(0);
+      break;
+    default: break;
+  }
+  SetCursor(LoadCursorA(nullptr, shape));
+  return TRUE;
+}
+
 LRESULT OnSysCommand(HWND hwnd, WPARAM command) {
   switch (command & 0xFFF0) {
+    case SC_MOVE:
+      // Only the mouse moves windows here (the low bits say how it started).
+      if (command & 0x000F) StartMoveSize(hwnd, 0);
+      break;
+    case SC_SIZE:
+      if (command & 0x000F) StartMoveSize(hwnd, command & 0x000F);
+      break;
     case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -95,7 +134,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCHITTEST: return HitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE:
+      // The caption shows the new state at once.
+      if ((w->style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(hwnd)) DrawDefaultFrame(hwnd);
+      return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam);
     case WM_SETTEXT: SetText(*w, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
@@ -130,9 +172,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (HWND parent = ParentOf(*w))
         if (LRESULT r = SendMessageA(parent, message, wParam, lParam)) return r;
       return MA_ACTIVATE;
-    case WM_SETCURSOR:
-      if (HWND parent = ParentOf(*w)) return SendMessageA(parent, message, wParam, lParam);
-      return FALSE;
+    case WM_SETCURSOR: return SetDefaultCursor(*w, hwnd, wParam, lParam);
+    case WM_NCPAINT: DrawDefaultFrame(hwnd); return 0;
+    case WM_NCLBUTTONDOWN:
+      // The caption moves the window and the frame sizes it, wherever the
+      // window's own WM_NCHITTEST puts them.
+      if (wParam == static_cast<WPARAM>(HTCAPTION)) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      } else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT)) {
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
+      }
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == static_cast<WPARAM>(HTCAPTION) && (w->style & WS_MAXIMIZEBOX))
+        SendMessageA(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:

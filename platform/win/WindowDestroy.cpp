@@ -2,6 +2,7 @@
 // focus, capture and activation; WM_DESTROY goes to the window and then to
 // its children, WM_NCDESTROY to the children first and the window last.
 // The handle stays valid until its WM_NCDESTROY has been handled.
+#include "platform/display/Display.h"
 #include "platform/win/WindowInternal.h"
 
 namespace platform::windowing {
@@ -48,6 +49,7 @@ void ReleaseWindow(WindowObject &window) {
   if (queue.capture == hwnd) queue.capture = nullptr;
   if (queue.active == hwnd) queue.active = nullptr;
   window.props.clear();
+  if (!window.parent) platform::display::TopLevelDestroyed(hwnd);
   window.cls->windows.fetch_sub(1);
   RemoveFromTable(window);  // last: the table may hold the last reference
 }

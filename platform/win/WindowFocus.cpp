@@ -2,6 +2,7 @@
 // keeps them; the foreground window is process-wide.
 #include <atomic>
 
+#include "platform/display/Display.h"
 #include "platform/win/WindowInternal.h"
 
 namespace platform::windowing {
@@ -25,6 +26,19 @@ bool OwnedByLocked(const WindowObject *w, const WindowObject *owner) {
   for (const WindowObject *o = w->owner; o; o = o->owner)
     if (o == owner) return true;
   return false;
+}
+
+// WM_ACTIVATEAPP to every top-level window of the thread when the program
+// gains or loses the activation as a whole.
+void NotifyApp(bool active, DWORD threadId) {
+  std::vector<HWND> tops;
+  {
+    std::lock_guard lock(TreeMutex());
+    for (WindowObject *t : TopLevelsLocked())
+      if (t->threadId == CurrentThreadId() && t->state.load() == WindowState::Alive) tops.push_back(t->handle);
+  }
+  for (HWND t : tops)
+    if (IsWindow(t)) SendMessageA(t, WM_ACTIVATEAPP, active, static_cast<LPARAM>(threadId));
 }
 
 bool Activatable(const WindowObject *w) {
@@ -81,6 +95,7 @@ HWND SetActiveWindow(HWND hwnd) {
   queue.active = hwnd;
   if (hwnd) g_foreground.store(hwnd);
   else if (HWND expected = old; expected) g_foreground.compare_exchange_strong(expected, nullptr);
+  if (!old && hwnd) NotifyApp(true, 0);
   if (old) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(hwnd));
@@ -88,9 +103,11 @@ HWND SetActiveWindow(HWND hwnd) {
   if (hwnd && queue.active == hwnd && IsWindow(hwnd)) {
     SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd) ? 1 : 0), reinterpret_cast<LPARAM>(old));
+    platform::display::TopLevelActivated(hwnd);
   } else if (!hwnd && Valid(queue.focus)) {
     SetFocus(nullptr);  // nothing active keeps nothing focused
   }
+  if (old && !hwnd) NotifyApp(false, 0);
   return old;
 }
 

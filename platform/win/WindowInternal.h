@@ -36,9 +36,18 @@ bool IsTimerProc(MessageQueue &queue, HWND hwnd, UINT_PTR id, TIMERPROC proc);
 // Paint bookkeeping (WindowPaint.cpp).
 void NotePaintState(WindowObject &window);
 bool TakePaint(MessageQueue &queue, const MessageFilter &filter, MSG *out);
-// RedrawWindow's invalidation and validation for a client rectangle (null: all).
+// RedrawWindow's invalidation and validation for a client rectangle (null:
+// all) or a region in client coordinates.
 void InvalidateArea(WindowObject &window, const RECT *rect, UINT flags);
+void InvalidateRegion(WindowObject &window, const gdi::Region &area, UINT flags);
 void ClipUpdateToClient(WindowObject &window);
+// Takes and validates what waits to be painted (BeginPaint).
+void TakeUpdate(WindowObject &window, gdi::Region *update, bool *erase, bool *frame);
+
+// Device contexts (WindowDC.cpp): what of a window (client area or whole)
+// its parents and the siblings above leave visible, in the coordinates of
+// its top-level window; the caller holds the tree mutex.
+gdi::Region VisibleRegionLocked(const WindowObject &window, bool whole, bool clipChildren);
 
 // Geometry (WindowPos.cpp).
 POINT ClientOriginOnScreen(const WindowObject &window);
@@ -66,8 +75,24 @@ void RemoveQueueWatches(MessageQueue &queue);
 // Input (MessageInput.cpp): keeps the key state of a taken input message and
 // runs the keyboard and mouse hooks; false when a hook discards the message.
 bool AcceptInput(MessageQueue &queue, MSG &msg, bool remove);
-// Where the mouse was last seen, in screen coordinates.
+// Where the mouse is, in screen coordinates.
 POINT LastCursorPos();
+void NoteCursorPos(POINT screen);
+
+// Mouse (MouseInput.cpp): the whole path of one mouse event at a screen
+// point arriving at top-level `start` (null: the window under the point).
+bool MouseAt(HWND start, UINT message, WPARAM keys, POINT screen);
+// Moving (edge 0) or sizing (WMSZ_*) a window with the mouse until the
+// button goes up.
+void StartMoveSize(HWND hwnd, WPARAM edge);
+
+// The classic frame DefWindowProcA draws for WM_NCPAINT (NonClient.cpp).
+void DrawDefaultFrame(HWND hwnd);
+
+// The key state as it is now (KeyInput.cpp).
+void NoteAsyncKey(int virtualKey, bool down);
+void NoteButtonsNow(WPARAM keys);
+WPARAM CurrentMouseKeys();
 
 // GBK: the length of the longest prefix of `text` of at most `limit` bytes
 // that does not split a double-byte character.

@@ -1,7 +1,10 @@
 // Invalidation and validation; WM_PAINT is made from the update regions
-// when nothing else is queued, once per window until it is validated.
+// when nothing else is queued, once per window until it is validated, a
+// parent before its children.
 #include <algorithm>
 
+#include "platform/gdi/GdiObjects.h"
+#include "platform/win/WinPaint.h"
 #include "platform/win/WinTime.h"
 #include "platform/win/WindowInternal.h"
 #include "platform/win/WindowPaint.h"
@@ -9,24 +12,27 @@
 namespace platform::windowing {
 namespace {
 
+using gdi::Region;
+
 void DefaultPaint(HWND hwnd) {
-  platform::PendingPaint scratch;
-  platform::TakePendingPaint(hwnd, &scratch);
+  PAINTSTRUCT ps;
+  if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
 }
 
-LRESULT DefaultErase(HWND, HDC, HBRUSH brush) { return brush ? 1 : 0; }
+// The class brush, which may be a system colour index + 1, over the
+// part of the client area the context may touch.
+LRESULT DefaultErase(HWND hwnd, HDC dc, HBRUSH brush) {
+  if (!brush) return 0;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, brush);
+  return 1;
+}
 
 platform::PaintHandlers g_handlers{DefaultPaint, DefaultErase};
 
 RECT ClientArea(const WindowObject &w) {
   return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
-}
-
-RECT Intersect(const RECT &a, const RECT &b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
 }
 
 bool Visible(const WindowObject &w) {
@@ -41,6 +47,8 @@ std::vector<WindowPtr> Children(const WindowObject &w) {
   return list;
 }
 
+bool NeedsPaint(const WindowObject &w) { return !w.update.Empty() || w.framePending || w.internalPaint; }
+
 void PaintNow(WindowObject &w, bool children) {
   if (!w.Alive() || !Visible(w)) return;
   if (!w.update.Empty() || w.framePending) SendMessageA(w.handle, WM_PAINT, 0, 0);
@@ -48,10 +56,14 @@ void PaintNow(WindowObject &w, bool children) {
   for (const WindowPtr &c : Children(w)) PaintNow(*c, true);
 }
 
+std::shared_ptr<gdi::RegionObject> RegionOf(HRGN region) {
+  return gdi::LookupAs<gdi::RegionObject>(gdi::AsObject(region));
+}
+
 }  // namespace
 
 void NotePaintState(WindowObject &window) {
-  const bool needs = window.Alive() && (!window.update.Empty() || window.internalPaint || window.framePending);
+  const bool needs = window.Alive() && NeedsPaint(window);
   if (needs == window.paintCounted) return;
   window.paintCounted = needs;
   window.queue->paintCount += needs ? 1 : -1;
@@ -64,10 +76,18 @@ void ClipUpdateToClient(WindowObject &window) {
 }
 
 void InvalidateArea(WindowObject &w, const RECT *rect, UINT flags) {
+  if (rect) {
+    InvalidateRegion(w, Region(*rect), flags);
+    return;
+  }
+  InvalidateRegion(w, Region(ClientArea(w)), flags);
+}
+
+void InvalidateRegion(WindowObject &w, const Region &given, UINT flags) {
   if (!Visible(w)) return;  // a hidden window collects no update
-  const RECT area = rect ? Intersect(*rect, ClientArea(w)) : ClientArea(w);
+  const Region area = Region::Combine(given, Region(ClientArea(w)), RGN_AND);
   if (flags & RDW_INVALIDATE) {
-    if (area.right > area.left && area.bottom > area.top) {
+    if (!area.Empty()) {
       w.update.Add(area);
       if (flags & RDW_ERASE) w.erase = true;
     }
@@ -87,22 +107,42 @@ void InvalidateArea(WindowObject &w, const RECT *rect, UINT flags) {
   const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w.style & WS_CLIPCHILDREN));
   if (!children) return;
   for (const WindowPtr &c : Children(w)) {
-    RECT local = Intersect(area, c->rect);
-    if (local.right <= local.left || local.bottom <= local.top) continue;
-    const int dx = c->rect.left + c->client.left, dy = c->rect.top + c->client.top;
-    local = RECT{local.left - dx, local.top - dy, local.right - dx, local.bottom - dy};
-    InvalidateArea(*c, &local, flags & ~RDW_NOCHILDREN);
+    Region local = Region::Combine(area, Region(c->rect), RGN_AND);
+    if (local.Empty()) continue;
+    local.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
+    InvalidateRegion(*c, local, flags & ~RDW_NOCHILDREN);
   }
 }
 
 bool TakePaint(MessageQueue &queue, const MessageFilter &filter, MSG *out) {
   if (queue.paintCount <= 0 || !filter.MatchesNumber(WM_PAINT)) return false;
   for (WindowObject *w : queue.windows) {
-    if (!w->paintCounted || !Visible(*w) || !filter.MatchesWindow(w->handle)) continue;
-    *out = MSG{w->handle, WM_PAINT, 0, 0, GetTickCount(), queue.messagePos};
+    if (!w->paintCounted || !Visible(*w)) continue;
+    // A parent that waits too paints first: its background goes under the
+    // children's pictures.
+    WindowObject *first = w;
+    {
+      std::lock_guard lock(TreeMutex());
+      for (WindowObject *up = w->parent; up; up = up->parent)
+        if (up->paintCounted && up->queue.get() == &queue) first = up;
+    }
+    if (!filter.MatchesWindow(first->handle)) {
+      if (!filter.MatchesWindow(w->handle)) continue;
+      first = w;
+    }
+    *out = MSG{first->handle, WM_PAINT, 0, 0, GetTickCount(), queue.messagePos};
     return true;
   }
   return false;
+}
+
+void TakeUpdate(WindowObject &w, Region *update, bool *erase, bool *frame) {
+  *update = w.update.Area();
+  *erase = w.erase;
+  *frame = w.framePending;
+  w.update.Clear();
+  w.erase = w.framePending = w.internalPaint = false;
+  NotePaintState(w);
 }
 
 }  // namespace platform::windowing
@@ -114,10 +154,10 @@ using namespace windowing;
 bool TakePendingPaint(HWND hwnd, PendingPaint *out) {
   WindowPtr w = Need(hwnd);
   if (!w || !out || w->threadId != CurrentThreadId()) return false;
-  *out = PendingPaint{w->update.Bounds(), w->erase, w->framePending};
-  w->update.Clear();
-  w->erase = w->framePending = w->internalPaint = false;
-  NotePaintState(*w);
+  gdi::Region update;
+  bool erase, frame;
+  TakeUpdate(*w, &update, &erase, &frame);
+  *out = PendingPaint{update.Box(), erase, frame};
   return true;
 }
 
@@ -147,7 +187,7 @@ const PaintHandlers &CurrentPaintHandlers() { return g_handlers; }
 
 using namespace platform::windowing;
 
-BOOL RedrawWindow(HWND hwnd, const RECT *rect, HRGN, UINT flags) {
+BOOL RedrawWindow(HWND hwnd, const RECT *rect, HRGN region, UINT flags) {
   if (!hwnd) {
     // The whole screen: every top-level window of this thread, the
     // rectangle taken in screen coordinates.
@@ -169,8 +209,16 @@ BOOL RedrawWindow(HWND hwnd, const RECT *rect, HRGN, UINT flags) {
   }
   WindowPtr w = NeedOwn(hwnd);
   if (!w) return FALSE;
-  InvalidateArea(*w, rect, flags);
-  if (flags & RDW_UPDATENOW) PaintNow(*w, (flags & RDW_ALLCHILDREN) != 0);
+  if (rect) {
+    InvalidateArea(*w, rect, flags);
+  } else if (auto r = region ? RegionOf(region) : nullptr) {
+    InvalidateRegion(*w, r->region, flags);
+  } else {
+    InvalidateArea(*w, nullptr, flags);
+  }
+  // The affected windows paint before the call returns: children too,
+  // unless they were left out.
+  if (flags & RDW_UPDATENOW) PaintNow(*w, !(flags & RDW_NOCHILDREN));
   return TRUE;
 }
 
@@ -182,6 +230,22 @@ BOOL ValidateRect(HWND hwnd, const RECT *rect) {
   return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  if (region && !RegionOf(region)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  if (region && !RegionOf(region)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
 BOOL GetUpdateRect(HWND hwnd, RECT *rect, BOOL) {
   WindowPtr w = Need(hwnd);
   if (!w) return FALSE;
@@ -189,9 +253,17 @@ BOOL GetUpdateRect(HWND hwnd, RECT *rect, BOOL) {
   return !w->update.Empty();
 }
 
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL) {
+  WindowPtr w = Need(hwnd);
+  auto r = RegionOf(region);
+  if (!w || !r) return ERROR;
+  r->region = w->update.Area();
+  return r->region.Kind();
+}
+
 BOOL UpdateWindow(HWND hwnd) {
   WindowPtr w = Need(hwnd);
   if (!w) return FALSE;
-  if (w->threadId == CurrentThreadId()) PaintNow(*w, false);
+  if (w->threadId == CurrentThreadId()) PaintNow(*w, true);
   return TRUE;
 }

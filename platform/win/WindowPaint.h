@@ -23,9 +23,9 @@ bool TakePendingPaint(HWND hwnd, PendingPaint *out);
 // offset of hwnd's client area from that window's top-left corner.
 HWND RootWindow(HWND hwnd, POINT *clientOffset);
 
-// What DefWindowProcA does for WM_PAINT and WM_ERASEBKGND. Until the drawing
-// layer sets its own, WM_PAINT validates the update region and
-// WM_ERASEBKGND answers 1 when the class has a background brush, else 0.
+// What DefWindowProcA does for WM_PAINT and WM_ERASEBKGND: by default
+// WM_PAINT runs BeginPaint and EndPaint, and WM_ERASEBKGND fills the client
+// area with the class brush and answers 1, or answers 0 without one.
 struct PaintHandlers {
   void (*paint)(HWND hwnd);
   LRESULT (*eraseBackground)(HWND hwnd, HDC dc, HBRUSH classBrush);

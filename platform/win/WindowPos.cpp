@@ -2,6 +2,7 @@
 // mapping between client and screen coordinates.
 #include <algorithm>
 
+#include "platform/display/Display.h"
 #include "platform/win/WindowInternal.h"
 
 namespace platform::windowing {
@@ -191,6 +192,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   if (!(flags & SWP_NOACTIVATE) && !win.IsChildStyle() && (win.style & WS_VISIBLE)) SetActiveWindow(hwnd);
   if (flags & SWP_HIDEWINDOW) LeaveWindow(win);
+
+  // The display shows top-level windows where they are now.
+  if (!win.IsChildStyle() && !win.parent) platform::display::TopLevelChanged(hwnd);
 
   pos.x = newRect.left;
   pos.y = newRect.top;

@@ -5,6 +5,7 @@
 
 #include "foundation/EWnd.h"
 #include "foundation/MyThread.h"
+#include "platform/gdi/TestFont.h"
 
 namespace {
 
@@ -77,6 +78,32 @@ TEST(EWnd, NcDestroyUnbindsAndTheObjectCanBeCreatedAgain) {
 
   ASSERT_TRUE(wnd.Create(0, WS_POPUP, 0, 0, 10, 10, nullptr));
   EXPECT_NE(wnd.GetHandle(), first);
+}
+
+TEST(EWnd, GetTextExtentWithNoDcAndNoFontMeasuresInTheWindowsDcAndReleasesIt) {
+  platform::gdi::ScopedTestFont testFont;
+  RecordingWnd wnd;
+  ASSERT_TRUE(wnd.Create(0, WS_POPUP, 0, 0, 100, 20, nullptr));
+  const size_t before = platform::WindowContextsInUse();
+  SIZE size = wnd.GetTextExtent("提示12");  // two wide and two narrow characters
+  EXPECT_EQ(size.cx, 2 * platform::gdi::kTestFontWide + 2 * platform::gdi::kTestFontNarrow);
+  EXPECT_EQ(size.cy, platform::gdi::kTestFontAscent + platform::gdi::kTestFontDescent);
+  EXPECT_EQ(platform::WindowContextsInUse(), before);
+
+  // A given context and font are used as given; the context keeps its font.
+  HDC dc = wnd.GetDC();
+  HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "VexonTest");
+  HGDIOBJ own = GetCurrentObject(dc, OBJ_FONT);
+  EXPECT_EQ(wnd.GetTextExtent("1", dc, font).cx, platform::gdi::kTestFontNarrow);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), own);
+  EXPECT_EQ(platform::WindowContextsInUse(), before + 1);
+  wnd.ReleaseDC(dc);
+  EXPECT_EQ(platform::WindowContextsInUse(), before);
+  DeleteObject(font);
+
+  WNDCLASSA wc{};
+  ASSERT_TRUE(GetClassInfoA(nullptr, "EWnd", &wc));
+  EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
 }
 
 TEST(EWnd, TwoObjectsReceiveOnlyTheirOwnMessages) {

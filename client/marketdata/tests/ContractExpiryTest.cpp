@@ -77,14 +77,11 @@ TEST_F(ContractExpiryTest, FuturesClassAndBarReferencePrice) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(IsFuturesClass(&stocks[i]), expected[i]) << i;
   EXPECT_FALSE(IsFuturesClass(nullptr));
 
-  unsigned char bar[48] = {};
-  int32_t close = 3500, settle = 0;
-  std::memcpy(bar + 4, &close, 4);
-  std::memcpy(bar + 36, &settle, 4);
-  const KLINEDATA *record = reinterpret_cast<const KLINEDATA *>(bar);
+  KLINEDATA bar{};
+  bar.close = 3500;
+  const KLINEDATA *record = &bar;
   EXPECT_EQ(GetBarReferencePrice(record, &stocks[1]), 3500);
-  settle = 3480;
-  std::memcpy(bar + 36, &settle, 4);
+  bar.settle = 3480;
   EXPECT_EQ(GetBarReferencePrice(record, &stocks[1]), 3480);
   EXPECT_EQ(GetBarReferencePrice(record, &stocks[0]), 3500);
   EXPECT_EQ(GetBarReferencePrice(record, nullptr), 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/testing/TempDir.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinLibrary.h"
 
 using platform::testing::TempDir;
@@ -50,4 +51,19 @@ TEST(LoadLibrary, MapsWindowsNamesToSharedLibraries) {
   EXPECT_TRUE(FreeLibrary(trig));
 
   EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+}
+
+TEST(LoadLibrary, MsimgIsTheLayersOwn) {
+  HMODULE msimg = LoadLibraryA("msimg32.dll");
+  ASSERT_NE(msimg, nullptr);
+  EXPECT_EQ(LoadLibraryA("C:\\WINDOWS\\system32\\MSIMG32.DLL"), msimg);
+  EXPECT_EQ(GetModuleHandleA("msimg32"), msimg);
+  EXPECT_EQ(GetProcAddress(msimg, "GradientFill"), reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&GradientFill)));
+  EXPECT_EQ(GetProcAddress(msimg, "AlphaBlend"), reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&AlphaBlend)));
+  EXPECT_EQ(GetProcAddress(msimg, "TransparentBlt"),
+            reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&TransparentBlt)));
+  EXPECT_EQ(GetProcAddress(msimg, "vSetDdrawflag"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(msimg));
+  EXPECT_NE(GetProcAddress(msimg, "GradientFill"), nullptr);  // still there
 }

@@ -16,7 +16,7 @@ bool SameRect(const RECT &a, const RECT &b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(UpdateRegion, KeepsTheBoundsAndShrinksOnlyWhereItCan) {
+TEST(UpdateRegion, IsARegionOfItsRectangles) {
   struct Case {
     RECT cut;
     RECT left;
@@ -25,7 +25,7 @@ TEST(UpdateRegion, KeepsTheBoundsAndShrinksOnlyWhereItCan) {
       {{-5, -5, 30, 200}, {30, 10, 90, 50}},  // a strip along the left edge
       {{60, 0, 200, 60}, {10, 10, 60, 50}},   // along the right
       {{0, 40, 100, 60}, {10, 10, 90, 40}},   // along the bottom
-      {{20, 20, 30, 30}, {10, 10, 90, 50}},   // a hole: kept whole
+      {{20, 20, 30, 30}, {10, 10, 90, 50}},   // a hole: the bounds stay
   };
   for (const Case &c : cases) {
     platform::UpdateRegion r;
@@ -35,6 +35,10 @@ TEST(UpdateRegion, KeepsTheBoundsAndShrinksOnlyWhereItCan) {
     ASSERT_TRUE(SameRect(r.Bounds(), {10, 10, 90, 50}));
     r.Subtract(c.cut);
     EXPECT_TRUE(SameRect(r.Bounds(), c.left)) << c.cut.left << "," << c.cut.top;
+    // A true region: what was cut is gone, what lies between the two
+    // rectangles never came in.
+    EXPECT_FALSE(r.Area().Contains(c.cut.left, c.cut.top + 1)) << c.cut.left;
+    EXPECT_FALSE(r.Area().Contains(80, 45));
   }
 }
 

@@ -1,0 +1,121 @@
+#include "marketdata/TDataIO.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "foundation/ConfigureMgr.h"
+#include "foundation/FileUtil.h"
+#include "foundation/ReferMgr.h"
+#include "foundation/WorkdayMgr.h"
+#include "marketdata/BondLoaders.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/TMarketData.h"
+#include "netclient/NormalClntPtr.h"
+#include "platform/win/WinFile.h"
+#include "platform/win/WinWindow.h"
+
+void (*TDataIO::syncNameTableHeads)() = nullptr;
+
+namespace {
+
+constexpr const char *kVersionFile = "..\\data\\ver.id";
+constexpr const char *kDataFolder = "..\\data";
+constexpr uint8_t kSettingsFile = 4;
+
+void PostFailure(HWND progress, bool withText) {
+  if (!progress) return;
+  WPARAM text = 0;
+  if (withText) {
+    static const char kText[] = "下载市场信息失败";
+    // The receiving window owns and frees the copy.
+    char *copy = new (std::nothrow) char[sizeof(kText)];
+    if (copy) std::memcpy(copy, kText, sizeof(kText));
+    text = reinterpret_cast<WPARAM>(copy);
+  }
+  PostMessageA(progress, WM_LOGIN_FAILED, text, 0);
+}
+
+}  // namespace
+
+bool ReadDataVersion(const char *path, uint32_t expected) {
+  int32_t file = FileOpen(path, "rb");
+  if (file == -1) return true;
+  uint32_t version = 0;
+  bool read = FileRead(file, &version, sizeof(version), 1) == sizeof(version);
+  FileClose(file);
+  return !read || version < expected;
+}
+
+void WriteDataVersion(const char *path, uint32_t version) {
+  MakeDirPath(kDataFolder);
+  int32_t file = FileOpen(path, "wb");
+  if (file == -1) return;
+  FileWrite(file, &version, sizeof(version), 1);
+  FileTruncate(file, sizeof(version));
+  FileClose(file);
+}
+
+void RenameDataFolder(const char *folder) {
+  char name[MAX_PATH];
+  for (unsigned n = 0; n < 255; ++n) {
+    std::snprintf(name, sizeof(name), "%s_%u", folder, n);
+    if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES) continue;
+    MoveFileA(folder, name);
+    return;
+  }
+}
+
+TDataIO::TDataIO(HWND progress) {
+  ClearMarketTable();
+  MarketLoading = 1;
+  MarketLoadError = 0;
+  if (!LoadAll(progress)) MarketLoadError = -1;
+}
+
+TDataIO::~TDataIO() {
+  for (TMarketData *&market : MarketDataList) {
+    delete market;
+    market = nullptr;
+  }
+}
+
+bool TDataIO::LoadAll(HWND progress) {
+  // A data folder of an older layout is set aside whole; its data is fetched again.
+  if (ReadDataVersion(kVersionFile, kDataVersion)) RenameDataFolder(kDataFolder);
+  CReferMgr::Instance()->Load();
+  CWorkdayMgr::Instance()->Load("..\\cfg\\holiday.ini", "..\\cfg\\exwkday.ini", "..\\cfg\\FridayEx.ini");
+  if (!LoadMarketInfo()) return false;
+
+  FuturesMarkets.count = 0;
+  LoadContractMapPriority();
+  for (int i = 0; i < MarketCount; ++i) {
+    TMarketData *market = new (std::nothrow) TMarketData(i, MarketInfo[i]);
+    if (!market) {
+      PostFailure(progress, false);
+      return false;
+    }
+    MarketDataList[i] = market;
+    market->InitMarketTime();
+    market->UpdateTradeDay();
+  }
+  if (pNormalClnt && syncNameTableHeads) syncNameTableHeads();
+
+  bool downEach = ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "DownEach", 1) == 1;
+  for (int i = 0; i < MarketCount; ++i) {
+    uint16_t id = MarketInfo[i].id;
+    bool synchronise = (id != 1000 && id != 1001) || downEach;
+    if (progress && synchronise) PostMessageA(progress, WM_LOGIN_SYNC, MarketCount, static_cast<LPARAM>(i));
+    if (!MarketDataList[i]->LoadTables(true, synchronise)) {
+      PostFailure(progress, true);
+      return false;
+    }
+  }
+
+  LoadTreasuryFuturesCodes();
+  LoadBondsInfo();
+  LoadBondValues();
+  WriteDataVersion(kVersionFile, kDataVersion);
+  MarketLoading = 0;
+  return true;
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "DataFixtures.h"
+#include "marketdata/TDataIO.h"
+#include "netclient/NormalClntPtr.h"
+#include "platform/testing/TempDir.h"
+#include "platform/win/WinFile.h"
+
+using namespace fixtures;
+using platform::testing::TempDir;
+
+namespace {
+
+bool Exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<Received> Pump() {
+  ReceivedMessages().clear();
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  return ReceivedMessages();
+}
+
+class TDataIOTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OnReceived() = nullptr;
+    TempDir::Write("../cfg/Setting.ini", IniText({"[Parameter]", "DownEach=0"}));
+    WriteMarketFile({MakeMarket(1000, 0, "SH", 8, 4, 930, 1500, {{10, "A", {{930, 1130}, {1300, 1500}}}}),
+                     MakeMarket(2000, 1, "SQ", 8, 4, 900, 1500, {{100, "A", {{900, 1500}}}})},
+                    2);
+    WriteNameTable("SH", {MakeStock(0, "600000", "A")});
+    WriteNameTable("SQ", {MakeStock(0, "cu1005", "B")});
+  }
+  void TearDown() override { pNormalClnt = nullptr; }
+  TempDir dir_;
+  MarketTableScope table_;
+};
+
+TEST_F(TDataIOTest, AnOldDataFolderIsSetAsideAndTheMarketsLoadInOrder) {
+  TempDir::Write("../data_0/keep", "0");
+  TempDir::Write("../data_1/keep", "1");
+  TempDir::Write("../data/old/file", "old");
+  HWND progress = MakeSubscriberWindow();
+  {
+    // No "ver.id": the folder is set aside before anything is read.
+    TDataIO loader(progress);
+    EXPECT_EQ(MarketLoadError, 0);
+    EXPECT_EQ(MarketLoading, 0);
+    EXPECT_TRUE(Exists("..\\data_2\\old\\file"));
+    EXPECT_TRUE(Exists("..\\data_2\\SH\\nametbl.vx"));
+    EXPECT_FALSE(Exists("..\\data\\old"));
+    EXPECT_EQ(TempDir::Read("../data/ver.id"), std::string("\x02\0\0\0", 4));
+    ASSERT_EQ(MarketCount, 2);
+    EXPECT_NE(MarketDataList[1], nullptr);
+    // "DownEach" 0: market 1000 is loaded from disk without a progress message.
+    EXPECT_EQ(Pump(), (std::vector<Received>{{progress, WM_LOGIN_SYNC, 2, 1}}));
+  }
+  EXPECT_EQ(MarketDataList[0], nullptr);  // the loader deletes its markets
+
+  // With the current version the folder stays.
+  WriteNameTable("SQ", {MakeStock(0, "cu1005", "B")});
+  {
+    TDataIO loader(nullptr);
+    EXPECT_FALSE(Exists("..\\data_3"));
+    EXPECT_EQ(MarketDataList[1]->loadedCount, 1);
+  }
+  DestroyWindow(progress);
+}
+
+TEST_F(TDataIOTest, DataVersionsAndFolderNames) {
+  struct Case {
+    const char *name;
+    std::string content;
+    bool setAside;
+  } cases[] = {
+      {"three bytes", std::string("\x02\0\0", 3), true},
+      {"version 1", std::string("\x01\0\0\0", 4), true},
+      {"version 2", std::string("\x02\0\0\0", 4), false},
+      {"version 3", std::string("\x03\0\0\0", 4), false},
+  };
+  for (const Case &c : cases) {
+    TempDir::Write("../data/ver.id", c.content);
+    EXPECT_EQ(ReadDataVersion("..\\data\\ver.id", 2), c.setAside) << c.name;
+  }
+  EXPECT_TRUE(ReadDataVersion("..\\data\\none.id", 2));
+  WriteDataVersion("..\\data\\ver.id", 2);
+  EXPECT_EQ(TempDir::Read("../data/ver.id").size(), 4u);
+
+  TempDir::Write("../box/x", "x");
+  RenameDataFolder("..\\box");
+  EXPECT_TRUE(Exists("..\\box_0\\x"));
+}
+
+TEST_F(TDataIOTest, FailuresStopTheLoadAndReportIt) {
+  HWND progress = MakeSubscriberWindow();
+  // A name table that can neither be read nor downloaded.
+  pNormalClnt = reinterpret_cast<TNormalClnt *>(&progress);
+  TempDir::Write("../data/ver.id", std::string("\x02\0\0\0", 4));
+  TempDir::Write("../cfg/Setting.ini", IniText({"[Parameter]", "DownEach=1"}));
+  {
+    TDataIO loader(progress);
+    EXPECT_EQ(MarketLoadError, -1);
+    EXPECT_EQ(MarketLoading, 1);
+    std::vector<Received> got = Pump();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, WM_LOGIN_SYNC);
+    EXPECT_EQ(got[0].lParam, 0);
+    EXPECT_EQ(got[1].message, WM_LOGIN_FAILED);
+    char *text = reinterpret_cast<char *>(got[1].wParam);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "下载市场信息失败");
+    delete[] text;
+  }
+  pNormalClnt = nullptr;
+
+  // No "mkinfo.cfg": no market and no message.
+  TempDir::Write("../cfg/mkinfo.cfg", "");
+  {
+    TDataIO loader(progress);
+    EXPECT_EQ(MarketLoadError, -1);
+    EXPECT_EQ(MarketCount, 0);
+    EXPECT_TRUE(Pump().empty());
+  }
+  DestroyWindow(progress);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The bodies of the information server's requests, kind by kind.
+#pragma once
+
+#include <cstdint>
+
+#include "netclient/InfoRequest.h"
+
+// The message type a kind is sent as; 0 for a kind that is not sent.
+uint8_t InfoRequestType(uint8_t kind);
+
+// Writes the body of the request into `body` (room for `capacity` bytes)
+// and returns its length; -1 for a kind not in the table or a refused
+// ranking request (unknown column code or block), -2 when the body would
+// not fit. A ranking list is turned into market ids in place.
+int BuildInfoRequestBody(InfoRequest &request, uint8_t *body, int capacity);
+
+// The ranking list code of a column code, or -1.
+int RankingListCode(uint32_t columnCode);
+
+// What a ranking request needs of a block: its kind (0 a whole market, 1
+// one class), market index and class. The block table sets the lookup;
+// without one every block counts as missing.
+struct RankBlock {
+  uint8_t kind;
+  uint16_t marketIndex;
+  uint8_t cls;
+};
+using RankBlockLookup = bool (*)(uint16_t blockId, RankBlock *block);
+void SetRankBlockLookup(RankBlockLookup lookup);
+
+// Replaces the 8-bit market index at the start of each 4-byte instrument
+// entry by the market's 16-bit id, in place.
+void MapInstrumentListToIds(uint8_t *entries, int count);

@@ -1,0 +1,14 @@
+#include "netclient/SavedPassword.h"
+
+#include "platform/win/WinProfile.h"
+#include "platform/win/WinProtect.h"
+
+std::string ReadSavedPassword(const char *section, const char *key, const char *file) {
+  char stored[1024];
+  DWORD n = GetPrivateProfileStringA(section, key, "", stored, sizeof stored, file);
+  std::string value(stored, n);
+  if (!platform::IsProtectedText(value)) return value;
+  std::string clear;
+  if (!platform::UnprotectText(value, clear)) return std::string();
+  return clear;
+}

@@ -1,0 +1,9 @@
+// Passwords in the settings files are stored protected for the user; one
+// stored by an older installation in the clear is still read as it is.
+#pragma once
+
+#include <string>
+
+// The clear password of the key; empty when missing or when the protected
+// value cannot be opened (another user's, or damaged).
+std::string ReadSavedPassword(const char *section, const char *key, const char *file);

@@ -1,0 +1,105 @@
+// The client of the information and history server. The login thread makes
+// it, connects (directly, through the relay or through a SOCKS4, SOCKS5 or
+// HTTP proxy), logs in and runs the start-up transfers in blocking mode;
+// StartAsync then hands it to the GUI thread, where requests go out through
+// the queue and every frame that arrives is cut out of the stream and
+// handed to DispatchInfoReply.
+//
+// Results of the connect and login operations: 0 success, 1 no socket
+// ("网络初始化失败。"), 2 connection or login failed, 3 proxy unreachable or
+// login refused, 4 authentication failed (proxy or relay), 5 (Login only)
+// redirected. On every failure Message() says why.
+#pragma once
+
+#include <cstdint>
+
+#include "netclient/ESock.h"
+#include "netclient/InfoFrameHeader.h"
+#include "netclient/InfoFrameReader.h"
+#include "netclient/InfoRequest.h"
+#include "netclient/LCompressLite.h"
+#include "netclient/LoginInfo.h"
+#include "netclient/NormalClntPtr.h"
+
+class TNormalClnt : public ESock, public InfoFrameSink {
+ public:
+  TNormalClnt();
+  // Reports an open connection's end, then turns socket locking back on.
+  ~TNormalClnt() override;
+
+  int Connect(const char *host, unsigned port, ULONG *resolved);
+  int ConnectViaProxy(const char *target, unsigned port, int kind);
+  int Login(LoginInfo &info);
+  int LoginWithRedirects(HWND window, LoginInfo &info);
+  int ConnectAndLogin(HWND window);
+  int StartAsync();
+  int SendHeartbeat();
+
+  // Frames and sends one request: the bytes sent (the rest goes with the
+  // next write event), 0 when the send would block, -1 for a kind not in
+  // the table, a refused ranking request, a frame the send buffer has no
+  // room for, or a send error. The sequence number advances in every case.
+  int SendRequest(InfoRequest &request);
+  static void MapInstrumentListToIds(uint8_t *entries, int count);
+
+  // The asynchronous reader: consumes every complete frame in the receive
+  // buffer; false when the stream is broken (the caller closes).
+  bool AnalyzeInfoHead();
+  // Handles the body of the current frame and of every complete frame
+  // behind it; the bytes consumed, or -1.
+  int AnalyzeInfoBody(uint8_t *bytes, int count);
+  // The blocking readers: ReadHeader 1 when a valid header came; ReadBody
+  // the length of the (decoded) body, now at Body(), or -1.
+  int ReadHeader();
+  int ReadBody();
+
+  // One frame's body, decoded, from the asynchronous reader: 0, or -1 to
+  // close the connection.
+  int DispatchInfoReply(const uint8_t *body, int length) override;
+  // Short causes of a broken stream; discarded. Never given secrets.
+  void Trace(const char *cause) override;
+
+  void OnReceive(int error) override;
+  void OnSend(int error) override;
+  void OnOutOfBand(int error) override {}
+  void OnAccept(int error) override {}
+  void OnConnect(int error) override {}
+  void OnClose(int error) override;
+
+  const char *Message() const { return m_szMessage; }
+  const InfoFrameHeader &Header() const { return m_Header; }
+  const uint8_t *Body() const { return m_pBody; }
+  int32_t BodyLength() const { return m_nBodyLength; }
+  int32_t SendCount() const { return m_nSendCount; }
+  int32_t ReceiveCount() const { return m_nRecvCount; }
+  uint16_t Sequence() const { return m_nSequence; }
+  bool IsAsync() const { return m_bAsync != 0; }
+  // The record of the last login.
+  const LoginInfo &LastLogin() const { return m_LoginInfo; }
+
+ protected:
+  void SetMessage(const char *text);
+  // Fails a step: closes, keeps the reason, returns the result.
+  int Fail(const char *text, int result);
+  // Sends what the send buffer holds; false after an error other than would-block.
+  bool Flush();
+  int PassRelay();
+  InfoFrameCursor Cursor();
+  bool ReceiveExactly(void *buffer, int size);
+
+  uint8_t m_bAsync = 0;
+  InfoFrameHeader m_Header{};
+  int32_t m_nHeaderPending = 0;
+  uint8_t m_RecvBuf[kReceiveBufferSize];
+  int32_t m_nRecvCount = 0;
+  uint8_t m_SendBuf[kSendBufferSize];
+  int32_t m_nSendCount = 0;
+  uint16_t m_nSequence = 0;
+  uint8_t m_Unpack[kUnpackAreaSize];
+  LCompressLite *m_pDecoder = nullptr;
+  const uint8_t *m_pBody = nullptr;
+  int32_t m_nBodyLength = 0;
+  char m_szMessage[256] = {};
+  LoginInfo m_LoginInfo{};
+  char m_szReached[254] = {};  // the host the last Connect went to
+};

@@ -1,0 +1,112 @@
+#include "platform/vcl/StdCtrls.h"
+
+#include "platform/vcl/Forms.h"
+
+// --- TButton -------------------------------------------------------------
+
+TButton::TButton(TComponent *AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  width_ = 75;
+  height_ = 25;
+}
+
+void TButton::CreateParams(TCreateParams &params) {
+  TWinControl::CreateParams(params);
+  params.WinClassName = "TButton";
+}
+
+void TButton::Click() {
+  if (TCustomForm *form = GetParentForm(this); form && ModalResult != mrNone) form->ModalResult = ModalResult;
+  TWinControl::Click();
+}
+
+void TButton::Dispatch(TMessage &message) {
+  switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+      if (CanFocus() && !Focused()) SetFocus();
+      break;
+    case WM_KEYUP:
+      if (message.WParam == VK_SPACE) {
+        TWinControl::Dispatch(message);
+        Click();
+        return;
+      }
+      break;
+    default: break;
+  }
+  TWinControl::Dispatch(message);
+}
+
+void TButton::PaintWindow(HDC dc) {
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  RECT r = ClientRect();
+  canvas.Brush()->SetColor(Color());
+  canvas.Pen()->SetColor(Default ? clBlack : clGray);
+  canvas.Rectangle(r);
+  canvas.Font()->Assign(Font());
+  canvas.Brush()->SetStyle(bsClear);
+  canvas.Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+  const SIZE s = canvas.TextExtent(Caption());
+  canvas.TextOut((r.right - s.cx) / 2, (r.bottom - s.cy) / 2, Caption());
+  if (Focused()) {
+    RECT f{3, 3, r.right - 3, r.bottom - 3};
+    DrawFocusRect(dc, &f);
+  }
+  canvas.SetHandle(nullptr);
+}
+
+// --- TPanel --------------------------------------------------------------
+
+TPanel::TPanel(TComponent *AOwner) : TCustomControl(AOwner) {
+  width_ = 185;
+  height_ = 41;
+}
+
+void TPanel::CreateParams(TCreateParams &params) {
+  TCustomControl::CreateParams(params);
+  params.WinClassName = "TPanel";
+}
+
+void TPanel::Paint() {
+  RECT r = ClientRect();
+  canvas_.Brush()->SetColor(Color());
+  canvas_.FillRect(r);
+  if (BevelOuter != bvNone) {
+    const TColor light = BevelOuter == bvRaised ? clBtnHighlight : clBtnShadow;
+    const TColor dark = BevelOuter == bvRaised ? clBtnShadow : clBtnHighlight;
+    canvas_.Pen()->SetColor(light);
+    canvas_.MoveTo(0, r.bottom - 1);
+    canvas_.LineTo(0, 0);
+    canvas_.LineTo(r.right - 1, 0);
+    canvas_.Pen()->SetColor(dark);
+    canvas_.LineTo(r.right - 1, r.bottom - 1);
+    canvas_.LineTo(-1, r.bottom - 1);
+  }
+  if (!Caption().empty()) {
+    canvas_.Font()->Assign(Font());
+    canvas_.Brush()->SetStyle(bsClear);
+    const SIZE s = canvas_.TextExtent(Caption());
+    canvas_.TextOut((r.right - s.cx) / 2, (r.bottom - s.cy) / 2, Caption());
+  }
+  TCustomControl::Paint();
+}
+
+// --- TLabel --------------------------------------------------------------
+
+TLabel::TLabel(TComponent *AOwner) : TGraphicControl(AOwner) {
+  SetParentColor(true);
+  width_ = 65;
+  height_ = 17;
+}
+
+void TLabel::Paint() {
+  RECT r = ClientRect();
+  if (!Transparent) {
+    canvas_.Brush()->SetColor(Color());
+    canvas_.FillRect(r);
+  }
+  canvas_.Font()->Assign(Font());
+  canvas_.Brush()->SetStyle(bsClear);
+  canvas_.TextOut(0, 0, Caption());
+}

@@ -1,0 +1,99 @@
+// The information server's stand-in. It answers only after the client has
+// spoken, on loopback addresses only.
+//
+// Scripted mode: while replies are queued, each frame the client sends
+// (heartbeats aside) takes the next one, sent exactly as given, malformed
+// or not, in pieces when asked, and optionally followed by a close.
+// Data mode (nothing queued): logins are checked against the accounts and
+// answered with the universe's rights, a refusal with its text, or a
+// redirect set for the address the client reached.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/mdserver/Frame.h"
+#include "tools/mdserver/Service.h"
+#include "tools/mdserver/Universe.h"
+
+namespace mdserver {
+
+constexpr uint8_t kTypeHeartbeat = 1;
+constexpr uint8_t kTypeRefusal = 2;
+constexpr uint8_t kTypeLogin = 3;
+
+// What an accepted login carries. Every optional block is sent unless it is
+// switched off; a block may hold more items than the client keeps.
+struct LoginGrant {
+  uint32_t value = 0x11223344;
+  uint32_t sessionId = 0x0BADF00D;
+  uint16_t value16 = 0x5566;
+  uint32_t accountDate = 20240315;
+  std::vector<std::pair<uint16_t, uint32_t>> rights;  // the universe's when empty
+  std::vector<uint8_t> features = {0x80, 0x01, 0x80};  // features 1, 16 and 17
+  std::vector<uint32_t> values32 = {1, 2, 3};
+  std::vector<uint16_t> values16 = {4, 5};
+  std::vector<uint8_t> userRights = {9, 8, 7};
+  uint8_t blocks = 0x1F;  // bit 0 rights ... bit 4 user rights
+};
+
+std::string LoginReplyBody(const LoginGrant &grant);
+std::string RedirectReplyBody(uint32_t hostOrderAddress);
+// A refusal: three bytes, then the text (GBK) and its NUL.
+std::string RefusalBody(const std::string &text);
+
+struct Reply {
+  std::string bytes;
+  std::vector<size_t> cuts;  // send in pieces ending at these offsets, 30 ms apart
+  bool close = false;        // close the connection after sending
+};
+
+// A frame the server received, and the loopback address it came in at.
+struct ReceivedFrame {
+  Frame frame;
+  std::string address;
+};
+
+class InfoServer : public Service {
+ public:
+  explicit InfoServer(Universe universe = Universe::Small());
+  ~InfoServer() override;
+
+  void AddAccount(const std::string &user, const std::string &password);
+  // The answer to every login that reaches this address, instead of the accounts check.
+  void RedirectAt(const std::string &address, const std::string &to);
+  void RefuseAt(const std::string &address, const std::string &text);
+  void SetGrant(const LoginGrant &grant);
+  // Data-mode replies are sent compressed.
+  void CompressReplies(bool on);
+
+  void Queue(Reply reply);
+  void Queue(const std::string &bytes, bool close = false) { Queue(Reply{bytes, {}, close}); }
+
+  std::vector<ReceivedFrame> Received() const;
+  // Waits up to `ms` for at least n frames.
+  bool WaitForFrames(size_t n, int ms) const;
+
+ protected:
+  void Serve(int fd, uint32_t localAddress) override;
+
+ private:
+  std::string LoginAnswer(const Frame &request, const std::string &address);
+  bool SendReply(int fd, const Reply &reply);
+
+  const Universe universe_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> accounts_;
+  std::map<std::string, std::string> redirects_;
+  std::map<std::string, std::string> refusals_;
+  LoginGrant grant_;
+  bool compress_ = false;
+  std::deque<Reply> script_;
+  std::vector<ReceivedFrame> received_;
+};
+
+}  // namespace mdserver
