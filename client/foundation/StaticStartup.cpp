@@ -5,6 +5,8 @@
 #include "foundation/WorkdayMgr.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/NewsIndex.h"
+#include "netclient/LocalLink.h"
+#include "netclient/SocketTable.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ StaticStartup::StaticStartup(const StartupEnvironment &environment, const Static
   Construct(hooks_.windowMap);
   CreateNewsIndex();
   Construct(hooks_.skinnedMenus);
-  Construct(hooks_.socketLock);
+  SocketLock();
+  InitLinkLock();
   Construct(hooks_.indicatorManager);
   Construct(hooks_.bufferPools);
 }
@@ -37,7 +40,7 @@ StaticStartup::StaticStartup(const StartupEnvironment &environment, const Static
 StaticStartup::~StaticStartup() {
   Destroy(hooks_.bufferPools);
   Destroy(hooks_.indicatorManager);
-  Destroy(hooks_.socketLock);
+  DeleteLinkLock();  // the socket lock lives on to the end of the process
   Destroy(hooks_.skinnedMenus);
   DestroyNewsIndex();
   Destroy(hooks_.windowMap);

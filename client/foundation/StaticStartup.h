@@ -16,12 +16,12 @@ struct StartupStep {
   void (*destroy)() = nullptr;
 };
 
-// The objects whose owners supply them; each runs at its place in the order.
+// The objects whose owners make them elsewhere (some are plain globals
+// today); each hook runs at its place in the order.
 struct StaticObjectHooks {
   StartupStep dataAgentTable;
   StartupStep windowMap;
   StartupStep skinnedMenus;
-  StartupStep socketLock;
   StartupStep indicatorManager;
   StartupStep bufferPools;
 };

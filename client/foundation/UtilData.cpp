@@ -13,11 +13,13 @@
 #include "foundation/PeriodOrder.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UserPath.h"
+#include "netclient/ClockCheck.h"
 #include "platform/win/GbkText.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinHandle.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinProfile.h"
+#include "platform/win/WinSock.h"
 #include "platform/win/WinTime.h"
 
 int32_t CurrentTheme = 0;
@@ -42,7 +44,10 @@ void *g_barBuffer = nullptr;
 
 // Version 2.2; the result is not examined: without sockets the terminal
 // still works offline.
-void StartWindowsSockets() {}
+void StartWindowsSockets() {
+  WSADATA data;
+  WSAStartup(0x0202, &data);
+}
 
 // The position of the last '\' that is a character of its own (a GBK trail
 // byte can be 0x5C too), or npos.
@@ -152,7 +157,11 @@ void ReadSwitches() {
 
 }  // namespace
 
-StartupEnvironment ProgramEnvironment() { return StartupEnvironment{}; }
+StartupEnvironment ProgramEnvironment() {
+  StartupEnvironment environment;
+  environment.startClockCheck = StartTimeCheckThread;
+  return environment;
+}
 
 void *GetBarBuffer() {
   if (!g_barBuffer) {

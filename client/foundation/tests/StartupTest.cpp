@@ -88,7 +88,6 @@ StaticObjectHooks RecordingHooks() {
   hooks.dataAgentTable = {[] { Note("+agents"); }, [] { Note("-agents"); }};
   hooks.windowMap = {[] { Note("+windows"); }, [] { Note("-windows"); }};
   hooks.skinnedMenus = {[] { Note("+menus"); }, [] { Note("-menus"); }};
-  hooks.socketLock = {[] { Note("+sockets"); }, [] { Note("-sockets"); }};
   hooks.indicatorManager = {[] { Note("+indicators"); }, [] { Note("-indicators"); }};
   hooks.bufferPools = {[] { Note("+pools"); }, [] { Note("-pools"); }};
   return hooks;
@@ -147,9 +146,8 @@ TEST_F(StartupTest, AFreshInstallationGetsItsUserFolderSettingsAndTables) {
     EXPECT_NE(Read("VexoUser/Setting.ini").find("CycleOrder=0T,11,13,15,115,130,160,1120,1240,0Y,1D,1W,1M,1S,0X\r\n"),
               std::string::npos);
   }
-  EXPECT_EQ(g_events, (std::vector<std::string>{"+agents", "clock check", "+windows", "+menus", "+sockets",
-                                                "+indicators", "+pools", "-pools", "-indicators", "-sockets",
-                                                "-menus", "-windows", "-agents"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"+agents", "clock check", "+windows", "+menus", "+indicators", "+pools",
+                                                "-pools", "-indicators", "-menus", "-windows", "-agents"}));
 }
 
 TEST_F(StartupTest, AnUnwritableUserFolderFallsBackBesideTheInstallation) {
