@@ -40,6 +40,7 @@ StaticStartup::StaticStartup(const StartupEnvironment &environment, const Static
 StaticStartup::~StaticStartup() {
   Destroy(hooks_.bufferPools);
   Destroy(hooks_.indicatorManager);
+  StopLinkThread();  // normally stopped by the main window already; the lock must outlive the thread
   DeleteLinkLock();  // the socket lock lives on to the end of the process
   Destroy(hooks_.skinnedMenus);
   DestroyNewsIndex();

@@ -137,7 +137,7 @@ void SeedPageList() {
   if (FileAccess(path, 0) == 0) {
     int32_t file = FileOpen(path, "rb");
     if (file != -1) {
-      if (FileRead(file, record, 1, kPageRecordSize) != kPageRecordSize) std::memset(record, 0, sizeof record);
+      FileRead(file, record, 1, kPageRecordSize);  // a shorter file leaves the rest zero
       FileClose(file);
     }
   }

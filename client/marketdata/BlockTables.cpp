@@ -106,15 +106,7 @@ void AddMarketMembers(BLOCK *block, const TMarketData *market, int classIndex) {
 
 }  // namespace
 
-void InitBlockTables() {
-  for (BLOCK &block : BlockTable) {
-    ClearBlock(block);
-    block.members = nullptr;
-  }
-  std::memset(BlockTypeTable, 0, sizeof BlockTypeTable);
-  BlockCount = 0;
-  BlockTypeCount = 0;
-}
+void InitBlockTables() { ClearBlockTables(true); }
 
 void ClearBlockTables(bool freeMembers) {
   for (int i = 0; i < kMaxBlocks; ++i) {

@@ -83,7 +83,7 @@ extern int32_t BlockCount;
 extern BLOCKTYPE BlockTypeTable[kMaxBlockTypes];
 extern int32_t BlockTypeCount;
 
-// Empties both tables at static start-up; no member buffer exists yet.
+// Empties both tables at static start-up.
 void InitBlockTables();
 void ClearBlockTables(bool freeMembers);
 
