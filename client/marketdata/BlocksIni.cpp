@@ -1,0 +1,225 @@
+// The blocks files: sections named after the blocks, keys "I1", "I2" ...
+// valued "<market folder> <code>". The older layout has plain
+// "<folder> <code>" lines, or "<two-digit market index>  <code>".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/ConfigureMgr.h"
+#include "foundation/FileUtil.h"
+#include "foundation/UserPath.h"
+#include "marketdata/BlockFiles.h"
+#include "marketdata/BlockText.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/TMarketData.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/GbkText.h"
+#include "platform/win/Path.h"
+#include "platform/win/WinProfile.h"
+
+namespace {
+
+using Entry = std::pair<std::string, std::string>;  // folder name, code
+
+// The instrument a folder name and a code name, or null.
+const STKINFO *Resolve(TMarketData *market, const std::string &code) {
+  if (!market || !market->stockInfo) return nullptr;
+  int index = market->GetStockIndex(code.c_str());
+  return index < 0 ? nullptr : &market->stockInfo[index];
+}
+
+// Keeps an entry: as a member when it names an instrument now, else as it
+// was written.
+void AddEntry(BLOCK *block, const STKINFO *entry, Entry text) {
+  if (entry) {
+    AddBlockMember(block, STKPTR(entry));
+  } else if (!text.first.empty() || !text.second.empty()) {
+    block->unresolved.push_back(std::move(text));
+  }
+}
+
+int StoredEntries(const BLOCK *block) {
+  return block->memberCount + static_cast<int>(block->unresolved.size());
+}
+
+BLOCK *NewFileBlock(BLOCKTYPE *category, uint8_t kind, const std::string &name, int position) {
+  if (category->blockCount >= kMaxCategoryBlocks) return nullptr;
+  BLOCK *block = AllocBlock();
+  if (!block) return nullptr;
+  block->category = category->id;
+  block->kind = kind;
+  block->position = static_cast<int16_t>(position);
+  SetBlockName(block->name, name.c_str());
+  return block;
+}
+
+void FinishFileBlock(BLOCKTYPE *category, BLOCK *block) {
+  if (block->memberCount > 0) {
+    block->market = static_cast<uint16_t>(block->members[0].market);
+    block->cls = block->members[0].cls;
+  }
+  AddBlockToType(category, block);
+}
+
+// The lines of a section, however long.
+std::vector<std::string> ReadSectionLines(const char *section, const char *path) {
+  std::vector<char> buffer(16384);
+  DWORD n;
+  for (;;) {
+    n = GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), path);
+    if (n != buffer.size() - 2) break;
+    buffer.resize(buffer.size() * 2);
+  }
+  std::vector<std::string> lines;
+  const char *cursor = buffer.data();
+  int left = static_cast<int>(n) + 1;
+  while (const char *line = NextToken(cursor, left)) lines.emplace_back(line);
+  return lines;
+}
+
+bool IsFileInfo(const std::string &section) { return platform::EqualNoCaseGbk(section, "FileInfo"); }
+
+bool WriteText(const char *path, const std::string &text) {
+  return platform::WriteFileAtomic(platform::HostPath(path), text);
+}
+
+// The "folder code" texts of a block's members that exist now, then the
+// entries that resolved to nothing when the file was read.
+std::vector<std::string> MemberTexts(const BLOCK *block) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < block->memberCount; ++i) {
+    const BLKSTKPTR member = block->members[i];
+    if (member.market < 0 || member.market >= MarketCount) continue;
+    const TMarketData *market = MarketDataList[member.market];
+    if (!market || !market->stockInfo || member.index < 0 || member.index >= market->loadedCount) continue;
+    const STKINFO &entry = market->stockInfo[member.index];
+    std::string folder(MarketInfo[member.market].folder, strnlen(MarketInfo[member.market].folder, 9));
+    texts.push_back(folder + " " + std::string(entry.code, strnlen(entry.code, sizeof entry.code)));
+  }
+  for (const Entry &entry : block->unresolved) texts.push_back(entry.first + " " + entry.second);
+  return texts;
+}
+
+// One section per block; a later block of the same name replaces the lines
+// of the earlier one, as an INI file holds a section once.
+std::vector<std::pair<std::string, std::vector<std::string>>> SectionsOf(const BLOCKTYPE *category) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+  for (int i = 0; i < category->blockCount; ++i) {
+    const BLOCK *block = FindBlockById(category->blockIds[i]);
+    if (!block) continue;
+    std::string name = block->name;
+    std::vector<std::string> texts = MemberTexts(block);
+    bool replaced = false;
+    for (auto &section : sections) {
+      if (platform::EqualNoCaseGbk(section.first, name)) {
+        section.second = std::move(texts);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) sections.emplace_back(std::move(name), std::move(texts));
+  }
+  return sections;
+}
+
+// The older layout, for the two-digit market form that this version reads
+// from it only.
+bool SaveOldBlocksFile(const BLOCKTYPE *category) {
+  std::string text;
+  for (const auto &section : SectionsOf(category)) {
+    text += "[" + section.first + "]\r\n";
+    for (const std::string &line : section.second) text += line + "\r\n";
+  }
+  return WriteText(category->filePath, text);
+}
+
+}  // namespace
+
+void LoadOldBlocksFile(BLOCKTYPE *category, uint8_t kind) {
+  const char *path = category->filePath;
+  bool twoDigitForm = false;
+  int number = 0;
+  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(path)) {
+    if (IsFileInfo(section)) continue;  // the head of a file whose version is 0, no block
+    if (BlockCount >= kMaxBlocks) break;
+    BLOCK *block = NewFileBlock(category, kind, section, number++);
+    if (!block) break;
+    for (const std::string &line : ReadSectionLines(section.c_str(), path)) {
+      if (StoredEntries(block) >= kMaxBlockMembers) break;
+      Entry text;
+      SplitAtChar(line.c_str(), ' ', text.first, text.second);
+      TMarketData *market = FindMarketByName(text.first.c_str());
+      const STKINFO *entry = nullptr;
+      if (market) {
+        entry = Resolve(market, text.second);
+      } else if (line.size() >= 5 && line[0] >= '0' && line[0] <= '9' && line[1] >= '0' && line[1] <= '9') {
+        int marketIndex = (line[0] - '0') * 10 + (line[1] - '0');
+        std::string code, rest;
+        SplitAtChar(line.c_str() + 4, ' ', code, rest);
+        if (marketIndex < MarketCount) entry = Resolve(MarketDataList[marketIndex], code);
+        twoDigitForm = twoDigitForm || entry != nullptr;
+      }
+      AddEntry(block, entry, std::move(text));
+    }
+    FinishFileBlock(category, block);
+  }
+  if (twoDigitForm && kind == kBlockUser) SaveOldBlocksFile(category);
+}
+
+void LoadBlocksFile(BLOCKTYPE *category, uint8_t kind) {
+  const char *path = category->filePath;
+  if (FileAccess(path, 0) != 0) return;  // nothing to read or to convert
+  if (GetPrivateProfileIntA("FileInfo", "Version", 0, path) == 0) {
+    LoadOldBlocksFile(category, kind);
+    SaveBlocksFile(category);
+    return;
+  }
+  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(path)) {
+    if (IsFileInfo(section)) continue;
+    BLOCK *block = NewFileBlock(category, kind, section, category->blockCount);
+    if (!block) break;
+    for (int n = 1; StoredEntries(block) < kMaxBlockMembers; ++n) {
+      char key[16];
+      std::snprintf(key, sizeof key, "I%d", n);
+      char value[64];
+      if (GetPrivateProfileStringA(section.c_str(), key, "", value, sizeof value, path) == 0) break;
+      Entry text;
+      SplitAtChar(value, ' ', text.first, text.second);
+      const STKINFO *entry = Resolve(FindMarketByName(text.first.c_str()), text.second);
+      AddEntry(block, entry, std::move(text));
+    }
+    FinishFileBlock(category, block);
+  }
+}
+
+bool SaveBlocksFile(const BLOCKTYPE *category) {
+  if (!category || !category->filePath[0]) return false;
+  std::string text = "[FileInfo]\r\nVersion=1\r\n";
+  for (const auto &section : SectionsOf(category)) {
+    text += "\r\n[" + section.first + "]\r\n";
+    int n = 0;
+    for (const std::string &line : section.second) {
+      char key[16];
+      std::snprintf(key, sizeof key, "I%d", ++n);
+      text += std::string(key) + "=" + line + "\r\n";
+    }
+  }
+  return WriteText(category->filePath, text);
+}
+
+bool SaveUserBlocks() { return SaveBlocksFile(FindUserBlockType()); }
+
+void LoadBlocksIni() {
+  LoadSystemBlocks();
+  if (BLOCKTYPE *shipped = AddBlockType(kCategoryCfgBlocks, "系统板块")) {
+    std::snprintf(shipped->filePath, sizeof shipped->filePath, "%s", "..\\cfg\\blocks.ini");
+    LoadBlocksFile(shipped, kBlockTitle);
+  }
+  if (BLOCKTYPE *user = AddBlockType(kCategoryUser, "用户板块")) {
+    ConfigureMgr::CopyString(std::string(UserPath) + "blocks.ini", user->filePath, sizeof user->filePath);
+    LoadBlocksFile(user, kBlockUser);
+  }
+}

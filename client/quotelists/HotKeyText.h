@@ -1,0 +1,18 @@
+// The text form of a hot key, as the hot-key editor shows it and "HotKey.ini"
+// stores it: "CTRL+P", "SHIFT+F8", "61+ENTER", "F1".
+#pragma once
+
+#include <cstddef>
+
+#include "foundation/HotKeys.h"
+
+// Room for the longest text HotKeyToText writes, terminator included.
+constexpr size_t kHotKeyTextSize = 64;
+
+// Fills the flags and the key text of the entry from the text, which is
+// changed in place: upper-cased, and cut down to letters, digits and the
+// characters ` ' * + , - . / ; = [ \ ]. An empty text gives an empty entry.
+void ParseHotKeyText(HotKeyEntry &entry, char *text);
+
+// The inverse of ParseHotKeyText, cut to fit `size` bytes and terminated.
+void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size);
