@@ -9,7 +9,7 @@
 #include "marketdata/BarMenuState.h"
 #include "marketdata/BarPeriods.h"
 #include "marketdata/DataAgent.h"
-#include "marketdata/RecordCap.h"
+#include "foundation/UtilData.h"
 #include "marketdata/TrendBars.h"
 #include "views/PackedDateSteps.h"
 

@@ -4,7 +4,7 @@
 
 #include "foundation/FencedHeap.h"
 #include "marketdata/MarketTable.h"
-#include "marketdata/RecordCap.h"
+#include "foundation/UtilData.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/HistoryRequests.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/FencedHeap.h"
-#include "marketdata/RecordCap.h"
+#include "foundation/UtilData.h"
 #include "marketdata/StockLookup.h"
 #include "netclient/HistoryRequests.h"
 #include "platform/win/WinWindow.h"
