@@ -1,0 +1,16 @@
+// The real-time record handlers. Each returns the length it expects, -2
+// for an unknown market or instrument, or 0 for a record too short to read
+// (which changes nothing).
+#pragma once
+
+#include <cstdint>
+
+#include "marketdata/MarketRecords.h"
+
+int HandleRealRecord(int type, const uint8_t *body, int length);
+// Moves the three price arrays one place back and stores the current
+// last, bid 1 and ask 1 (the last where a side is empty) as the newest.
+void PushPriceHistory(STKPRICEHIST &hist, const STKREAL &real);
+// The side of a trade at `last` against the book's best ask and bid.
+uint32_t TradeSide(int32_t ask, int32_t bid, int32_t last);
+int OnQuoteRecord(const uint8_t *body, int levels, bool extended);
