@@ -2,6 +2,8 @@
 // real-time record and the change is reported to the main window.
 #include <cstring>
 
+#include "foundation/MarketClock.h"
+#include "foundation/ReferMgr.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
@@ -153,6 +155,45 @@ int OnCommand(const uint8_t *body) {
   return 74;
 }
 
+int OnMarketClock(uint16_t marketId, uint32_t date, uint32_t time) {
+  const uint8_t marketIndex = GetMarketIndex(marketId);
+  if (marketIndex >= MarketCount || !MarketDataList[marketIndex]) return -2;
+  TMarketData &m = *MarketDataList[marketIndex];
+  const CDateTime t(static_cast<int32_t>(date / 10000), static_cast<int32_t>(date / 100 % 100),
+                    static_cast<int32_t>(date % 100), static_cast<int32_t>(time / 10000),
+                    static_cast<int32_t>(time / 100 % 100), static_cast<int32_t>(time % 100));
+  if (t.day != m.marketTime.day) {
+    m.newDay = 1;
+    const int8_t previous = static_cast<int8_t>(m.marketState);
+    m.marketState = 2;
+    PostQuoteNotify(0, 3, PackMarketStatus(2, marketIndex, previous));
+  }
+  if (t.day == m.marketTime.day && t.hour == m.marketTime.hour && t.minute == m.marketTime.minute &&
+      t.second == m.marketTime.second)
+    return 10;
+  m.SetMarketTime(t);
+  m.UpdateTradeDay();
+  const CDateTime market = CDateTime::FromNightHours(t, m.GetWeekendCutoff());
+  MarketClock = CReferMgr::Instance()->MarketToGmt(marketIndex, market.ToPacked());
+  PostQuoteNotify(0, 2, static_cast<LPARAM>(t.hour * 60 + t.minute));
+  return 10;
+}
+
+int OnMarketStatus(const uint8_t *body) {
+  const uint16_t marketId = At<uint16_t>(body, 0);
+  const uint8_t marketIndex = GetMarketIndex(marketId);
+  if (marketIndex >= MarketCount || !MarketDataList[marketIndex]) return -2;
+  TMarketData &m = *MarketDataList[marketIndex];
+  const uint8_t status = body[2];
+  if (status != m.marketState) {
+    const int8_t previous = static_cast<int8_t>(m.marketState);
+    m.marketState = status;
+    PostQuoteNotify(0, 3, PackMarketStatus(status, marketIndex, previous));
+  }
+  if (status == 2) OnMarketClock(marketId, At<uint32_t>(body, 3), At<uint32_t>(body, 7));
+  return 11;
+}
+
 int HandleRealRecord(int type, const uint8_t *body, int length) {
   struct Quote {
     int type, levels, size;
@@ -164,6 +205,8 @@ int HandleRealRecord(int type, const uint8_t *body, int length) {
     if (q.type == type) return length < q.size ? 0 : OnQuoteRecord(body, q.levels, q.extended);
   switch (type) {
     case 11: return length < 63 ? 0 : OnDayPrices(body);
+    case 31: return length < 10 ? 0 : OnMarketClock(At<uint16_t>(body, 0), At<uint32_t>(body, 2), At<uint32_t>(body, 6));
+    case 32: return length < 11 ? 0 : OnMarketStatus(body);
     case 40: return length < 2 ? 0 : OnCommand(body);
     default: return 0;
   }

@@ -14,3 +14,6 @@ void PushPriceHistory(STKPRICEHIST &hist, const STKREAL &real);
 // The side of a trade at `last` against the book's best ask and bid.
 uint32_t TradeSide(int32_t ask, int32_t bid, int32_t last);
 int OnQuoteRecord(const uint8_t *body, int levels, bool extended);
+// The market's clock from a clock record (or an opening status record):
+// a new day posts the open status first, then the clock as a minute of the day.
+int OnMarketClock(uint16_t marketId, uint32_t date, uint32_t time);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "client/marketdata/tests/DataFixtures.h"
+#include "foundation/MarketClock.h"
+#include "foundation/ReferMgr.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NetMessages.h"
@@ -440,6 +442,49 @@ TEST_F(RealRecordTest, RestartCommandIsPosted) {
   const std::vector<Received> got = Messages(WM_QUOTE_NOTIFY);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].wParam, WPARAM{2} << 16 | 12230);
+}
+
+TEST_F(RealRecordTest, ClockAndStatusPostInOrder) {
+  auto clock = [](uint32_t date, uint32_t time) {
+    std::string r(10, '\0');
+    Put<uint16_t>(r, 0, 2000);
+    Put<uint32_t>(r, 2, date);
+    Put<uint32_t>(r, 6, time);
+    return Record(31, r);
+  };
+  auto status = [](uint8_t value) {
+    std::string r(11, '\0');
+    Put<uint16_t>(r, 0, 2000);
+    r[2] = static_cast<char>(value);
+    Put<uint32_t>(r, 3, 20100311);
+    Put<uint32_t>(r, 7, 93500);
+    return Record(32, r);
+  };
+  // The market stands at 09:32:00 on 10 March 2010, open.
+  ASSERT_TRUE(client_.Feed(Frame(8, clock(20100310, 93200))));
+  EXPECT_TRUE(Messages(WM_QUOTE_NOTIFY).empty());
+  ASSERT_TRUE(client_.Feed(Frame(8, clock(20100311, 91000))));
+  std::vector<Received> got = Messages(WM_QUOTE_NOTIFY);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].wParam, WPARAM{3});
+  EXPECT_EQ(got[0].lParam, LPARAM{2 | 2 << 16});
+  EXPECT_EQ(got[1].wParam, WPARAM{2});
+  EXPECT_EQ(got[1].lParam, LPARAM{9 * 60 + 10});
+  EXPECT_EQ(market_->newDay, 1);
+  EXPECT_EQ(MarketClock, CReferMgr::Instance()->MarketToGmt(0, CDateTime(2010, 3, 11, 9, 10, 0).ToPacked()));
+  // A status repeating the open one posts no status, but its time still sets the clock.
+  ReceivedMessages().clear();
+  ASSERT_TRUE(client_.Feed(Frame(8, status(2))));
+  got = Messages(WM_QUOTE_NOTIFY);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].wParam, WPARAM{2});
+  EXPECT_EQ(got[0].lParam, LPARAM{9 * 60 + 35});
+  ReceivedMessages().clear();
+  ASSERT_TRUE(client_.Feed(Frame(8, status(static_cast<uint8_t>(-1)))));
+  got = Messages(WM_QUOTE_NOTIFY);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lParam, LPARAM{0xFF | 2 << 16});
+  EXPECT_EQ(market_->marketState, 0xFF);
 }
 
 }  // namespace
