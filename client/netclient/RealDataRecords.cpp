@@ -139,6 +139,45 @@ int OnQuoteRecord(const uint8_t *body, int levels, bool extended) {
   return 67 + shift + 16 * levels;
 }
 
+int OnIndexQuote(const uint8_t *body) {
+  Found f;
+  if (!FindInstrument(body, 50, f)) return -2;
+  STKREAL &s = *f.real;
+  const int32_t high = At<int32_t>(body, 6), low = At<int32_t>(body, 10), last = At<int32_t>(body, 14);
+  const double volume = At<double>(body, 18);
+  if (high != s.high || low != s.low || last != s.last) {
+    f.market->UpdateClock(At<uint32_t>(body, 2));
+    StampUpdateTime(s, *f.market);
+  }
+  const double oldVolume = s.volume;
+  const float oldLastVolume = s.lastVolume;
+  uint32_t flags = 0;
+  if (last != s.last) flags |= kQuoteLastChanged;
+  if (static_cast<int64_t>(volume) != static_cast<int64_t>(oldVolume) && static_cast<int64_t>(oldVolume) != 0)
+    flags |= kQuoteVolumeChanged;
+  const int cls = f.market->GetClassIndex(f.index);
+  if (volume > oldVolume || ((flags & kQuoteLastChanged) && f.market->IsNoVolumeClass(cls))) {
+    if (f.market->priceHist) PushPriceHistory(f.market->priceHist[f.index], s);
+    flags |= kQuoteTrade;
+  }
+  // A correction (the total went down) is no trade.
+  double d = volume - oldVolume;
+  if (d < -0.000001 || oldVolume == 0) d = 0;
+  if (static_cast<int64_t>(d) != static_cast<int64_t>(oldLastVolume) && static_cast<int64_t>(oldLastVolume) != 0 &&
+      (flags & kQuoteTrade))
+    flags |= kQuoteLastVolumeChanged;
+  s.high = high;
+  s.low = low;
+  s.last = last;
+  s.volume = volume;
+  if (d != oldLastVolume && (flags & kQuoteTrade)) s.lastVolume = static_cast<float>(d);
+  s.amount = At<double>(body, 26);
+  std::memcpy(s.indexCounts, body + 40, 6);
+  flags |= kQuoteUnchanged;
+  NotifyQuote(f.key, flags, 5);
+  return 71;
+}
+
 int OnDayPrices(const uint8_t *body) {
   Found f;
   if (!GetMarketDataById(At<uint16_t>(body, 0)) || !FindInstrument(body, 34, f)) return -2;
@@ -204,6 +243,7 @@ int HandleRealRecord(int type, const uint8_t *body, int length) {
   for (const Quote &q : kQuotes)
     if (q.type == type) return length < q.size ? 0 : OnQuoteRecord(body, q.levels, q.extended);
   switch (type) {
+    case 10: return length < 71 ? 0 : OnIndexQuote(body);
     case 11: return length < 63 ? 0 : OnDayPrices(body);
     case 31: return length < 10 ? 0 : OnMarketClock(At<uint16_t>(body, 0), At<uint32_t>(body, 2), At<uint32_t>(body, 6));
     case 32: return length < 11 ? 0 : OnMarketStatus(body);

@@ -444,6 +444,25 @@ TEST_F(RealRecordTest, RestartCommandIsPosted) {
   EXPECT_EQ(got[0].wParam, WPARAM{2} << 16 | 12230);
 }
 
+TEST_F(RealRecordTest, IndexCorrectionStoresTheTotalButNoTrade) {
+  auto index = [](int32_t last, double volume) {
+    std::string r(71, '\0');
+    Put<uint16_t>(r, 0, 2000);
+    Put<int32_t>(r, 14, last);
+    Put<double>(r, 18, volume);
+    Put<int16_t>(r, 40, 5);
+    std::memcpy(&r[50], "cu1005", 6);
+    return Record(10, r);
+  };
+  ASSERT_TRUE(client_.Feed(Frame(8, index(3500, 90.0))));
+  EXPECT_EQ(market_->realData[0].volume, 90.0);
+  EXPECT_EQ(market_->realData[0].lastVolume, 2.0f);
+  EXPECT_EQ(market_->realData[0].indexCounts[0], 5);
+  ASSERT_TRUE(client_.Feed(Frame(8, index(3502, 97.0))));
+  EXPECT_EQ(market_->realData[0].lastVolume, 7.0f);
+  EXPECT_EQ(SentFlags(), (std::vector<uint32_t>{0x4 | 0x80, 0x1 | 0x2 | 0x4 | 0x80 | 0x100}));
+}
+
 TEST_F(RealRecordTest, ClockAndStatusPostInOrder) {
   auto clock = [](uint32_t date, uint32_t time) {
     std::string r(10, '\0');
