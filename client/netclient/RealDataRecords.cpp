@@ -7,9 +7,12 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/LatencyLog.h"
 #include "netclient/QuoteNotify.h"
 #include "netclient/RealDataClnt.h"
 #include "netclient/RealDataRecords.h"
+#include "netclient/TimeRecorder.h"
+
 
 namespace {
 
@@ -73,10 +76,29 @@ uint32_t TradeSide(int32_t ask, int32_t bid, int32_t last) {
   return 0;
 }
 
-int OnQuoteRecord(const uint8_t *body, int levels, bool extended) {
+// The trace of the configured code and the latency lines of the test instrument.
+void LogQuote(const TRealDataClnt *client, int type, const Found &f, const uint8_t *record, int bidsAt, int asksAt) {
+  const STKINFO &entry = f.market->stockInfo[f.index];
+  if (!client) return;
+  if (client->TraceCode()[0] && std::strcmp(client->TraceCode(), entry.code) == 0)
+    AppendTraceLine(entry.code, At<int32_t>(record, 14), At<double>(record, type >= 5 ? 22 : 18));
+  if (f.market->marketId != static_cast<uint16_t>(client->TestMarket()) || std::strcmp(client->TestCode(), entry.code) != 0)
+    return;
+  if (!LatencyEnabled(type - 1)) return;
+  const uint32_t bidPrice = At<uint32_t>(record, bidsAt), bidVolume = At<uint32_t>(record, bidsAt + 4);
+  const uint32_t askPrice = At<uint32_t>(record, asksAt), askVolume = At<uint32_t>(record, asksAt + 4);
+  if (type <= 4) AppendLatencyLine(bidPrice, bidVolume, askPrice, askVolume);
+  else AddLatencyUnit(bidPrice, bidVolume, askPrice, askVolume);
+}
+
+int OnQuoteRecord(const TRealDataClnt *client, int type, const uint8_t *body, int levels, bool extended) {
   const int shift = extended ? 4 : 0;
+  TimeRecorder *recorder = TimeRecorder::Instance();
+  recorder->Stamp(0, true, 0);
   Found f;
   if (!FindInstrument(body, 42 + shift, f)) return -2;
+  recorder->SetInstrument(0, &f.market->stockInfo[f.index]);
+  LogQuote(client, type, f, body, 67 + shift, 67 + shift + 8 * levels);
   STKREAL &s = *f.real;
   const int32_t high = At<int32_t>(body, 6), low = At<int32_t>(body, 10), last = At<int32_t>(body, 14);
   const int32_t settle = extended ? At<int32_t>(body, 18) : 0;
@@ -140,8 +162,11 @@ int OnQuoteRecord(const uint8_t *body, int levels, bool extended) {
 }
 
 int OnIndexQuote(const uint8_t *body) {
+  TimeRecorder *recorder = TimeRecorder::Instance();
+  recorder->Stamp(0, true, 0);
   Found f;
   if (!FindInstrument(body, 50, f)) return -2;
+  recorder->SetInstrument(0, &f.market->stockInfo[f.index]);
   STKREAL &s = *f.real;
   const int32_t high = At<int32_t>(body, 6), low = At<int32_t>(body, 10), last = At<int32_t>(body, 14);
   const double volume = At<double>(body, 18);
@@ -179,8 +204,11 @@ int OnIndexQuote(const uint8_t *body) {
 }
 
 int OnDayPrices(const uint8_t *body) {
+  TimeRecorder *recorder = TimeRecorder::Instance();
+  recorder->Stamp(0, true, 0);
   Found f;
   if (!GetMarketDataById(At<uint16_t>(body, 0)) || !FindInstrument(body, 34, f)) return -2;
+  recorder->SetInstrument(0, &f.market->stockInfo[f.index]);
   STKREAL &s = *f.real;
   std::memcpy(&s, body + 2, 32);
   if (s.preSettle == 0) s.preSettle = s.preClose;
@@ -233,7 +261,7 @@ int OnMarketStatus(const uint8_t *body) {
   return 11;
 }
 
-int HandleRealRecord(int type, const uint8_t *body, int length) {
+int HandleRealRecord(const TRealDataClnt *client, int type, const uint8_t *body, int length) {
   struct Quote {
     int type, levels, size;
     bool extended;
@@ -241,7 +269,7 @@ int HandleRealRecord(int type, const uint8_t *body, int length) {
   static constexpr Quote kQuotes[] = {{1, 1, 83, false}, {4, 3, 115, false}, {2, 5, 147, false},
                                       {3, 10, 227, false}, {5, 1, 87, true},  {6, 5, 151, true}};
   for (const Quote &q : kQuotes)
-    if (q.type == type) return length < q.size ? 0 : OnQuoteRecord(body, q.levels, q.extended);
+    if (q.type == type) return length < q.size ? 0 : OnQuoteRecord(client, type, body, q.levels, q.extended);
   switch (type) {
     case 10: return length < 71 ? 0 : OnIndexQuote(body);
     case 11: return length < 63 ? 0 : OnDayPrices(body);
@@ -252,4 +280,4 @@ int HandleRealRecord(int type, const uint8_t *body, int length) {
   }
 }
 
-void TRealDataClnt::HandleRecord(int type, const uint8_t *body, int length) { HandleRealRecord(type, body, length); }
+void TRealDataClnt::HandleRecord(int type, const uint8_t *body, int length) { HandleRealRecord(this, type, body, length); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include "client/marketdata/tests/DataFixtures.h"
 #include "foundation/MarketClock.h"
 #include "foundation/ReferMgr.h"
+#include "netclient/LatencyLog.h"
 #include "netclient/LoginInfo.h"
+#include "netclient/ProgramArgs.h"
+#include "netclient/TimeRecorder.h"
+#include "platform/win/Path.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NetMessages.h"
 #include "netclient/QuoteNotify.h"
@@ -504,6 +509,155 @@ TEST_F(RealRecordTest, ClockAndStatusPostInOrder) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].lParam, LPARAM{0xFF | 2 << 16});
   EXPECT_EQ(market_->marketState, 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const char *path) {
+  std::string text;
+  if (std::FILE *f = std::fopen(platform::HostPath(path).c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+class LatencyTest : public RealRecordTest {
+ protected:
+  void SetUp() override {
+    RealRecordTest::SetUp();
+    SYSTEMTIME utc{};
+    utc.wYear = 2010;
+    utc.wMonth = 3;
+    utc.wDay = 10;
+    utc.wHour = 1;  // 09:32 local
+    utc.wMinute = 32;
+    utc.wSecond = 5;
+    utc.wMilliseconds = 7;
+    clock_.SetUtc(utc);
+    clock_.SetMonotonic(4242);
+    ResetLatencySwitch();
+    ClearLatencyLog();
+  }
+  void TearDown() override {
+    SetProgramArgs({});
+    ResetLatencySwitch();
+    RealRecordTest::TearDown();
+  }
+  class Client : public TRealDataClnt {
+   public:
+    void Configure(const char *trace, int16_t market, const char *code) {
+      std::strcpy(m_szTraceCode, trace);
+      m_nTestMarket = market;
+      std::strcpy(m_szTestCode, code);
+    }
+  };
+  // A quote of the test instrument: bid 3499 x 10, the server's 09:31:59.250.
+  std::string ServerQuote(int levels) {
+    std::string r = Quote(levels);
+    Put<PRICEVOLUME>(r, 67 + 8 * levels, PRICEVOLUME{93159, 250});
+    return r;
+  }
+
+  platform::ManualClock clock_;
+  platform::ScopedClock scoped_{clock_};
+};
+
+TEST_F(LatencyTest, LatencySwitchIsMatchedWithCase) {
+  const struct {
+    std::vector<std::string> args;
+    bool on;
+  } cases[] = {{{}, false}, {{"/LATENCY"}, false}, {{"-x", "a/latencyb"}, true}};
+  for (const auto &c : cases) {
+    SetProgramArgs(c.args);
+    EXPECT_EQ(CommandLineHasLatency(), c.on);
+  }
+  // Each handler keeps its first answer.
+  SetProgramArgs({"/latency"});
+  EXPECT_TRUE(LatencyEnabled(0));
+  SetProgramArgs({});
+  EXPECT_TRUE(LatencyEnabled(0));
+  EXPECT_FALSE(LatencyEnabled(1));
+}
+
+TEST_F(LatencyTest, TraceAndLatencyLinesHaveTheirFormats) {
+  SetProgramArgs({"/latency"});
+  Client client;
+  client.Configure("cu1005", 2000, "cu1005");
+  std::string quote = ServerQuote(1);
+  Put<int32_t>(quote, 14, 3500);
+  Put<double>(quote, 18, 100.0);
+  HandleRealRecord(&client, 1, reinterpret_cast<const uint8_t *>(quote.data()), static_cast<int>(quote.size()));
+  EXPECT_EQ(ReadText(".\\cu1005-20100310.txt"), "<09:32:05:007> 3500 100 4242\r\n");
+  const std::string line = "09, 32, 05, 007, 3499, 0010, 09, 31, 59, 250\r\n";
+  EXPECT_EQ(ReadText(".\\Lt20100310.csv"), line);
+  // Extended quotes keep a unit; saving appends it to the day's lines.
+  std::string ex(87, '\0');
+  Put<uint16_t>(ex, 0, 2000);
+  std::memcpy(&ex[46], "cu1005", 6);
+  Put<PRICEVOLUME>(ex, 71, PRICEVOLUME{3499, 10});
+  Put<PRICEVOLUME>(ex, 79, PRICEVOLUME{93159, 250});
+  HandleRealRecord(&client, 5, reinterpret_cast<const uint8_t *>(ex.data()), static_cast<int>(ex.size()));
+  ASSERT_EQ(LatencyUnits().GetCount(), 1);
+  SaveLatencyLog();
+  EXPECT_EQ(ReadText(".\\Lt20100310.csv"), line + line);
+  EXPECT_EQ(LatencyUnits().GetCount(), 1);
+}
+
+TEST_F(LatencyTest, OtherInstrumentsWriteNothing) {
+  SetProgramArgs({"/latency"});
+  Client client;
+  client.Configure("", 2000, "GOTZ");
+  const std::string quote = ServerQuote(1);
+  HandleRealRecord(&client, 1, reinterpret_cast<const uint8_t *>(quote.data()), static_cast<int>(quote.size()));
+  EXPECT_EQ(ReadText(".\\Lt20100310.csv"), "");
+  EXPECT_EQ(ReadText(".\\cu1005-20100310.txt"), "");
+}
+
+TEST(Time2Format, ElapsedTimeText) {
+  const struct {
+    int64_t micros;
+    const char *text;
+  } cases[] = {{0, "00:00:00"},
+               {3723000000LL, "01:02:03"},
+               {3723045678LL, "01:02:03.045"},
+               {86400000000LL * 2 + 1000, "2d 00:00:00.001"}};
+  for (const auto &c : cases) EXPECT_EQ(Time2::Format(c.micros), c.text) << c.micros;
+}
+
+TEST(TimeRecorderCsv, StagesOfARecordShareALine) {
+  TempDir dir;
+  TimeRecorder *recorder = TimeRecorder::Instance();
+  recorder->Stamp(0, true, 0);  // off: nothing kept
+  recorder->Start();
+  STKINFO cu{};
+  std::strcpy(cu.code, "cu1005");
+  recorder->Stamp(0, true, 0);
+  recorder->SetInstrument(0, &cu);
+  recorder->Stamp(0, false, 1);
+  recorder->Stamp(0, true, 0);
+  recorder->Stamp(4, true, 0);
+  recorder->Stop();
+  recorder->Stamp(0, false, 2);
+  const std::vector<TimeRecorder::StageStamp> &s0 = recorder->Stamps(0);
+  ASSERT_EQ(s0.size(), 3u);
+  EXPECT_EQ(s0[0].record, 0);
+  EXPECT_EQ(s0[2].record, 1);
+  recorder->SaveCsv(".\\SpeedTest");
+  const std::string text = ReadText(".\\SpeedTest\\Data_0.csv");
+  const std::string legendEnd = "以及报价排窗口的所有信息更新操作。\r\n\r\n";
+  const size_t body = text.find(legendEnd);
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(text.rfind("节点说明:\r\n", 0), 0u);
+  const std::string lines = text.substr(body + legendEnd.size());
+  const std::string first = "(S)cu1005, (0)" + Time2::Format(s0[0].time) + ", (1)" +
+                            std::to_string(s0[1].time - s0[0].time) + "\r\n(0)" + Time2::Format(s0[2].time);
+  EXPECT_EQ(lines, first);
+  EXPECT_EQ(ReadText(".\\SpeedTest\\Data_4.csv"), "(0)" + Time2::Format(recorder->Stamps(4)[0].time));
 }
 
 }  // namespace
