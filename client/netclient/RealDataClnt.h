@@ -11,6 +11,7 @@
 #include "netclient/ESock.h"
 #include "netclient/InfoFrameHeader.h"
 #include "netclient/LCompressLite.h"
+#include "netclient/RealDataWalk.h"
 
 constexpr uint8_t kSlowFrameMarker = '#';
 constexpr uint8_t kRealLoginType = 103;
@@ -33,19 +34,6 @@ void BuildRealLoginFrame(uint8_t (&frame)[kRealLoginFrameSize], uint32_t session
 // Keys are STKMS: market index (low 8 bits used) then instrument index; the
 // market field goes out as the market id.
 void BuildSubscribeFrame(uint8_t (&frame)[kSubscribeFrameSize], const STKMS *keys, int count, int16_t newKeys);
-// Calls handler(type, body, length) for every record that fits the
-// stream; a record running past the end stops the walk.
-template <typename Handler>
-void WalkRecords(const uint8_t *stream, int length, Handler &&handler) {
-  int at = 0;
-  while (length - at >= 2) {
-    const uint16_t prefix = static_cast<uint16_t>(stream[at] | stream[at + 1] << 8);
-    const int size = prefix >> 6;
-    if (size > length - at - 2) return;
-    handler(prefix & 0x3F, stream + at + 2, size);
-    at += 2 + size;
-  }
-}
 // Decodes a compressed body by the process's unpack method, falling back to
 // the other one; the decoded length, or -1 (cause then names the attempt order).
 int UnpackRealBody(LCompressLite *decoder, const uint8_t *body, int length, uint8_t *out, int capacity,
