@@ -367,11 +367,11 @@ TEST_F(RealRecordTest, TradePushesTheOldPricesIntoTheHistory) {
   Put<double>(r, 18, 105.0);
   ASSERT_TRUE(client_.Feed(Frame(8, Record(2, r))));
   const STKPRICEHIST &h = market_->priceHist[0];
-  EXPECT_EQ(h.last[0], 3500);
-  EXPECT_EQ(h.bid[0], 3499);
-  EXPECT_EQ(h.ask[0], 3501);
-  EXPECT_EQ(market_->realData[0].last, 3501);
-  EXPECT_EQ(market_->realData[0].volume, 105.0);
+  EXPECT_EQ(+h.last[0], 3500);
+  EXPECT_EQ(+h.bid[0], 3499);
+  EXPECT_EQ(+h.ask[0], 3501);
+  EXPECT_EQ(+market_->realData[0].last, 3501);
+  EXPECT_EQ(+market_->realData[0].volume, 105.0);
 }
 
 TEST_F(RealRecordTest, EmptyOldBookTakesTheSideFromTheRecord) {
@@ -394,10 +394,10 @@ TEST_F(RealRecordTest, ThreeLevelQuoteLeavesTheDeeperLevels) {
   for (int i = 0; i < 6; ++i) Put<PRICEVOLUME>(r, 67 + 8 * i, PRICEVOLUME{1, 1});
   ASSERT_TRUE(client_.Feed(Frame(8, Record(4, r))));
   const STKREAL &s = market_->realData[0];
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.bid[i].price, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(+s.bid[i].price, 1);
   for (int i = 3; i < 10; ++i) {
-    EXPECT_EQ(s.bid[i].price, 3499 - i);
-    EXPECT_EQ(s.ask[i].price, 3501 + i);
+    EXPECT_EQ(+s.bid[i].price, 3499 - i);
+    EXPECT_EQ(+s.ask[i].price, 3501 + i);
   }
 }
 
@@ -428,10 +428,10 @@ TEST_F(RealRecordTest, DayPricesFillTheSettlementFromTheClose) {
   Put<double>(r, 55, 1234.5);
   ASSERT_TRUE(client_.Feed(Frame(8, Record(11, r))));
   const STKREAL &s = market_->realData[0];
-  EXPECT_EQ(s.preClose, 3400);
-  EXPECT_EQ(s.preSettle, 3400);
-  EXPECT_EQ(s.open, 3410);
-  EXPECT_EQ(s.averageDailyVolume, 1234.5);
+  EXPECT_EQ(+s.preClose, 3400);
+  EXPECT_EQ(+s.preSettle, 3400);
+  EXPECT_EQ(+s.open, 3410);
+  EXPECT_EQ(+s.averageDailyVolume, 1234.5);
   const std::vector<Received> got = Messages(WM_QUOTE_NOTIFY);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].wParam, WPARAM{1} << 16 | 6);
@@ -460,11 +460,11 @@ TEST_F(RealRecordTest, IndexCorrectionStoresTheTotalButNoTrade) {
     return Record(10, r);
   };
   ASSERT_TRUE(client_.Feed(Frame(8, index(3500, 90.0))));
-  EXPECT_EQ(market_->realData[0].volume, 90.0);
-  EXPECT_EQ(market_->realData[0].lastVolume, 2.0f);
-  EXPECT_EQ(market_->realData[0].indexCounts[0], 5);
+  EXPECT_EQ(+market_->realData[0].volume, 90.0);
+  EXPECT_EQ(+market_->realData[0].lastVolume, 2.0f);
+  EXPECT_EQ(+market_->realData[0].indexCounts[0], 5);
   ASSERT_TRUE(client_.Feed(Frame(8, index(3502, 97.0))));
-  EXPECT_EQ(market_->realData[0].lastVolume, 7.0f);
+  EXPECT_EQ(+market_->realData[0].lastVolume, 7.0f);
   EXPECT_EQ(SentFlags(), (std::vector<uint32_t>{0x4 | 0x80, 0x1 | 0x2 | 0x4 | 0x80 | 0x100}));
 }
 
