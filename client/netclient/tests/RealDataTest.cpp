@@ -93,6 +93,7 @@ class TestClient : public TRealDataClnt {
   void RequestSlowNetworkNotice() override { ++slowRequests; }
   int32_t NetworkBlockedDate() override { return blockedDate; }
   int Pending() const { return m_nHeaderPending; }
+  void Queue(int bytes) { m_nSendCount = bytes; }
   int Buffered() const { return m_nRecvCount; }
 
   std::vector<Got> got;
@@ -155,6 +156,15 @@ TEST(RealDataFrames, SubscriptionFrameMapsMarketIndexToId) {
   Put<uint16_t>(body, 1024, 2);
   Put<int16_t>(body, 1026, 1);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(frame), sizeof frame), want + body);
+}
+
+TEST_F(RealDataTest, FullSendBufferRefusesFramesAndKeepsNoList) {
+  client_.Queue(kSendBufferSize - kSubscribeFrameSize + 1);
+  auto *keys = new EArray<STKMS>(0);
+  keys->Add(STKMS(0, 1));
+  EXPECT_EQ(client_.Subscribe(keys, 1), -1);  // the list is freed, not leaked
+  client_.Queue(kSendBufferSize - kFrameHeaderSize + 1);
+  EXPECT_EQ(client_.SendHeartbeat(), 0);
 }
 
 TEST_F(RealDataTest, FramesSplitAndPackedAreEachHandledOnce) {
