@@ -109,6 +109,10 @@ TEST_F(RealDataLinkTest, ForcedLogoffPostsTheNoticeThenTheLoss) {
   ASSERT_TRUE(PumpUntil([&] { return Closed(); }));
   EXPECT_EQ(Got(main_, WM_CONNECTION_STATE, 2), 1);
   EXPECT_FALSE(client.IsOpen());
+  std::vector<WPARAM> order;
+  for (const wintest::Logged &l : wintest::Log())
+    if (l.hwnd == main_ && l.message == WM_CONNECTION_STATE) order.push_back(l.wParam);
+  EXPECT_EQ(order, (std::vector<WPARAM>{2, 0}));
   for (const wintest::Logged &l : wintest::Log())
     if (l.message == WM_CONNECTION_STATE && l.wParam == 2) {
       auto *copy = reinterpret_cast<char *>(l.lParam);
