@@ -65,6 +65,8 @@ class TRealDataClnt : public ESock {
   virtual void TraceRealDataClient(const char *text) {}
   // Asks the information client for the slow-network message.
   virtual void RequestSlowNetworkNotice();
+  // Asks for the pushed system messages (a type-30 record said some wait).
+  virtual void RequestPushedMessages() {}
   // "Networkblocked" of "Parameter" in the settings: yyyymmdd, 0 when unset.
   virtual int32_t NetworkBlockedDate();
 

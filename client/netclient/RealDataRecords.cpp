@@ -280,4 +280,7 @@ int HandleRealRecord(const TRealDataClnt *client, int type, const uint8_t *body,
   }
 }
 
-void TRealDataClnt::HandleRecord(int type, const uint8_t *body, int length) { HandleRealRecord(this, type, body, length); }
+void TRealDataClnt::HandleRecord(int type, const uint8_t *body, int length) {
+  if (type == 30) RequestPushedMessages();
+  else HandleRealRecord(this, type, body, length);
+}

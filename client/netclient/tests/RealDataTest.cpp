@@ -91,6 +91,7 @@ class TestClient : public TRealDataClnt {
   }
   void TraceRealDataClient(const char *text) override { traces.push_back(text); }
   void RequestSlowNetworkNotice() override { ++slowRequests; }
+  void RequestPushedMessages() override { ++messageRequests; }
   int32_t NetworkBlockedDate() override { return blockedDate; }
   int Pending() const { return m_nHeaderPending; }
   void Queue(int bytes) { m_nSendCount = bytes; }
@@ -100,6 +101,7 @@ class TestClient : public TRealDataClnt {
   std::vector<std::string> traces;
   bool passOn = false;
   int slowRequests = 0;
+  int messageRequests = 0;
   int32_t blockedDate = 0;
 };
 
@@ -448,7 +450,9 @@ TEST_F(RealRecordTest, DayPricesFillTheSettlementFromTheClose) {
   EXPECT_EQ(reinterpret_cast<QuoteNotifyEntry *>(got[0].lParam)->flags, 0x800u);
 }
 
-TEST_F(RealRecordTest, RestartCommandIsPosted) {
+TEST_F(RealRecordTest, RestartCommandIsPostedAndMessageNoticeAsks) {
+  ASSERT_TRUE(client_.Feed(Frame(8, Record(30, ""))));
+  EXPECT_EQ(client_.messageRequests, 1);
   std::string r(2, '\0');
   Put<uint16_t>(r, 0, 12230);
   ASSERT_TRUE(client_.Feed(Frame(8, Record(40, r))));
