@@ -373,6 +373,30 @@ TEST_F(RealRecordTest, ChangeFlagsFollowTheRecord) {
   }
 }
 
+TEST_F(RealRecordTest, ExtendedQuoteStoresTheSettlementAndTheShiftedFields) {
+  std::string r(151, '\0');
+  Put<uint16_t>(r, 0, 2000);
+  Put<int32_t>(r, 14, 3500);
+  Put<int32_t>(r, 18, 3480);   // settlement
+  Put<double>(r, 22, 100.0);   // total volume, as stored
+  Put<uint32_t>(r, 30, 9);     // open interest
+  Put<double>(r, 34, 7.5e6);   // total amount
+  Put<float>(r, 42, 2.0f);     // last trade
+  std::memcpy(&r[46], "cu1005", 6);
+  Put<int32_t>(r, 67, 3490);   // average
+  for (int i = 0; i < 5; ++i) {
+    Put<PRICEVOLUME>(r, 71 + 8 * i, PRICEVOLUME{3499 - i, 10u + i});
+    Put<PRICEVOLUME>(r, 111 + 8 * i, PRICEVOLUME{3501 + i, 20u + i});
+  }
+  ASSERT_TRUE(client_.Feed(Frame(8, Record(6, r))));
+  EXPECT_EQ(SentFlags(), std::vector<uint32_t>{0x4 | 0x800});
+  const STKREAL &s = market_->realData[0];
+  EXPECT_EQ(+s.settle, 3480);
+  EXPECT_EQ(+s.amount, 7.5e6);
+  EXPECT_EQ(+s.average, 3490);
+  EXPECT_EQ(+s.openInterest, 9u);
+}
+
 TEST_F(RealRecordTest, TradePushesTheOldPricesIntoTheHistory) {
   std::string r = Quote(5);
   Put<int32_t>(r, 14, 3501);
