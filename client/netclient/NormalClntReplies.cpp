@@ -9,6 +9,7 @@
 #include "foundation/FileUtil.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/BarReply.h"
 #include "netclient/HistoryRequests.h"
 #include "netclient/InfoReplyFiles.h"
 #include "netclient/InfoRequestQueue.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kTrendHead = 26;
 constexpr int kTicksHead = 27;
 constexpr int kTickHistoryHead = 33;
+constexpr int kBarsHead = 28;
 constexpr int kTrendBlock = 24;   // the trend head's own data, first frame only
 constexpr int kTrendHeadRecord = 49;
 constexpr int kWireTrend = 44;
@@ -179,6 +181,21 @@ void StoreTicks(const uint8_t *body, int length, const Frame &frame, bool histor
   if (more) RequestTickHistory(t.marketIndex, STKPTR(t.stock).index, 0);
 }
 
+void StoreBars(const uint8_t *body, int length, const Frame &frame) {
+  ReplyTarget t;
+  if (!ResolveReplyHead(body, length, kBarsHead, 1, 3, &t)) return;
+  const int kind = body[0];
+  const char *folder = kind == 8 ? "day" : kind == 7 ? "min60" : kind >= 4 ? "min5" : "min1";
+  const char *suffix = kind == 8 ? ".da2" : kind == 7 ? ".hr2" : kind >= 4 ? ".mi2" : ".m12";
+  const int records = (length - kBarsHead) / kWireBarBytes;
+  char path[300];
+  if (records > 0 && MakeReplyFilePath(t, folder, suffix, path, sizeof path))
+    WriteBarReply(path, body + kBarsHead, kind, records, t.marketIndex);
+  Notify(12, static_cast<uint32_t>(frame.progress) << 8 | kind, t.key);
+  // A full page of 500 says that older bars may follow.
+  if (frame.last && U32(body + 24) == 500) Notify(12, 255u << 8 | kind, t.key);
+}
+
 }  // namespace
 
 int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
@@ -196,6 +213,7 @@ int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
     case 10: StoreTrend(body, length, frame); break;
     case 11: StoreTicks(body, length, frame, false); break;
     case 20: StoreTicks(body, length, frame, true); break;
+    case 12: StoreBars(body, length, frame); break;
     case 52: {
       // Only the notice for this session ends the link; the copy is the
       // main window's to free.
@@ -209,7 +227,7 @@ int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
       return -1;
     }
     // Answered kinds whose data is not stored here yet: they still complete.
-    case 12: case 18: case 30: case 31: case 34: case 51: case 101: case 120: case 121: case 123: break;
+    case 18: case 30: case 31: case 34: case 51: case 101: case 120: case 121: case 123: break;
     default: return -1;
   }
   if (frame.last) CompleteInfoRequest(m_Header);

@@ -179,6 +179,30 @@ TEST_F(InfoReplyTest, TicksReplaceTheFileOnTheFirstFrame) {
   EXPECT_EQ(Sent(WM_INFO_REPLY).size(), 1u);
 }
 
+TEST_F(InfoReplyTest, BarsOfAFullPageSayOlderBarsMayFollow) {
+  auto reply = [](uint32_t requested, uint32_t day) {
+    Bytes b;
+    b.U8(8).U16(1000).Code("600000").U32(requested);
+    b.U16(0).U32(MakePackedDateTime(2024, 3, day, 0, 0)).U32(1000 + day).Zeros(36);
+    return b.s;
+  };
+  for (uint32_t requested : {200u, 500u}) {
+    SCOPED_TRACE(requested);
+    wintest::Log().clear();
+    Ask(kReqBars);
+    EXPECT_EQ(client_.Frame(12, 0, 2, reply(requested, 4)), 0);
+    EXPECT_EQ(client_.Frame(12, 1, 2, reply(requested, 5)), 0);
+    EXPECT_EQ(InfoRequests.live, 0);
+    const auto told = Sent(WM_INFO_REPLY);
+    std::vector<WPARAM> details;
+    for (const auto &l : told) details.push_back(l.wParam);
+    std::vector<WPARAM> expected{12u << 16 | 50 << 8 | 8, 12u << 16 | 100 << 8 | 8};
+    if (requested == 500) expected.push_back(12u << 16 | 255 << 8 | 8);
+    EXPECT_EQ(details, expected);
+  }
+  EXPECT_EQ(Slurp("../data/sh/day/600000.da2").size(), 2u * 48);
+}
+
 TEST_F(InfoReplyTest, BadHeadsStoreNothingButComplete) {
   struct Case {
     const char *what;
