@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "foundation/PackedDateTime.h"
 #include "netclient/ESock.h"
 #include "netclient/InfoFrameHeader.h"
 #include "netclient/InfoFrameReader.h"
@@ -41,6 +42,13 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   // room for, or a send error. The sequence number advances in every case.
   int SendRequest(InfoRequest &request);
   static void MapInstrumentListToIds(uint8_t *entries, int count);
+
+  // Requests while the program runs: each checks the right to the
+  // instrument's class and the local file, then queues what is missing.
+  static void RequestTickHistory(int marketIndex, int stockIndex, void *requester);
+  static void RequestTrend(int marketIndex, int stockIndex, void *requester);
+  static void RequestTicks(int marketIndex, int stockIndex, int count, void *requester);
+  static void RequestHistoryTrend(int marketIndex, int stockIndex, PackedDateTime date, void *requester);
 
   // The asynchronous reader: consumes every complete frame in the receive
   // buffer; false when the stream is broken (the caller closes).
