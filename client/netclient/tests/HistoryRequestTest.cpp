@@ -123,7 +123,8 @@ TEST_F(HistoryRequestTest, TrendAsksAgainForTheLastMinuteAndRaisesTheRealRecord)
   double volume;
   std::memcpy(&volume, reinterpret_cast<uint8_t *>(real) + 50, 8);
   EXPECT_DOUBLE_EQ(volume, 300.0);
-  EXPECT_EQ(real->last, 1002);
+  const int32_t last = real->last;  // a packed record
+  EXPECT_EQ(last, 1002);
 
   // Asked again at once: still pending.
   TNormalClnt::RequestTrend(0, 0, nullptr);
