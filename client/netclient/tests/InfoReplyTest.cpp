@@ -266,3 +266,74 @@ TEST_F(InfoReplyTest, NoticesAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Messages(uint16_t mode, const std::vector<uint32_t> &ids, int countField = -1) {
+  Bytes b;
+  b.U16(mode).Zeros(6).U32(countField < 0 ? static_cast<uint32_t>(ids.size()) : static_cast<uint32_t>(countField));
+  for (uint32_t id : ids) b.U32(id).Zeros(230);
+  return b.s;
+}
+
+std::vector<uint32_t> HeldIds(const char *path) {
+  const std::string bytes = platform::testing::TempDir::Read(path);
+  std::vector<uint32_t> ids;
+  for (size_t at = 0; at + 234 <= bytes.size(); at += 234) {
+    uint32_t id;
+    std::memcpy(&id, bytes.data() + at, 4);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+TEST_F(InfoReplyTest, SystemMessagesKeepOnlyWhatIsNew) {
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(2, {5, 6})), 0);
+  EXPECT_EQ(HeldIds("RTMSG.TMP"), (std::vector<uint32_t>{5, 6}));
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(3, {4, 6, 7, 8})), 0);
+  EXPECT_EQ(HeldIds("RTMSG.TMP"), (std::vector<uint32_t>{7, 8}));
+  // Nothing newer: nothing stored, nothing told.
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(2, {8})), 0);
+  EXPECT_EQ(HeldIds("RTMSG.TMP"), (std::vector<uint32_t>{7, 8}));
+
+  // A count that does not match the length, or an unknown mode, stores
+  // nothing but still completes.
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(1, {1, 2}, 3)), 0);
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(4, {1})), 0);
+  EXPECT_FALSE(std::filesystem::exists("SYSMSG.TMP"));
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(1, {1, 2})), 0);
+  EXPECT_EQ(HeldIds("SYSMSG.TMP"), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(InfoRequests.live, 0);
+
+  std::vector<WPARAM> told;
+  for (const auto &l : Sent(WM_INFO_REPLY)) told.push_back(l.wParam);
+  EXPECT_EQ(told, (std::vector<WPARAM>{120u << 16 | 2, 120u << 16 | 3, 120u << 16 | 1}));
+  EXPECT_FALSE(std::filesystem::exists("RTMSG.TMP.new"));
+}
+
+TEST_F(InfoReplyTest, MessagesNeverWriteThroughALink) {
+  platform::testing::TempDir::Write("../elsewhere", "keep");
+  std::filesystem::create_symlink(std::filesystem::absolute("../elsewhere"), "SYSMSG.TMP");
+  std::filesystem::create_symlink(std::filesystem::absolute("../elsewhere"), "SYSMSG.TMP.new");
+  Ask(kReqSystemMessages);
+  EXPECT_EQ(client_.Frame(120, 0, 1, Messages(1, {1})), 0);
+  EXPECT_EQ(platform::testing::TempDir::Read("../elsewhere"), "keep");
+  EXPECT_EQ(HeldIds("SYSMSG.TMP"), (std::vector<uint32_t>{1}));
+  EXPECT_FALSE(std::filesystem::is_symlink("SYSMSG.TMP"));
+}
+
+TEST_F(InfoReplyTest, PasswordChangedIsTold) {
+  Ask(kReqPassword);
+  EXPECT_EQ(client_.Frame(30, 0, 1, "x"), 0);
+  EXPECT_STREQ(client_.Message(), "用户密码修改成功，下次登录时请使用新密码。  ");
+  EXPECT_EQ(Sent(WM_SERVER_NOTICE).size(), 1u);
+  EXPECT_EQ(InfoRequests.live, 0);
+}
+
+}  // namespace
