@@ -16,6 +16,7 @@
 #include "netclient/LoginInfo.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NetMessages.h"
+#include "netclient/NameTableReply.h"
 #include "netclient/SystemMessageReply.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
@@ -231,13 +232,14 @@ int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
       SetMessage("用户密码修改成功，下次登录时请使用新密码。  ");
       if (HWND main = GetMainWindowHandle()) PostMessageA(main, WM_SERVER_NOTICE, 0, 0);
       break;
+    case 51: StoreNameTable(body, length, frame.last); break;
     case 120:
       m_bMessagesStored |= StoreSystemMessages(body, length);
       if (frame.last && m_bMessagesStored) Notify(120, length >= 2 ? static_cast<uint32_t>(body[0] | body[1] << 8) : 0, 0);
       if (frame.last) m_bMessagesStored = false;
       break;
     // Answered kinds whose data is not stored here yet: they still complete.
-    case 18: case 31: case 34: case 51: case 101: case 121: case 123: break;
+    case 18: case 31: case 34: case 101: case 121: case 123: break;
     default: return -1;
   }
   if (frame.last) CompleteInfoRequest(m_Header);

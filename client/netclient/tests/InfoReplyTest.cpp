@@ -337,3 +337,46 @@ TEST_F(InfoReplyTest, PasswordChangedIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string NamePart(uint16_t start, uint16_t count, uint16_t total) {
+  Bytes b;
+  b.U32(0x11223344).U16(7).U16(1000).U16(start).U16(count).U16(total);
+  for (int i = 0; i < count; ++i) {
+    STKINFO e = fixtures::MakeStock(0, ("70000" + std::to_string(start + i)).c_str(), "N");
+    b.s.append(reinterpret_cast<const char *>(&e), 52);
+  }
+  return b.s;
+}
+
+TEST_F(InfoReplyTest, ANameTableInPartsReplacesTheTableOnlyWhenComplete) {
+  const std::string before = Slurp("../data/sh/nametbl.vx");
+  for (uint16_t start : {0, 2}) {
+    Ask(kReqNameTable);
+    EXPECT_EQ(client_.Frame(51, 0, 1, NamePart(start, 2, 5)), 0);
+    EXPECT_EQ(Slurp("../data/sh/nametbl.vx"), before);
+  }
+  const auto next = Sent(WM_INFO_NEXT_REQUEST);
+  ASSERT_EQ(next.size(), 2u);
+  EXPECT_EQ(next[1].wParam, 1u);  // market 0, next part
+  auto *head = reinterpret_cast<uint8_t *>(next[1].lParam);
+  EXPECT_EQ(MemSize(head), 14u);
+  EXPECT_EQ(head[8], 2);  // the start of the part it answers
+  for (const auto &n : next) MemFree(reinterpret_cast<void *>(n.lParam));
+
+  Ask(kReqNameTable);
+  EXPECT_EQ(client_.Frame(51, 0, 1, NamePart(4, 1, 5)), 0);
+  EXPECT_EQ(Slurp("../data/sh/nametbl.vx").size(), 5u * sizeof(STKINFO));
+  EXPECT_FALSE(std::filesystem::exists("../data/sh/codetemp.vx"));
+  EXPECT_EQ(MarketDataList[0]->loadedCount, 5);
+  ASSERT_NE(FindStockByCode("700004", 0), nullptr);
+  const uint16_t index = FindStockByCode("700004", 0)->index;  // a packed record
+  EXPECT_EQ(index, 4);
+  const auto done = Sent(WM_INFO_REPLY);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].wParam, 51u << 16);
+  EXPECT_EQ(InfoRequests.live, 0);
+}
+
+}  // namespace
