@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/ConfigureMgr.h"
 #include "foundation/FileUtil.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"
@@ -11,6 +12,7 @@
 #include "marketdata/TMarketData.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/MarketRights.h"
+#include "netclient/NameTableReply.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
 
@@ -20,6 +22,7 @@ constexpr int kTickFileHead = 28;
 constexpr int kTrendFileHead = 49;
 constexpr int kTrendRecord = 56;
 constexpr int kTick = 21;
+constexpr uint8_t kSettingsFile = 4;
 
 // The instrument's entry when the user may see its class.
 STKINFO *Permitted(int marketIndex, int stockIndex, TMarketData **market) {
@@ -147,5 +150,43 @@ void TNormalClnt::RequestHistoryTrend(int marketIndex, int stockIndex, PackedDat
   if (!stock) return;
   InfoRequest r = MakeRequest(kReqHistoryTrend, marketIndex, *stock, requester);
   r.value1 = MakePackedDateTime(PackedYear(date), PackedMonth(date), PackedDay(date), 0, 0);
+  PostInfoRequest(r);
+}
+
+void TNormalClnt::RequestNameTable(int marketIndex, const uint8_t *head) {
+  if (marketIndex < 0 || marketIndex >= MarketCount || !MarketDataList[marketIndex]) return;
+  InfoRequest r{};
+  r.kind = kReqNameTable;
+  r.market = static_cast<uint16_t>(marketIndex);
+  r.w3 = MarketDataList[marketIndex]->capacity;
+  if (head) {
+    r.value3 = static_cast<uint32_t>(head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24);
+    r.w1 = static_cast<uint16_t>(head[4] | head[5] << 8);
+    r.w2 = static_cast<uint16_t>((head[8] | head[9] << 8) + (head[10] | head[11] << 8));
+    r.w4 = static_cast<uint16_t>(head[12] | head[13] << 8);
+  }
+  // A transfer from the start throws away what an earlier one left.
+  if (r.w2 == 0) {
+    char path[300];
+    MarketFilePath(marketIndex, "codetemp", path, sizeof path);
+    DeleteFileA(path);
+  }
+  PostInfoRequest(r);
+}
+
+void TNormalClnt::RequestSysMessages(uint16_t mode, uint16_t marketField) {
+  if (ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "EnableWebMsg", 0) < 1) return;
+  InfoRequest r{};
+  r.kind = kReqSystemMessages;
+  r.mode = mode;
+  r.market = marketField;
+  PostInfoRequest(r);
+}
+
+void TNormalClnt::RequestPasswordChange(const char newPassword[12]) {
+  InfoRequest r{};
+  r.kind = kReqPassword;
+  std::memcpy(r.code, newPassword, 12);
+  r.code[11] = '\0';
   PostInfoRequest(r);
 }

@@ -49,6 +49,16 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   static void RequestTrend(int marketIndex, int stockIndex, void *requester);
   static void RequestTicks(int marketIndex, int stockIndex, int count, void *requester);
   static void RequestHistoryTrend(int marketIndex, int stockIndex, PackedDateTime date, void *requester);
+  // The next part of a name table after `head` (the 14-byte head of the
+  // part received), or the first part when head is null.
+  static void RequestNameTable(int marketIndex, const uint8_t *head);
+  static void RequestSysMessages(uint16_t mode, uint16_t marketField);
+  static void RequestStartupMessages() { RequestSysMessages(1, 0); }
+  // All pushed messages, or only those after the last one held.
+  static void RequestPushedMessages(bool all) { RequestSysMessages(2, all ? 1 : 2); }
+  static void RequestSlowNetworkNotice() { RequestSysMessages(3, 0); }
+  // At most 11 characters of the new password are sent.
+  static void RequestPasswordChange(const char newPassword[12]);
 
   // The asynchronous reader: consumes every complete frame in the receive
   // buffer; false when the stream is broken (the caller closes).

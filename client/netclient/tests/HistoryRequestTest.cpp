@@ -139,3 +139,34 @@ TEST_F(HistoryRequestTest, HistoryTrendAsksForTheDayOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HistoryRequestTest, NameTablePartsAndMessagesAndPassword) {
+  // A first part throws away the table in transfer; a later one keeps it
+  // and continues after the part received.
+  platform::testing::TempDir::Write("../data/sh/codetemp.vx", "old");
+  uint8_t head[14] = {0x44, 0x33, 0x22, 0x11, 7, 0, 0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03, 0xC4, 0x09};
+  TNormalClnt::RequestNameTable(0, head);
+  EXPECT_TRUE(std::filesystem::exists("../data/sh/codetemp.vx"));
+  ASSERT_EQ(InfoRequests.live, 1);
+  EXPECT_EQ(Last()->kind, kReqNameTable);
+  EXPECT_EQ(Last()->value3, 0x11223344u);
+  EXPECT_EQ(Last()->w1, 7);
+  EXPECT_EQ(Last()->w2, 2000);
+  EXPECT_EQ(Last()->w3, 100);  // the market's capacity
+  EXPECT_EQ(Last()->w4, 2500);
+  TNormalClnt::RequestNameTable(0, nullptr);
+  EXPECT_FALSE(std::filesystem::exists("../data/sh/codetemp.vx"));
+
+  // System messages only when enabled.
+  ClearRequestQueue();
+  TNormalClnt::RequestPushedMessages(true);
+  EXPECT_EQ(InfoRequests.live, 0);
+
+  TNormalClnt::RequestPasswordChange("abcdefghijkl");
+  ASSERT_EQ(InfoRequests.live, 1);
+  EXPECT_STREQ(Last()->code, "abcdefghijk");
+}
+
+}  // namespace
