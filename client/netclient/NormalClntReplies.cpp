@@ -7,6 +7,7 @@
 
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
+#include "foundation/MarketClock.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/BarReply.h"
@@ -20,6 +21,7 @@
 #include "netclient/SystemMessageReply.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
+#include "platform/win/WinTime.h"
 #include "platform/win/WinWindow.h"
 
 namespace {
@@ -198,6 +200,36 @@ void StoreBars(const uint8_t *body, int length, const Frame &frame) {
   if (frame.last && U32(body + 24) == 500) Notify(12, 255u << 8 | kind, t.key);
 }
 
+// Weights (type 18): the raw bytes appended; a reply with a failed write
+// leaves no file, and later frames of it store nothing.
+void StoreWeights(const uint8_t *body, int length, const Frame &frame, bool *failed) {
+  constexpr int kHead = 27;
+  if (frame.first) *failed = false;
+  ReplyTarget t;
+  if (*failed || !ResolveReplyHead(body, length, kHead, 0, 6, &t)) return;
+  char path[300];
+  if (!MakeReplyFilePath(t, "weight", ".wgt", path, sizeof path)) return;
+  const int32_t file = FileOpen(path, "ab");
+  if (file == -1) return;
+  if (!WriteOrDelete(file, path, body + kHead, static_cast<uint32_t>(length - kHead))) {
+    *failed = true;
+    return;
+  }
+  if (frame.last) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(PackedYear(MarketClock));
+    st.wMonth = static_cast<WORD>(PackedMonth(MarketClock));
+    st.wDay = static_cast<WORD>(PackedDay(MarketClock));
+    st.wHour = static_cast<WORD>(PackedHour(MarketClock));
+    st.wMinute = static_cast<WORD>(PackedMinute(MarketClock));
+    FILETIME ft;
+    if (SystemTimeToFileTime(&st, &ft))
+      SetFileTime(reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)), nullptr, nullptr, &ft);
+  }
+  FileClose(file);
+  if (frame.last) Notify(18, 0, t.key);
+}
+
 }  // namespace
 
 int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
@@ -232,6 +264,7 @@ int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
       SetMessage("用户密码修改成功，下次登录时请使用新密码。  ");
       if (HWND main = GetMainWindowHandle()) PostMessageA(main, WM_SERVER_NOTICE, 0, 0);
       break;
+    case 18: StoreWeights(body, length, frame, &m_bWeightsFailed); break;
     case 51: StoreNameTable(body, length, frame.last); break;
     case 120:
       m_bMessagesStored |= StoreSystemMessages(body, length);
@@ -239,7 +272,7 @@ int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
       if (frame.last) m_bMessagesStored = false;
       break;
     // Answered kinds whose data is not stored here yet: they still complete.
-    case 18: case 31: case 34: case 101: case 121: case 123: break;
+    case 31: case 34: case 101: case 121: case 123: break;
     default: return -1;
   }
   if (frame.last) CompleteInfoRequest(m_Header);

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "foundation/FencedHeap.h"
+#include "foundation/MarketClock.h"
+#include "platform/win/WinFile.h"
+#include "platform/win/WinHandle.h"
+#include "platform/win/WinTime.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/tests/MarketFixtures.h"
 #include "netclient/HistoryRequests.h"
@@ -377,6 +381,38 @@ TEST_F(InfoReplyTest, ANameTableInPartsReplacesTheTableOnlyWhenComplete) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].wParam, 51u << 16);
   EXPECT_EQ(InfoRequests.live, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InfoReplyTest, WeightsAppendAndAreDatedByTheMarketClock) {
+  const PackedDateTime savedClock = MarketClock;
+  MarketClock = MakePackedDateTime(2024, 3, 20, 9, 45);
+  Bytes head;
+  head.U16(1000).U32(0).Code("600000");
+  Ask(kReqWeights);
+  EXPECT_EQ(client_.Frame(18, 0, 2, head.s + "abc"), 0);
+  EXPECT_EQ(client_.Frame(18, 1, 2, head.s + "de"), 0);
+  EXPECT_EQ(Slurp("../data/sh/weight/600000.wgt"), "abcde");
+  EXPECT_EQ(InfoRequests.live, 0);
+  const auto told = Sent(WM_INFO_REPLY);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].wParam, 18u << 16);
+
+  HANDLE file = CreateFileA("..\\data\\sh\\weight\\600000.wgt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME ft;
+  ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &ft));
+  CloseHandle(file);
+  SYSTEMTIME st;
+  ASSERT_TRUE(FileTimeToSystemTime(&ft, &st));
+  EXPECT_EQ(st.wDay, 20);
+  EXPECT_EQ(st.wHour, 9);
+  EXPECT_EQ(st.wMinute, 45);
+  MarketClock = savedClock;
 }
 
 }  // namespace
