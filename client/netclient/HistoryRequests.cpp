@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "netclient/NormalClntPtr.h"
+#include "netclient/TNormalClnt.h"
 
 namespace {
 
@@ -11,9 +12,25 @@ HistoryRequestRecorder &Recorder() {
   return recorder;
 }
 
+void *Token(uint32_t requester) { return reinterpret_cast<void *>(static_cast<uintptr_t>(requester)); }
+
 // The client's own request operations take over from here once it exists.
 void Hand(const HistoryRequest &request) {
-  if (Recorder()) Recorder()(request);
+  if (Recorder()) {
+    Recorder()(request);
+    return;
+  }
+  if (!pNormalClnt) return;
+  const int m = request.marketIndex, i = request.stockIndex;
+  switch (request.kind) {
+    case HistoryRequest::kTickHistory: TNormalClnt::RequestTickHistory(m, i, Token(request.requester)); break;
+    case HistoryRequest::kTrend: TNormalClnt::RequestTrend(m, i, Token(request.requester)); break;
+    case HistoryRequest::kTicks: TNormalClnt::RequestTicks(m, i, request.count, Token(request.requester)); break;
+    case HistoryRequest::kHistoryTrend:
+      TNormalClnt::RequestHistoryTrend(m, i, request.date, Token(request.requester));
+      break;
+    case HistoryRequest::kBars: break;  // bar requests are not bound yet
+  }
 }
 
 }  // namespace

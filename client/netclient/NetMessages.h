@@ -11,3 +11,11 @@ constexpr UINT WM_CONNECTION_STATE = 2527;
 constexpr UINT WM_LOGIN_CONNECTING = 2728;
 // To the login window: connecting to the address a server redirected to.
 constexpr UINT WM_LOGIN_CONNECTED = 2729;
+// To the main window: (reply type << 16 | detail, instrument key, market index or 0).
+constexpr UINT WM_INFO_REPLY = 2624;
+// To the main window: (market index << 16 | 1, 2 or 3, a 14-byte record or 0).
+constexpr UINT WM_INFO_NEXT_REQUEST = 2625;
+// To the main window: (0, 0) the information client's message text is to be shown.
+constexpr UINT WM_SERVER_NOTICE = 2533;
+// To the window that asked for a ranking: (reply file number, cookie).
+constexpr UINT WM_SORT_REPLY = 2529;

@@ -34,7 +34,6 @@ int TNormalClnt::Fail(const char *text, int result) {
   return result;
 }
 
-int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) { return 0; }
 
 void TNormalClnt::Trace(const char *cause) {}
 

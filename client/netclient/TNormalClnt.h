@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "foundation/PackedDateTime.h"
 #include "netclient/ESock.h"
 #include "netclient/InfoFrameHeader.h"
 #include "netclient/InfoFrameReader.h"
@@ -41,6 +42,23 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   // room for, or a send error. The sequence number advances in every case.
   int SendRequest(InfoRequest &request);
   static void MapInstrumentListToIds(uint8_t *entries, int count);
+
+  // Requests while the program runs: each checks the right to the
+  // instrument's class and the local file, then queues what is missing.
+  static void RequestTickHistory(int marketIndex, int stockIndex, void *requester);
+  static void RequestTrend(int marketIndex, int stockIndex, void *requester);
+  static void RequestTicks(int marketIndex, int stockIndex, int count, void *requester);
+  static void RequestHistoryTrend(int marketIndex, int stockIndex, PackedDateTime date, void *requester);
+  // The next part of a name table after `head` (the 14-byte head of the
+  // part received), or the first part when head is null.
+  static void RequestNameTable(int marketIndex, const uint8_t *head);
+  static void RequestSysMessages(uint16_t mode, uint16_t marketField);
+  static void RequestStartupMessages() { RequestSysMessages(1, 0); }
+  // All pushed messages, or only those after the last one held.
+  static void RequestPushedMessages(bool all) { RequestSysMessages(2, all ? 1 : 2); }
+  static void RequestSlowNetworkNotice() { RequestSysMessages(3, 0); }
+  // At most 11 characters of the new password are sent.
+  static void RequestPasswordChange(const char newPassword[12]);
 
   // The asynchronous reader: consumes every complete frame in the receive
   // buffer; false when the stream is broken (the caller closes).
@@ -102,4 +120,6 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   char m_szMessage[256] = {};
   LoginInfo m_LoginInfo{};
   char m_szReached[254] = {};  // the host the last Connect went to
+  bool m_bMessagesStored = false;
+  bool m_bWeightsFailed = false;   // a write of the current weights reply failed  // a frame of the current system-message reply was stored
 };
