@@ -14,7 +14,15 @@ class TListView;
 class TListItem;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TCustomDrawStateFlag : uint16_t { cdsSelected = 1, cdsFocused = 16 };
+enum TCustomDrawStateFlag : uint16_t {
+  cdsSelected = 1,
+  cdsGrayed = 2,
+  cdsDisabled = 4,
+  cdsChecked = 8,
+  cdsFocused = 16,
+  cdsHot = 64,
+};
+enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
 struct TCustomDrawState {
   uint16_t bits = 0;
   bool Contains(TCustomDrawStateFlag f) const { return (bits & f) != 0; }
