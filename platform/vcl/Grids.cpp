@@ -355,6 +355,11 @@ void TCustomGrid::Dispatch(TMessage &message) {
       }
       int col = -1, row = -1;
       MouseToCell(x, y, col, row);
+      if ((Options & goColMoving) && row >= 0 && row < fixedRows_ && col >= fixedCols_) {
+        moving_ = col;
+        SetCapture(handle_);
+        break;
+      }
       if (col >= fixedCols_ && row >= fixedRows_) {
         const bool same = col == col_ && row == row_;
         FocusCell(col, row, true);
@@ -375,6 +380,16 @@ void TCustomGrid::Dispatch(TMessage &message) {
       if (sizing_ >= 0) {
         sizing_ = -1;
         ReleaseCapture();
+      }
+      if (moving_ >= 0) {
+        const int from = moving_;
+        moving_ = -1;
+        ReleaseCapture();
+        // The column under the release point, judged by x alone so that a
+        // release above or below the grid still counts.
+        int to = -1, row = -1;
+        MouseToCell(x, RowTop(topRow_) >= 0 ? RowTop(topRow_) : 0, to, row);
+        if (to >= fixedCols_ && to != from) MoveColumn(from, to);
       }
       break;
     case WM_SETCURSOR: {
@@ -495,4 +510,32 @@ void TStringGrid::DrawCell(int ACol, int ARow, RECT rect, TGridDrawState state) 
     return;
   }
   TDrawGrid::DrawCell(ACol, ARow, rect, state);
+}
+
+int TCustomGrid::MovedIndex(int c, int from, int to) {
+  if (c == from) return to;
+  if (from < to && c > from && c <= to) return c - 1;
+  if (to < from && c >= to && c < from) return c + 1;
+  return c;
+}
+
+void TCustomGrid::MoveColumn(int from, int to) {
+  if (from < 0 || to < 0 || from >= colCount_ || to >= colCount_ || from == to) return;
+  ColumnMoved(from, to);
+  if (OnColumnMoved) OnColumnMoved(this, from, to);
+}
+
+void TCustomGrid::ColumnMoved(int from, int to) {
+  std::map<int, int> widths;
+  for (const auto &[c, w] : colWidths_) widths[MovedIndex(c, from, to)] = w;
+  colWidths_ = std::move(widths);
+  col_ = MovedIndex(col_, from, to);
+  Invalidate();
+}
+
+void TStringGrid::ColumnMoved(int from, int to) {
+  std::map<std::pair<int, int>, std::string> cells;
+  for (auto &[at, text] : cells_) cells[{MovedIndex(at.first, from, to), at.second}] = std::move(text);
+  cells_ = std::move(cells);
+  TDrawGrid::ColumnMoved(from, to);
 }

@@ -155,3 +155,31 @@ TEST_F(GridTest, OwnerDrawingReplacesTheCellTexts) {
   // Only what is in view: 5 columns touch the width, 6 rows the height.
   EXPECT_EQ(drawn.size(), 5u * 6u);
 }
+
+TEST_F(GridTest, ColumnMovingCarriesTheCellsAndWidthAndReportsTheMove) {
+  for (int c = 0; c < 6; ++c) grid_->SetCells(c, 1, std::string(1, static_cast<char>('a' + c)));
+  grid_->SetColWidths(1, 40);
+  std::vector<std::pair<int, int>> moves;
+  grid_->OnColumnMoved = [&](TObject *, int from, int to) { moves.emplace_back(from, to); };
+  auto drag = [&](int fromX, int toX, int toY) {
+    clock_.Advance(1000);  // no press makes a double click with the one before
+    platform::InjectMouse(grid_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{fromX, 10});
+    platform::InjectMouse(grid_->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{toX, toY});
+    platform::InjectMouse(grid_->Handle(), WM_LBUTTONUP, 0, POINT{toX, toY});
+    Pump();
+  };
+  drag(80, 80, 10);  // without goColMoving nothing moves
+  EXPECT_TRUE(moves.empty());
+  grid_->Options |= goColMoving;
+  // Column 1 (x 61..100) dropped on column 3 (x 163..223), released below the header.
+  drag(80, 190, 60);
+  ASSERT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+  std::string row;
+  for (int c = 0; c < 6; ++c) row += grid_->Cells(c, 1);
+  EXPECT_EQ(row, "acdbef");
+  EXPECT_EQ(grid_->ColWidths(3), 40);
+  EXPECT_EQ(grid_->ColWidths(1), 60);
+  drag(5, 190, 10);  // the fixed column does not move
+  drag(80, 80, 10);  // nor a column dropped on itself
+  EXPECT_EQ(moves.size(), 1u);
+}
