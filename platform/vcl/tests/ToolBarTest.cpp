@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/testing/TempDir.h"
 #include "platform/vcl/ToolBar.h"
 #include "platform/vcl/tests/VclTestSupport.h"
 
@@ -46,6 +47,7 @@ class ToolBarTest : public VclTest {
     Pump();
   }
 
+  platform::testing::TempDir dir_;  // the screenshots land here
   TForm *form_ = nullptr;
   TToolBar *bar_ = nullptr;
   std::vector<TToolButton *> buttons_;
