@@ -14,6 +14,7 @@ class GridTest : public VclTest {
     form_->SetBorderStyle(bsNone);
     form_->SetBounds(0, 0, 400, 300);
     grid_ = new TStringGrid(form_);
+    grid_->ScrollBars = ssNone;  // the geometry below is of the cells alone
     grid_->SetParent(form_);
     grid_->SetBounds(0, 0, 300, 130);  // 5 rows of 25 pixels: the fixed row and 4 more
     grid_->SetColCount(6);
@@ -182,4 +183,43 @@ TEST_F(GridTest, ColumnMovingCarriesTheCellsAndWidthAndReportsTheMove) {
   drag(5, 190, 10);  // the fixed column does not move
   drag(80, 80, 10);  // nor a column dropped on itself
   EXPECT_EQ(moves.size(), 1u);
+}
+
+TEST_F(GridTest, ScrollBarsScrollByArrowPageAndThumb) {
+  auto *grid = new TDrawGrid(form_);
+  grid->ScrollBars = ssVertical;
+  grid->Options |= goThumbTracking;
+  grid->SetParent(form_);
+  grid->SetBounds(0, 140, 200, 130);  // 5 rows of 25: the fixed row and 4
+  grid->SetRowCount(20);
+  Pump();
+  const int cw = grid->ClientWidth(), ch = grid->ClientHeight();
+  EXPECT_EQ(cw, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(grid_->ClientWidth(), 300);  // no bars, the whole width
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  auto press = [&](POINT p, POINT release) {
+    clock_.Advance(1000);
+    platform::InjectMouse(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p);
+    platform::InjectMouse(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, release);
+    platform::InjectMouse(grid->Handle(), WM_LBUTTONUP, 0, release);
+    Pump();
+  };
+  press({cw + 3, ch - 3}, {cw + 3, ch - 3});  // the down arrow
+  EXPECT_EQ(grid->TopRow(), 2);
+  press({cw + 3, ch - arrow - 2}, {cw + 3, ch - arrow - 2});  // the track below the thumb
+  EXPECT_EQ(grid->TopRow(), 2 + grid->VisibleRowCount());
+  press({cw + 3, 3}, {cw + 3, 3});  // the up arrow
+  EXPECT_EQ(grid->TopRow(), 1 + grid->VisibleRowCount());
+  // The thumb dragged from just below the top arrow to the bottom: the last page.
+  grid->SetTopRow(1);
+  clock_.Advance(1000);
+  platform::InjectMouse(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{cw + 3, arrow + 2});
+  Pump();  // the grid holds the capture from here
+  platform::InjectMouse(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{cw + 3, ch / 2});
+  Pump();
+  EXPECT_GT(grid->TopRow(), 1);  // thumb tracking
+  platform::InjectMouse(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{cw + 3, ch + 50});
+  platform::InjectMouse(grid->Handle(), WM_LBUTTONUP, 0, POINT{cw + 3, ch + 50});
+  Pump();
+  EXPECT_EQ(grid->TopRow(), 20 - grid->VisibleRowCount());
 }
