@@ -1,7 +1,7 @@
 // The common controls: the list view (report style, columns, a header
 // reachable by its messages, row and multi-selection, custom draw; rows stay
 // in the order they were added), the tab control and the page control with
-// its sheets.
+// its sheets; the tree view.
 #pragma once
 
 #include <memory>
@@ -14,7 +14,15 @@ class TListView;
 class TListItem;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TCustomDrawStateFlag : uint16_t { cdsSelected = 1, cdsFocused = 16 };
+enum TCustomDrawStateFlag : uint16_t {
+  cdsSelected = 1,
+  cdsGrayed = 2,
+  cdsDisabled = 4,
+  cdsChecked = 8,
+  cdsFocused = 16,
+  cdsHot = 64,
+};
+enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
 struct TCustomDrawState {
   uint16_t bits = 0;
   bool Contains(TCustomDrawStateFlag f) const { return (bits & f) != 0; }
@@ -277,4 +285,101 @@ class TPageControl : public TCustomTabControl {
   void RemovePage(TTabSheet *page);
   void ShowActive();
   std::vector<TTabSheet *> pages_;
+};
+
+// --- the tree view ---------------------------------------------------------
+
+class TTreeView;
+class TTreeNodes;
+
+class TTreeNode {
+ public:
+  const std::string &Text() const { return text_; }
+  void SetText(const std::string &text);
+  void *Data = nullptr;
+  TTreeNode *Parent() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
+  int Count() const { return static_cast<int>(children_.size()); }
+  TTreeNode *Item(int index) const;
+  // The place among its siblings, and in the whole tree in tree order.
+  int Index() const;
+  int AbsoluteIndex() const;
+  int Level() const;
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool v);
+  void Expand() { SetExpanded(true); }
+  void Collapse() { SetExpanded(false); }
+  bool Selected() const;
+  // The next node in tree order, or null.
+  TTreeNode *GetNext() const;
+  TTreeView *TreeView() const { return view_; }
+
+ private:
+  friend class TTreeNodes;
+  friend class TTreeView;
+  TTreeView *view_ = nullptr;
+  TTreeNode *parent_ = nullptr;
+  std::string text_;
+  std::vector<std::unique_ptr<TTreeNode>> children_;
+  bool expanded_ = false;
+};
+
+class TTreeNodes {
+ public:
+  explicit TTreeNodes(TTreeView *view);
+  // A node after the last top-level node; `sibling` is not used to place it.
+  TTreeNode *Add(TTreeNode *sibling, const std::string &text);
+  TTreeNode *AddChild(TTreeNode *parent, const std::string &text);
+  void Delete(TTreeNode *node);
+  void Clear();
+  // All nodes in tree order.
+  int Count() const;
+  TTreeNode *Item(int index) const;
+  TTreeNode *GetFirstNode() const { return root_.children_.empty() ? nullptr : root_.children_[0].get(); }
+
+ private:
+  friend class TTreeView;
+  friend class TTreeNode;
+  TTreeView *view_;
+  TTreeNode root_;
+};
+
+using TTVChangingEvent = std::function<void(TObject *Sender, TTreeNode *Node, bool &AllowChange)>;
+using TTVChangedEvent = std::function<void(TObject *Sender, TTreeNode *Node)>;
+
+// Nodes drawn one per row, children indented under expanded parents; a
+// click or the arrow keys select, asking OnChanging first.
+class TTreeView : public TCustomControl {
+ public:
+  explicit TTreeView(TComponent *AOwner);
+  ~TTreeView() override;
+  TTreeNodes *Items() { return &items_; }
+  TTreeNode *Selected() const { return selected_; }
+  void SetSelected(TTreeNode *node);
+  int Indent = 19;
+  bool ReadOnly = false;
+  bool HideSelection = true;
+  void FullExpand();
+  // The node on a row at client point y, or null.
+  TTreeNode *GetNodeAt(int x, int y) const;
+  int ItemHeight() const;
+
+  TTVChangingEvent OnChanging;
+  TTVChangedEvent OnChange;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void WndProc(TMessage &message) override;
+  bool WantsKey(WORD key) const override;
+
+ private:
+  friend class TTreeNodes;
+  friend class TTreeNode;
+  // The nodes shown, in row order.
+  void ShownNodes(std::vector<TTreeNode *> &rows) const;
+  // Selects `node` when OnChanging allows it; true when selected.
+  bool Select(TTreeNode *node);
+  void NodeRemoved(TTreeNode *node);
+  TTreeNodes items_{this};
+  TTreeNode *selected_ = nullptr;
 };

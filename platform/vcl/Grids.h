@@ -37,6 +37,7 @@ using TGridDrawState = uint8_t;
 class TCustomGrid;
 using TDrawCellEvent = std::function<void(TObject *Sender, int ACol, int ARow, RECT Rect, TGridDrawState State)>;
 using TSelectCellEvent = std::function<void(TObject *Sender, int ACol, int ARow, bool &CanSelect)>;
+using TMovedEvent = std::function<void(TObject *Sender, int FromIndex, int ToIndex)>;
 
 // The editor over the current cell: a line of text, Enter keeps it,
 // Escape puts back what the cell held.
@@ -107,6 +108,8 @@ class TCustomGrid : public TCustomControl {
   TDrawCellEvent OnDrawCell;
   TSelectCellEvent OnSelectCell;
   TNotifyEvent OnTopLeftChanged;
+  // A column dragged by its fixed cell to another place (goColMoving).
+  TMovedEvent OnColumnMoved;
 
  protected:
   friend class TInplaceEdit;
@@ -119,6 +122,12 @@ class TCustomGrid : public TCustomControl {
   virtual std::string GetEditText(int ACol, int ARow) { return {}; }
   virtual void SetEditText(int ACol, int ARow, const std::string &text) {}
   void FocusCell(int col, int row, bool moveAnchor);
+  // Moves column `from` to the place of `to`; the columns between shift
+  // over by one. A derived grid moves what it keeps per column.
+  virtual void ColumnMoved(int from, int to);
+  void MoveColumn(int from, int to);
+  // Where column `c` is after moving `from` to `to`.
+  static int MovedIndex(int c, int from, int to);
 
  private:
   int ColLeft(int col) const;  // client x of a column in view, or -1
@@ -135,6 +144,18 @@ class TCustomGrid : public TCustomControl {
   std::map<int, int> colWidths_, rowHeights_;
   int topRow_ = 1, leftCol_ = 1, row_ = 1, col_ = 1;
   int sizing_ = -1, sizingStart_ = 0, sizingWidth_ = 0;
+  int moving_ = -1;
+  // The scroll bars, drawn by the grid in the frame area the window keeps.
+  struct BarGeometry {
+    RECT bar;  // client coordinates (outside the client area)
+    int length, arrow, track, thumbStart, thumbLength, minPos, maxPos;
+  };
+  BarGeometry ScrollBarGeometry(bool vertical) const;
+  void DrawScrollBars();
+  void ScrollBarPress(bool vertical, POINT client);
+  int ThumbValue(bool vertical, POINT client) const;
+  int thumbDrag_ = 0;  // 1 vertical, 2 horizontal while the thumb is dragged
+  int thumbGrab_ = 0;
   TInplaceEdit *editor_ = nullptr;
 };
 
@@ -153,6 +174,7 @@ class TStringGrid : public TDrawGrid {
   void DrawCell(int ACol, int ARow, RECT rect, TGridDrawState state) override;
   std::string GetEditText(int ACol, int ARow) override { return Cells(ACol, ARow); }
   void SetEditText(int ACol, int ARow, const std::string &text) override { SetCells(ACol, ARow, text); }
+  void ColumnMoved(int from, int to) override;
 
  private:
   std::map<std::pair<int, int>, std::string> cells_;

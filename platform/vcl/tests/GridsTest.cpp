@@ -14,6 +14,7 @@ class GridTest : public VclTest {
     form_->SetBorderStyle(bsNone);
     form_->SetBounds(0, 0, 400, 300);
     grid_ = new TStringGrid(form_);
+    grid_->ScrollBars = ssNone;  // the geometry below is of the cells alone
     grid_->SetParent(form_);
     grid_->SetBounds(0, 0, 300, 130);  // 5 rows of 25 pixels: the fixed row and 4 more
     grid_->SetColCount(6);
@@ -154,4 +155,71 @@ TEST_F(GridTest, OwnerDrawingReplacesTheCellTexts) {
   Pump();
   // Only what is in view: 5 columns touch the width, 6 rows the height.
   EXPECT_EQ(drawn.size(), 5u * 6u);
+}
+
+TEST_F(GridTest, ColumnMovingCarriesTheCellsAndWidthAndReportsTheMove) {
+  for (int c = 0; c < 6; ++c) grid_->SetCells(c, 1, std::string(1, static_cast<char>('a' + c)));
+  grid_->SetColWidths(1, 40);
+  std::vector<std::pair<int, int>> moves;
+  grid_->OnColumnMoved = [&](TObject *, int from, int to) { moves.emplace_back(from, to); };
+  auto drag = [&](int fromX, int toX, int toY) {
+    clock_.Advance(1000);  // no press makes a double click with the one before
+    platform::InjectMouse(grid_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{fromX, 10});
+    platform::InjectMouse(grid_->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{toX, toY});
+    platform::InjectMouse(grid_->Handle(), WM_LBUTTONUP, 0, POINT{toX, toY});
+    Pump();
+  };
+  drag(80, 80, 10);  // without goColMoving nothing moves
+  EXPECT_TRUE(moves.empty());
+  grid_->Options |= goColMoving;
+  // Column 1 (x 61..100) dropped on column 3 (x 163..223), released below the header.
+  drag(80, 190, 60);
+  ASSERT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+  std::string row;
+  for (int c = 0; c < 6; ++c) row += grid_->Cells(c, 1);
+  EXPECT_EQ(row, "acdbef");
+  EXPECT_EQ(grid_->ColWidths(3), 40);
+  EXPECT_EQ(grid_->ColWidths(1), 60);
+  drag(5, 190, 10);  // the fixed column does not move
+  drag(80, 80, 10);  // nor a column dropped on itself
+  EXPECT_EQ(moves.size(), 1u);
+}
+
+TEST_F(GridTest, ScrollBarsScrollByArrowPageAndThumb) {
+  auto *grid = new TDrawGrid(form_);
+  grid->ScrollBars = ssVertical;
+  grid->Options |= goThumbTracking;
+  grid->SetParent(form_);
+  grid->SetBounds(0, 140, 200, 130);  // 5 rows of 25: the fixed row and 4
+  grid->SetRowCount(20);
+  Pump();
+  const int cw = grid->ClientWidth(), ch = grid->ClientHeight();
+  EXPECT_EQ(cw, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(grid_->ClientWidth(), 300);  // no bars, the whole width
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  auto press = [&](POINT p, POINT release) {
+    clock_.Advance(1000);
+    platform::InjectMouse(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p);
+    platform::InjectMouse(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, release);
+    platform::InjectMouse(grid->Handle(), WM_LBUTTONUP, 0, release);
+    Pump();
+  };
+  press({cw + 3, ch - 3}, {cw + 3, ch - 3});  // the down arrow
+  EXPECT_EQ(grid->TopRow(), 2);
+  press({cw + 3, ch - arrow - 2}, {cw + 3, ch - arrow - 2});  // the track below the thumb
+  EXPECT_EQ(grid->TopRow(), 2 + grid->VisibleRowCount());
+  press({cw + 3, 3}, {cw + 3, 3});  // the up arrow
+  EXPECT_EQ(grid->TopRow(), 1 + grid->VisibleRowCount());
+  // The thumb dragged from just below the top arrow to the bottom: the last page.
+  grid->SetTopRow(1);
+  clock_.Advance(1000);
+  platform::InjectMouse(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{cw + 3, arrow + 2});
+  Pump();  // the grid holds the capture from here
+  platform::InjectMouse(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{cw + 3, ch / 2});
+  Pump();
+  EXPECT_GT(grid->TopRow(), 1);  // thumb tracking
+  platform::InjectMouse(grid->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{cw + 3, ch + 50});
+  platform::InjectMouse(grid->Handle(), WM_LBUTTONUP, 0, POINT{cw + 3, ch + 50});
+  Pump();
+  EXPECT_EQ(grid->TopRow(), 20 - grid->VisibleRowCount());
 }
