@@ -21,9 +21,33 @@ void TButton::Click() {
 }
 
 void TButton::Dispatch(TMessage &message) {
+  // A quick second press is a press like the first: two clicks, not one.
+  if (message.Msg == WM_LBUTTONDBLCLK) message.Msg = WM_LBUTTONDOWN;
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       if (CanFocus() && !Focused()) SetFocus();
+      // Held so that the release reaches us wherever it happens: a release
+      // off the button clicks nothing and must not leave a press behind.
+      SetCapture(handle_);
+      pressed_ = true;
+      Invalidate();
+      break;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == handle_) {
+        const int x = static_cast<short>(LOWORD(message.LParam)), y = static_cast<short>(HIWORD(message.LParam));
+        const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+        if (inside != pressed_) {
+          pressed_ = inside;
+          Invalidate();
+        }
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (GetCapture() == handle_) ReleaseCapture();
+      if (pressed_) {
+        pressed_ = false;
+        Invalidate();
+      }
       break;
     case WM_KEYUP:
       if (message.WParam == VK_SPACE) {
@@ -42,13 +66,14 @@ void TButton::PaintWindow(HDC dc) {
   canvas.SetHandle(dc);
   RECT r = ClientRect();
   canvas.Brush()->SetColor(Color());
-  canvas.Pen()->SetColor(Default ? clBlack : clGray);
+  canvas.Pen()->SetColor(Default || pressed_ ? clBlack : clGray);
   canvas.Rectangle(r);
   canvas.Font()->Assign(Font());
   canvas.Brush()->SetStyle(bsClear);
   canvas.Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
   const SIZE s = canvas.TextExtent(Caption());
-  canvas.TextOut((r.right - s.cx) / 2, (r.bottom - s.cy) / 2, Caption());
+  const int shift = pressed_ ? 1 : 0;
+  canvas.TextOut((r.right - s.cx) / 2 + shift, (r.bottom - s.cy) / 2 + shift, Caption());
   if (Focused()) {
     RECT f{3, 3, r.right - 3, r.bottom - 3};
     DrawFocusRect(dc, &f);

@@ -21,6 +21,65 @@ class TButton : public TWinControl {
   void CreateParams(TCreateParams &params) override;
   void Dispatch(TMessage &message) override;
   void PaintWindow(HDC dc) override;
+  // Held down by the mouse with the pointer over it: drawn pressed.
+  bool pressed_ = false;
+};
+
+// The base of the check box and the radio button: a box or a circle and
+// the caption beside it; a press and a release inside, or Space, toggle.
+class TButtonControl : public TWinControl {
+ public:
+  explicit TButtonControl(TComponent *AOwner);
+  TAlignment Alignment = taRightJustify;  // the caption's side of the box
+
+ protected:
+  void Dispatch(TMessage &message) override;
+  void PaintWindow(HDC dc) override;
+  // What a click does to the state (it then calls OnClick itself).
+  virtual void Toggle() = 0;
+  virtual void DrawMark(TCanvas &canvas, const RECT &box) = 0;
+  void Click() override;
+  void StateChanged();
+  bool pressed_ = false;
+  bool fromToggle_ = false;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TButtonControl {
+ public:
+  explicit TCheckBox(TComponent *AOwner);
+  TCheckBoxState State() const { return state_; }
+  void SetState(TCheckBoxState s);
+  bool Checked() const { return state_ == cbChecked; }
+  void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+  // A click then steps unchecked, checked, grayed; otherwise grayed is
+  // only set from code and a click on it checks.
+  bool AllowGrayed = false;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void Toggle() override;
+  void DrawMark(TCanvas &canvas, const RECT &box) override;
+
+ private:
+  TCheckBoxState state_ = cbUnchecked;
+};
+
+// Checking one unchecks the other radio buttons of the same parent.
+class TRadioButton : public TButtonControl {
+ public:
+  explicit TRadioButton(TComponent *AOwner);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void Toggle() override;
+  void DrawMark(TCanvas &canvas, const RECT &box) override;
+
+ private:
+  bool checked_ = false;
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
