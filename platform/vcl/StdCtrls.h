@@ -255,3 +255,70 @@ class TComboBox : public TStdWinControl {
   TControlItems items_;
   TCanvas canvas_;
 };
+
+struct DRAWITEMSTRUCT;
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+
+// A list box over the standard "ListBox" class. OnClick follows a change of
+// the selection, OnDblClick a double click on an item.
+class TListBox : public TStdWinControl {
+ public:
+  explicit TListBox(TComponent *AOwner);
+  TControlItems *Items() { return &items_; }
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle s);
+  bool MultiSelect() const { return multiSelect_; }
+  void SetMultiSelect(bool v);
+  // With MultiSelect: Shift and Ctrl extend the selection (on) or each
+  // click toggles its item (off).
+  bool ExtendedSelect() const { return extendedSelect_; }
+  void SetExtendedSelect(bool v);
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool v);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int v);
+
+  // The selected item, or with MultiSelect the current one; -1 for none.
+  int ItemIndex();
+  void SetItemIndex(int index);
+  bool Selected(int index);
+  void SetSelected(int index, bool v);
+  int SelCount();
+  int TopIndex();
+  void SetTopIndex(int index);
+  // The item under the point; with `existing` -1 past the last one, else
+  // the count.
+  int ItemAtPos(POINT p, bool existing);
+  RECT ItemRect(int index);
+  void Clear() { items_.Clear(); }
+  TCanvas *Canvas() { return &canvas_; }
+
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  bool WantsKey(WORD key) const override { return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT; }
+  // The mouse's own click and double click are not the list's: those come
+  // from the window's notifications.
+  void Click() override {}
+  void DblClick() override {}
+  // Recreates the window for a style change, keeping the items.
+  void RecreateKeepingItems();
+  // The draw-item structure as a state set and a canvas on its context.
+  virtual void DrawItem(const DRAWITEMSTRUCT &di);
+
+ private:
+  TListBoxStyle style_ = lbStandard;
+  bool multiSelect_ = false;
+  bool extendedSelect_ = true;
+  bool sorted_ = false;
+  int itemHeight_ = 16;
+  TControlItems items_;
+  TCanvas canvas_;
+};
+
+// The owner-draw state set of a draw-item structure's state bits.
+TOwnerDrawState OwnerDrawState(UINT itemState);

@@ -522,6 +522,9 @@ void RegisterStandardControls() {
     wc.lpfnWndProc = UpDownWindowProc;
     wc.lpszClassName = UPDOWN_CLASSA;
     RegisterClassA(&wc);
+    wc.lpfnWndProc = ListBoxWindowProc;
+    wc.lpszClassName = WC_LISTBOXA;
+    RegisterClassA(&wc);
     return true;
   }();
   (void)done;
