@@ -2,6 +2,7 @@
 // button with Default, Cancel and ModalResult, a panel and a label.
 #pragma once
 
+#include <algorithm>
 #include <set>
 
 #include "platform/vcl/Controls.h"
@@ -322,3 +323,48 @@ class TListBox : public TStdWinControl {
 
 // The owner-draw state set of a draw-item structure's state bits.
 TOwnerDrawState OwnerDrawState(UINT itemState);
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = std::function<void(TObject *, TScrollCode code, int &scrollPos)>;
+
+// A scroll bar over the standard "ScrollBar" class. What the user does
+// arrives as OnScroll with the position it leads to, which the handler may
+// change before the bar takes it; OnChange follows a change of Position.
+class TScrollBar : public TStdWinControl {
+ public:
+  explicit TScrollBar(TComponent *AOwner);
+  TScrollBarKind Kind() const { return kind_; }
+  void SetKind(TScrollBarKind k);
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  int PageSize() const { return pageSize_; }
+  void SetMin(int v) { SetParams(position_, v, max_); }
+  void SetMax(int v) { SetParams(position_, min_, v); }
+  void SetPosition(int v) { SetParams(v, min_, max_); }
+  void SetPageSize(int v);
+  // Position, Min and Max at once; a range given backwards is refused.
+  void SetParams(int position, int min, int max);
+  int SmallChange = 1;
+  int LargeChange = 1;
+
+  TScrollEvent OnScroll;
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  virtual void Scroll(TScrollCode code, int &scrollPos);
+  // The highest position the bar can show with its page.
+  int TopPosition() const { return pageSize_ > 0 ? std::max(min_, max_ - pageSize_ + 1) : max_; }
+  void SendInfo();
+
+ private:
+  TScrollBarKind kind_ = sbHorizontal;
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int pageSize_ = 0;
+};

@@ -525,6 +525,9 @@ void RegisterStandardControls() {
     wc.lpfnWndProc = ListBoxWindowProc;
     wc.lpszClassName = WC_LISTBOXA;
     RegisterClassA(&wc);
+    wc.lpfnWndProc = ScrollBarWindowProc;
+    wc.lpszClassName = WC_SCROLLBARA;
+    RegisterClassA(&wc);
     return true;
   }();
   (void)done;
