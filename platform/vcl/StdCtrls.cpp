@@ -1,5 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Forms.h"
 
 // --- TButton -------------------------------------------------------------
@@ -97,22 +99,31 @@ void TPanel::Paint() {
   RECT r = ClientRect();
   canvas_.Brush()->SetColor(Color());
   canvas_.FillRect(r);
-  if (BevelOuter != bvNone) {
-    const TColor light = BevelOuter == bvRaised ? clBtnHighlight : clBtnShadow;
-    const TColor dark = BevelOuter == bvRaised ? clBtnShadow : clBtnHighlight;
-    canvas_.Pen()->SetColor(light);
-    canvas_.MoveTo(0, r.bottom - 1);
-    canvas_.LineTo(0, 0);
-    canvas_.LineTo(r.right - 1, 0);
-    canvas_.Pen()->SetColor(dark);
-    canvas_.LineTo(r.right - 1, r.bottom - 1);
-    canvas_.LineTo(-1, r.bottom - 1);
-  }
+  // The outer bevel on the edge, the inner one inside it.
+  auto bevel = [this, &r](TBevelCut cut) {
+    const TColor light = cut == bvRaised ? clBtnHighlight : clBtnShadow;
+    const TColor dark = cut == bvRaised ? clBtnShadow : clBtnHighlight;
+    for (int i = 0; i < std::max(BevelWidth, 1) && r.right - r.left > 1 && r.bottom - r.top > 1; ++i) {
+      canvas_.Pen()->SetColor(light);
+      canvas_.MoveTo(r.left, r.bottom - 1);
+      canvas_.LineTo(r.left, r.top);
+      canvas_.LineTo(r.right - 1, r.top);
+      canvas_.Pen()->SetColor(dark);
+      canvas_.LineTo(r.right - 1, r.bottom - 1);
+      canvas_.LineTo(r.left - 1, r.bottom - 1);
+      r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    }
+  };
+  if (BevelOuter != bvNone) bevel(BevelOuter);
+  if (BevelInner != bvNone) bevel(BevelInner);
   if (!Caption().empty()) {
     canvas_.Font()->Assign(Font());
     canvas_.Brush()->SetStyle(bsClear);
     const SIZE s = canvas_.TextExtent(Caption());
-    canvas_.TextOut((r.right - s.cx) / 2, (r.bottom - s.cy) / 2, Caption());
+    int x = (r.left + r.right - s.cx) / 2;
+    if (Alignment == taLeftJustify) x = r.left + 1;
+    else if (Alignment == taRightJustify) x = r.right - 1 - s.cx;
+    canvas_.TextOut(x, (r.top + r.bottom - s.cy) / 2, Caption());
   }
   TCustomControl::Paint();
 }

@@ -89,6 +89,9 @@ class TPanel : public TCustomControl {
  public:
   explicit TPanel(TComponent *AOwner);
   TBevelCut BevelOuter = bvRaised;
+  TBevelCut BevelInner = bvNone;
+  int BevelWidth = 1;
+  TAlignment Alignment = taCenter;  // of the caption
 
  protected:
   void CreateParams(TCreateParams &params) override;
