@@ -1,4 +1,6 @@
 // The check box and the radio button.
+#include <cstdlib>
+
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinGdi.h"
 
@@ -142,4 +144,78 @@ void TRadioButton::DrawMark(TCanvas &canvas, const RECT &box) {
   canvas.Brush()->SetColor(Enabled() ? clWindowText : clGrayText);
   canvas.Pen()->SetColor(Enabled() ? clWindowText : clGrayText);
   canvas.RoundRect(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4, 5, 5);
+}
+
+// --- TGroupBox -----------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent *AOwner) : TCustomControl(AOwner) {
+  width_ = 185;
+  height_ = 105;
+}
+
+void TGroupBox::CreateParams(TCreateParams &params) {
+  TCustomControl::CreateParams(params);
+  params.WinClassName = "TGroupBox";
+}
+
+RECT TGroupBox::ClientRect() const {
+  const RECT r = TCustomControl::ClientRect();
+  const int top = std::abs(const_cast<TGroupBox *>(this)->Font()->Height()) + 2;  // the caption band
+  return RECT{r.left + 2, r.top + top, std::max(r.left + 2, r.right - 2), std::max(r.top + top, r.bottom - 2)};
+}
+
+void TGroupBox::Paint() {
+  const RECT r = TCustomControl::ClientRect();
+  canvas_.Font()->Assign(Font());
+  const SIZE s = canvas_.TextExtent(Caption());
+  const int line = s.cy / 2;
+  canvas_.Brush()->SetColor(Color());
+  canvas_.FillRect(r);
+  // An etched frame: shadow, then highlight one pixel in.
+  canvas_.Brush()->SetStyle(bsClear);
+  canvas_.Pen()->SetColor(clBtnHighlight);
+  canvas_.Rectangle(RECT{1, line + 1, r.right, r.bottom});
+  canvas_.Pen()->SetColor(clBtnShadow);
+  canvas_.Rectangle(RECT{0, line, r.right - 1, r.bottom - 1});
+  if (!Caption().empty()) {
+    canvas_.Brush()->SetStyle(bsSolid);
+    canvas_.Brush()->SetColor(Color());
+    canvas_.FillRect(RECT{6, 0, 8 + s.cx + 2, s.cy});
+    canvas_.Brush()->SetStyle(bsClear);
+    canvas_.Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+    canvas_.TextOut(8, 0, Caption());
+  }
+  TCustomControl::Paint();
+}
+
+// --- TStaticText ---------------------------------------------------------
+
+TStaticText::TStaticText(TComponent *AOwner) : TWinControl(AOwner) {
+  SetParentColor(true);
+  width_ = 65;
+  height_ = 17;
+}
+
+void TStaticText::CreateParams(TCreateParams &params) {
+  TWinControl::CreateParams(params);
+  params.WinClassName = "TStaticText";
+  if (BorderStyle == sbsSingle) params.Style |= WS_BORDER;
+  else if (BorderStyle == sbsSunken) params.ExStyle |= WS_EX_STATICEDGE;
+}
+
+void TStaticText::PaintWindow(HDC dc) {
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  const RECT r = ClientRect();
+  canvas.Brush()->SetColor(Color());
+  canvas.FillRect(r);
+  canvas.Font()->Assign(Font());
+  canvas.Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+  canvas.Brush()->SetStyle(bsClear);
+  const int w = canvas.TextWidth(Caption());
+  int x = 0;
+  if (Alignment == taRightJustify) x = r.right - w;
+  else if (Alignment == taCenter) x = (r.right - w) / 2;
+  canvas.TextOut(x, 0, Caption());
+  canvas.SetHandle(nullptr);
 }

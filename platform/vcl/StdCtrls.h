@@ -371,3 +371,29 @@ class TScrollBar : public TStdWinControl {
   int position_ = 0;
   int pageSize_ = 0;
 };
+
+// A frame with its caption set into the top line, holding other controls.
+class TGroupBox : public TCustomControl {
+ public:
+  explicit TGroupBox(TComponent *AOwner);
+  // Inside the frame, below the caption.
+  RECT ClientRect() const override;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void Paint() override;
+};
+
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// A line of text in a window of its own (so it can sit over windows).
+class TStaticText : public TWinControl {
+ public:
+  explicit TStaticText(TComponent *AOwner);
+  TAlignment Alignment = taLeftJustify;
+  TStaticBorderStyle BorderStyle = sbsNone;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void PaintWindow(HDC dc) override;
+};

@@ -125,3 +125,30 @@ TEST_F(ExtCtrlsTest, PaintBoxPaintsThroughItsEventAndImageStretches) {
   EXPECT_EQ(PixelAt({5, 5}), RGB(255, 0, 0));
   EXPECT_EQ(PixelAt({138, 38}), RGB(0, 0, 255));  // the 2 x 2 picture fills 40 x 40
 }
+
+TEST_F(ExtCtrlsTest, GroupBoxSetsItsChildrenBelowTheCaptionAndStaticTextAligns) {
+  auto *group = new TGroupBox(form_);
+  group->SetBounds(0, 0, 200, 100);
+  group->SetCaption("委托");
+  group->SetParent(form_);
+  auto *inner = new TPanel(form_);
+  inner->SetAlign(alClient);
+  inner->SetParent(group);
+  auto *text = new TStaticText(form_);
+  text->SetBounds(0, 120, 200, 17);
+  text->Alignment = taRightJustify;
+  text->SetCaption("W");
+  text->Font()->SetColor(static_cast<TColor>(RGB(255, 0, 0)));
+  text->SetParent(form_);
+  form_->Show();
+  Pump();
+  EXPECT_GT(inner->Top(), 0);  // not over the caption
+  EXPECT_EQ(inner->Top() + inner->Height(), 98);
+  Snap();
+  bool inkRight = false, inkLeft = false;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 120; y < 137; ++y)
+      if (PixelAt({x, y}) == RGB(255, 0, 0)) (x >= 180 ? inkRight : inkLeft) = true;
+  EXPECT_TRUE(inkRight);
+  EXPECT_FALSE(inkLeft);
+}
