@@ -313,6 +313,9 @@ class TListBox : public TStdWinControl {
   void RecreateKeepingItems();
   // The draw-item structure as a state set and a canvas on its context.
   virtual void DrawItem(const DRAWITEMSTRUCT &di);
+  // For a list that keeps more than the object in an item's data: its
+  // items read and write objects through these messages to its own window.
+  TListBox(TComponent *AOwner, UINT getObject, UINT setObject);
 
  private:
   TListBoxStyle style_ = lbStandard;

@@ -16,10 +16,12 @@ TOwnerDrawState OwnerDrawState(UINT itemState) {
   return state;
 }
 
-TListBox::TListBox(TComponent *AOwner)
+TListBox::TListBox(TComponent *AOwner) : TListBox(AOwner, LB_GETITEMDATA, LB_SETITEMDATA) {}
+
+TListBox::TListBox(TComponent *AOwner, UINT getObject, UINT setObject)
     : TStdWinControl(AOwner, platform::ListBoxWindowProc),
       items_(this, LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXT,
-             LB_GETTEXTLEN, LB_GETITEMDATA, LB_SETITEMDATA) {
+             LB_GETTEXTLEN, getObject, setObject) {
   SetTabStop(true);
   SetColor(clWindow);
   width_ = 121;
