@@ -1,5 +1,7 @@
 #include "platform/vcl/ComCtrlsBasic.h"
 
+#include <algorithm>
+
 #include "platform/win/WinCtlStd.h"
 
 TUpDown::TUpDown(TComponent *AOwner) : TStdWinControl(AOwner, platform::UpDownWindowProc) {
@@ -162,6 +164,90 @@ void TUpDown::Dispatch(TMessage &message) {
       }
       return;
     default: break;
+  }
+  TStdWinControl::Dispatch(message);
+}
+
+// --- TTrackBar -----------------------------------------------------------
+
+TTrackBar::TTrackBar(TComponent *AOwner) : TStdWinControl(AOwner, platform::TrackBarWindowProc) {
+  SetTabStop(true);
+  width_ = 150;
+  height_ = 45;
+}
+
+void TTrackBar::CreateParams(TCreateParams &params) {
+  TStdWinControl::CreateParams(params);
+  params.WinClassName = "TTrackBar";
+  params.Style |= orientation_ == trVertical ? TBS_VERT : TBS_HORZ;
+}
+
+void TTrackBar::HandleCreated() {
+  TStdWinControl::HandleCreated();
+  SendMessageA(handle_, TBM_SETRANGEMIN, FALSE, min_);
+  SendMessageA(handle_, TBM_SETRANGEMAX, FALSE, max_);
+  SendMessageA(handle_, TBM_SETPOS, TRUE, position_);
+  SendMessageA(handle_, TBM_SETTICFREQ, static_cast<WPARAM>(frequency_), 0);
+  SendMessageA(handle_, TBM_SETLINESIZE, 0, lineSize_);
+  SendMessageA(handle_, TBM_SETPAGESIZE, 0, pageSize_);
+}
+
+void TTrackBar::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TTrackBar::SetMin(int v) {
+  min_ = v;
+  max_ = std::max(max_, v);
+  if (handle_) SendMessageA(handle_, TBM_SETRANGEMIN, TRUE, v);
+  SetPosition(position_);
+}
+
+void TTrackBar::SetMax(int v) {
+  max_ = v;
+  min_ = std::min(min_, v);
+  if (handle_) SendMessageA(handle_, TBM_SETRANGEMAX, TRUE, v);
+  SetPosition(position_);
+}
+
+void TTrackBar::SetPosition(int v) {
+  v = std::clamp(v, min_, max_);
+  if (handle_) SendMessageA(handle_, TBM_SETPOS, TRUE, v);
+  if (v == position_) return;
+  position_ = v;
+  Changed();
+}
+
+void TTrackBar::SetFrequency(int v) {
+  frequency_ = std::max(0, v);
+  if (handle_) SendMessageA(handle_, TBM_SETTICFREQ, static_cast<WPARAM>(frequency_), 0);
+}
+
+void TTrackBar::SetLineSize(int v) {
+  lineSize_ = std::max(1, v);
+  if (handle_) SendMessageA(handle_, TBM_SETLINESIZE, 0, lineSize_);
+}
+
+void TTrackBar::SetPageSize(int v) {
+  pageSize_ = std::max(1, v);
+  if (handle_) SendMessageA(handle_, TBM_SETPAGESIZE, 0, pageSize_);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation o) {
+  if (o == orientation_) return;
+  orientation_ = o;
+  SetBounds(Left(), Top(), Height(), Width());
+  if (handle_) RecreateWnd();
+}
+
+void TTrackBar::Dispatch(TMessage &message) {
+  if (message.Msg == CN_HSCROLL || message.Msg == CN_VSCROLL) {
+    const int now = static_cast<int>(SendMessageA(handle_, TBM_GETPOS, 0, 0));
+    if (now != position_) {
+      position_ = now;
+      Changed();
+    }
+    return;
   }
   TStdWinControl::Dispatch(message);
 }

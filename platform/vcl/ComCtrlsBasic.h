@@ -1,4 +1,5 @@
-// The simpler common controls: the up-down arrows beside a number edit.
+// The simpler common controls: the up-down arrows beside a number edit and
+// the track bar.
 #pragma once
 
 #include "platform/vcl/StdCtrls.h"
@@ -69,4 +70,45 @@ class TUpDown : public TStdWinControl {
   // The arrow of the step under way (+1 up, -1 down): the class reports a
   // wrapping step by the change of position, which points the other way.
   int arrow_ = 0;
+};
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+// A track bar over the standard "msctls_trackbar32" class; OnChange follows
+// every change of Position, by the user or by code.
+class TTrackBar : public TStdWinControl {
+ public:
+  explicit TTrackBar(TComponent *AOwner);
+  int Min() const { return min_; }
+  void SetMin(int v);
+  int Max() const { return max_; }
+  void SetMax(int v);
+  int Position() const { return position_; }
+  void SetPosition(int v);
+  int Frequency() const { return frequency_; }
+  void SetFrequency(int v);
+  int LineSize() const { return lineSize_; }
+  void SetLineSize(int v);
+  int PageSize() const { return pageSize_; }
+  void SetPageSize(int v);
+  TTrackBarOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TTrackBarOrientation o);
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  bool WantsKey(WORD key) const override { return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT; }
+  void Changed();
+
+ private:
+  int min_ = 0;
+  int max_ = 10;
+  int position_ = 0;
+  int frequency_ = 1;
+  int lineSize_ = 1;
+  int pageSize_ = 2;
+  TTrackBarOrientation orientation_ = trHorizontal;
 };

@@ -528,6 +528,9 @@ void RegisterStandardControls() {
     wc.lpfnWndProc = ScrollBarWindowProc;
     wc.lpszClassName = WC_SCROLLBARA;
     RegisterClassA(&wc);
+    wc.lpfnWndProc = TrackBarWindowProc;
+    wc.lpszClassName = TRACKBAR_CLASSA;
+    RegisterClassA(&wc);
     return true;
   }();
   (void)done;

@@ -23,6 +23,7 @@ inline constexpr char WC_COMBOLBOXA[] = "ComboLBox";
 inline constexpr char UPDOWN_CLASSA[] = "msctls_updown32";
 inline constexpr char WC_LISTBOXA[] = "ListBox";
 inline constexpr char WC_SCROLLBARA[] = "ScrollBar";
+inline constexpr char TRACKBAR_CLASSA[] = "msctls_trackbar32";
 
 namespace platform {
 // Registers the classes above once; the class library calls it before it
@@ -34,6 +35,7 @@ LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 LRESULT CALLBACK UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ScrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TrackBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform
 
 // --- edit ----------------------------------------------------------------
@@ -259,6 +261,26 @@ struct SCROLLINFO {
   int nPos;
   int nTrackPos;
 };
+
+// --- track bar -------------------------------------------------------------
+// It moves its own thumb and reports each move to its parent with the
+// scroll codes (WM_HSCROLL, or WM_VSCROLL when vertical).
+
+constexpr DWORD TBS_HORZ = 0x0000;
+constexpr DWORD TBS_VERT = 0x0002;
+
+constexpr UINT TBM_GETPOS = WM_USER;
+constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+constexpr UINT TBM_SETPOS = WM_USER + 5;
+constexpr UINT TBM_SETRANGE = WM_USER + 6;
+constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
+constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
+constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
+constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
+constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
+constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
 
 // --- up-down -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ComCtrlsBasic.h"
 #include "platform/vcl/tests/VclTestSupport.h"
+#include "platform/win/WinCtlStd.h"
 
 using namespace vcltest;
 
@@ -113,4 +114,39 @@ TEST_F(UpDownTest, AFreedAssociateIsLetGo) {
   EXPECT_EQ(updown_->Associate(), nullptr);
   Arrow(1);  // no window to write into: the step still counts
   EXPECT_EQ(updown_->Position(), 1);
+}
+
+TEST_F(UpDownTest, TrackBarMovesByKeysPagesAndDragAndReportsEachChange) {
+  auto *track = new TTrackBar(form_);
+  track->SetBounds(0, 50, 116, 30);  // a channel of 100 pixels from x = 8
+  track->SetMax(100);
+  track->SetPageSize(10);
+  track->SetParent(form_);
+  int changes = 0;
+  track->OnChange = [&](TObject *) { ++changes; };
+  track->SetFocus();
+  Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(track->Position(), 1);
+  Key(VK_END);
+  Pump();
+  EXPECT_EQ(track->Position(), 100);
+  auto mouse = [&](UINT m, int x) {
+    platform::InjectMouse(track->Handle(), m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, POINT{x, 15});
+    Pump();
+    clock_.Advance(1000);
+  };
+  mouse(WM_LBUTTONDOWN, 20);  // left of the thumb: a page down the range
+  mouse(WM_LBUTTONUP, 20);
+  EXPECT_EQ(track->Position(), 90);
+  mouse(WM_LBUTTONDOWN, 98);  // on the thumb, then dragged
+  mouse(WM_MOUSEMOVE, 58);
+  EXPECT_EQ(track->Position(), 50);
+  mouse(WM_MOUSEMOVE, -300);
+  mouse(WM_LBUTTONUP, -300);
+  EXPECT_EQ(track->Position(), 0);
+  EXPECT_EQ(changes, 5);
+  track->SetPosition(500);  // clamped into the range
+  EXPECT_EQ(track->Position(), 100);
+  EXPECT_EQ(SendMessageA(track->Handle(), TBM_GETPOS, 0, 0), 100);
 }
