@@ -1,5 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Forms.h"
 
 // --- TButton -------------------------------------------------------------
@@ -21,9 +23,33 @@ void TButton::Click() {
 }
 
 void TButton::Dispatch(TMessage &message) {
+  // A quick second press is a press like the first: two clicks, not one.
+  if (message.Msg == WM_LBUTTONDBLCLK) message.Msg = WM_LBUTTONDOWN;
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       if (CanFocus() && !Focused()) SetFocus();
+      // Held so that the release reaches us wherever it happens: a release
+      // off the button clicks nothing and must not leave a press behind.
+      SetCapture(handle_);
+      pressed_ = true;
+      Invalidate();
+      break;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == handle_) {
+        const int x = static_cast<short>(LOWORD(message.LParam)), y = static_cast<short>(HIWORD(message.LParam));
+        const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+        if (inside != pressed_) {
+          pressed_ = inside;
+          Invalidate();
+        }
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (GetCapture() == handle_) ReleaseCapture();
+      if (pressed_) {
+        pressed_ = false;
+        Invalidate();
+      }
       break;
     case WM_KEYUP:
       if (message.WParam == VK_SPACE) {
@@ -42,13 +68,14 @@ void TButton::PaintWindow(HDC dc) {
   canvas.SetHandle(dc);
   RECT r = ClientRect();
   canvas.Brush()->SetColor(Color());
-  canvas.Pen()->SetColor(Default ? clBlack : clGray);
+  canvas.Pen()->SetColor(Default || pressed_ ? clBlack : clGray);
   canvas.Rectangle(r);
   canvas.Font()->Assign(Font());
   canvas.Brush()->SetStyle(bsClear);
   canvas.Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
   const SIZE s = canvas.TextExtent(Caption());
-  canvas.TextOut((r.right - s.cx) / 2, (r.bottom - s.cy) / 2, Caption());
+  const int shift = pressed_ ? 1 : 0;
+  canvas.TextOut((r.right - s.cx) / 2 + shift, (r.bottom - s.cy) / 2 + shift, Caption());
   if (Focused()) {
     RECT f{3, 3, r.right - 3, r.bottom - 3};
     DrawFocusRect(dc, &f);
@@ -72,22 +99,31 @@ void TPanel::Paint() {
   RECT r = ClientRect();
   canvas_.Brush()->SetColor(Color());
   canvas_.FillRect(r);
-  if (BevelOuter != bvNone) {
-    const TColor light = BevelOuter == bvRaised ? clBtnHighlight : clBtnShadow;
-    const TColor dark = BevelOuter == bvRaised ? clBtnShadow : clBtnHighlight;
-    canvas_.Pen()->SetColor(light);
-    canvas_.MoveTo(0, r.bottom - 1);
-    canvas_.LineTo(0, 0);
-    canvas_.LineTo(r.right - 1, 0);
-    canvas_.Pen()->SetColor(dark);
-    canvas_.LineTo(r.right - 1, r.bottom - 1);
-    canvas_.LineTo(-1, r.bottom - 1);
-  }
+  // The outer bevel on the edge, the inner one inside it.
+  auto bevel = [this, &r](TBevelCut cut) {
+    const TColor light = cut == bvRaised ? clBtnHighlight : clBtnShadow;
+    const TColor dark = cut == bvRaised ? clBtnShadow : clBtnHighlight;
+    for (int i = 0; i < std::max(BevelWidth, 1) && r.right - r.left > 1 && r.bottom - r.top > 1; ++i) {
+      canvas_.Pen()->SetColor(light);
+      canvas_.MoveTo(r.left, r.bottom - 1);
+      canvas_.LineTo(r.left, r.top);
+      canvas_.LineTo(r.right - 1, r.top);
+      canvas_.Pen()->SetColor(dark);
+      canvas_.LineTo(r.right - 1, r.bottom - 1);
+      canvas_.LineTo(r.left - 1, r.bottom - 1);
+      r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    }
+  };
+  if (BevelOuter != bvNone) bevel(BevelOuter);
+  if (BevelInner != bvNone) bevel(BevelInner);
   if (!Caption().empty()) {
     canvas_.Font()->Assign(Font());
     canvas_.Brush()->SetStyle(bsClear);
     const SIZE s = canvas_.TextExtent(Caption());
-    canvas_.TextOut((r.right - s.cx) / 2, (r.bottom - s.cy) / 2, Caption());
+    int x = (r.left + r.right - s.cx) / 2;
+    if (Alignment == taLeftJustify) x = r.left + 1;
+    else if (Alignment == taRightJustify) x = r.right - 1 - s.cx;
+    canvas_.TextOut(x, (r.top + r.bottom - s.cy) / 2, Caption());
   }
   TCustomControl::Paint();
 }

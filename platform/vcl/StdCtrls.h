@@ -2,6 +2,7 @@
 // button with Default, Cancel and ModalResult, a panel and a label.
 #pragma once
 
+#include <algorithm>
 #include <set>
 
 #include "platform/vcl/Controls.h"
@@ -21,6 +22,65 @@ class TButton : public TWinControl {
   void CreateParams(TCreateParams &params) override;
   void Dispatch(TMessage &message) override;
   void PaintWindow(HDC dc) override;
+  // Held down by the mouse with the pointer over it: drawn pressed.
+  bool pressed_ = false;
+};
+
+// The base of the check box and the radio button: a box or a circle and
+// the caption beside it; a press and a release inside, or Space, toggle.
+class TButtonControl : public TWinControl {
+ public:
+  explicit TButtonControl(TComponent *AOwner);
+  TAlignment Alignment = taRightJustify;  // the caption's side of the box
+
+ protected:
+  void Dispatch(TMessage &message) override;
+  void PaintWindow(HDC dc) override;
+  // What a click does to the state (it then calls OnClick itself).
+  virtual void Toggle() = 0;
+  virtual void DrawMark(TCanvas &canvas, const RECT &box) = 0;
+  void Click() override;
+  void StateChanged();
+  bool pressed_ = false;
+  bool fromToggle_ = false;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TButtonControl {
+ public:
+  explicit TCheckBox(TComponent *AOwner);
+  TCheckBoxState State() const { return state_; }
+  void SetState(TCheckBoxState s);
+  bool Checked() const { return state_ == cbChecked; }
+  void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+  // A click then steps unchecked, checked, grayed; otherwise grayed is
+  // only set from code and a click on it checks.
+  bool AllowGrayed = false;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void Toggle() override;
+  void DrawMark(TCanvas &canvas, const RECT &box) override;
+
+ private:
+  TCheckBoxState state_ = cbUnchecked;
+};
+
+// Checking one unchecks the other radio buttons of the same parent.
+class TRadioButton : public TButtonControl {
+ public:
+  explicit TRadioButton(TComponent *AOwner);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void Toggle() override;
+  void DrawMark(TCanvas &canvas, const RECT &box) override;
+
+ private:
+  bool checked_ = false;
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
@@ -29,6 +89,9 @@ class TPanel : public TCustomControl {
  public:
   explicit TPanel(TComponent *AOwner);
   TBevelCut BevelOuter = bvRaised;
+  TBevelCut BevelInner = bvNone;
+  int BevelWidth = 1;
+  TAlignment Alignment = taCenter;  // of the caption
 
  protected:
   void CreateParams(TCreateParams &params) override;
@@ -195,4 +258,145 @@ class TComboBox : public TStdWinControl {
   TComboBoxStyle style_ = csDropDown;
   TControlItems items_;
   TCanvas canvas_;
+};
+
+struct DRAWITEMSTRUCT;
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+
+// A list box over the standard "ListBox" class. OnClick follows a change of
+// the selection, OnDblClick a double click on an item.
+class TListBox : public TStdWinControl {
+ public:
+  explicit TListBox(TComponent *AOwner);
+  TControlItems *Items() { return &items_; }
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle s);
+  bool MultiSelect() const { return multiSelect_; }
+  void SetMultiSelect(bool v);
+  // With MultiSelect: Shift and Ctrl extend the selection (on) or each
+  // click toggles its item (off).
+  bool ExtendedSelect() const { return extendedSelect_; }
+  void SetExtendedSelect(bool v);
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool v);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int v);
+
+  // The selected item, or with MultiSelect the current one; -1 for none.
+  int ItemIndex();
+  void SetItemIndex(int index);
+  bool Selected(int index);
+  void SetSelected(int index, bool v);
+  int SelCount();
+  int TopIndex();
+  void SetTopIndex(int index);
+  // The item under the point; with `existing` -1 past the last one, else
+  // the count.
+  int ItemAtPos(POINT p, bool existing);
+  RECT ItemRect(int index);
+  void Clear() { items_.Clear(); }
+  TCanvas *Canvas() { return &canvas_; }
+
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  bool WantsKey(WORD key) const override { return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT; }
+  // The mouse's own click and double click are not the list's: those come
+  // from the window's notifications.
+  void Click() override {}
+  void DblClick() override {}
+  // Recreates the window for a style change, keeping the items.
+  void RecreateKeepingItems();
+  // The draw-item structure as a state set and a canvas on its context.
+  virtual void DrawItem(const DRAWITEMSTRUCT &di);
+  // For a list that keeps more than the object in an item's data: its
+  // items read and write objects through these messages to its own window.
+  TListBox(TComponent *AOwner, UINT getObject, UINT setObject);
+
+ private:
+  TListBoxStyle style_ = lbStandard;
+  bool multiSelect_ = false;
+  bool extendedSelect_ = true;
+  bool sorted_ = false;
+  int itemHeight_ = 16;
+  TControlItems items_;
+  TCanvas canvas_;
+};
+
+// The owner-draw state set of a draw-item structure's state bits.
+TOwnerDrawState OwnerDrawState(UINT itemState);
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = std::function<void(TObject *, TScrollCode code, int &scrollPos)>;
+
+// A scroll bar over the standard "ScrollBar" class. What the user does
+// arrives as OnScroll with the position it leads to, which the handler may
+// change before the bar takes it; OnChange follows a change of Position.
+class TScrollBar : public TStdWinControl {
+ public:
+  explicit TScrollBar(TComponent *AOwner);
+  TScrollBarKind Kind() const { return kind_; }
+  void SetKind(TScrollBarKind k);
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  int PageSize() const { return pageSize_; }
+  void SetMin(int v) { SetParams(position_, v, max_); }
+  void SetMax(int v) { SetParams(position_, min_, v); }
+  void SetPosition(int v) { SetParams(v, min_, max_); }
+  void SetPageSize(int v);
+  // Position, Min and Max at once; a range given backwards is refused.
+  void SetParams(int position, int min, int max);
+  int SmallChange = 1;
+  int LargeChange = 1;
+
+  TScrollEvent OnScroll;
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void HandleCreated() override;
+  void Dispatch(TMessage &message) override;
+  virtual void Scroll(TScrollCode code, int &scrollPos);
+  // The highest position the bar can show with its page.
+  int TopPosition() const { return pageSize_ > 0 ? std::max(min_, max_ - pageSize_ + 1) : max_; }
+  void SendInfo();
+
+ private:
+  TScrollBarKind kind_ = sbHorizontal;
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int pageSize_ = 0;
+};
+
+// A frame with its caption set into the top line, holding other controls.
+class TGroupBox : public TCustomControl {
+ public:
+  explicit TGroupBox(TComponent *AOwner);
+  // Inside the frame, below the caption.
+  RECT ClientRect() const override;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void Paint() override;
+};
+
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// A line of text in a window of its own (so it can sit over windows).
+class TStaticText : public TWinControl {
+ public:
+  explicit TStaticText(TComponent *AOwner);
+  TAlignment Alignment = taLeftJustify;
+  TStaticBorderStyle BorderStyle = sbsNone;
+
+ protected:
+  void CreateParams(TCreateParams &params) override;
+  void PaintWindow(HDC dc) override;
 };

@@ -510,6 +510,8 @@ void TWinControl::Dispatch(TMessage &message) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
       // The notification belongs to the child that sent it.
       if (TWinControl *child = FindControl(reinterpret_cast<HWND>(message.LParam)); child && child != this) {
         message.Result = child->Perform(CN_BASE + message.Msg, message.WParam, message.LParam);

@@ -522,6 +522,15 @@ void RegisterStandardControls() {
     wc.lpfnWndProc = UpDownWindowProc;
     wc.lpszClassName = UPDOWN_CLASSA;
     RegisterClassA(&wc);
+    wc.lpfnWndProc = ListBoxWindowProc;
+    wc.lpszClassName = WC_LISTBOXA;
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = ScrollBarWindowProc;
+    wc.lpszClassName = WC_SCROLLBARA;
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = TrackBarWindowProc;
+    wc.lpszClassName = TRACKBAR_CLASSA;
+    RegisterClassA(&wc);
     return true;
   }();
   (void)done;
