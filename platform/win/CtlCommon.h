@@ -27,6 +27,24 @@ inline LRESULT Notify(HWND hwnd, NMHDR *hdr, UINT code) {
   return parent ? SendMessageA(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
+// WM_ERASEBKGND: the client area in a system colour (COLOR_BTNFACE, COLOR_WINDOW).
+inline LRESULT EraseWithSysColor(HWND hwnd, HDC dc, int colorIndex) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(colorIndex + 1)));
+  return 1;
+}
+
+// WM_PAINT, or WM_PRINTCLIENT into the dc in wParam, through one paint routine.
+template <class Paint>
+LRESULT PaintOrPrint(HWND hwnd, WPARAM wParam, Paint paint) {
+  PAINTSTRUCT ps{};
+  HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
+  paint(dc);
+  if (!wParam) EndPaint(hwnd, &ps);
+  return 0;
+}
+
 inline HFONT DefaultFont() { return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 // Copies text into a caller's buffer of `size` bytes, cut and terminated.

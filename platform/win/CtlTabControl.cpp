@@ -105,20 +105,9 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_SETFONT: s->font = reinterpret_cast<HFONT>(wParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font ? s->font : platform::ctl::DefaultFont());
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(hwnd, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)));
-      return 1;
-    }
+    case WM_ERASEBKGND: return platform::ctl::EraseWithSysColor(hwnd, reinterpret_cast<HDC>(wParam), COLOR_BTNFACE);
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps{};
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-      Paint(hwnd, *s, dc);
-      if (!wParam) EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return platform::ctl::PaintOrPrint(hwnd, wParam, [&](HDC dc) { Paint(hwnd, *s, dc); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       const int i = HitTest(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
