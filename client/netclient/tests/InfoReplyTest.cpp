@@ -54,7 +54,7 @@ class InfoReplyTest : public nettest::NetTest {
     NetTest::SetUp();
     using fixtures::MakeMarket;
     fixtures::WriteNameTable("sh", {fixtures::MakeStock(0, "600000", "A"), fixtures::MakeStock(0, "..\\x", "B")});
-    fixtures::LoadMarkets({MakeMarket(1000, 0, "sh", 480, 100, 930, 1500, {{1, "A", {{930, 1130}}}})});
+    fixtures::LoadMarkets({MakeMarket(1000, 0, "sh", 8, 100, 930, 1500, {{1, "A", {{930, 1130}}}})});
     ASSERT_EQ(MarketCount, 1);
     ASSERT_NE(FindStockByCode("600000", 0), nullptr);
     key_ = STKPTR(FindStockByCode("600000", 0));

@@ -56,9 +56,9 @@ class InfoRequestBodyTest : public nettest::NetTest {
   void SetUp() override {
     NetTest::SetUp();
     using fixtures::MakeMarket;
-    fixtures::LoadMarkets({MakeMarket(1000, 0, "sh", 480, 100, 930, 1500, {{1, "A", {{930, 1130}}}}),
-                           MakeMarket(1001, 0, "sz", 480, 100, 930, 1500, {{1, "A", {{930, 1130}}}}),
-                           MakeMarket(7000, 1, "shfe", 480, 100, 900, 1500, {{100, "F", {{900, 1130}}}})});
+    fixtures::LoadMarkets({MakeMarket(1000, 0, "sh", 8, 100, 930, 1500, {{1, "A", {{930, 1130}}}}),
+                           MakeMarket(1001, 0, "sz", 8, 100, 930, 1500, {{1, "A", {{930, 1130}}}}),
+                           MakeMarket(7000, 1, "shfe", 8, 100, 900, 1500, {{100, "F", {{900, 1130}}}})});
     ASSERT_EQ(MarketCount, 3);
   }
   void TearDown() override {
