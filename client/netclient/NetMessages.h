@@ -19,3 +19,5 @@ constexpr UINT WM_INFO_NEXT_REQUEST = 2625;
 constexpr UINT WM_SERVER_NOTICE = 2533;
 // To the window that asked for a ranking: (reply file number, cookie).
 constexpr UINT WM_SORT_REPLY = 2529;
+// To a speed-test form: (measured ms, negative when the test failed; server index).
+constexpr UINT WM_SPEED_TEST_RESULT = 2732;

@@ -34,6 +34,10 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   int LoginWithRedirects(HWND window, LoginInfo &info);
   int ConnectAndLogin(HWND window);
   int StartAsync();
+  // The average answer time of the server-time echo in ms over the rounds
+  // of section "SpeedTest", or -1. The socket stays open afterwards; closing
+  // it from another thread ends a test in progress.
+  int SpeedTest(const char *address, unsigned port);
   int SendHeartbeat();
 
   // Frames and sends one request: the bytes sent (the rest goes with the

@@ -90,6 +90,12 @@ void InfoServer::SetGrant(const LoginGrant &grant) {
   if (grant_.rights.empty()) grant_.rights = universe_.Rights();
 }
 
+void InfoServer::AnswerServerTime(int delayMs, bool echo) {
+  std::lock_guard lock(mutex_);
+  timeDelayMs_ = delayMs;
+  timeEcho_ = echo;
+}
+
 void InfoServer::CompressReplies(bool on) {
   std::lock_guard lock(mutex_);
   compress_ = on;
@@ -172,6 +178,17 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
     }
     if (frame.type == kTypeLogin) {
       const std::string answer = LoginAnswer(frame, address);
+      if (!net::WriteAll(fd, answer.data(), answer.size())) return;
+    } else if (frame.type == kTypeServerTime) {
+      int delay;
+      bool echo;
+      {
+        std::lock_guard lock(mutex_);
+        delay = timeDelayMs_;
+        echo = timeEcho_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      const std::string answer = FrameBytes(kTypeServerTime, ServerTimeReplyBody(frame.body, echo), frame.sequence);
       if (!net::WriteAll(fd, answer.data(), answer.size())) return;
     }
   }

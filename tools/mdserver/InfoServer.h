@@ -25,6 +25,7 @@ namespace mdserver {
 constexpr uint8_t kTypeHeartbeat = 1;
 constexpr uint8_t kTypeRefusal = 2;
 constexpr uint8_t kTypeLogin = 3;
+constexpr uint8_t kTypeServerTime = 122;  // the request of the server time and its answer
 
 // What an accepted login carries. Every optional block is sent unless it is
 // switched off; a block may hold more items than the client keeps.
@@ -42,6 +43,9 @@ struct LoginGrant {
 };
 
 std::string LoginReplyBody(const LoginGrant &grant);
+// 32 bytes: the 16-byte time of the request (or, without echo, a time an
+// hour earlier), then the server's own UTC time.
+std::string ServerTimeReplyBody(const std::string &requestBody, bool echo);
 std::string RedirectReplyBody(uint32_t hostOrderAddress);
 // A refusal: three bytes, then the text (GBK) and its NUL.
 std::string RefusalBody(const std::string &text);
@@ -70,6 +74,9 @@ class InfoServer : public Service {
   void SetGrant(const LoginGrant &grant);
   // Data-mode replies are sent compressed.
   void CompressReplies(bool on);
+  // The server-time request is answered after `delayMs`;
+  // with `echo` false the reply carries a time the client never sent.
+  void AnswerServerTime(int delayMs, bool echo = true);
 
   void Queue(Reply reply);
   void Queue(const std::string &bytes, bool close = false) { Queue(Reply{bytes, {}, close}); }
@@ -92,6 +99,8 @@ class InfoServer : public Service {
   std::map<std::string, std::string> refusals_;
   LoginGrant grant_;
   bool compress_ = false;
+  int timeDelayMs_ = 0;
+  bool timeEcho_ = true;
   std::deque<Reply> script_;
   std::vector<ReceivedFrame> received_;
 };
