@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/StyledLook.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/TestFont.h"
