@@ -3,6 +3,7 @@
 // control's window (its non-client ring included).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,11 +32,14 @@ class FrameProbe : public vcltest::VclTest {
     form_->SetClientSize(640, 480);
   }
 
+  // A control on the form; as when a form is loaded, its bounds and the
+  // properties `prepare` sets come before its window.
   template <class T>
-  T *Place(int left, int top, int width, int height) {
+  T *Place(int left, int top, int width, int height, const std::function<void(T *)> &prepare = {}) {
     auto *c = new T(form_);
-    c->SetParent(form_);
     c->SetBounds(left, top, width, height);
+    if (prepare) prepare(c);
+    c->SetParent(form_);
     return c;
   }
 
