@@ -222,7 +222,19 @@ class TControlItems {
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odComboBoxEdit };
+enum TOwnerDrawStateItem {
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odComboBoxEdit,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect
+};
 using TOwnerDrawState = std::set<TOwnerDrawStateItem>;
 using TDrawItemEvent = std::function<void(TWinControl *, int index, RECT rect, TOwnerDrawState state)>;
 

@@ -13,6 +13,11 @@ TOwnerDrawState OwnerDrawState(UINT itemState) {
   if (itemState & ODS_CHECKED) state.insert(odChecked);
   if (itemState & ODS_FOCUS) state.insert(odFocused);
   if (itemState & ODS_COMBOBOXEDIT) state.insert(odComboBoxEdit);
+  if (itemState & ODS_DEFAULT) state.insert(odDefault);
+  if (itemState & ODS_HOTLIGHT) state.insert(odHotLight);
+  if (itemState & ODS_INACTIVE) state.insert(odInactive);
+  if (itemState & ODS_NOACCEL) state.insert(odNoAccel);
+  if (itemState & ODS_NOFOCUSRECT) state.insert(odNoFocusRect);
   return state;
 }
 
