@@ -1,194 +1,34 @@
 // Reaching the server: directly, through the relay ("green way"), or
-// through a SOCKS4, SOCKS5 or HTTP CONNECT proxy.
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#include "foundation/UserPath.h"
-#include "netclient/Base64.h"
-#include "netclient/SavedPassword.h"
+// through a SOCKS4, SOCKS5 or HTTP CONNECT proxy, by the shared steps of
+// ProxyConnect.h on this client's socket, message and receive buffer.
+#include "netclient/ProxyConnect.h"
 #include "netclient/TNormalClnt.h"
-#include "platform/win/WinProfile.h"
 
 namespace {
 
-constexpr const char *kServerIni = ".\\server.ini";
-
-std::string UserServerIni() { return std::string(UserPath) + "Server.ini"; }
-
-bool StartsWithNoCase(const uint8_t *data, int length, const char *text) {
-  const int n = static_cast<int>(std::strlen(text));
-  if (length < n) return false;
-  for (int i = 0; i < n; ++i)
-    if (std::tolower(data[i]) != std::tolower(static_cast<unsigned char>(text[i]))) return false;
-  return true;
+ServerLink LinkOf(ESock &sock, char (&message)[256], uint8_t (&buffer)[kReceiveBufferSize], char (&reached)[254]) {
+  return ServerLink{sock, message, sizeof message, buffer, kReceiveBufferSize, reached, sizeof reached};
 }
 
 }  // namespace
 
 int TNormalClnt::Connect(const char *host, unsigned port, ULONG *resolved) {
-  const std::string userIni = UserServerIni();
-  char relay[254] = {};
-  GetPrivateProfileStringA("Server", "GC", "", relay, sizeof relay, kServerIni);
-  const unsigned relayPort = GetPrivateProfileIntA("Server", "GCPort", 443, kServerIni);
-  const bool viaRelay =
-      GetPrivateProfileIntA("ProxyServer", "GreenWay", 0, userIni.c_str()) != 0 && relay[0] && relayPort != 0;
-  const char *target = viaRelay ? relay : host;
-  const unsigned targetPort = viaRelay ? relayPort : port;
-
-  std::snprintf(m_szReached, sizeof m_szReached, "%s", target);
   m_nRecvCount = 0;
-  const int kind = static_cast<int>(GetPrivateProfileIntA("ProxyServer", "UseProxy", 0, userIni.c_str()));
-  if (kind == 0) {
-    if (!ConnectHost(target, targetPort, resolved)) return Fail("服务器连接失败。", 2);
-  } else {
-    const int result = ConnectViaProxy(target, targetPort, kind);
-    if (result) return result;
-    // Only the proxy's address was resolved here; a dotted target is still known.
-    if (resolved && inet_addr(target) != INADDR_NONE) *resolved = inet_addr(target);
-  }
-  return viaRelay ? PassRelay() : 0;
+  ServerLink link = LinkOf(*this, m_szMessage, m_RecvBuf, m_szReached);
+  const int result = ConnectToServer(link, host, port, resolved);
+  m_nRecvCount = 0;
+  return result;
 }
 
 int TNormalClnt::PassRelay() {
-  static const char kRequest[] = "CONNECT 127.0.0.1:80 HTTP/1.0\r\nUser-Agent: Vexo/1.0\r\n\r\n";
-  const int length = sizeof kRequest - 1;
-  if (Send(kRequest, length, 0) != length) return Fail("发送数据失败，无法通过绿色通道中转。", 2);
+  ServerLink link = LinkOf(*this, m_szMessage, m_RecvBuf, m_szReached);
+  const int result = PassThroughRelay(link);
   m_nRecvCount = 0;
-  for (;;) {
-    if (m_nRecvCount >= kReceiveBufferSize || Receive(m_RecvBuf + m_nRecvCount, 1, 0) <= 0)
-      return Fail("接收数据失败，无法通过绿色通道中转。", 2);
-    ++m_nRecvCount;
-    if (m_nRecvCount == 13 && std::memcmp(m_RecvBuf, "HTTP/1.0 200 ", 13) != 0)
-      return Fail("认证失败，无法通过绿色通道中转。", 4);
-    if (m_nRecvCount >= 4 && std::memcmp(m_RecvBuf + m_nRecvCount - 4, "\r\n\r\n", 4) == 0) {
-      // An answer that ends before its status line was complete is no consent.
-      if (m_nRecvCount < 13) return Fail("认证失败，无法通过绿色通道中转。", 4);
-      break;
-    }
-  }
-  m_nRecvCount = 0;
-  return 0;
+  return result;
 }
-
-namespace {
-
-// Reads until `size` bytes came, the peer closed, or a receive failed; the
-// bytes that came.
-int ReceiveUpTo(ESock &sock, uint8_t *buffer, int size) {
-  int got = 0;
-  while (got < size) {
-    const int n = sock.Receive(buffer + got, size - got, 0);
-    if (n <= 0) break;
-    got += n;
-  }
-  return got;
-}
-
-}  // namespace
 
 int TNormalClnt::ConnectViaProxy(const char *target, unsigned port, int kind) {
-  const std::string userIni = UserServerIni();
-  char address[254] = {};
-  char user[32] = {};
-  GetPrivateProfileStringA("ProxyServer", "Address", "", address, sizeof address, userIni.c_str());
-  GetPrivateProfileStringA("ProxyServer", "UserName", "", user, sizeof user, userIni.c_str());
-  std::string password = ReadSavedPassword("ProxyServer", "Password", userIni.c_str());
-  if (password.size() > 31) password.resize(31);
-  const unsigned proxyPort = GetPrivateProfileIntA("ProxyServer", "Port", 0, userIni.c_str());
-  const bool cert = GetPrivateProfileIntA("ProxyServer", "CertUser", 0, userIni.c_str()) != 0;
-
-  if (!ConnectHost(address, proxyPort, nullptr)) return Fail("无法连接代理服务器。", 3);
-  const ULONG dotted = inet_addr(target);
-  const bool isDotted = dotted != INADDR_NONE;
-
-  if (kind == 1) {  // SOCKS5, with RFC 1929 user and password
-    const uint8_t hello[3] = {5, 1, static_cast<uint8_t>(cert ? 2 : 0)};
-    if (Send(hello, 3, 0) != 3) return Fail("无法连接代理服务器。", 3);
-    uint8_t answer[2];
-    if (ReceiveUpTo(*this, answer, 2) < 2 || answer[0] != 5 || (answer[1] != 0 && answer[1] != 2))
-      return Fail("代理服务器认证失败。", 4);
-    if (answer[1] == 2) {
-      if (!cert) return Fail("代理服务器需要身份验证。", 4);
-      uint8_t auth[3 + 31 + 31];
-      const uint8_t userLength = static_cast<uint8_t>(std::strlen(user));
-      const uint8_t passwordLength = static_cast<uint8_t>(password.size());
-      int n = 0;
-      auth[n++] = 1;
-      auth[n++] = userLength;
-      std::memcpy(auth + n, user, userLength);
-      n += userLength;
-      auth[n++] = passwordLength;
-      std::memcpy(auth + n, password.data(), passwordLength);
-      n += passwordLength;
-      const int sent = Send(auth, n, 0);
-      std::memset(auth, 0, sizeof auth);
-      if (sent != n) return Fail("无法连接代理服务器。", 3);
-      if (ReceiveUpTo(*this, answer, 2) < 2 || answer[0] != 1 || answer[1] != 0)
-        return Fail("代理服务器认证失败。", 4);
-    }
-    uint8_t request[4 + 1 + 255 + 2] = {5, 1, 0};
-    int n = 3;
-    if (isDotted) {
-      request[n++] = 1;
-      std::memcpy(request + n, &dotted, 4);
-      n += 4;
-    } else {
-      const uint8_t nameLength = static_cast<uint8_t>(std::min<size_t>(std::strlen(target), 255));
-      request[n++] = 3;
-      request[n++] = nameLength;
-      std::memcpy(request + n, target, nameLength);
-      n += nameLength;
-    }
-    request[n++] = static_cast<uint8_t>(port >> 8);
-    request[n++] = static_cast<uint8_t>(port);
-    if (Send(request, n, 0) != n) return Fail("无法连接代理服务器。", 3);
-    // The whole answer is read, its length told by the address type, so
-    // that none of it is taken for the server's first bytes.
-    uint8_t reply[4 + 1 + 255 + 2];
-    const int head = ReceiveUpTo(*this, reply, 4);
-    if (head < 2 || reply[1] != 0 || head < 4) return Fail("通过代理连接服务器失败。", 2);
-    int rest;
-    if (reply[3] == 1) rest = 4 + 2;
-    else if (reply[3] == 4) rest = 16 + 2;
-    else if (reply[3] == 3 && ReceiveUpTo(*this, reply + 4, 1) == 1) rest = reply[4] + 2;
-    else return Fail("通过代理连接服务器失败。", 2);
-    if (ReceiveUpTo(*this, reply + 5, rest) != rest) return Fail("通过代理连接服务器失败。", 2);
-    return 0;
-  }
-
-  if (kind == 2) {  // SOCKS4: addresses only
-    if (!isDotted) return Fail("SOCKS4 代理不支持域名。", 2);
-    uint8_t request[9] = {4, 1, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)};
-    std::memcpy(request + 4, &dotted, 4);
-    request[8] = 0;
-    if (Send(request, 9, 0) != 9) return Fail("无法连接代理服务器。", 3);
-    uint8_t reply[8];
-    if (ReceiveUpTo(*this, reply, 8) < 8 || reply[1] != 90) return Fail("通过代理连接服务器失败。", 2);
-    return 0;
-  }
-
-  // HTTP CONNECT.
-  char line[300];
-  std::snprintf(line, sizeof line, "CONNECT %s:%u HTTP/1.0\r\n", target, port);
-  std::string request = line;
-  if (cert) request += "Proxy-Authorization:Basic " + Base64Encode(std::string(user) + ":" + password) + "\r\n";
-  request += "\r\n";
-  const int sent = Send(request.data(), static_cast<int>(request.size()), 0);
-  std::fill(request.begin(), request.end(), '\0');
-  if (sent != static_cast<int>(request.size())) return Fail("无法连接代理服务器。", 3);
-  // Byte by byte to the end of the answer, so that nothing behind it is taken.
-  int got = 0;
-  while (got < kReceiveBufferSize - 1) {
-    if (Receive(m_RecvBuf + got, 1, 0) <= 0) break;
-    ++got;
-    if (got >= 4 && std::memcmp(m_RecvBuf + got - 4, "\r\n\r\n", 4) == 0) break;
-  }
-  if (got <= 11) return Fail("无法连接代理服务器。", 3);
-  if (StartsWithNoCase(m_RecvBuf, got, "HTTP/1.0 407") || StartsWithNoCase(m_RecvBuf, got, "HTTP/1.1 407"))
-    return Fail(cert ? "代理服务器认证失败。" : "代理服务器需要身份验证。", 4);
-  if (StartsWithNoCase(m_RecvBuf, got, "HTTP/1.0 200") || StartsWithNoCase(m_RecvBuf, got, "HTTP/1.1 200")) return 0;
-  return Fail("通过代理连接服务器失败。", 2);
+  ServerLink link = LinkOf(*this, m_szMessage, m_RecvBuf, m_szReached);
+  link.reached = nullptr;
+  return ConnectThroughProxy(link, target, port, kind);
 }

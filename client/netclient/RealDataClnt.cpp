@@ -14,7 +14,9 @@
 #include "netclient/LoginInfo.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NetMessages.h"
+#include "netclient/ProxyConnect.h"
 #include "netclient/SocketTable.h"
+#include "netclient/TNormalClnt.h"
 #include "platform/win/WinProfile.h"
 #include "platform/win/WinTime.h"
 #include "platform/win/WinWindow.h"
@@ -113,10 +115,15 @@ int TRealDataClnt::ConnectAndLogin(const char *userName) {
   char host[64] = {};
   GetPrivateProfileStringA("Server", "dsAddr", "", host, sizeof host, ".\\server.ini");
   const unsigned port = GetPrivateProfileIntA("Server", "Port2", 13793, ".\\server.ini");
+  // Relay and proxy as the information client reaches its server; the
+  // receive buffer lends itself to their answers.
+  ServerLink link{*this, m_szMessage, sizeof m_szMessage, m_RecvBuf, kReceiveBufferSize};
+  const int reached = ConnectToServer(link, host, port, nullptr);
+  m_nRecvCount = 0;
+  if (reached != 0) return 0;
   uint8_t frame[kRealLoginFrameSize];
   BuildRealLoginFrame(frame, LoginSessionId, userName);
-  if (ConnectHost(host, port) != 1 || Send(frame, sizeof frame, 0) < kRealLoginFrameSize ||
-      !Select(FD_READ | FD_WRITE | FD_CLOSE)) {
+  if (Send(frame, sizeof frame, 0) < kRealLoginFrameSize || !Select(FD_READ | FD_WRITE | FD_CLOSE)) {
     Close();
     return 0;
   }
@@ -212,7 +219,13 @@ void TRealDataClnt::OnClose(int error) {
   if (main) PostMessageA(main, WM_CONNECTION_STATE, 0, 1);
 }
 
-void TRealDataClnt::RequestSlowNetworkNotice() {}
+bool TRealDataClnt::HeartbeatDue() const { return TickElapsed(m_nLastActivity, GetTickCount(), kRealHeartbeatIdle); }
+
+void TRealDataClnt::RequestSlowNetworkNotice() {
+  if (pNormalClnt) TNormalClnt::RequestSlowNetworkNotice();
+}
+
+void TRealDataClnt::RequestPushedMessages() { TNormalClnt::RequestPushedMessages(false); }
 
 int32_t TRealDataClnt::NetworkBlockedDate() {
   ConfigureMgr *settings = ConfigureMgr::Instance();

@@ -23,6 +23,7 @@ constexpr int kSubscribeFrameSize = 1040;
 constexpr int kMaxSubscribeKeys = 256;
 constexpr int kLogoffNoticeSize = 148;
 constexpr uint32_t kSlowNoticeInterval = 2700000;  // 45 minutes
+constexpr uint32_t kRealHeartbeatIdle = 10000;      // a heartbeat after this much silence
 
 // The unpack method that last worked: 0 none yet, 1 LZW, 2 zlib. One
 // value for the process, so it outlives a replaced client.
@@ -63,15 +64,19 @@ class TRealDataClnt : public ESock {
   virtual void HandleRecord(int type, const uint8_t *body, int length);
   // Short texts of what happened on the link; writes nothing.
   virtual void TraceRealDataClient(const char *text) {}
-  // Asks the information client for the slow-network message.
+  // Asks the information client, when there is one, for the slow-network message.
   virtual void RequestSlowNetworkNotice();
-  // Asks for the pushed system messages (a type-30 record said some wait).
-  virtual void RequestPushedMessages() {}
+  // Queues the request for the pushed system messages after the last one
+  // held (a type-30 record said some wait), with or without a client.
+  virtual void RequestPushedMessages();
   // "Networkblocked" of "Parameter" in the settings: yyyymmdd, 0 when unset.
   virtual int32_t NetworkBlockedDate();
 
   bool IsSlowNetwork() const { return m_nSlowNetwork != 0; }
   uint32_t LastActivity() const { return m_nLastActivity; }
+  // The main window's rule: a heartbeat is due once the link was idle for
+  // kRealHeartbeatIdle (sends and receives both count as activity).
+  bool HeartbeatDue() const;
   const char *Message() const { return m_szMessage; }
   const char *TraceCode() const { return m_szTraceCode; }
   int16_t TestMarket() const { return m_nTestMarket; }

@@ -1,7 +1,9 @@
 // The record handlers: each record is written into the instrument's
 // real-time record and the change is reported to the main window.
+#include <cmath>
 #include <cstring>
 
+#include "analytics/OptionsDataCenter.h"
 #include "foundation/MarketClock.h"
 #include "foundation/ReferMgr.h"
 #include "marketdata/MarketTable.h"
@@ -12,7 +14,6 @@
 #include "netclient/RealDataClnt.h"
 #include "netclient/RealDataRecords.h"
 #include "netclient/TimeRecorder.h"
-
 
 namespace {
 
@@ -217,6 +218,56 @@ int OnDayPrices(const uint8_t *body) {
   return 71;
 }
 
+// A figure's value as a whole number, when it is one that fits 32 bits.
+bool WholeValue(double value, int64_t low, int64_t high, int64_t *out) {
+  if (!std::isfinite(value) || value <= static_cast<double>(low) - 1 || value >= static_cast<double>(high) + 1)
+    return false;
+  *out = static_cast<int64_t>(value);
+  return true;
+}
+
+int OnOptionFigures(const uint8_t *body, int length) {
+  Found f;
+  if (!GetMarketDataById(At<uint16_t>(body, 0)) || !FindInstrument(body, 2, f)) return -2;
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  const int items = (length - 23) / 10;
+  for (int i = 0; i < items && centre; ++i) {
+    const uint8_t *item = body + 23 + 10 * i;
+    const uint16_t id = At<uint16_t>(item, 0);
+    const double value = At<double>(item, 2);
+    int position = 0;
+    switch (id) {
+      case 6: position = 88; break;
+      case 3008: position = 96; break;
+      case 3009: position = 104; break;
+      case 3010: position = 112; break;
+      case 3011: position = 120; break;
+      case 3012: position = 128; break;
+      case 3013: position = 136; break;
+      case 3003: {
+        int64_t whole = 0;
+        if (!WholeValue(value, INT32_MIN, INT32_MAX, &whole)) break;
+        const int32_t style = static_cast<int32_t>(whole);
+        centre->SetOptionsDataBytes(f.key, &style, 84, 4);
+        break;
+      }
+      case 3005: {
+        int64_t date = 0;
+        if (!WholeValue(value, 0, UINT32_MAX, &date)) break;
+        const uint32_t d = static_cast<uint32_t>(date);
+        centre->SetExpireDate(f.key, MakePackedDateTime(d / 10000, d / 100 % 100, d % 100, 0, 0));
+        const uint8_t arrived = 1;
+        centre->SetOptionsDataBytes(f.key, &arrived, 60, 1);
+        break;
+      }
+      default: break;
+    }
+    if (position) centre->SetOptionsDataBytes(f.key, &value, position, 8);
+  }
+  NotifyQuote(f.key, kQuoteOptionFigures | kQuoteUnchanged, 5);
+  return length;
+}
+
 int OnCommand(const uint8_t *body) {
   if (At<uint16_t>(body, 0) == 12230) PostQuoteNotify(2, 12230, 0);
   return 74;
@@ -273,6 +324,7 @@ int HandleRealRecord(const TRealDataClnt *client, int type, const uint8_t *body,
   switch (type) {
     case 10: return length < 71 ? 0 : OnIndexQuote(body);
     case 11: return length < 63 ? 0 : OnDayPrices(body);
+    case 12: return length < 23 ? 0 : OnOptionFigures(body, length);
     case 31: return length < 10 ? 0 : OnMarketClock(At<uint16_t>(body, 0), At<uint32_t>(body, 2), At<uint32_t>(body, 6));
     case 32: return length < 11 ? 0 : OnMarketStatus(body);
     case 40: return length < 2 ? 0 : OnCommand(body);

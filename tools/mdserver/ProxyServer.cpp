@@ -114,15 +114,9 @@ uint32_t ProxyServer::Resolve(const std::string &host) const {
   return net::IsLoopback(address) ? address : 0;
 }
 
-void ProxyServer::Tunnel(int fd, uint32_t address, uint16_t port) {
-  int upstream = net::ConnectLoopback(address, port);
-  if (upstream < 0) return;
-  {
-    std::lock_guard lock(mutex_);
-    tunnels_.push_back(net::FormatAddress(address) + ":" + std::to_string(port));
-  }
-  net::Pump(fd, upstream, StopSignal());
-  net::CloseFd(upstream);
+void ProxyServer::NoteTunnel(uint32_t address, uint16_t port) {
+  std::lock_guard lock(mutex_);
+  tunnels_.push_back(net::FormatAddress(address) + ":" + std::to_string(port));
 }
 
 void ProxyServer::Serve(int fd, uint32_t) {
@@ -192,13 +186,10 @@ void ProxyServer::ServeSocks5(int fd, size_t connection) {
   int upstream = address ? net::ConnectLoopback(address, port) : -1;
   const char status = address == 0 ? 4 : upstream < 0 ? 5 : 0;  // host unreachable, refused, granted
   std::string answer{5, status, 0, 1, 127, 0, 0, 1, 0, 0};
+  if (status == 0) NoteTunnel(address, port);  // before the answer: the client may look at once
   if (!Answer(fd, 2, answer) || status != 0) {
     net::CloseFd(upstream);
     return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    tunnels_.push_back(net::FormatAddress(address) + ":" + std::to_string(port));
   }
   net::Pump(fd, upstream, StopSignal());
   net::CloseFd(upstream);
@@ -216,13 +207,10 @@ void ProxyServer::ServeSocks4(int fd, size_t connection) {
   const uint32_t address = static_cast<uint32_t>(request[4]) << 24 | request[5] << 16 | request[6] << 8 | request[7];
   int upstream = net::IsLoopback(address) ? net::ConnectLoopback(address, port) : -1;
   std::string answer{0, static_cast<char>(upstream >= 0 ? 90 : 91), 0, 0, 0, 0, 0, 0};
+  if (upstream >= 0) NoteTunnel(address, port);
   if (!Answer(fd, 0, answer) || upstream < 0) {
     net::CloseFd(upstream);
     return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    tunnels_.push_back(net::FormatAddress(address) + ":" + std::to_string(port));
   }
   net::Pump(fd, upstream, StopSignal());
   net::CloseFd(upstream);
@@ -257,8 +245,11 @@ void ProxyServer::ServeHttp(int fd, size_t connection, bool relay) {
       Answer(fd, 0, "HTTP/1.0 400 Bad Request\r\n\r\n");
       return;
     }
-    if (!Answer(fd, 0, "HTTP/1.0 200 Connection established\r\n\r\n")) return;
-    Tunnel(fd, address, port);
+    const int upstream = net::ConnectLoopback(address, port);
+    if (upstream >= 0) NoteTunnel(address, port);
+    if (Answer(fd, 0, "HTTP/1.0 200 Connection established\r\n\r\n") && upstream >= 0)
+      net::Pump(fd, upstream, StopSignal());
+    net::CloseFd(upstream);
     return;
   }
   // "CONNECT host:port HTTP/1.x"
@@ -306,13 +297,10 @@ void ProxyServer::ServeHttp(int fd, size_t connection, bool relay) {
     Answer(fd, 0, "HTTP/1.0 502 Bad Gateway\r\n\r\n");
     return;
   }
+  NoteTunnel(address, port);
   if (!Answer(fd, 0, "HTTP/1.0 200 Connection established\r\n\r\n")) {
     net::CloseFd(upstream);
     return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    tunnels_.push_back(net::FormatAddress(address) + ":" + std::to_string(port));
   }
   net::Pump(fd, upstream, StopSignal());
   net::CloseFd(upstream);

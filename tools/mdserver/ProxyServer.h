@@ -41,7 +41,8 @@ class ProxyServer : public Service {
 
   // Per connection, every byte received before the tunnel opened.
   std::vector<std::string> Handshakes() const;
-  // "address:port" of each tunnel opened.
+  // "address:port" of each tunnel whose upstream side was connected (listed
+  // before the answer goes out, so that a client that got it finds it here).
   std::vector<std::string> Tunnels() const;
 
  protected:
@@ -52,7 +53,8 @@ class ProxyServer : public Service {
   bool Answer(int fd, int step, const std::string &normal);
   // Host-order address of a target, 0 when unknown or not loopback.
   uint32_t Resolve(const std::string &host) const;
-  void Tunnel(int fd, uint32_t address, uint16_t port);
+  // Lists a tunnel; called before the answer that opens it.
+  void NoteTunnel(uint32_t address, uint16_t port);
   void Record(size_t connection, const std::string &bytes);
   bool ReadRecorded(int fd, size_t connection, void *buffer, size_t n);
   bool ReadHttpHead(int fd, size_t connection, std::string *head);

@@ -49,20 +49,108 @@ std::string LogoffFrameBytes(uint32_t sessionId, const std::string &text) {
   return FrameBytes(kRealTypeLogoff, body);
 }
 
+std::string Quote5RecordBytes(uint16_t marketId, const std::string &code, const Quote5 &q) {
+  std::string b;
+  PutU16(b, marketId);
+  PutU32(b, q.time);
+  PutU32(b, static_cast<uint32_t>(q.high));
+  PutU32(b, static_cast<uint32_t>(q.low));
+  PutU32(b, static_cast<uint32_t>(q.last));
+  b.append(reinterpret_cast<const char *>(&q.volume), 8);
+  PutU32(b, q.openInterest);
+  b.append(reinterpret_cast<const char *>(&q.amount), 8);
+  b.append(reinterpret_cast<const char *>(&q.lastVolume), 4);
+  std::string field = code.substr(0, 20);
+  field.resize(21, '\0');
+  b += field;
+  PutU32(b, static_cast<uint32_t>(q.average));
+  for (const auto *side : {q.bids, q.asks})
+    for (int i = 0; i < 5; ++i) {
+      PutU32(b, static_cast<uint32_t>(side[i].first));
+      PutU32(b, side[i].second);
+    }
+  return RecordBytes(2, b);  // 147 bytes
+}
+
+std::string ClockRecordBytes(uint16_t marketId, uint32_t date, uint32_t time) {
+  std::string b;
+  PutU16(b, marketId);
+  PutU32(b, date);
+  PutU32(b, time);
+  return RecordBytes(31, b);
+}
+
+std::string StatusRecordBytes(uint16_t marketId, uint8_t status, uint32_t date, uint32_t time) {
+  std::string b;
+  PutU16(b, marketId);
+  b += static_cast<char>(status);
+  PutU32(b, date);
+  PutU32(b, time);
+  return RecordBytes(32, b);
+}
+
+void AdvanceDateTime(uint32_t &date, uint32_t &time, uint32_t seconds) {
+  using namespace std::chrono;
+  const year_month_day day{year(static_cast<int>(date / 10000)), month(date / 100 % 100), std::chrono::day(date % 100)};
+  const uint64_t total = uint64_t{time / 10000} * 3600 + time / 100 % 100 * 60 + time % 100 + seconds;
+  const year_month_day next{sys_days(day) + days(static_cast<int>(total / 86400))};
+  const uint32_t rest = static_cast<uint32_t>(total % 86400);
+  date = static_cast<uint32_t>(static_cast<int>(next.year())) * 10000 + static_cast<unsigned>(next.month()) * 100 +
+         static_cast<unsigned>(next.day());
+  time = rest / 3600 * 10000 + rest / 60 % 60 * 100 + rest % 60;
+}
+
 void RealServer::Push(const std::string &bytes, std::vector<size_t> cuts) {
   std::lock_guard<std::mutex> lock(mutex_);
   outgoing_.emplace_back(bytes, std::move(cuts));
 }
 
+bool RealServer::IsSubscribed(uint16_t marketId, uint16_t index) const {
+  for (const auto &key : subscription_.keys)
+    if (key.first == marketId && key.second == index) return true;
+  return false;
+}
+
 bool RealServer::PushFor(uint16_t marketId, uint16_t index, const std::string &records, Packing packing) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    bool found = false;
-    for (const auto &key : subscription_.keys) found = found || (key.first == marketId && key.second == index);
-    if (!found) return false;
+    if (!IsSubscribed(marketId, index)) return false;
   }
   Push(StreamFrameBytes(records, packing));
   return true;
+}
+
+bool RealServer::PushQuote(uint16_t marketId, uint16_t index, const Quote5 &quote, Packing packing) {
+  const std::string code = universe_.CodeAt(marketId, index);
+  if (code.empty()) return false;
+  return PushFor(marketId, index, Quote5RecordBytes(marketId, code, quote), packing);
+}
+
+void RealServer::SetClock(uint16_t marketId, uint32_t date, uint32_t time) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clocks_[marketId] = Clock{date, time};
+}
+
+void RealServer::AdvanceClock(uint32_t seconds) {
+  std::string records;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto &[id, clock] : clocks_) {
+      AdvanceDateTime(clock.date, clock.time, seconds);
+      records += ClockRecordBytes(id, clock.date, clock.time);
+    }
+  }
+  if (!records.empty()) Push(StreamFrameBytes(records));
+}
+
+void RealServer::SetStatus(uint16_t marketId, uint8_t status) {
+  Clock clock{};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = clocks_.find(marketId);
+    if (it != clocks_.end()) clock = it->second;
+  }
+  Push(StreamFrameBytes(StatusRecordBytes(marketId, status, clock.date, clock.time)));
 }
 
 bool RealServer::LoggedIn() const {

@@ -18,4 +18,15 @@ std::vector<std::pair<uint16_t, uint32_t>> Universe::Rights() const {
   return rights;
 }
 
+const UniverseMarket *Universe::Find(uint16_t marketId) const {
+  for (const UniverseMarket &m : markets)
+    if (m.id == marketId) return &m;
+  return nullptr;
+}
+
+std::string Universe::CodeAt(uint16_t marketId, uint16_t index) const {
+  const UniverseMarket *m = Find(marketId);
+  return m && index < m->codes.size() ? m->codes[index] : std::string();
+}
+
 }  // namespace mdserver

@@ -23,6 +23,11 @@ struct Universe {
   static Universe Small();
   // The rights table of a login: {market id, class mask} per market.
   std::vector<std::pair<uint16_t, uint32_t>> Rights() const;
+  // The market of that id, or null.
+  const UniverseMarket *Find(uint16_t marketId) const;
+  // The code at an instrument index of a market's name table (the codes in
+  // their order); empty when there is none.
+  std::string CodeAt(uint16_t marketId, uint16_t index) const;
 };
 
 }  // namespace mdserver

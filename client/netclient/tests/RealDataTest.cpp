@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analytics/OptionsDataCenter.h"
 #include "client/marketdata/tests/DataFixtures.h"
 #include "foundation/MarketClock.h"
 #include "foundation/ReferMgr.h"
+#include "netclient/InfoRequestQueue.h"
 #include "netclient/LatencyLog.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/ProgramArgs.h"
@@ -22,6 +25,7 @@
 #include "netclient/RealDataClnt.h"
 #include "netclient/RealDataRecords.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/WinProfile.h"
 #include "platform/win/WinTime.h"
 #include "platform/win/WinWindow.h"
 
@@ -277,6 +281,34 @@ TEST_F(RealDataTest, ForcedLogoffWithOwnSessionPostsAPaddedCopy) {
   MemFree(copy);
 }
 
+TEST_F(RealDataTest, NoticesAskTheInformationClientsQueue) {
+  std::filesystem::create_directories("../cfg");
+  ASSERT_TRUE(WritePrivateProfileStringA("Parameter", "EnableWebMsg", "1", "..\\cfg\\Setting.ini"));
+  ClearRequestQueue();
+  TRealDataClnt plain;
+  plain.RequestSlowNetworkNotice();  // no information client: nothing is asked
+  EXPECT_EQ(InfoRequests.live, 0);
+  plain.RequestPushedMessages();  // queued for whichever client comes
+  ASSERT_EQ(InfoRequests.live, 1);
+  const InfoRequest &r = InfoRequests.entries[static_cast<uint8_t>(InfoRequests.write - 1)];
+  EXPECT_EQ(r.kind, kReqSystemMessages);
+  EXPECT_EQ(r.mode, 2);
+  EXPECT_EQ(r.market, 2);  // only those after the last one held
+  ClearRequestQueue();
+}
+
+TEST_F(RealDataTest, HeartbeatIsDueAfterTenIdleSeconds) {
+  platform::ManualClock clock(5000);
+  platform::ScopedClock scoped(clock);
+  TestClient c;
+  clock.Advance(kRealHeartbeatIdle - 1);
+  EXPECT_FALSE(c.HeartbeatDue());
+  clock.Advance(1);
+  EXPECT_TRUE(c.HeartbeatDue());
+  c.OnSend(0);  // nothing queued: no activity
+  EXPECT_TRUE(c.HeartbeatDue());
+}
+
 // Quote records against a futures market holding "cu1005".
 class RealRecordTest : public RealDataTest {
  protected:
@@ -360,17 +392,24 @@ TEST_F(RealRecordTest, ChangeFlagsFollowTheRecord) {
        0x8 | 0x40 | 0x2000},
       {"last volume only", [](std::string &r, int) { Put<float>(r, 38, 3.0f); }, 0x2 | 0x4},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    std::string r = Quote(5);
-    c.change(r, 5);
-    ASSERT_TRUE(client_.Feed(Frame(8, Record(2, r))));
-    const std::vector<uint32_t> flags = SentFlags();
-    ASSERT_EQ(flags.size(), 1u);
-    EXPECT_EQ(flags[0], c.flags);
-    TearDown();
-  }
+  // Record types 1, 4, 2 and 3 carry 1, 3, 5 and 10 levels; the book case
+  // needs a deeper level than the first.
+  const struct {
+    int type, levels;
+  } kinds[] = {{1, 1}, {4, 3}, {2, 5}, {3, 10}};
+  for (const Case &c : cases)
+    for (const auto &k : kinds) {
+      if (k.levels == 1 && c.flags & kQuoteAsksChanged) continue;
+      SCOPED_TRACE(std::string(c.what) + ", type " + std::to_string(k.type));
+      SetUp();
+      std::string r = Quote(k.levels);
+      c.change(r, k.levels);
+      ASSERT_TRUE(client_.Feed(Frame(8, Record(k.type, r))));
+      const std::vector<uint32_t> flags = SentFlags();
+      ASSERT_EQ(flags.size(), 1u);
+      EXPECT_EQ(flags[0], c.flags);
+      TearDown();
+    }
 }
 
 TEST_F(RealRecordTest, ExtendedQuoteStoresTheSettlementAndTheShiftedFields) {
@@ -474,6 +513,91 @@ TEST_F(RealRecordTest, DayPricesFillTheSettlementFromTheClose) {
   EXPECT_EQ(reinterpret_cast<QuoteNotifyEntry *>(got[0].lParam)->flags, 0x800u);
 }
 
+std::string OptionItem(uint16_t id, double value) {
+  std::string item(10, '\0');
+  Put<uint16_t>(item, 0, id);
+  Put<double>(item, 2, value);
+  return item;
+}
+std::string OptionFigures(const std::string &items, const char *code = "cu1005") {
+  std::string r(23, '\0');
+  Put<uint16_t>(r, 0, 2000);
+  std::memcpy(&r[2], code, std::strlen(code));
+  return Record(12, r + items);
+}
+
+TEST_F(RealRecordTest, OptionFiguresFillTheOptionsRecord) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  ASSERT_NE(centre, nullptr);
+  const STKPTR key(0, 0, 0);
+  centre->SetOptionsData(key, OptionsData{});
+  // Each figure, and the place of the options record it is written to.
+  const struct {
+    uint16_t id;
+    double value;
+    int position;
+  } golden[] = {{6, 0.25, 88},     {3008, 0.31, 96},  {3009, 0.5, 104}, {3010, 0.0125, 112},
+                {3011, -0.2, 120}, {3012, -1.5, 128}, {3013, 2.25, 136}};
+  std::string items;
+  for (const auto &g : golden) items += OptionItem(g.id, g.value);
+  items += OptionItem(3003, 1.9);  // American, the value truncated
+  items += OptionItem(3005, 20260925);
+  items += OptionItem(77, 9.0);  // no such figure
+  ASSERT_TRUE(client_.Feed(Frame(8, OptionFigures(items))));
+  const OptionsData *d = centre->FindOptionsData(key);
+  ASSERT_NE(d, nullptr);
+  const auto *bytes = reinterpret_cast<const uint8_t *>(d);
+  for (const auto &g : golden) EXPECT_EQ(std::memcmp(bytes + g.position, &g.value, 8), 0) << g.id;
+  EXPECT_EQ(+d->exerciseStyle, 1);
+  EXPECT_EQ(+d->expireDate, MakePackedDateTime(2026, 9, 25, 0, 0));
+  EXPECT_EQ(+d->exerciseStart, 0u);
+  EXPECT_EQ(+d->exerciseEnd, +d->expireDate);
+  EXPECT_EQ(bytes[60], 1);
+  EXPECT_EQ(SentFlags(), std::vector<uint32_t>{0x10004});
+}
+
+TEST_F(RealRecordTest, ExpiryDateSetsTheExerciseWindowByStyle) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  const STKPTR key(0, 0, 0);
+  const PackedDateTime expiry = MakePackedDateTime(2026, 6, 19, 0, 0);
+  const struct {
+    int32_t style;
+    PackedDateTime start, end;
+  } cases[] = {{0, expiry, expiry}, {1, 0, expiry}, {2, 111, expiry}};
+  for (const auto &c : cases) {
+    OptionsData data{};
+    data.exerciseStyle = c.style;
+    data.exerciseStart = 111;
+    data.exerciseEnd = 222;
+    centre->SetOptionsData(key, data);
+    ASSERT_TRUE(client_.Feed(Frame(8, OptionFigures(OptionItem(3005, 20260619)))));
+    const OptionsData *d = centre->FindOptionsData(key);
+    EXPECT_EQ(+d->exerciseStart, c.start) << c.style;
+    EXPECT_EQ(+d->exerciseEnd, c.end) << c.style;
+  }
+}
+
+TEST_F(RealRecordTest, OptionFiguresCountWholeItemsOnly) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  const STKPTR key(0, 0, 0);
+  centre->SetOptionsData(key, OptionsData{});
+  // 43 bytes: two items; a third cut short is not read.
+  const std::string two = OptionItem(3009, 0.4) + OptionItem(3010, 0.02);
+  ASSERT_TRUE(client_.Feed(Frame(8, OptionFigures(two + OptionItem(3013, 7.0).substr(0, 9)))));
+  EXPECT_EQ(+centre->FindOptionsData(key)->delta, 0.4);
+  EXPECT_EQ(+centre->FindOptionsData(key)->gamma, 0.02);
+  EXPECT_EQ(+centre->FindOptionsData(key)->vega, 0.0);
+  // Shorter than its head: skipped. A style beyond 32 bits is no style.
+  std::string head = OptionFigures("");
+  ASSERT_TRUE(client_.Feed(Frame(8, head.substr(0, 22))));
+  ASSERT_TRUE(client_.Feed(Frame(8, OptionFigures(OptionItem(3003, 1e12)))));
+  EXPECT_EQ(+centre->FindOptionsData(key)->exerciseStyle, 0);
+  // An option the centre does not hold is left alone, yet reported.
+  ASSERT_TRUE(client_.Feed(Frame(8, OptionFigures(OptionItem(3009, 0.9), "al1005"))));
+  EXPECT_EQ(centre->FindOptionsData(STKPTR(0, 0, 1)), nullptr);
+  EXPECT_EQ(SentFlags(), (std::vector<uint32_t>{0x10004, 0x10004, 0x10004}));
+}
+
 TEST_F(RealRecordTest, RestartCommandIsPostedAndMessageNoticeAsks) {
   ASSERT_TRUE(client_.Feed(Frame(8, Record(30, ""))));
   EXPECT_EQ(client_.messageRequests, 1);
@@ -525,6 +649,13 @@ TEST_F(RealRecordTest, ClockAndStatusPostInOrder) {
   // The market stands at 09:32:00 on 10 March 2010, open.
   ASSERT_TRUE(client_.Feed(Frame(8, clock(20100310, 93200))));
   EXPECT_TRUE(Messages(WM_QUOTE_NOTIFY).empty());
+  // A quote is sent (it has arrived when the walk returns), the clock posted.
+  ASSERT_TRUE(client_.Feed(Frame(8, Record(1, Quote(1)) + clock(20100310, 93201))));
+  ASSERT_EQ(ReceivedMessages().size(), 1u);
+  EXPECT_EQ(ReceivedMessages()[0].wParam, WPARAM{1} << 16 | 5);
+  ASSERT_EQ(Messages(WM_QUOTE_NOTIFY).size(), 2u);
+  EXPECT_EQ(ReceivedMessages()[1].wParam, WPARAM{2});
+  ReceivedMessages().clear();
   ASSERT_TRUE(client_.Feed(Frame(8, clock(20100311, 91000))));
   std::vector<Received> got = Messages(WM_QUOTE_NOTIFY);
   ASSERT_EQ(got.size(), 2u);

@@ -1,0 +1,38 @@
+#include "analytics/OptionsDataCenter.h"
+
+#include <cstring>
+
+OptionsDataCenter *OptionsDataCenter::Get() {
+  return static_cast<OptionsDataCenter *>(DataCenter::GetDataCenter(1));
+}
+
+void OptionsDataCenter::SetOptionsData(const STKPTR &key, const OptionsData &data) { options_[Slot(key)] = data; }
+
+OptionsData *OptionsDataCenter::FindOptionsData(const STKPTR &key) {
+  auto it = options_.find(Slot(key));
+  return it == options_.end() ? nullptr : &it->second;
+}
+
+void OptionsDataCenter::SetOptionsDataBytes(const STKPTR &key, const void *bytes, int position, int length) {
+  OptionsData *data = FindOptionsData(key);
+  if (!data || position < 0 || length < 0 || position > static_cast<int>(sizeof(OptionsData)) - length) return;
+  std::memcpy(reinterpret_cast<uint8_t *>(data) + position, bytes, static_cast<size_t>(length));
+}
+
+void OptionsDataCenter::SetExpireDate(const STKPTR &key, PackedDateTime date) {
+  OptionsData *data = FindOptionsData(key);
+  if (!data) return;
+  data->expireDate = date;
+  switch (data->exerciseStyle) {
+    case 0:
+      data->exerciseStart = date;
+      data->exerciseEnd = date;
+      break;
+    case 1:
+      data->exerciseStart = 0;
+      data->exerciseEnd = date;
+      break;
+    case 2: data->exerciseEnd = date; break;
+    default: break;
+  }
+}

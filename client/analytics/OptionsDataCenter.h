@@ -1,0 +1,60 @@
+// The option data centre: one OptionsData record per option, filled from
+// the option file and kept current by the real-time feed's option figures.
+// GUI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "analytics/DataCenter.h"
+#include "foundation/PackedDateTime.h"
+#include "marketdata/StockKeys.h"
+
+#pragma pack(push, 1)
+struct OptionsData {
+  uint8_t definition[48];        // the option's terms as the option file gives them
+  PackedDateTime expireDate;     // 48
+  PackedDateTime exerciseStart;  // 52
+  PackedDateTime exerciseEnd;    // 56
+  uint8_t expireFromFeed;        // 60: 1 once the feed sent an expiry date
+  uint8_t reserved[23];
+  int32_t exerciseStyle;         // 84: 0 European, 1 American, 2 Bermudan
+  double historicalVolatility;   // 88
+  double impliedVolatility;      // 96
+  double delta;                  // 104
+  double gamma;                  // 112
+  double rho;                    // 120
+  double theta;                  // 128
+  double vega;                   // 136
+};
+#pragma pack(pop)
+static_assert(sizeof(OptionsData) == 144);
+static_assert(offsetof(OptionsData, expireFromFeed) == 60);
+static_assert(offsetof(OptionsData, exerciseStyle) == 84);
+static_assert(offsetof(OptionsData, historicalVolatility) == 88);
+static_assert(offsetof(OptionsData, vega) == 136);
+
+class OptionsDataCenter : public CommonDataCenter {
+ public:
+  // The centre of data-centre code 1.
+  static OptionsDataCenter *Get();
+
+  // Enters or replaces the record of an option (the option file's load).
+  void SetOptionsData(const STKPTR &key, const OptionsData &data);
+  // Null when the option is unknown.
+  OptionsData *FindOptionsData(const STKPTR &key);
+  // Copies `length` bytes into the option's record at `position`; nothing
+  // when the option is unknown or the bytes would not lie inside the record.
+  void SetOptionsDataBytes(const STKPTR &key, const void *bytes, int position, int length);
+  // The expiry date and, by the option's exercise style, its exercise
+  // window: European start and end on the expiry, American from 0 to the
+  // expiry, Bermudan only the end. Nothing when the option is unknown.
+  void SetExpireDate(const STKPTR &key, PackedDateTime date);
+
+ private:
+  // Market position and instrument index: the class is no part of the key.
+  static uint32_t Slot(const STKPTR &key) { return key.market | static_cast<uint32_t>(key.index) << 16; }
+
+  std::map<uint32_t, OptionsData> options_;
+};
