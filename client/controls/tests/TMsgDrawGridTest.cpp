@@ -12,9 +12,9 @@ class MsgDrawGridTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     grid_ = new TMsgDrawGrid(form_);
+    grid_->ScrollBars = ssNone;
     grid_->SetParent(form_);
     grid_->SetBounds(10, 10, 300, 200);
-    grid_->ScrollBars = ssNone;
     grid_->SetDefaultColWidth(50);
     grid_->SetDefaultRowHeight(20);
     ShowForm();
