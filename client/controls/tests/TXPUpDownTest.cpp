@@ -211,4 +211,22 @@ TEST_F(XPUpDownTest, NeverErasesAndPaintsItsWholeFace) {
   EXPECT_EQ(Picture(updown_, kNormalLegend), kNormal17x21);
 }
 
+// The horizontal control keeps the standard class's drawing and splits its
+// halves by x.
+TEST_F(XPUpDownTest, HorizontalKeepsTheStandardLookAndSplitsByX) {
+  updown_->SetOrientation(udHorizontal);
+  updown_->SetBounds(200, 100, 30, 15);
+  auto *plain = new TUpDown(form_);
+  plain->SetParent(form_);
+  plain->SetOrientation(udHorizontal);
+  plain->SetBounds(200, 150, 30, 15);
+  Pump();
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(ClientPixel(updown_, x, y), ClientPixel(plain, x, y)) << x << "," << y;
+  Mouse(WM_MOUSEMOVE, 0, {3, 7});
+  EXPECT_EQ(updown_->PartStateValue(), TXPUpDown::stUpHot);
+  Mouse(WM_MOUSEMOVE, 0, {25, 7});
+  EXPECT_EQ(updown_->PartStateValue(), TXPUpDown::stDownHot);
+}
+
 }  // namespace
