@@ -49,6 +49,10 @@ class TXPImgEdit : public TMemo {
   void CreateParams(TCreateParams &params) override;
   void Change() override;
   void Notification(TComponent *component, TOperation operation) override;
+  // On window creation. The class library keeps no opaque-control flag to
+  // drop: the edit never fills its own background (its erase does nothing
+  // and the paint draws only the picture and the text), so the parent's
+  // pixels stay wherever no picture covers them.
   virtual void OnCreate() {}
   void OnMouseMove(WPARAM keys, int x, int y);
   void OnMouseLeave();

@@ -117,6 +117,15 @@ TEST_F(MsgDrawGridTest, TellsOfColumnWidthsAndOfEachFinishedPaint) {
   EXPECT_EQ(widths, 1);
   grid_->SetDefaultColWidth(40);
   EXPECT_EQ(widths, 2);
+  // Sized by dragging a divider in the fixed row.
+  grid_->Options |= goColSizing;
+  const RECT head = grid_->CellRect(1, 0);
+  const int y = (head.top + head.bottom) / 2;
+  SendMessageA(grid_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(head.right, y));
+  SendMessageA(grid_->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(head.right + 15, y));
+  SendMessageA(grid_->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(head.right + 15, y));
+  EXPECT_EQ(grid_->ColWidths(1), 55);
+  EXPECT_EQ(widths, 3);
 
   // Told after the grid has drawn its cells: the cell colour is there.
   const COLORREF cellColour = RGB(10, 200, 30);
