@@ -132,6 +132,7 @@ void TCustomGrid::SetDefaultColWidth(int w) {
   defaultColWidth_ = std::max(0, w);
   colWidths_.clear();
   Invalidate();
+  ColWidthsChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int h) {
@@ -147,8 +148,10 @@ int TCustomGrid::ColWidths(int col) const {
 
 void TCustomGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) return;
+  const int old = ColWidths(col);
   colWidths_[col] = std::max(0, width);
   Invalidate();
+  if (ColWidths(col) != old) ColWidthsChanged();
 }
 
 int TCustomGrid::RowHeights(int row) const {

@@ -120,6 +120,9 @@ class TCustomGrid : public TCustomControl {
   virtual void DrawCell(int ACol, int ARow, RECT rect, TGridDrawState state);
   virtual bool SelectCell(int ACol, int ARow);
   virtual std::string GetEditText(int ACol, int ARow) { return {}; }
+  // After a column width changed (set, sized by dragging, or all of them
+  // through DefaultColWidth).
+  virtual void ColWidthsChanged() {}
   virtual void SetEditText(int ACol, int ARow, const std::string &text) {}
   void FocusCell(int col, int row, bool moveAnchor);
   // Moves column `from` to the place of `to`; the columns between shift
