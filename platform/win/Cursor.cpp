@@ -175,7 +175,13 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   }
   if (!instance) return Refuse();
   // The program's own cursor: a file of the program's "res" folder.
-  const std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : name;
+  std::string key;
+  if (IS_INTRESOURCE(name)) {
+    key = "#";
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+  } else {
+    key = name;
+  }
   std::string lower = key;
   for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   {

@@ -192,7 +192,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
   int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
                                                      static_cast<DWORD>(distance))
                               : distance;
-  int64_t target;
+  int64_t target = 0;
   if (!TargetPosition(*f, move, moveMethod, &target)) return INVALID_SET_FILE_POINTER;
   // Without a high part the position must fit the 32-bit result.
   if (!distanceHigh && target >= static_cast<int64_t>(INVALID_SET_FILE_POINTER)) {
@@ -209,7 +209,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD moveMethod) {
   auto f = platform::LookupFile(file);
   if (!f) return FALSE;
-  int64_t target;
+  int64_t target = 0;
   if (!TargetPosition(*f, distance.QuadPart, moveMethod, &target) || !MoveTo(*f, target)) return FALSE;
   if (newPosition) newPosition->QuadPart = target;
   return TRUE;
