@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -74,6 +75,11 @@ class InfoServer : public Service {
   void Queue(Reply reply);
   void Queue(const std::string &bytes, bool close = false) { Queue(Reply{bytes, {}, close}); }
 
+  // Data mode: the frames answering a request other than the login (none:
+  // not answered here, e.g. a DataDesk's Answer).
+  using DataAnswerer = std::function<std::vector<std::string>(const Frame &request)>;
+  void SetDataAnswerer(DataAnswerer answerer);
+
   std::vector<ReceivedFrame> Received() const;
   // Waits up to `ms` for at least n frames.
   bool WaitForFrames(size_t n, int ms) const;
@@ -84,6 +90,8 @@ class InfoServer : public Service {
  private:
   std::string LoginAnswer(const Frame &request, const std::string &address);
   bool SendReply(int fd, const Reply &reply);
+  // 1 when the data answerer answered, -1 when the answer could not be sent, 0 otherwise.
+  int AnswerData(int fd, const Frame &request);
 
   const Universe universe_;
   mutable std::mutex mutex_;
@@ -94,6 +102,7 @@ class InfoServer : public Service {
   bool compress_ = false;
   std::deque<Reply> script_;
   std::vector<ReceivedFrame> received_;
+  DataAnswerer answerer_;
 };
 
 }  // namespace mdserver
