@@ -12,17 +12,14 @@
 #include "platform/win/WinFile.h"
 #include "platform/win/WinHandle.h"
 
-namespace {
-
-// The code names a file: nothing that could reach another folder or device.
-bool IsFileSafeCode(const char *code) {
-  if (!*code) return false;
-  for (const char *p = code; *p; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':' || *p == '.' || static_cast<unsigned char>(*p) < 32) return false;
+bool IsFileSafeCode(const char *code, size_t size) {
+  if (size == 0 || !*code) return false;
+  for (size_t i = 0; i < size && code[i]; ++i) {
+    const char c = code[i];
+    if (c == '\\' || c == '/' || c == ':' || c == '.' || static_cast<unsigned char>(c) < 32) return false;
+  }
   return true;
 }
-
-}  // namespace
 
 bool ResolveReplyHead(const uint8_t *body, int length, int headBytes, int idAt, int codeAt, ReplyTarget *target) {
   *target = ReplyTarget{};
@@ -33,7 +30,7 @@ bool ResolveReplyHead(const uint8_t *body, int length, int headBytes, int idAt, 
   char code[22] = {};
   std::memcpy(code, body + codeAt, 21);
   STKINFO *stock = FindStockByCode(code, index);
-  if (!stock || !IsFileSafeCode(stock->code)) return false;
+  if (!stock || !IsFileSafeCode(stock->code, sizeof stock->code)) return false;
   target->marketIndex = index;
   target->market = MarketDataList[index];
   target->stock = stock;

@@ -13,6 +13,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/InfoReplyFiles.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/MarketRights.h"
 #include "netclient/NameTableReply.h"
@@ -35,6 +36,8 @@ STKINFO *Permitted(int marketIndex, int stockIndex, TMarketData **market) {
   TMarketData *m = MarketDataList[marketIndex];
   if (stockIndex < 0 || stockIndex >= m->loadedCount || !m->stockInfo) return nullptr;
   if (!HasMarketRight(marketIndex, m->GetClassIndex(stockIndex))) return nullptr;
+  // The code names the instrument's files: one that could leave its folder asks nothing.
+  if (!IsFileSafeCode(m->stockInfo[stockIndex].code, sizeof m->stockInfo[stockIndex].code)) return nullptr;
   *market = m;
   return &m->stockInfo[stockIndex];
 }

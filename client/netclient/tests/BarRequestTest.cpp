@@ -99,7 +99,7 @@ FILETIME Written(const std::string &hostPath) {
 class BarRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fixtures::WriteNameTable("sh", {fixtures::MakeStock(0, "600000", "A")});
+    fixtures::WriteNameTable("sh", {fixtures::MakeStock(0, "600000", "A"), fixtures::MakeStock(0, "..\\x", "B")});
     fixtures::LoadMarkets({fixtures::MakeMarket(1000, 0, "sh", 8, 100, 930, 1500, {{1, "A", {{930, 1500}}}})});
     ASSERT_EQ(MarketCount, 1);
     market_ = MarketDataList[0];
@@ -213,6 +213,21 @@ TEST_F(BarRequestTest, ReloadStopsAtMaxRecordsAndRebuildAsksFromTheLastBar) {
                                              end, 0));
   EXPECT_EQ(start, At(20, 0, 0));
   EXPECT_EQ(end, 0u);
+}
+
+TEST_F(BarRequestTest, ACodeThatWouldLeaveItsFolderTouchesNoFile) {
+  // "..\x" would name "..\data\sh\x.m12" and "..\data\sh\x.wgt".
+  const std::string bars = Bars({At(18, 10, 0), At(19, 10, 0)});
+  TempDir::Write("../data/sh/x.m12", bars);
+  ASSERT_TRUE(SetWritten("../data/sh/x.m12", At(19, 16)));
+  TempDir::Write("../data/sh/x.wgt", "w");
+  ASSERT_TRUE(SetWritten("../data/sh/x.wgt", At(19, 16)));
+  TNormalClnt::RequestBars(0, 1, 0, 1, 0, 0, nullptr);
+  TNormalClnt::RequestWeights(0, 1, nullptr);
+  TNormalClnt::RequestTickHistory(0, 1, nullptr);
+  EXPECT_EQ(InfoRequests.live, 0);
+  EXPECT_EQ(TempDir::Read("../data/sh/x.m12"), bars);
+  EXPECT_TRUE(std::filesystem::exists("../data/sh/x.wgt"));
 }
 
 TEST_F(BarRequestTest, NothingWithoutTheRightToTheClass) {
