@@ -339,7 +339,7 @@ bool TNormalClnt::PrepareBarRequest(int kind, const STKPTR &key, const char *pat
   FileClose(file);
   if (held == 0) return true;
   if (!read) return false;
-  const bool dayFile = barKind == kBarKindDayFile;
+  const bool dayFile = BarFileKind(barKind) == kBarKindDayFile;
   PackedDateTime next = DateOf(last.time);
   PackedDateTimeNextDay(next);
   const PackedDateTime trade = DateOf(market->GetTradeDay());

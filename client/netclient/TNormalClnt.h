@@ -141,7 +141,7 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   char m_szMessage[256] = {};
   LoginInfo m_LoginInfo{};
   char m_szReached[254] = {};  // the host the last Connect went to
-  bool m_bMessagesStored = false;
-  bool m_bWeightsFailed = false;   // a write of the current weights reply failed  // a frame of the current system-message reply was stored
+  bool m_bMessagesStored = false;  // a frame of the current system-message reply was stored
+  bool m_bWeightsFailed = false;   // a write of the current weights reply failed
   InfoReplyState m_ReplyState;     // what the other replies carry from frame to frame
 };

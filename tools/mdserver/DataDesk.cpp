@@ -104,8 +104,10 @@ std::vector<std::string> DataDesk::Answer(const Frame &request) const {
     case kTypeBondValues: return Bonds(request, true);
     case kTypePassword:
       // Accepted when a new password is given.
-      if (request.body.size() == 40 && request.body[28] != '\0') return {FrameBytes(kTypePassword, "\1", request.sequence)};
-      return {FrameBytes(2, std::string("\0\0\x14", 3) + "新密码不能为空。" + std::string(1, '\0'), request.sequence)};
+      if (request.body.size() == 40 && request.body[28] != '\0')
+        return {FrameBytes(kTypePassword, "\1", request.sequence)};
+      return {FrameBytes(2, std::string("\0\0\x14", 3) + "新密码不能为空。" + std::string(1, '\0'),
+                         request.sequence)};
     default: return {};
   }
 }

@@ -68,7 +68,8 @@ class DataRequestTest : public logintest::LoginTest {
     LoginTest::SetUp();
     using fixtures::MakeMarket;
     using fixtures::MakeStock;
-    fixtures::WriteNameTable("sh", {MakeStock(0, "600000", "A"), MakeStock(0, "600036", "B"), MakeStock(0, "000001", "C")});
+    fixtures::WriteNameTable("sh",
+                             {MakeStock(0, "600000", "A"), MakeStock(0, "600036", "B"), MakeStock(0, "000001", "C")});
     fixtures::WriteNameTable("shfe", {MakeStock(0, "cu2406", "D"), MakeStock(0, "al2406", "E")});
     fixtures::LoadMarkets({MakeMarket(1000, 0, "sh", 8, 100, 930, 1500, {{1, "A", {{930, 1130}}}}),
                            MakeMarket(1001, 0, "sz", 8, 100, 930, 1500, {{1, "A", {{930, 1130}}}}),
