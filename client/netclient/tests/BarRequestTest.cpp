@@ -293,10 +293,10 @@ TEST_F(BarRequestTest, RankingNameTableAndBondRequests) {
 
   REQTIME t;
   MakeRequestTime(t, At(20, 9, 30));
-  EXPECT_EQ(t.zero, 0);
-  EXPECT_EQ(t.time, At(20, 9, 30));
+  EXPECT_EQ(+t.zero, 0);  // a packed record: read by value
+  EXPECT_EQ(+t.time, At(20, 9, 30));
   ClearRequestTime(t);
-  EXPECT_EQ(t.time, 0u);
+  EXPECT_EQ(+t.time, 0u);
 }
 
 }  // namespace

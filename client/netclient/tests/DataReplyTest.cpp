@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,63 @@ TEST_F(InfoReplyTest, ShortBodiesOfTheDataRepliesStoreNothing) {
   }
   EXPECT_FALSE(std::filesystem::exists("../data/sh/htrend"));
   EXPECT_FALSE(std::filesystem::exists("../data/sh/nametble.vx"));
+}
+
+}  // namespace
+
+namespace {
+
+// Random bodies of every length for every reply type, with a known market
+// id and code where the heads keep them so that the stores are reached:
+// nothing is read past a body (the sanitizer build checks), only an unknown
+// type or this session's notice ends the link, and no file appears outside
+// the run folder's data, settings and temporary folders.
+TEST_F(InfoReplyTest, RandomBodiesNeverReachPastTheirEnd) {
+  std::filesystem::create_directories("../tmp");
+  std::strcpy(TempFolderPath, "..\\tmp\\");
+  LoginSessionId = 0x5EC0DE;
+  struct Type {
+    uint8_t type;
+    int idAt, codeAt;  // -1: none
+  };
+  const Type types[] = {{2, -1, -1},  {10, 0, 2},  {11, 0, 2},   {12, 1, 3},   {18, 0, 6},
+                        {20, 0, 2},   {30, -1, -1}, {31, 0, 2},  {34, 0, -1},  {51, 6, -1},
+                        {52, -1, -1}, {101, -1, -1}, {120, -1, -1}, {121, -1, -1}, {123, 1, -1}};
+  std::mt19937 random(11);
+  for (const Type &t : types) {
+    SCOPED_TRACE(+t.type);
+    for (int length = 1; length <= 400; length += 1 + length / 16) {
+      for (int frame = 0; frame < 2; ++frame) {
+        std::string body(static_cast<size_t>(length), '\0');
+        for (char &c : body) c = static_cast<char>(random());
+        if (t.idAt >= 0 && length >= t.idAt + 2) body.replace(static_cast<size_t>(t.idAt), 2, "\xE8\x03", 2);
+        if (t.codeAt >= 0 && length >= t.codeAt + 7) body.replace(static_cast<size_t>(t.codeAt), 7, "600000\0", 7);
+        if (t.type == 120 && length >= 12 && random() % 2) {
+          body[0] = static_cast<char>(1 + random() % 3);
+          body[1] = 0;
+          const uint32_t count = static_cast<uint32_t>((length - 12) / 234);
+          std::memcpy(&body[8], &count, 4);
+        }
+        Ask(kReqTrend);
+        EXPECT_EQ(client_.Frame(t.type, static_cast<uint8_t>(frame), 2, body), 0) << length;
+      }
+    }
+  }
+  EXPECT_EQ(client_.Frame(99, 0, 1, "z"), -1);
+  // What the main window would free.
+  Pump();
+  for (const auto &l : wintest::Log())
+    if ((l.message == WM_INFO_NEXT_REQUEST || l.message == WM_CONNECTION_STATE) && l.lParam)
+      MemFree(reinterpret_cast<void *>(l.lParam));
+  for (const auto &e : std::filesystem::recursive_directory_iterator("..")) {
+    const std::string p = std::filesystem::relative(e.path(), "..").generic_string();
+    const std::string top = p.substr(0, p.find('/'));
+    EXPECT_TRUE(top == "data" || top == "cfg" || top == "tmp" || top == "user" || top == "keys" ||
+                top == std::filesystem::current_path().filename().string())
+        << p;
+  }
+  LoginSessionId = 0;
+  TempFolderPath[0] = '\0';
 }
 
 }  // namespace
