@@ -372,7 +372,7 @@ void TNormalClnt::RequestBars(int marketIndex, int stockIndex, int rebuild, int 
   const STKINFO *stock = Permitted(marketIndex, stockIndex, &market);
   if (!stock) return;
   int kind = period;
-  if (period == 3) kind = n > 0 && n % 60 == 0 ? 7 : n > 0 && n % 5 == 0 ? 4 : 1;
+  if (period == 3) kind = n % 60 == 0 ? 7 : n % 5 == 0 ? 4 : 1;  // the file the loader reads
   if (period == 12) kind = 8;
   const int fileKind = BarFileKind(kind);
   InfoRequest r = MakeRequest(kReqBars, marketIndex, *stock, requester);

@@ -6,7 +6,8 @@
 // or not, in pieces when asked, and optionally followed by a close.
 // Data mode (nothing queued): logins are checked against the accounts and
 // answered with the universe's rights, a refusal with its text, or a
-// redirect set for the address the client reached.
+// redirect set for the address the client reached; other requests go to the
+// data answerer when one is set (DataDesk.h).
 #pragma once
 
 #include <cstdint>
