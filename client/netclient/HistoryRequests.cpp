@@ -29,7 +29,10 @@ void Hand(const HistoryRequest &request) {
     case HistoryRequest::kHistoryTrend:
       TNormalClnt::RequestHistoryTrend(m, i, request.date, Token(request.requester));
       break;
-    case HistoryRequest::kBars: break;  // bar requests are not bound yet
+    case HistoryRequest::kBars:
+      TNormalClnt::RequestBars(m, i, request.rebuild, request.period, request.n, request.reload,
+                               Token(request.requester));
+      break;
   }
 }
 

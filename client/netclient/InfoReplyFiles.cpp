@@ -2,24 +2,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/FileUtil.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockKeys.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "platform/win/WinFile.h"
+#include "platform/win/WinHandle.h"
 
-namespace {
-
-// The code names a file: nothing that could reach another folder or device.
-bool IsFileSafeCode(const char *code) {
-  if (!*code) return false;
-  for (const char *p = code; *p; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':' || *p == '.' || static_cast<unsigned char>(*p) < 32) return false;
+bool IsFileSafeCode(const char *code, size_t size) {
+  if (size == 0 || !*code) return false;
+  for (size_t i = 0; i < size && code[i]; ++i) {
+    const char c = code[i];
+    if (c == '\\' || c == '/' || c == ':' || c == '.' || static_cast<unsigned char>(c) < 32) return false;
+  }
   return true;
 }
-
-}  // namespace
 
 bool ResolveReplyHead(const uint8_t *body, int length, int headBytes, int idAt, int codeAt, ReplyTarget *target) {
   *target = ReplyTarget{};
@@ -30,7 +30,7 @@ bool ResolveReplyHead(const uint8_t *body, int length, int headBytes, int idAt, 
   char code[22] = {};
   std::memcpy(code, body + codeAt, 21);
   STKINFO *stock = FindStockByCode(code, index);
-  if (!stock || !IsFileSafeCode(stock->code)) return false;
+  if (!stock || !IsFileSafeCode(stock->code, sizeof stock->code)) return false;
   target->marketIndex = index;
   target->market = MarketDataList[index];
   target->stock = stock;
@@ -52,4 +52,24 @@ void WriteMarketDateTime(const TMarketData &market, uint8_t out[24]) {
   const CDateTime &t = market.marketTime;
   const int32_t fields[6] = {t.second, t.minute, t.hour, t.day, t.month, t.year};
   std::memcpy(out, fields, sizeof fields);
+}
+
+int32_t CreateNewFile(const char *path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(file));
+}
+
+bool ReplaceFileWith(const char *path, const void *bytes, uint32_t n) {
+  const std::string part = std::string(path) + ".new";
+  DeleteFileA(part.c_str());
+  const int32_t file = CreateNewFile(part.c_str());
+  if (file == -1) return false;
+  const bool ok = n == 0 || FileWrite(file, bytes, 1, n) == n;
+  FileClose(file);
+  if (!ok || !MoveFileExA(part.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(part.c_str());
+    return false;
+  }
+  return true;
 }

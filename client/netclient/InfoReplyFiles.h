@@ -3,6 +3,7 @@
 // operations the stores use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "marketdata/MarketRecords.h"
@@ -16,6 +17,10 @@ struct ReplyTarget {
   uint32_t key = 0;          // the instrument key of the notification
 };
 
+// The code (at most `size` bytes) can name a file in its folder: not empty,
+// and nothing that could reach another folder or device.
+bool IsFileSafeCode(const char *code, size_t size);
+
 // The market id at `idAt` and the code (21 bytes) at `codeAt` of a head of
 // `headBytes`. False for a body shorter than the head, an unknown market, or
 // a code that is not an instrument of that market or could leave its folder.
@@ -26,3 +31,19 @@ bool MakeReplyFilePath(const ReplyTarget &target, const char *folder, const char
 
 // The 24-byte date-time that begins the data files.
 void WriteMarketDateTime(const TMarketData &market, uint8_t out[24]);
+
+// Replaces the file with the bytes: written to a file of our own made anew
+// beside it (never one that was there, nor where a link points), then moved
+// over. False, with the file as it was, when any step fails.
+bool ReplaceFileWith(const char *path, const void *bytes, uint32_t n);
+// Creates a file that did not exist (no link followed); -1 when it exists or
+// cannot be made. A FileUtil handle.
+int32_t CreateNewFile(const char *path);
+
+// What a reply of several frames carries from one frame to the next.
+struct InfoReplyState {
+  bool historyTrendRecords = false;  // the history-trend reply brought a record
+  bool historyTrendFailed = false;   // a write of it failed: the day file is gone
+  bool bondsFailed = false;          // a frame of the bond reply was not stored
+  bool rankingFailed = false;        // a frame of the ranking reply was not stored
+};

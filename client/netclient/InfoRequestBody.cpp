@@ -351,3 +351,7 @@ int BuildInfoRequestBody(InfoRequest &r, uint8_t *data, int capacity) {
   }
   return length;
 }
+
+void ClearRequestTime(REQTIME &time) { time = REQTIME{0, 0}; }
+
+void MakeRequestTime(REQTIME &time, uint32_t packedDateTime) { time = REQTIME{0, packedDateTime}; }

@@ -31,3 +31,8 @@ void SetRankBlockLookup(RankBlockLookup lookup);
 // Replaces the 8-bit market index at the start of each 4-byte instrument
 // entry by the market's 16-bit id, in place.
 void MapInstrumentListToIds(uint8_t *entries, int count);
+
+// The 6-byte time of a bar request: a zero word, then the packed date-time
+// (all zero for no time).
+void ClearRequestTime(REQTIME &time);
+void MakeRequestTime(REQTIME &time, uint32_t packedDateTime);

@@ -11,13 +11,17 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/BarReply.h"
+#include "netclient/BondReply.h"
+#include "netclient/ExtNameTableReply.h"
 #include "netclient/HistoryRequests.h"
+#include "netclient/HistoryTrendReply.h"
 #include "netclient/InfoReplyFiles.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NetMessages.h"
 #include "netclient/NameTableReply.h"
+#include "netclient/RankingReply.h"
 #include "netclient/SystemMessageReply.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
@@ -271,8 +275,11 @@ int TNormalClnt::DispatchInfoReply(const uint8_t *body, int length) {
       if (frame.last && m_bMessagesStored) Notify(120, length >= 2 ? static_cast<uint32_t>(body[0] | body[1] << 8) : 0, 0);
       if (frame.last) m_bMessagesStored = false;
       break;
-    // Answered kinds whose data is not stored here yet: they still complete.
-    case 31: case 34: case 101: case 121: case 123: break;
+    case 31: StoreHistoryTrend(body, length, frame.first, frame.last, m_ReplyState); break;
+    case 34: StoreExtNameTable(body, length, frame.last); break;
+    case 101: StoreRankingData(body, length, frame.first, frame.last, m_ReplyState); break;
+    case 121: HandleBondInfoReply(body, length, frame.first, frame.last, m_ReplyState); break;
+    case 123: HandleBondValuesReply(body, length, frame.first, frame.last, m_ReplyState); break;
     default: return -1;
   }
   if (frame.last) CompleteInfoRequest(m_Header);

@@ -14,9 +14,11 @@
 #include <cstdint>
 
 #include "foundation/PackedDateTime.h"
+#include "marketdata/StockKeys.h"
 #include "netclient/ESock.h"
 #include "netclient/InfoFrameHeader.h"
 #include "netclient/InfoFrameReader.h"
+#include "netclient/InfoReplyFiles.h"
 #include "netclient/InfoRequest.h"
 #include "netclient/LCompressLite.h"
 #include "netclient/LoginInfo.h"
@@ -53,6 +55,25 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   static void RequestTrend(int marketIndex, int stockIndex, void *requester);
   static void RequestTicks(int marketIndex, int stockIndex, int count, void *requester);
   static void RequestHistoryTrend(int marketIndex, int stockIndex, PackedDateTime date, void *requester);
+  // Bars of a period (its code, and N for N minutes): newer bars than the
+  // file holds, older ones with the reload flag, all again with rebuild. A
+  // bar file last written on an earlier day first loses that day's bars.
+  static void RequestBars(int marketIndex, int stockIndex, int rebuild, int period, int n, int reload,
+                          void *requester);
+  // Whether to ask for bars (kind 8) or weights (12) of the file at `path`:
+  // start comes in as the bar kind and end as the rebuild flag; both go out
+  // as the times to ask from and to (0: open).
+  static bool PrepareBarRequest(int kind, const STKPTR &key, const char *path, uint32_t &start, uint32_t &end,
+                                int reload);
+  static void RequestWeights(int marketIndex, int stockIndex, void *requester);
+  // A ranking of a column: of block `blockOrCount`, or of the `blockOrCount`
+  // instruments of `list` (a MemAlloc block the request then owns). The
+  // answer goes by routing: 2 to `window`, 0 to the pane whose token it is,
+  // 1 into the quote list's fast-change values.
+  static void RequestSortData(uint32_t cookie, uint32_t columnCode, uint16_t blockOrCount, uint8_t *list,
+                              void *window, uint16_t routing);
+  static void RequestExtNameTable(int marketIndex);
+  static void RequestBondValues(int marketIndex);
   // The next part of a name table after `head` (the 14-byte head of the
   // part received), or the first part when head is null.
   static void RequestNameTable(int marketIndex, const uint8_t *head);
@@ -124,6 +145,7 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   char m_szMessage[256] = {};
   LoginInfo m_LoginInfo{};
   char m_szReached[254] = {};  // the host the last Connect went to
-  bool m_bMessagesStored = false;
-  bool m_bWeightsFailed = false;   // a write of the current weights reply failed  // a frame of the current system-message reply was stored
+  bool m_bMessagesStored = false;  // a frame of the current system-message reply was stored
+  bool m_bWeightsFailed = false;   // a write of the current weights reply failed
+  InfoReplyState m_ReplyState;     // what the other replies carry from frame to frame
 };

@@ -176,6 +176,10 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
       if (!SendReply(fd, reply) || reply.close) return;
       continue;
     }
+    if (const int answered = AnswerData(fd, frame)) {
+      if (answered < 0) return;
+      continue;
+    }
     if (frame.type == kTypeLogin) {
       const std::string answer = LoginAnswer(frame, address);
       if (!net::WriteAll(fd, answer.data(), answer.size())) return;
@@ -192,6 +196,26 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
       if (!net::WriteAll(fd, answer.data(), answer.size())) return;
     }
   }
+}
+
+void InfoServer::SetDataAnswerer(DataAnswerer answerer) {
+  std::lock_guard lock(mutex_);
+  answerer_ = std::move(answerer);
+}
+
+int InfoServer::AnswerData(int fd, const Frame &request) {
+  if (request.type == kTypeLogin || request.type == kTypeHeartbeat) return 0;
+  DataAnswerer answerer;
+  {
+    std::lock_guard lock(mutex_);
+    answerer = answerer_;
+  }
+  if (!answerer) return 0;
+  const std::vector<std::string> frames = answerer(request);
+  if (frames.empty()) return 0;
+  for (const std::string &f : frames)
+    if (!net::WriteAll(fd, f.data(), f.size())) return -1;
+  return 1;
 }
 
 }  // namespace mdserver

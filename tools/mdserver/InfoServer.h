@@ -6,11 +6,13 @@
 // or not, in pieces when asked, and optionally followed by a close.
 // Data mode (nothing queued): logins are checked against the accounts and
 // answered with the universe's rights, a refusal with its text, or a
-// redirect set for the address the client reached.
+// redirect set for the address the client reached; other requests go to the
+// data answerer when one is set (DataDesk.h).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -81,6 +83,11 @@ class InfoServer : public Service {
   void Queue(Reply reply);
   void Queue(const std::string &bytes, bool close = false) { Queue(Reply{bytes, {}, close}); }
 
+  // Data mode: the frames answering a request other than the login (none:
+  // not answered here, e.g. a DataDesk's Answer).
+  using DataAnswerer = std::function<std::vector<std::string>(const Frame &request)>;
+  void SetDataAnswerer(DataAnswerer answerer);
+
   std::vector<ReceivedFrame> Received() const;
   // Waits up to `ms` for at least n frames.
   bool WaitForFrames(size_t n, int ms) const;
@@ -91,6 +98,8 @@ class InfoServer : public Service {
  private:
   std::string LoginAnswer(const Frame &request, const std::string &address);
   bool SendReply(int fd, const Reply &reply);
+  // 1 when the data answerer answered, -1 when the answer could not be sent, 0 otherwise.
+  int AnswerData(int fd, const Frame &request);
 
   const Universe universe_;
   mutable std::mutex mutex_;
@@ -103,6 +112,7 @@ class InfoServer : public Service {
   bool timeEcho_ = true;
   std::deque<Reply> script_;
   std::vector<ReceivedFrame> received_;
+  DataAnswerer answerer_;
 };
 
 }  // namespace mdserver

@@ -75,6 +75,19 @@ class BarReplyTest : public ::testing::Test {
                          static_cast<int>(bars.size()), 0);
   }
 
+  // The file's last-write time in GMT: "day hour:minute".
+  static std::string Written() {
+    HANDLE file = CreateFileA(kFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "no file";
+    FILETIME ft;
+    const bool got = GetFileTime(file, nullptr, nullptr, &ft);
+    CloseHandle(file);
+    SYSTEMTIME st;
+    if (!got || !FileTimeToSystemTime(&ft, &st) || st.wYear != 2024 || st.wMonth != 3) return "bad time";
+    return std::to_string(st.wDay) + " " + std::to_string(st.wHour) + ":" + (st.wMinute < 10 ? "0" : "") +
+           std::to_string(st.wMinute);
+  }
+
   platform::testing::TempDir dir_;
   fixtures::MarketTableScope scope_;
   int32_t savedMax_ = 0;
@@ -125,19 +138,11 @@ TEST_F(BarReplyTest, KeepsAtMostMaxRecordsOldBarsAndDatesTheFile) {
   EXPECT_EQ(Read(), (std::vector<std::pair<uint32_t, int32_t>>{{3, 3}, {4, 4}, {5, 5}}));
 
   // 15:30 in a market eight hours east of GMT.
-  HANDLE file = CreateFileA(kFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  FILETIME ft;
-  ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &ft));
-  CloseHandle(file);
-  SYSTEMTIME st;
-  ASSERT_TRUE(FileTimeToSystemTime(&ft, &st));
-  SCOPED_TRACE(std::to_string(st.wDay) + " " + std::to_string(st.wHour) + ":" + std::to_string(st.wMinute));
-  EXPECT_EQ(st.wYear, 2024);
-  EXPECT_EQ(st.wMonth, 3);
-  EXPECT_EQ(st.wDay, 20);
-  EXPECT_EQ(st.wHour, 7);
-  EXPECT_EQ(st.wMinute, 30);
+  EXPECT_EQ(Written(), "20 7:30");
+  // A night hour (25:10 of the 20th) is 01:10 of the 21st in the market.
+  MarketDataList[0]->marketTime = CDateTime(2024, 3, 20, 25, 10, 0);
+  ASSERT_TRUE(Write({WireBar(Day(6), 6)}));
+  EXPECT_EQ(Written(), "20 17:10");
 }
 
 }  // namespace
