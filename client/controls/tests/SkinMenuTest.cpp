@@ -286,3 +286,66 @@ TEST(SkinMenuStripe, GradientFromDarkToLightOrASolidBand) {
   g_clrMenuDark = kDefaultMenuDark;
   g_clrMenuLight = kDefaultMenuLight;
 }
+
+TEST_F(SkinMenuTest, WithAnimationTheFrameIsCapturedByPrintAndPaintedAgainAtTheFirstSelection) {
+  HMENU menu = CreatePopupMenu();
+  for (UINT id = 1; id <= 3; ++id) AppendMenuA(menu, MF_STRING, id, ("项目" + std::to_string(id)).c_str());
+  COLORREF printed = 0, systemFrame = 0, afterSelection = 0;
+  OnTicks({[&] {
+    HWND window = GetCapture();
+    CSkinMenu &state = *SkinMenus().at(window);
+    state.animate = TRUE;  // as the system setting would have it
+    const RECT w = WindowRectOf(window);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, w.right - w.left, w.bottom - w.top);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT);
+    printed = GetPixel(dc, 3, 3);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    SendMessageA(window, WM_NCPAINT, 1, 0);  // the system's own frame while the menu animates
+    systemFrame = WindowPixel(window, 0, 0);
+    SendMessageA(window, MN_SELECTITEM, 0, 0);
+    afterSelection = WindowPixel(window, 0, 0);
+    EXPECT_EQ(state.firstShow, 0);
+    EndMenu();
+  }});
+  TrackPopupMenuEx(menu, TPM_RETURNCMD, 150, 150, form_->Handle(), nullptr);
+  DestroyMenu(menu);
+  EXPECT_EQ(printed, skintest::kMenuDark);
+  EXPECT_EQ(systemFrame, GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(afterSelection, skintest::kMenuDark);
+}
+
+TEST_F(SkinMenuTest, AContextMenuClearsTheStateThatWaitsForItsMenu) {
+  HMENU menu = CreatePopupMenu(), other = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "一");
+  AppendMenuA(other, MF_STRING, 2, "二");
+  struct Case {
+    const char *name;
+    bool contextMenu;
+    HMENU expected;
+  } cases[] = {{"announced next: taken", false, other}, {"after a context menu: left", true, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HMENU taken = menu;
+    OnTicks({[&] {
+      HWND window = GetCapture();
+      // Shown again without an announced menu: a fresh state that waits.
+      DetachSkinMenu(window);
+      ASSERT_EQ(AttachSkinMenu(window), 1);
+      EXPECT_EQ(SkinMenus().at(window)->menu, nullptr);
+      if (c.contextMenu) OnMenuWindowMessage(form_->Handle(), WM_CONTEXTMENU, 0, 0);
+      OnMenuWindowMessage(form_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(other), 0);
+      taken = SkinMenus().at(window)->menu;
+      EndMenu();
+    }});
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 150, 150, form_->Handle(), nullptr);
+    KillTimer(form_->Handle(), 7);
+    EXPECT_EQ(taken, c.expected);
+    EXPECT_TRUE(SkinMenus().empty());
+  }
+  DestroyMenu(menu);
+  DestroyMenu(other);
+}
