@@ -17,6 +17,7 @@ constexpr int kSeparatorHeight = 9;
 constexpr int kCheckWidth = 20;   // check mark column
 constexpr int kArrowWidth = 16;   // submenu arrow column
 constexpr int kTextPad = 8;
+constexpr int kFrame = 3;         // the frame round the items: a line and two pixels of menu colour
 
 struct Level {
   HMENU menu = nullptr;
@@ -187,6 +188,10 @@ void DrawFrame(HDC dc, HWND window) {
   GetWindowRect(window, &w);
   RECT r{0, 0, w.right - w.left, w.bottom - w.top};
   FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  for (int i = 1; i < kFrame; ++i) {
+    r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_MENU));
+  }
 }
 
 void Notify(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -197,16 +202,30 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Level *level = LevelOf(hwnd);
   switch (message) {
     case MN_SIZEWINDOW:
+      // The window size for the items and the frame of the menu window
+      // itself: a subclass that widens its frame widens the window too.
       if (level && wParam) {
         Layout(*level);
-        RECT client{0, 0, level->client.cx, level->client.cy};
-        RECT w{}, c{};
-        GetWindowRect(hwnd, &w);
-        GetClientRect(hwnd, &c);
-        const int fx = (w.right - w.left) - c.right, fy = (w.bottom - w.top) - c.bottom;
-        return MAKELONG(static_cast<WORD>(client.right + fx), static_cast<WORD>(client.bottom + fy));
+        return MAKELONG(static_cast<WORD>(level->client.cx + 2 * kFrame),
+                        static_cast<WORD>(level->client.cy + 2 * kFrame));
       }
       return 0;
+    case WM_NCCALCSIZE: {
+      if (!lParam) return 0;
+      RECT *r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS *>(lParam)->rgrc[0] : reinterpret_cast<RECT *>(lParam);
+      r->left += kFrame;
+      r->top += kFrame;
+      r->right = std::max(r->left, r->right - kFrame);
+      r->bottom = std::max(r->top, r->bottom - kFrame);
+      return 0;
+    }
+    case WM_NCPAINT: {
+      if (HDC dc = GetWindowDC(hwnd)) {
+        DrawFrame(dc, hwnd);
+        ReleaseDC(hwnd, dc);
+      }
+      return 0;
+    }
     case MN_SELECTITEM: {
       if (!level) return 0;
       const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
