@@ -95,6 +95,11 @@ void InfoServer::CompressReplies(bool on) {
   compress_ = on;
 }
 
+void InfoServer::SetStartupData(const StartupData &data) {
+  std::lock_guard lock(mutex_);
+  startup_ = data;
+}
+
 void InfoServer::Queue(Reply reply) {
   std::lock_guard lock(mutex_);
   script_.push_back(std::move(reply));
@@ -168,6 +173,17 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
     }
     if (scripted) {
       if (!SendReply(fd, reply) || reply.close) return;
+      continue;
+    }
+    std::string startup;
+    {
+      std::lock_guard lock(mutex_);
+      if (startup_ && frame.type != kTypeLogin)
+        for (const Frame &f : StartupAnswer(*startup_, frame))
+          startup += compress_ ? CompressedFrameBytes(f.type, f.body, f.sequence, f.count, f.index) : FrameBytes(f);
+    }
+    if (!startup.empty()) {
+      if (!net::WriteAll(fd, startup.data(), startup.size())) return;
       continue;
     }
     if (frame.type == kTypeLogin) {

@@ -13,11 +13,13 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/mdserver/Frame.h"
 #include "tools/mdserver/Service.h"
+#include "tools/mdserver/StartupData.h"
 #include "tools/mdserver/Universe.h"
 
 namespace mdserver {
@@ -71,6 +73,9 @@ class InfoServer : public Service {
   // Data-mode replies are sent compressed.
   void CompressReplies(bool on);
 
+  // Answers the start-up transfers from this data (after the script).
+  void SetStartupData(const StartupData &data);
+
   void Queue(Reply reply);
   void Queue(const std::string &bytes, bool close = false) { Queue(Reply{bytes, {}, close}); }
 
@@ -93,6 +98,7 @@ class InfoServer : public Service {
   LoginGrant grant_;
   bool compress_ = false;
   std::deque<Reply> script_;
+  std::optional<StartupData> startup_;
   std::vector<ReceivedFrame> received_;
 };
 
