@@ -180,7 +180,7 @@ TEST_F(StartupTest, AFullOnlineStartBringsEverythingUpToDate) {
     ASSERT_EQ(MarketCount, 2);
     TMarketData *shMarket = MarketDataList[0];
     TMarketData *fuMarket = MarketDataList[1];
-    EXPECT_EQ(shMarket->info.classCount, 32);
+    EXPECT_EQ(+shMarket->info.classCount, 32);
     EXPECT_EQ(shMarket->marketState, 2);
     EXPECT_EQ(shMarket->marketTime, CDateTime(2024, 3, 15, 9, 30, 0));
 
@@ -192,7 +192,7 @@ TEST_F(StartupTest, AFullOnlineStartBringsEverythingUpToDate) {
     ASSERT_EQ(shMarket->loadedCount, 2500);
     EXPECT_STREQ(shMarket->stockInfo[2499].code, "62499");
     EXPECT_STREQ(shMarket->stockInfo[2499].name, "name 62499");
-    EXPECT_EQ(shMarket->stockInfo[2499].index, 2499);
+    EXPECT_EQ(+shMarket->stockInfo[2499].index, 2499);
     const std::string names = TempDir::Read("../data/sh/nametbl.vx");
     ASSERT_EQ(names.size(), 2500u * 55);
     EXPECT_EQ(names.substr(55 * 2499, 55), std::string(reinterpret_cast<const char *>(&shMarket->stockInfo[2499]), 55));
