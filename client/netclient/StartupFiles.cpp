@@ -112,8 +112,13 @@ bool IsPlainFileName(const char *name) {
 }
 
 int TNormalClnt::ReadAnswerFrame() {
-  if (!ReadHeader()) return -1;
-  return ReadBody();
+  if (ReadHeader() && ReadBody() >= 0) return m_nBodyLength;
+  // The stream cannot be found again after a broken frame: later transfers
+  // must fail rather than read the rest of this one as their answer.
+  Close();
+  m_nSendCount = 0;
+  m_nBodyLength = 0;
+  return -1;
 }
 
 bool TNormalClnt::SkipRestOfAnswer() {

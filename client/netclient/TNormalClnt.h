@@ -134,7 +134,8 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   int PassRelay();
   InfoFrameCursor Cursor();
   bool ReceiveExactly(void *buffer, int size);
-  // One frame of a blocking answer: the body length, or -1.
+  // One frame of a blocking answer: the body length, or -1 (a broken or
+  // lost frame, after which the connection is closed).
   int ReadAnswerFrame();
   bool IsLastFrame() const { return m_Header.index + 1 >= m_Header.count; }
   // Reads the frames of the current answer left after the one just read.

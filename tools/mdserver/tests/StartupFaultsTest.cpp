@@ -92,6 +92,39 @@ TEST_F(StartupTest, BadMarketTablesAreRefusedAndTheLocalTableStays) {
   server_.Queue(cases[0].answer);
   EXPECT_EQ(client.DownloadMarketInfo(nullptr), 2);
   EXPECT_STREQ(client.Message(), "市场信息下载失败");
+  EXPECT_TRUE(client.IsOpen());
+
+  // A broken frame: the stream is lost, so the connection is closed and
+  // the transfers after it fail at once instead of reading its remains.
+  server_.Queue(mdserver::HeaderBytes('#', 60, 1, 0, 12, 0) + head + U16(1) + "xx");
+  EXPECT_EQ(client.DownloadMarketTable(), -1);
+  EXPECT_FALSE(client.IsOpen());
+  EXPECT_FALSE(client.SyncBlocks());
+  EXPECT_EQ(TempDir::Read("../cfg/mkinfo.cfg"), "held");
+}
+
+TEST_F(StartupTest, WithoutAFileListTheFixedFilesAreFetched) {
+  mdserver::StartupData data;
+  mdserver::TableMarket m;
+  m.id = 1000;
+  m.classes = {Class(10, "A")};
+  data.markets = {m};
+  data.files["holiday.ini"] = {"[Holiday]", 2024010100};
+  server_.SetStartupData(data);
+  TempDir::Write("../cfg/Setting.ini", fixtures::IniText({"[Parameter]", "EnableBonds=0"}));
+  TNormalClnt &client = LoggedIn();
+  ASSERT_EQ(client.DownloadMarketInfo(login_), 0);
+  std::vector<std::string> asked;
+  for (const std::string &body : Sent(206)) asked.push_back(body.substr(0, body.find('\0')));
+  EXPECT_EQ(asked, (std::vector<std::string>{"sysdnlst.ini", "daylight.ini", "holiday.ini", "exwkday.ini", "forfur.ini",
+                                             "forex.ini", "hs300w.ini", "usrmkt.dat", "mktcfgEx.ini", "FridayEx.ini"}));
+  EXPECT_EQ(TempDir::Read("../cfg/holiday.ini"), "[Holiday]");
+  EXPECT_TRUE(Sent(121).empty()) << "bonds switched off";
+  Pump();
+  std::vector<LPARAM> steps;
+  for (const wintest::Logged &l : wintest::Log())
+    if (l.hwnd == login_ && l.message == WM_LOGIN_CONFIG_STEP) steps.push_back(l.lParam);
+  EXPECT_EQ(steps, (std::vector<LPARAM>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 }
 
 TEST_F(StartupTest, NameTableHeadsSetTheClocksAndTheChangedFlags) {
