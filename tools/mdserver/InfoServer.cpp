@@ -95,11 +95,6 @@ void InfoServer::CompressReplies(bool on) {
   compress_ = on;
 }
 
-void InfoServer::SetStartupData(const StartupData &data) {
-  std::lock_guard lock(mutex_);
-  startup_ = data;
-}
-
 void InfoServer::Queue(Reply reply) {
   std::lock_guard lock(mutex_);
   script_.push_back(std::move(reply));
@@ -175,15 +170,8 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
       if (!SendReply(fd, reply) || reply.close) return;
       continue;
     }
-    std::string startup;
-    {
-      std::lock_guard lock(mutex_);
-      if (startup_ && frame.type != kTypeLogin)
-        for (const Frame &f : StartupAnswer(*startup_, frame))
-          startup += compress_ ? CompressedFrameBytes(f.type, f.body, f.sequence, f.count, f.index) : FrameBytes(f);
-    }
-    if (!startup.empty()) {
-      if (!net::WriteAll(fd, startup.data(), startup.size())) return;
+    if (const int answered = AnswerData(fd, frame)) {
+      if (answered < 0) return;
       continue;
     }
     if (frame.type == kTypeLogin) {
@@ -191,6 +179,26 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
       if (!net::WriteAll(fd, answer.data(), answer.size())) return;
     }
   }
+}
+
+void InfoServer::SetDataAnswerer(DataAnswerer answerer) {
+  std::lock_guard lock(mutex_);
+  answerer_ = std::move(answerer);
+}
+
+int InfoServer::AnswerData(int fd, const Frame &request) {
+  if (request.type == kTypeLogin || request.type == kTypeHeartbeat) return 0;
+  DataAnswerer answerer;
+  {
+    std::lock_guard lock(mutex_);
+    answerer = answerer_;
+  }
+  if (!answerer) return 0;
+  const std::vector<std::string> frames = answerer(request);
+  if (frames.empty()) return 0;
+  for (const std::string &f : frames)
+    if (!net::WriteAll(fd, f.data(), f.size())) return -1;
+  return 1;
 }
 
 }  // namespace mdserver

@@ -6,20 +6,20 @@
 // or not, in pieces when asked, and optionally followed by a close.
 // Data mode (nothing queued): logins are checked against the accounts and
 // answered with the universe's rights, a refusal with its text, or a
-// redirect set for the address the client reached.
+// redirect set for the address the client reached; other requests go to the
+// data answerer when one is set (DataDesk.h).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/mdserver/Frame.h"
 #include "tools/mdserver/Service.h"
-#include "tools/mdserver/StartupData.h"
 #include "tools/mdserver/Universe.h"
 
 namespace mdserver {
@@ -73,11 +73,13 @@ class InfoServer : public Service {
   // Data-mode replies are sent compressed.
   void CompressReplies(bool on);
 
-  // Answers the start-up transfers from this data (after the script).
-  void SetStartupData(const StartupData &data);
-
   void Queue(Reply reply);
   void Queue(const std::string &bytes, bool close = false) { Queue(Reply{bytes, {}, close}); }
+
+  // Data mode: the frames answering a request other than the login (none:
+  // not answered here, e.g. a DataDesk's Answer).
+  using DataAnswerer = std::function<std::vector<std::string>(const Frame &request)>;
+  void SetDataAnswerer(DataAnswerer answerer);
 
   std::vector<ReceivedFrame> Received() const;
   // Waits up to `ms` for at least n frames.
@@ -89,6 +91,8 @@ class InfoServer : public Service {
  private:
   std::string LoginAnswer(const Frame &request, const std::string &address);
   bool SendReply(int fd, const Reply &reply);
+  // 1 when the data answerer answered, -1 when the answer could not be sent, 0 otherwise.
+  int AnswerData(int fd, const Frame &request);
 
   const Universe universe_;
   mutable std::mutex mutex_;
@@ -98,8 +102,8 @@ class InfoServer : public Service {
   LoginGrant grant_;
   bool compress_ = false;
   std::deque<Reply> script_;
-  std::optional<StartupData> startup_;
   std::vector<ReceivedFrame> received_;
+  DataAnswerer answerer_;
 };
 
 }  // namespace mdserver

@@ -246,7 +246,9 @@ std::string NameEntryBytes(uint8_t cls, const std::string &code, const std::stri
   return e;
 }
 
-std::vector<Frame> StartupAnswer(const StartupData &d, const Frame &r) {
+namespace {
+
+std::vector<Frame> Answer(const StartupData &d, const Frame &r) {
   switch (r.type) {
     case kVersion: {
       std::string body;
@@ -275,6 +277,15 @@ std::vector<Frame> StartupAnswer(const StartupData &d, const Frame &r) {
     case kBondValues: return BondValues(d, r);
     default: return {};
   }
+}
+
+}  // namespace
+
+std::vector<std::string> StartupAnswer(const StartupData &d, const Frame &r) {
+  std::vector<std::string> bytes;
+  for (const Frame &f : Answer(d, r))
+    bytes.push_back(d.compress ? CompressedFrameBytes(f.type, f.body, f.sequence, f.count, f.index) : FrameBytes(f));
+  return bytes;
 }
 
 }  // namespace mdserver

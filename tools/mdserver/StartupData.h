@@ -75,10 +75,12 @@ struct StartupData {
   uint16_t namePart = 1000;               // instruments per name-table answer
 
   std::vector<std::string> bondsInfo;  // 117-byte records
+
+  bool compress = false;  // the answers' bodies LZW-compressed
 };
 
-// The frames that answer a start-up request, or none when the request is
-// not one of those served here.
-std::vector<Frame> StartupAnswer(const StartupData &data, const Frame &request);
+// The frames (as sent) that answer a start-up request, or none when the
+// request is not one of those served here; an InfoServer data answerer.
+std::vector<std::string> StartupAnswer(const StartupData &data, const Frame &request);
 
 }  // namespace mdserver

@@ -45,8 +45,8 @@ TEST_F(StartupTest, MarketTableStampAndUnchangedAnswer) {
   m.folder = "sh";
   m.classes = {Class(10, "A")};
   data.markets = {m};
-  server_.SetStartupData(data);
-  server_.CompressReplies(true);  // the blocking reader decodes too
+  data.compress = true;  // the blocking reader decodes too
+  Serve(data);
   TNormalClnt &client = LoggedIn();
 
   // "DownEach" (1 unless set): a zero stamp, and the whole table comes.
@@ -110,7 +110,7 @@ TEST_F(StartupTest, WithoutAFileListTheFixedFilesAreFetched) {
   m.classes = {Class(10, "A")};
   data.markets = {m};
   data.files["holiday.ini"] = {"[Holiday]", 2024010100};
-  server_.SetStartupData(data);
+  Serve(data);
   TempDir::Write("../cfg/Setting.ini", fixtures::IniText({"[Parameter]", "EnableBonds=0"}));
   TNormalClnt &client = LoggedIn();
   ASSERT_EQ(client.DownloadMarketInfo(login_), 0);
@@ -157,7 +157,7 @@ TEST_F(StartupTest, NameTableHeadsSetTheClocksAndTheChangedFlags) {
 TEST_F(StartupTest, DownloadedNamesStayInTheirFolder) {
   mdserver::StartupData data;
   data.files["ok.ini"] = {"ok", 2024010100};
-  server_.SetStartupData(data);
+  Serve(data);
   TNormalClnt &client = LoggedIn();
   const size_t before = server_.Received().size();
   for (const char *name : {"..\\cfg.ini", "../x.ini", "c:x.ini", "..", ".", "", "a\x01.ini"}) {
@@ -259,7 +259,7 @@ TEST_F(StartupTest, AShortBlockFileIsFetchedAgain) {
     data.blocks[id] = std::string(1, '\x02') + U32(id) + U16(0);
   }
   data.blockIndexes[2] = index;
-  server_.SetStartupData(data);
+  Serve(data);
   TempDir::Write("../cfg/Block/BlockType.idx", data.blockTypes);
   TempDir::Write("../cfg/Block/Block2.idx", index);
   TempDir::Write("../cfg/Block/5.dat", data.blocks[5]);
@@ -274,7 +274,7 @@ TEST_F(StartupTest, AShortBlockFileIsFetchedAgain) {
 TEST_F(StartupTest, TheUpdateCheckComparesVersions) {
   mdserver::StartupData data;
   data.version = 1020;
-  server_.SetStartupData(data);
+  Serve(data);
   TempDir::Write("version.txt", "1020");
   InstallUpdater();
   TNormalClnt &client = LoggedIn();
@@ -282,7 +282,7 @@ TEST_F(StartupTest, TheUpdateCheckComparesVersions) {
   EXPECT_EQ(UpdaterLog(200), "") << "not started";
 
   data.version = 1021;
-  server_.SetStartupData(data);
+  Serve(data);
   std::filesystem::remove(kUpdaterName);
   EXPECT_EQ(client.CheckForUpdate(nullptr), 2) << "no updater in the program folder";
   EXPECT_FALSE(TempDir::Exists("updater.log"));

@@ -67,6 +67,11 @@ class StartupTest : public logintest::LoginTest {
     LoginTest::TearDown();
   }
 
+  // The stand-in answers the start-up transfers from the data.
+  void Serve(const mdserver::StartupData &data) {
+    server_.SetDataAnswerer([data](const mdserver::Frame &request) { return mdserver::StartupAnswer(data, request); });
+  }
+
   // A client that has logged in, in pNormalClnt.
   TNormalClnt &LoggedIn() {
     delete pNormalClnt;

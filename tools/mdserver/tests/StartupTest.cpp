@@ -102,7 +102,7 @@ int64_t MTimeHour(const char *path) {
 
 TEST_F(StartupTest, AFullOnlineStartBringsEverythingUpToDate) {
   const mdserver::StartupData data = OnlineData();
-  server_.SetStartupData(data);
+  Serve(data);
   TempDir::Write("version.txt", "1020");
   InstallUpdater();
   TNormalClnt &client = LoggedIn();
