@@ -64,10 +64,11 @@ void SetLastWriteTime(const char *path, const FILETIME &time) {
 
 bool IsDotName(std::string_view part) { return part == "." || part == ".."; }
 
-bool SameNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() != tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    char a = text[i], b = tail[i];
+// `lower` in lower case.
+bool SameNoCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i) {
+    char a = text[i], b = lower[i];
     if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
     if (a != b) return false;
   }
@@ -198,7 +199,8 @@ int TNormalClnt::DownloadSystemFiles(HWND window, const char *listFile, int firs
   CommonCalculator splitter;
   for (size_t number = 0; number < keys.size(); ++number) {
     const std::string name = settings->ReadProfileString("SYSCFG", keys[number].c_str(), "", listFile);
-    if (name.size() >= 259 || name.size() >= 32 || SameNoCase(name, "sysdnlst.ini")) continue;
+    // The wire holds 31 characters of a name; the list itself is not listed again.
+    if (name.size() >= 32 || SameNoCase(name, "sysdnlst.ini")) continue;
     if (!IsPlainFileName(name.c_str())) continue;
     DownloadConfigFile(window, name.c_str(), firstStep + static_cast<int>(number));
 

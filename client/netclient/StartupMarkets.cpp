@@ -1,6 +1,7 @@
 // The start-up sequence and its market transfers: the market table that
 // becomes "..\cfg\mkinfo.cfg", and the name-table heads that set each
 // market's clock and tell which name tables changed.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
