@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr uint8_t kSettingsFile = 4;
+
 template <class T>
 T *AllocArray(size_t count) {
   return static_cast<T *>(MemAlloc(sizeof(T) * count));
@@ -162,7 +164,7 @@ void TMarketData::LoadNameTable() {
 bool TMarketData::DownloadTables() {
   if (!pNormalClnt) return false;
   if (pNormalClnt->DownloadNameTable(marketIndex) < 0) {
-    // The session cannot go on without the table: on offline from here.
+    // The session cannot go on without the table: the program goes on offline.
     delete pNormalClnt;
     pNormalClnt = nullptr;
     return false;
@@ -185,7 +187,7 @@ bool TMarketData::LoadTables(bool loadNames, bool synchronise) {
   // Online the feed brings fresh quotes: the snapshot is not read, and the
   // bond values come from the server.
   if (pNormalClnt) {
-    if (ConfigureMgr::Instance()->ReadInt(4, "Parameter", "EnableBonds", 1) > 0 && HasBondClass(this))
+    if (ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "EnableBonds", 1) > 0 && HasBondClass(this))
       pNormalClnt->DownloadBondValues(marketId);
     return true;
   }
