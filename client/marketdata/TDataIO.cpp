@@ -11,11 +11,9 @@
 #include "marketdata/BondLoaders.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
-#include "netclient/NormalClntPtr.h"
+#include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinWindow.h"
-
-void (*TDataIO::syncNameTableHeads)() = nullptr;
 
 namespace {
 
@@ -99,7 +97,7 @@ bool TDataIO::LoadAll(HWND progress) {
     market->InitMarketTime();
     market->UpdateTradeDay();
   }
-  if (pNormalClnt && syncNameTableHeads) syncNameTableHeads();
+  if (pNormalClnt) pNormalClnt->SyncNameTableHeads(true);
 
   bool downEach = ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "DownEach", 1) == 1;
   for (int i = 0; i < MarketCount; ++i) {

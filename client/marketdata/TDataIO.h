@@ -21,10 +21,6 @@ class TDataIO {
   TDataIO &operator=(const TDataIO &) = delete;
 
   bool LoadAll(HWND progress);
-
-  // Compares the name-table heads of every market with the server's and marks
-  // the changed ones; set by the information-server client while one exists.
-  static void (*syncNameTableHeads)();
 };
 
 // True when the folder must be set aside: no file, fewer than 4 bytes, or an

@@ -4,16 +4,19 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
 #include "marketdata/DataRoot.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
-#include "netclient/NormalClntPtr.h"
+#include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinProfile.h"
 
 namespace {
+
+constexpr uint8_t kSettingsFile = 4;
 
 template <class T>
 T *AllocArray(size_t count) {
@@ -159,9 +162,15 @@ void TMarketData::LoadNameTable() {
 }
 
 bool TMarketData::DownloadTables() {
-  // The name-table and company-figure transfers are the information-server
-  // client's; without a client there is nothing to download from.
-  return false;
+  if (!pNormalClnt) return false;
+  if (pNormalClnt->DownloadNameTable(marketIndex) < 0) {
+    // The session cannot go on without the table: the program goes on offline.
+    delete pNormalClnt;
+    pNormalClnt = nullptr;
+    return false;
+  }
+  if (IsStockMarket()) return pNormalClnt->DownloadStockExtras(marketIndex) == 0;
+  return true;
 }
 
 bool TMarketData::LoadTables(bool loadNames, bool synchronise) {
@@ -175,9 +184,13 @@ bool TMarketData::LoadTables(bool loadNames, bool synchronise) {
     }
   }
   nameTableChanged = 0;
-  // Online the bond values come with the information-server client's
-  // transfers and the snapshot is not read: the feed brings fresh quotes.
-  if (pNormalClnt) return true;
+  // Online the feed brings fresh quotes: the snapshot is not read, and the
+  // bond values come from the server.
+  if (pNormalClnt) {
+    if (ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "EnableBonds", 1) > 0 && HasBondClass(this))
+      pNormalClnt->DownloadBondValues(marketId);
+    return true;
+  }
   char path[MAX_PATH];
   if (realData) {
     MakeFilePath(path, sizeof(path), "real");

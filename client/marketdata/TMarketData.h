@@ -26,7 +26,8 @@ class TMarketData {
   // Name table and snapshot (see the .cpp).
   bool LoadTables(bool loadNames, bool synchronise);
   void LoadNameTable();
-  // False while there is no information-server client.
+  // The name table (and a stock market's company figures) from the
+  // information server; a failed table download ends the online session.
   bool DownloadTables();
   void ResetDay(bool alsoTrend);
   void ResetDayFull() { ResetDay(true); }

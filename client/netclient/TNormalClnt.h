@@ -85,6 +85,36 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   // At most 11 characters of the new password are sent.
   static void RequestPasswordChange(const char newPassword[12]);
 
+  // Start-up transfers in blocking mode, on the login thread. Each sends
+  // one request and reads its answer to the last frame; a failed send or
+  // read gives -1 (or false).
+  // 1 the updater was started, 2 it could not be, 0 no update, -1 error.
+  int CheckForUpdate(HWND window);
+  // 0 done, 2 the market table failed ("市场信息下载失败").
+  int DownloadMarketInfo(HWND window);
+  // The market count, or -1; a changed table replaces "..\cfg\mkinfo.cfg".
+  int DownloadMarketTable();
+  // The head records received, or -1; with `compare` each market's
+  // name-table-changed flag is set from the local head file.
+  int SyncNameTableHeads(bool compare);
+  bool DownloadBlockTypes(int *changed);
+  bool DownloadBlockIndex(uint8_t blockType, int *changed);
+  // Adds the block to the batch (unless flushing) and sends the batch when
+  // it holds 10, at the index's last block, or when flushing; 0 or -1.
+  int RequestBlockFiles(uint8_t blockType, uint32_t blockId, uint8_t *batch, int &entries, bool last, bool flush);
+  bool SyncBlocks();
+  bool DownloadConfigFile(HWND window, const char *name, int step);
+  // Every file of the list's section "SYSCFG"; 1.
+  int DownloadSystemFiles(HWND window, const char *listFile, int firstStep);
+  // One file into the folder; a partial download never replaces it.
+  bool DownloadFile(const char *name, const char *folder);
+  bool DownloadBondsInfo();
+  bool DownloadBondValues(uint16_t marketId);
+  // The instruments loaded, 0 when the server refused, or -1.
+  int DownloadNameTable(int marketIndex);
+  // The company figures of a stock market; 0 or -1.
+  int DownloadStockExtras(int marketIndex);
+
   // The asynchronous reader: consumes every complete frame in the receive
   // buffer; false when the stream is broken (the caller closes).
   bool AnalyzeInfoHead();
@@ -129,6 +159,12 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   int PassRelay();
   InfoFrameCursor Cursor();
   bool ReceiveExactly(void *buffer, int size);
+  // One frame of a blocking answer: the body length, or -1 (a broken or
+  // lost frame, after which the connection is closed).
+  int ReadAnswerFrame();
+  bool IsLastFrame() const { return m_Header.index + 1 >= m_Header.count; }
+  // Reads the frames of the current answer left after the one just read.
+  bool SkipRestOfAnswer();
 
   uint8_t m_bAsync = 0;
   InfoFrameHeader m_Header{};

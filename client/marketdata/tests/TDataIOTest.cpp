@@ -5,7 +5,7 @@
 
 #include "DataFixtures.h"
 #include "marketdata/TDataIO.h"
-#include "netclient/NormalClntPtr.h"
+#include "netclient/TNormalClnt.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinFile.h"
 
@@ -34,7 +34,10 @@ class TDataIOTest : public ::testing::Test {
     WriteNameTable("SH", {MakeStock(0, "600000", "A")});
     WriteNameTable("SQ", {MakeStock(0, "cu1005", "B")});
   }
-  void TearDown() override { pNormalClnt = nullptr; }
+  void TearDown() override {
+    delete pNormalClnt;
+    pNormalClnt = nullptr;
+  }
   TempDir dir_;
   MarketTableScope table_;
 };
@@ -96,8 +99,9 @@ TEST_F(TDataIOTest, DataVersionsAndFolderNames) {
 
 TEST_F(TDataIOTest, FailuresStopTheLoadAndReportIt) {
   HWND progress = MakeSubscriberWindow();
-  // A name table that can neither be read nor downloaded.
-  pNormalClnt = reinterpret_cast<TNormalClnt *>(&progress);
+  // A name table that can neither be read nor downloaded: a client without
+  // a connection fails every transfer.
+  pNormalClnt = new TNormalClnt;
   TempDir::Write("../data/ver.id", std::string("\x02\0\0\0", 4));
   TempDir::Write("../cfg/Setting.ini", IniText({"[Parameter]", "DownEach=1"}));
   {
@@ -113,8 +117,8 @@ TEST_F(TDataIOTest, FailuresStopTheLoadAndReportIt) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "下载市场信息失败");
     delete[] text;
+    EXPECT_EQ(pNormalClnt, nullptr) << "the failed download ended the online session";
   }
-  pNormalClnt = nullptr;
 
   // No "mkinfo.cfg": no market and no message.
   TempDir::Write("../cfg/mkinfo.cfg", "");
