@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -95,6 +96,22 @@ class StyledTest : public ::testing::Test {
     std::string s;
     for (int x = from; x <= to; ++x) s += Pixel(control, x, y) == ink ? '#' : '.';
     return s;
+  }
+
+  // An image list of 16 x 16 pictures owned by `owner`, each a solid
+  // colour with a white (transparent) right half.
+  static TImageList *MakeImages(TComponent *owner, std::initializer_list<Rgb> colors) {
+    auto *list = new TImageList(owner);
+    for (Rgb c : colors) {
+      TBitmap bmp;
+      bmp.SetSize(16, 16);
+      bmp.Canvas()->Brush()->SetColor(clWhite);
+      bmp.Canvas()->FillRect(RECT{0, 0, 16, 16});
+      bmp.Canvas()->Brush()->SetColor(c.Ref());
+      bmp.Canvas()->FillRect(RECT{0, 0, 8, 16});
+      list->Add(&bmp, nullptr);
+    }
+    return list;
   }
 
   TForm *form_ = nullptr;

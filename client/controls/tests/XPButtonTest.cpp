@@ -430,22 +430,6 @@ TEST_F(XPButtonTest, FocusShowsARectangleButNotTheHotLook) {
 
 namespace {
 
-// An image list of 16 x 16 pictures, each a solid colour with a white
-// (transparent) right half.
-TImageList *MakeImages(TComponent *owner, std::initializer_list<Rgb> colors) {
-  auto *list = new TImageList(owner);
-  for (Rgb c : colors) {
-    TBitmap bmp;
-    bmp.SetSize(16, 16);
-    bmp.Canvas()->Brush()->SetColor(clWhite);
-    bmp.Canvas()->FillRect(RECT{0, 0, 16, 16});
-    bmp.Canvas()->Brush()->SetColor(c.Ref());
-    bmp.Canvas()->FillRect(RECT{0, 0, 8, 16});
-    list->Add(&bmp, nullptr);
-  }
-  return list;
-}
-
 constexpr Rgb kRed{200, 0, 0}, kGreen{0, 160, 0}, kBlue{0, 0, 180}, kGrey{90, 90, 90};
 
 }  // namespace
