@@ -503,3 +503,18 @@ TEST_F(XPButtonTest, WindowStaysOwnerDrawn) {
   Release(b, {5, 5});
   EXPECT_EQ(SendMessageA(b->Handle(), BM_GETSTATE, 0, 0), BST_FOCUS);
 }
+
+// Freed with the focus, the button is no longer the form's active control,
+// and the next focus change does not report to it.
+TEST_F(XPButtonTest, FreedFocusedButtonIsForgottenByItsForm) {
+  TXPButton *b = Make(75, 23, Look::Normal);
+  auto *other = Place(new TXPButton(form_), 100, 10, 75, 23);
+  b->SetFocus();
+  Pump();
+  ASSERT_EQ(form_->ActiveControl(), b);
+  delete b;
+  EXPECT_EQ(form_->ActiveControl(), nullptr);
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(form_->ActiveControl(), other);
+}
