@@ -8,6 +8,38 @@ namespace {
 constexpr int kBox = 13;
 }
 
+bool ButtonMessage(TWinControl &control, TMessage &message, LRESULT check, bool pressed, TBrush &brush) {
+  HWND hwnd = control.HandleAllocated() ? control.Handle() : nullptr;
+  switch (message.Msg) {
+    case BM_GETSTATE:
+      message.Result = check | (pressed ? BST_PUSHED : 0) | (control.Focused() ? BST_FOCUS : 0);
+      return true;
+    case BM_SETSTYLE:
+      if (hwnd) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | (message.WParam & 0xFFFFu)));
+        if (message.LParam) InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      message.Result = 0;
+      return true;
+    case WM_GETFONT: message.Result = reinterpret_cast<LRESULT>(control.Font()->Handle()); return true;
+    case CN_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(message.WParam);
+      SetTextColor(dc, ColorToRGB(control.Font()->Color()));
+      SetBkColor(dc, ColorToRGB(control.Color()));
+      brush.SetColor(control.Color());
+      message.Result = reinterpret_cast<LRESULT>(brush.Handle());
+      return true;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus is drawn: the look changes with it.
+      control.Invalidate();
+      return false;
+    default: return false;
+  }
+}
+
 // --- TButtonControl ------------------------------------------------------
 
 TButtonControl::TButtonControl(TComponent *AOwner) : TWinControl(AOwner) {
@@ -20,6 +52,7 @@ TButtonControl::TButtonControl(TComponent *AOwner) : TWinControl(AOwner) {
 void TButtonControl::Dispatch(TMessage &message) {
   // A quick second press is a press like the first: two clicks, not one.
   if (message.Msg == WM_LBUTTONDBLCLK) message.Msg = WM_LBUTTONDOWN;
+  if (ButtonMessage(*this, message, CheckBits(), pressed_, brush_)) return;
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       if (CanFocus() && !Focused()) SetFocus();
@@ -89,6 +122,10 @@ void TCheckBox::SetState(TCheckBoxState s) {
   if (s == state_) return;
   state_ = s;
   StateChanged();
+}
+
+LRESULT TCheckBox::CheckBits() const {
+  return state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : 0;
 }
 
 void TCheckBox::Toggle() {

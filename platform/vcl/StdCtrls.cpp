@@ -25,6 +25,7 @@ void TButton::Click() {
 void TButton::Dispatch(TMessage &message) {
   // A quick second press is a press like the first: two clicks, not one.
   if (message.Msg == WM_LBUTTONDBLCLK) message.Msg = WM_LBUTTONDOWN;
+  if (ButtonMessage(*this, message, 0, pressed_, brush_)) return;
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       if (CanFocus() && !Focused()) SetFocus();

@@ -7,6 +7,22 @@
 
 #include "platform/vcl/Controls.h"
 
+// The window system's button messages, states and owner-drawn style.
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr LRESULT BST_CHECKED = 0x0001;
+constexpr LRESULT BST_INDETERMINATE = 0x0002;
+constexpr LRESULT BST_PUSHED = 0x0004;
+constexpr LRESULT BST_FOCUS = 0x0008;
+constexpr DWORD BS_OWNERDRAW = 0x0000000B;
+
+// What the push button, the check box and the radio button answer alike:
+// BM_GETSTATE (`check` with the pushed and focus bits), BM_SETSTYLE (the
+// low word of the window style), WM_GETFONT, the parent's WM_CTLCOLORBTN
+// (the control's colour, in `brush`), and a repaint when the focus comes
+// or goes. True when the message is answered.
+bool ButtonMessage(TWinControl &control, TMessage &message, LRESULT check, bool pressed, TBrush &brush);
+
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent *AOwner);
@@ -24,6 +40,9 @@ class TButton : public TWinControl {
   void PaintWindow(HDC dc) override;
   // Held down by the mouse with the pointer over it: drawn pressed.
   bool pressed_ = false;
+
+ private:
+  TBrush brush_;  // answers the parent's WM_CTLCOLORBTN
 };
 
 // The base of the check box and the radio button: a box or a circle and
@@ -39,10 +58,15 @@ class TButtonControl : public TWinControl {
   // What a click does to the state (it then calls OnClick itself).
   virtual void Toggle() = 0;
   virtual void DrawMark(TCanvas &canvas, const RECT &box) = 0;
+  // The check bits of BM_GETSTATE (BST_CHECKED, BST_INDETERMINATE).
+  virtual LRESULT CheckBits() const { return 0; }
   void Click() override;
   void StateChanged();
   bool pressed_ = false;
   bool fromToggle_ = false;
+
+ private:
+  TBrush brush_;  // answers the parent's WM_CTLCOLORBTN
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -62,6 +86,7 @@ class TCheckBox : public TButtonControl {
   void CreateParams(TCreateParams &params) override;
   void Toggle() override;
   void DrawMark(TCanvas &canvas, const RECT &box) override;
+  LRESULT CheckBits() const override;
 
  private:
   TCheckBoxState state_ = cbUnchecked;
@@ -78,6 +103,7 @@ class TRadioButton : public TButtonControl {
   void CreateParams(TCreateParams &params) override;
   void Toggle() override;
   void DrawMark(TCanvas &canvas, const RECT &box) override;
+  LRESULT CheckBits() const override { return checked_ ? BST_CHECKED : 0; }
 
  private:
   bool checked_ = false;

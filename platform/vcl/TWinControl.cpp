@@ -57,6 +57,10 @@ TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   BeginDestroy();
+  // Freed while it is the form's active control: the form forgets it now,
+  // while this is still a window control (by the time the parent removes
+  // the child, the control is a plain TControl).
+  if (TCustomForm *form = GetParentForm(this); form && form != this) form->ControlRemoved(this);
   // Children go first, each taking its own window with it.
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
