@@ -68,6 +68,17 @@ void StoreNameTable(const uint8_t *body, int length, bool lastFrame) {
   if (!lastFrame) return;
 
   const uint32_t start = U16(body + 8), count = U16(body + 10), total = U16(body + 12);
+  // The table in transfer must hold every instrument the heads announced so
+  // far; one that does not is no table, and the transfer starts over.
+  int64_t held = 0;  // no file: nothing arrived yet
+  if (const int32_t file = FileOpen(temp, "rb"); file != -1) {
+    held = FileSize(file) / static_cast<int64_t>(sizeof(STKINFO));
+    FileClose(file);
+  }
+  if (held != static_cast<int64_t>(start + count)) {
+    DeleteFileA(temp);
+    return;
+  }
   if (start + count < total) {
     auto *head = static_cast<uint8_t *>(MemAlloc(kNameTableHead));
     if (head) {

@@ -313,6 +313,20 @@ TEST_F(InfoReplyTest, ANameTableInPartsReplacesTheTableOnlyWhenComplete) {
   EXPECT_EQ(InfoRequests.live, 0);
 }
 
+// A part whose head counts more instruments than its frames carried would
+// let a short table pass for whole: it is dropped and nothing replaced.
+TEST_F(InfoReplyTest, ANameTablePartShortOfItsCountIsDropped) {
+  const std::string before = Slurp("../data/sh/nametbl.vx");
+  std::string part = NamePart(0, 3, 3);
+  part.resize(part.size() - 52);  // the head says 3, two came
+  Ask(kReqNameTable);
+  EXPECT_EQ(client_.Frame(51, 0, 1, part), 0);
+  EXPECT_EQ(Slurp("../data/sh/nametbl.vx"), before);
+  EXPECT_FALSE(std::filesystem::exists("../data/sh/codetemp.vx"));
+  EXPECT_TRUE(Sent(WM_INFO_REPLY).empty());
+  EXPECT_TRUE(Sent(WM_INFO_NEXT_REQUEST).empty());
+}
+
 }  // namespace
 
 namespace {
