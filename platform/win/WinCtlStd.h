@@ -38,6 +38,12 @@ LRESULT CALLBACK ScrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 LRESULT CALLBACK TrackBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform
 
+// A point of 32-bit coordinates (rich edit positions, drag and drop).
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+
 // --- edit ----------------------------------------------------------------
 
 constexpr DWORD ES_LEFT = 0x0000;

@@ -19,11 +19,6 @@ LRESULT CALLBACK RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 void RegisterRichEditClass();
 }  // namespace platform
 
-struct POINTL {
-  LONG x;
-  LONG y;
-};
-
 struct CHARRANGE {
   LONG cpMin;
   LONG cpMax;  // -1: to the end of the text
