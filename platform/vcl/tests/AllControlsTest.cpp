@@ -1,7 +1,7 @@
 // Every standard control on one form, driven by injected input as a user
 // would, and its picture written into the build folder
-// ("all_controls_headless.png"; the X11 tests compare theirs with the same
-// form's).
+// ("all_controls_form.png"; the X11 tests show the same form on a server and
+// compare it with its headless picture).
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -79,7 +79,7 @@ class AllControls : public VclTest {
 
 TEST_F(AllControls, EveryControlShowsAndAnswersInjectedInput) {
   TBitmap shot;
-  ASSERT_TRUE(Shoot(shot, "all_controls_headless.png"));
+  ASSERT_TRUE(Shoot(shot, "all_controls_form.png"));
   EXPECT_EQ(Shown(shot, f.image, POINT{16, 16}), ColorToRGB(clYellow));
   EXPECT_EQ(Shown(shot, f.image, POINT{2, 2}), ColorToRGB(clNavy));
   EXPECT_EQ(Shown(shot, f.paintBox, POINT{5, 5}), ColorToRGB(clTeal));
