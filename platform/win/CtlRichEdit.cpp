@@ -311,6 +311,11 @@ void Paint(HWND hwnd, RichState &s, HDC dc) {
   Layout l = MakeLayout(hwnd, dc, s);
   RevealCaret(hwnd, s, l);
   s.top = std::clamp(s.top, 0, MaxTop(l));
+  if (Style(hwnd) & WS_VSCROLL) {
+    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(l.rows.size()) - 1,
+                   static_cast<UINT>(l.VisibleRows()), s.top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &bar, TRUE);
+  }
   const bool disabled = !IsWindowEnabled(hwnd);
   if (s.ownBackground) {
     HBRUSH brush = CreateSolidBrush(s.background);

@@ -270,6 +270,35 @@ struct SCROLLINFO {
   int nTrackPos;
 };
 
+// --- the frame's scroll bars (WS_HSCROLL, WS_VSCROLL) ---------------------
+// Drawn by DefWindowProcA in the frame beside the client area. A press on
+// one runs the tracking loop there until the button is released: arrows and
+// the track send one WM_VSCROLL / WM_HSCROLL (lParam 0) with their code, the
+// thumb sends SB_THUMBTRACK for each move and SB_THUMBPOSITION at the
+// release; SB_ENDSCROLL ends each press. The window moves the thumb itself
+// (SetScrollPos) when it scrolls. A bar whose range the page covers shows
+// no thumb and takes no press; it is never hidden by itself.
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;  // the "ScrollBar" control itself
+constexpr int SB_BOTH = 3;
+
+constexpr UINT ESB_ENABLE_BOTH = 0;
+constexpr UINT ESB_DISABLE_LTUP = 1;
+constexpr UINT ESB_DISABLE_RTDN = 2;
+constexpr UINT ESB_DISABLE_BOTH = 3;
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO *info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO *info);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // the previous position
+int GetScrollPos(HWND hwnd, int bar);
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL GetScrollRange(HWND hwnd, int bar, int *minPos, int *maxPos);
+// Adds or removes the bar (the window style) and lays the frame out again.
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+
 // --- track bar -------------------------------------------------------------
 // It moves its own thumb and reports each move to its parent with the
 // scroll codes (WM_HSCROLL, or WM_VSCROLL when vertical).
