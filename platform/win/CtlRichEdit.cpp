@@ -507,6 +507,10 @@ LRESULT CALLBACK RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_SIZE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return Edit(hwnd, message, wParam, lParam);
+    case WM_SETTEXT:  // new text shows from its start
+      s.top = 0;
+      s.revealCaret = -1;
+      return Edit(hwnd, message, wParam, lParam);
     case WM_SETCURSOR: {
       POINT at{};
       GetCursorPos(&at);

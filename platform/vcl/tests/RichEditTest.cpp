@@ -292,6 +292,15 @@ TEST_F(RichEdit, TypingArrowsAndScrollingByRows) {
   EXPECT_EQ(rich->SelStart(), caret);
   SendMessageA(rich->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_LT(PointOf(0).y, y0);
+  // New text shows from its first row.
+  rich->SetSelStart(0);
+  UpdateWindow(rich->Handle());
+  SendMessageA(rich->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  UpdateWindow(rich->Handle());
+  ASSERT_LT(PointOf(0).y, y0);
+  rich->SetText(text);
+  UpdateWindow(rich->Handle());
+  EXPECT_EQ(PointOf(0).y, y0);
 }
 
 TEST_F(RichEdit, AFontChangedLaterReachesTheWindow) {
