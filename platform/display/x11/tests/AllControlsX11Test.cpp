@@ -5,6 +5,7 @@
 // program run again in a process of its own with the headless back end
 // (the back end is chosen once per process). Both pictures go next to the
 // test program: "all_controls_headless.png" and "all_controls_x11.png".
+// Clicks made at the server then work the check box and the combo box.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -115,6 +116,25 @@ TEST(AllControlsX11, TheServerShowsTheHeadlessPixels) {
     }
   EXPECT_TRUE(platform::SavePngFile(shown, x11Path));
   EXPECT_EQ(differ, 0) << "first at " << first.x << "," << first.y << "; see " << x11Path;
+
+  // Clicks made at the server reach the controls of the form.
+  auto until = [](auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done() && std::chrono::steady_clock::now() < end) PumpFor(1);
+    return done();
+  };
+  serverprobe::Click(f.check->ClientToScreen(POINT{6, 8}));
+  EXPECT_TRUE(until([&] { return f.check->Checked(); }));
+  serverprobe::Click(f.combo->ClientToScreen(POINT{10, 10}));
+  ASSERT_TRUE(until([&] { return f.combo->DroppedDown(); }));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  SendMessageA(f.combo->Handle(), CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  ASSERT_TRUE(until([&] { return serverprobe::Shown(info.hwndList); }));
+  POINT item{10, 16 + 8};  // the second row
+  ClientToScreen(info.hwndList, &item);
+  serverprobe::Click(item);
+  EXPECT_TRUE(until([&] { return !f.combo->DroppedDown() && f.combo->Text() == "深圳"; }));
   delete f.form;
   serverprobe::Close();
 }
