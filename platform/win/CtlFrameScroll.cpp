@@ -180,76 +180,128 @@ void DrawFrameScrollBars(HWND hwnd, HDC dc) {
   }
 }
 
-void TrackFrameScrollBar(HWND hwnd, WPARAM hit, POINT screen) {
-  const int bar = hit == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ;
-  const bool vertical = Vertical(bar);
-  const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
-  BarInfo b = Read(hwnd, bar);
-  const Geometry g = GeometryOf(hwnd, bar, b);
-  if (!Scrollable(b)) return;
+namespace {
+
+// The press being tracked on this thread: the window holds the capture and
+// a mouse hook takes the window's mouse input until the release, so that
+// the tracking needs no loop of its own.
+struct Tracking {
+  HWND hwnd = nullptr;
+  int bar = SB_VERT;
+  bool thumb = false;
+  int grab = 0;  // where the thumb was taken, from its start
+  Geometry geometry{};
+  BarInfo info{};
+  int trackPos = 0;
+  HHOOK hook = nullptr;
+};
+thread_local Tracking t_track;
+
+UINT ScrollMessage(int bar) { return Vertical(bar) ? WM_VSCROLL : WM_HSCROLL; }
+
+int Along(const Tracking &t, POINT screen) {
   RECT window{};
-  GetWindowRect(hwnd, &window);
-  auto along = [&](POINT p) { return vertical ? p.y - window.top - g.bar.top : p.x - window.left - g.bar.left; };
-  const int at = along(screen);
-  const bool thumb = g.thumb && at >= g.thumbStart && at < g.thumbStart + g.thumbLength;
+  GetWindowRect(t.hwnd, &window);
+  return Vertical(t.bar) ? screen.y - window.top - t.geometry.bar.top : screen.x - window.left - t.geometry.bar.left;
+}
+
+void EndTracking() {
+  Tracking t = t_track;
+  t_track = Tracking{};
+  if (t.hook) UnhookWindowsHookEx(t.hook);
+  if (!t.hwnd) return;
+  if (GetCapture() == t.hwnd) ReleaseCapture();
+  Write(t.hwnd, t.bar, [](BarInfo &info) { info.tracking = false; });
+  if (IsWindow(t.hwnd)) {
+    SendMessageA(t.hwnd, ScrollMessage(t.bar), SB_ENDSCROLL, 0);
+    Redraw(t.hwnd);
+  }
+}
+
+// The thumb follows the pointer: SB_THUMBTRACK for each new value, and
+// SB_THUMBPOSITION for the release.
+void MoveThumb(POINT screen, bool release) {
+  Tracking &t = t_track;
+  const Geometry &g = t.geometry;
+  const int room = g.length - 2 * g.arrow - g.thumbLength;
+  const int start = std::clamp(Along(t, screen) - t.grab - g.arrow, 0, std::max(room, 0));
+  const int span = MaxPos(t.info) - t.info.min;
+  const int v = room > 0 ? t.info.min + (start * span + room / 2) / room : t.info.min;
+  if (v == t.trackPos && !release) return;
+  t.trackPos = v;
+  const HWND hwnd = t.hwnd;
+  const int bar = t.bar;
+  Write(hwnd, bar, [v](BarInfo &info) { info.trackPos = v; });
+  Redraw(hwnd);
+  SendMessageA(hwnd, ScrollMessage(bar), MAKEWPARAM(release ? SB_THUMBPOSITION : SB_THUMBTRACK, v), 0);
+}
+
+bool IsMouseInput(UINT m) {
+  return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
+
+// Sees every message the thread takes: mouse input goes to the press
+// while it lasts, whatever window it was meant for, and the windows get a
+// WM_NULL in its place.
+LRESULT CALLBACK TrackHook(int code, WPARAM remove, LPARAM lParam) {
+  auto *msg = reinterpret_cast<MSG *>(lParam);
+  if (code < 0 || !t_track.hwnd || !msg || !IsMouseInput(msg->message))
+    return CallNextHookEx(t_track.hook, code, remove, lParam);
+  if (!IsWindow(t_track.hwnd) || GetCapture() != t_track.hwnd) {
+    EndTracking();  // the capture went elsewhere: the press is over
+    return CallNextHookEx(nullptr, code, remove, lParam);
+  }
+  const UINT m = msg->message;
+  msg->message = WM_NULL;
+  if (remove != PM_REMOVE) return 0;  // only looked at: it comes again
+  // A move without the button is a release that was not seen.
+  const bool up = m == WM_LBUTTONUP || m == WM_NCLBUTTONUP || (m == WM_MOUSEMOVE && !(msg->wParam & MK_LBUTTON));
+  const bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
+  if ((move || up) && t_track.thumb) MoveThumb(msg->pt, up);
+  if (up) EndTracking();
+  return 0;
+}
+
+}  // namespace
+
+void TrackFrameScrollBar(HWND hwnd, WPARAM hit, POINT screen) {
+  if (t_track.hwnd) EndTracking();
+  Tracking t;
+  t.hwnd = hwnd;
+  t.bar = hit == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ;
+  t.info = Read(hwnd, t.bar);
+  t.geometry = GeometryOf(hwnd, t.bar, t.info);
+  if (!Scrollable(t.info)) return;
+  const Geometry &g = t.geometry;
+  const int at = Along(t, screen);
+  t.thumb = g.thumb && at >= g.thumbStart && at < g.thumbStart + g.thumbLength;
+  t.grab = at - g.thumbStart;
+  t.trackPos = t.info.pos;
   WORD code = SB_ENDSCROLL;
-  if (at < g.arrow) code = (b.disabled & ESB_DISABLE_LTUP) ? SB_ENDSCROLL : SB_LINEUP;
-  else if (at >= g.length - g.arrow) code = (b.disabled & ESB_DISABLE_RTDN) ? SB_ENDSCROLL : SB_LINEDOWN;
-  else if (!thumb) code = at < g.thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
-  const int grab = at - g.thumbStart;
-  if (thumb) {
-    Write(hwnd, bar, [](BarInfo &info) {
+  if (at < g.arrow) code = (t.info.disabled & ESB_DISABLE_LTUP) ? SB_ENDSCROLL : SB_LINEUP;
+  else if (at >= g.length - g.arrow) code = (t.info.disabled & ESB_DISABLE_RTDN) ? SB_ENDSCROLL : SB_LINEDOWN;
+  else if (!t.thumb) code = at < g.thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
+  if (t.thumb) {
+    Write(hwnd, t.bar, [](BarInfo &info) {
       info.tracking = true;
       info.trackPos = info.pos;
     });
   } else if (code != SB_ENDSCROLL) {
-    SendMessageA(hwnd, message, code, 0);
+    SendMessageA(hwnd, ScrollMessage(t.bar), code, 0);
+  }
+  if (!IsWindow(hwnd)) return;
+  // The button may be up already, its release lost (pressed and released
+  // where no window was): then there is nothing to track.
+  MSG pending;
+  if (!(CurrentMouseKeys() & MK_LBUTTON) && !PeekMessageA(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) &&
+      !PeekMessageA(&pending, nullptr, WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK, PM_NOREMOVE)) {
+    if (t.thumb) Write(hwnd, t.bar, [](BarInfo &info) { info.tracking = false; });
+    SendMessageA(hwnd, ScrollMessage(t.bar), SB_ENDSCROLL, 0);
+    return;
   }
   SetCapture(hwnd);
-  int trackPos = b.pos;
-  MSG msg;
-  while (GetCapture() == hwnd) {
-    // The button went up where this loop did not see it: nothing to wait for.
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && !(CurrentMouseKeys() & MK_LBUTTON)) break;
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    // Input queued before the press took the capture comes as the frame's,
-    // with screen points.
-    const bool frame = msg.message == WM_NCMOUSEMOVE || msg.message == WM_NCLBUTTONUP;
-    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP || frame) {
-      const bool up = msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP;
-      POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-      if (!frame) ClientToScreen(msg.hwnd, &p);
-      if (thumb) {
-        const int room = g.length - 2 * g.arrow - g.thumbLength;
-        const int start = std::clamp(along(p) - grab - g.arrow, 0, std::max(room, 0));
-        const int span = MaxPos(b) - b.min;
-        const int v = room > 0 ? b.min + (start * span + room / 2) / room : b.min;
-        if (v != trackPos || up) {
-          trackPos = v;
-          Write(hwnd, bar, [v](BarInfo &info) { info.trackPos = v; });
-          Redraw(hwnd);
-          SendMessageA(hwnd, message, MAKEWPARAM(up ? SB_THUMBPOSITION : SB_THUMBTRACK, v), 0);
-        }
-      }
-      if (up) break;
-    } else if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
-               (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK) ||
-               (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
-      if (msg.message == WM_KEYDOWN) break;  // Escape ends the press where it is
-    } else {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-  if (GetCapture() == hwnd) ReleaseCapture();
-  Write(hwnd, bar, [](BarInfo &info) { info.tracking = false; });
-  if (IsWindow(hwnd)) {
-    SendMessageA(hwnd, message, SB_ENDSCROLL, 0);
-    Redraw(hwnd);
-  }
+  t.hook = SetWindowsHookExA(WH_GETMESSAGE, TrackHook, nullptr, CurrentThreadId());
+  t_track = t;
 }
 
 }  // namespace platform::windowing

@@ -11,8 +11,9 @@ namespace platform::windowing {
 // Draws the window's bars (and the corner between them) into its window
 // context.
 void DrawFrameScrollBars(HWND hwnd, HDC windowDC);
-// A press at a screen point on HTVSCROLL or HTHSCROLL: tracks it until the
-// left button is released.
+// A press at a screen point on HTVSCROLL or HTHSCROLL: sends its code, or
+// takes the thumb, and tracks the mouse input until the left button is
+// released; returns at once.
 void TrackFrameScrollBar(HWND hwnd, WPARAM hit, POINT screen);
 
 }  // namespace platform::windowing

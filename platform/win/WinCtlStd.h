@@ -272,10 +272,11 @@ struct SCROLLINFO {
 
 // --- the frame's scroll bars (WS_HSCROLL, WS_VSCROLL) ---------------------
 // Drawn by DefWindowProcA in the frame beside the client area. A press on
-// one runs the tracking loop there until the button is released: arrows and
-// the track send one WM_VSCROLL / WM_HSCROLL (lParam 0) with their code, the
-// thumb sends SB_THUMBTRACK for each move and SB_THUMBPOSITION at the
-// release; SB_ENDSCROLL ends each press. The window moves the thumb itself
+// one (DefWindowProcA's WM_NCLBUTTONDOWN) takes the capture and the mouse
+// input of the thread until the button is released: arrows and the track
+// send one WM_VSCROLL / WM_HSCROLL (lParam 0) with their code, the thumb
+// sends SB_THUMBTRACK for each move and SB_THUMBPOSITION at the release;
+// SB_ENDSCROLL ends each press. The window moves the thumb itself
 // (SetScrollPos) when it scrolls. A bar whose range the page covers shows
 // no thumb and takes no press; it is never hidden by itself.
 

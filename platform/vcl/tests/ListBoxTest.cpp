@@ -178,6 +178,7 @@ TEST_F(ListBoxTest, TheFrameBarShowsTheRowsInViewAndScrollsTheList) {
   const int thumb = list->ClientHeight() - GetSystemMetrics(SM_CYVSCROLL) - 4;
   clock_.Advance(1000);
   platform::InjectMouse(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{x, thumb});
+  Pump();
   platform::InjectMouse(list->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{x, -40});
   platform::InjectMouse(list->Handle(), WM_LBUTTONUP, 0, POINT{x, -40});
   Pump();

@@ -53,7 +53,11 @@ class FrameScroll : public wintest::WindowTest {
     codes.clear();
     tracked.clear();
     platform::InjectMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, path.front());
-    for (size_t i = 1; i < path.size(); ++i) platform::InjectMouse(hwnd, WM_MOUSEMOVE, MK_LBUTTON, path[i]);
+    Pump();  // the bar holds the mouse from here, wherever it goes
+    for (size_t i = 1; i < path.size(); ++i) {
+      platform::InjectMouse(hwnd, WM_MOUSEMOVE, MK_LBUTTON, path[i]);
+      Pump();
+    }
     platform::InjectMouse(hwnd, WM_LBUTTONUP, 0, path.back());
     Pump();
   }
