@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/win/WinInput.h"
 #include "platform/win/WinTime.h"
@@ -146,17 +147,32 @@ TDateTime TDateTimePicker::Time() const { return value_ - std::floor(value_); }
 
 void TDateTimePicker::SetTime(TDateTime time) { Changed(std::floor(value_) + (time - std::floor(time))); }
 
-std::string TDateTimePicker::DisplayText() const {
-  char text[32];
-  int a, b, c, ms;
-  if (Kind == dtkDate) {
-    DecodeDate(value_, a, b, c);
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", a, b, c);
-  } else {
-    DecodeTime(value_, a, b, c, ms);
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", a, b, c);
+std::string TDateTimePicker::Text(size_t &fieldStart, size_t &fieldLength) const {
+  int parts[3], ms;
+  if (Kind == dtkDate) DecodeDate(value_, parts[0], parts[1], parts[2]);
+  else DecodeTime(value_, parts[0], parts[1], parts[2], ms);
+  const bool longDate = Kind == dtkDate && DateFormat == dfLong;
+  static const char *const kDate[] = {"", "-", "-", ""}, *const kLong[] = {"", "年", "月", "日"},
+                           *const kTime[] = {"", ":", ":", ""};
+  const char *const *separators = Kind == dtkTime ? kTime : longDate ? kLong : kDate;
+  std::string text;
+  for (int i = 0; i < 3; ++i) {
+    text += separators[i];
+    char number[16];
+    if (i == 0 && Kind == dtkDate) std::snprintf(number, sizeof number, "%04d", parts[i]);
+    else std::snprintf(number, sizeof number, longDate ? "%d" : "%02d", parts[i]);
+    if (i == field_) {
+      fieldStart = text.size();
+      fieldLength = std::strlen(number);
+    }
+    text += number;
   }
-  return text;
+  return text + separators[3];
+}
+
+std::string TDateTimePicker::DisplayText() const {
+  size_t start = 0, length = 0;
+  return Text(start, length);
 }
 
 void TDateTimePicker::Step(int delta) {
@@ -209,14 +225,68 @@ void TDateTimePicker::TypeDigit(int digit) {
   Invalidate();
 }
 
+// The month calendar the picker drops down: a pop-up window of its own
+// below the picker that holds the mouse while it is open.
+class TDropDownCalendar : public TMonthCalendar {
+ public:
+  explicit TDropDownCalendar(TDateTimePicker *picker) : TMonthCalendar(picker), picker_(picker) {
+    SetTabStop(false);
+    SetVisible(false);
+    OnClick = [this](TObject *) { picker_->CloseUp(true); };
+  }
+
+ protected:
+  void CreateParams(TCreateParams &params) override {
+    TMonthCalendar::CreateParams(params);
+    params.WinClassName = "TDropDownCalendar";
+    params.Style = WS_POPUP | WS_CLIPCHILDREN;
+    params.WndParent = picker_->Handle();  // the owner: the calendar goes with it
+  }
+  void WndProc(TMessage &message) override {
+    if (message.Msg == WM_LBUTTONDOWN) {
+      const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+      if (p.x < 0 || p.y < 0 || p.x >= Width() || p.y >= Height()) {
+        picker_->CloseUp(false);  // a press elsewhere closes without choosing
+        return;
+      }
+    }
+    if (message.Msg == WM_CAPTURECHANGED && picker_->dropped_ && reinterpret_cast<HWND>(message.LParam) != Handle()) {
+      picker_->CloseUp(false);
+      return;
+    }
+    TMonthCalendar::WndProc(message);
+  }
+  void Paint() override {
+    TMonthCalendar::Paint();
+    canvas_.Brush()->SetColor(clWindowFrame);
+    canvas_.FrameRect(ClientRect());
+  }
+
+ private:
+  TDateTimePicker *picker_;
+};
+
 bool TDateTimePicker::WantsKey(WORD key) const {
+  if (dropped_ && (key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR || key == VK_NEXT)) return true;
   return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+RECT TDateTimePicker::ButtonRect() const {
+  const RECT client = ClientRect();
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  return RECT{client.right - 1 - w, client.top + 1, client.right - 1, client.bottom - 1};
 }
 
 void TDateTimePicker::WndProc(TMessage &message) {
   if (message.Msg == WM_KEYDOWN) {
     WORD key = static_cast<WORD>(message.WParam);
     if (DoKeyDown(key, message.LParam)) return;
+    if (dropped_) {
+      // The open calendar takes the keys: its arrows move the day.
+      if (key == VK_RETURN || key == VK_ESCAPE) CloseUp(key == VK_RETURN);
+      else calendar_->Perform(WM_KEYDOWN, key, message.LParam);
+      return;
+    }
     switch (key) {
       case VK_LEFT: field_ = field_ > 0 ? field_ - 1 : 0; typed_ = -1; digits_ = 0; Invalidate(); break;
       case VK_RIGHT: field_ = field_ < 2 ? field_ + 1 : 2; typed_ = -1; digits_ = 0; Invalidate(); break;
@@ -229,10 +299,19 @@ void TDateTimePicker::WndProc(TMessage &message) {
   if (message.Msg == WM_CHAR) {
     char c = static_cast<char>(message.WParam);
     if (DoKeyPress(c)) return;
-    if (c >= '0' && c <= '9') TypeDigit(c - '0');
+    if (c >= '0' && c <= '9' && !dropped_) TypeDigit(c - '0');
     return;
   }
-  if (message.Msg == WM_LBUTTONDOWN && CanFocus()) SetFocus();
+  if (message.Msg == WM_KILLFOCUS && dropped_) CloseUp(false);
+  if (message.Msg == WM_LBUTTONDOWN) {
+    if (CanFocus()) SetFocus();
+    const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+    const RECT b = ButtonRect();
+    if (HasButton() && p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom) {
+      SetDroppedDown(!dropped_);
+      return;
+    }
+  }
   TCustomControl::WndProc(message);
 }
 
@@ -244,22 +323,72 @@ void TDateTimePicker::Paint() {
   canvas_.Brush()->SetStyle(bsClear);
   canvas_.Rectangle(client);
   canvas_.Font()->Assign(Font());
-  const std::string text = DisplayText();
+  size_t start = 0, length = 0;
+  const std::string text = Text(start, length);
   // The field being edited shows highlighted while the picker has the focus.
-  const size_t starts[] = {0, Kind == dtkDate ? 5u : 3u, Kind == dtkDate ? 8u : 6u};
-  const size_t lengths[] = {Kind == dtkDate ? 4u : 2u, 2u, 2u};
   const int y = (client.bottom - canvas_.TextHeight(text)) / 2;
   canvas_.TextOut(4, y, text);
-  if (Focused()) {
-    const int x = 4 + canvas_.TextWidth(text.substr(0, starts[field_]));
-    const std::string part = text.substr(starts[field_], lengths[field_]);
+  if (Focused() && !dropped_) {
+    const int x = 4 + canvas_.TextWidth(text.substr(0, start));
     canvas_.Brush()->SetStyle(bsSolid);
     canvas_.Brush()->SetColor(clHighlight);
     canvas_.Font()->SetColor(clHighlightText);
-    canvas_.TextOut(x, y, part);
+    canvas_.TextOut(x, y, text.substr(start, length));
   }
   canvas_.Brush()->SetStyle(bsSolid);
+  if (!HasButton()) return;
+  // The drop button: a raised face with a small triangle pointing down.
+  RECT b = ButtonRect();
+  canvas_.Brush()->SetColor(clBtnFace);
+  canvas_.FillRect(b);
+  auto ring = [&](TColor topLeft, TColor bottomRight) {
+    canvas_.Brush()->SetColor(topLeft);
+    canvas_.FillRect(RECT{b.left, b.top, b.right - 1, b.top + 1});
+    canvas_.FillRect(RECT{b.left, b.top, b.left + 1, b.bottom - 1});
+    canvas_.Brush()->SetColor(bottomRight);
+    canvas_.FillRect(RECT{b.left, b.bottom - 1, b.right, b.bottom});
+    canvas_.FillRect(RECT{b.right - 1, b.top, b.right, b.bottom});
+    b = RECT{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+  };
+  if (dropped_) {
+    ring(clBtnShadow, clBtnHighlight);
+  } else {
+    ring(clBtnHighlight, cl3DDkShadow);
+    ring(clBtnFace, clBtnShadow);
+  }
+  canvas_.Brush()->SetColor(Enabled() ? clBtnText : clGrayText);
+  const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2 - 1;
+  for (int i = 0; i < 4; ++i) canvas_.FillRect(RECT{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1});
 }
+
+void TDateTimePicker::SetDroppedDown(bool v) {
+  if (v == dropped_ || (v && (!HasButton() || !Handle()))) return;
+  if (!v) {
+    CloseUp(false);
+    return;
+  }
+  if (!calendar_) calendar_ = new TDropDownCalendar(this);
+  calendar_->SetDate(value_);
+  HWND h = calendar_->Handle();
+  RECT r{};
+  GetWindowRect(handle_, &r);
+  SetWindowPos(h, HWND_TOP, r.left, r.bottom, calendar_->Width(), calendar_->Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  dropped_ = true;
+  SetCapture(h);
+  Invalidate();
+}
+
+void TDateTimePicker::CloseUp(bool accept) {
+  if (!dropped_) return;
+  dropped_ = false;
+  HWND h = calendar_->Handle();
+  if (GetCapture() == h) ReleaseCapture();
+  ShowWindow(h, SW_HIDE);
+  Invalidate();
+  if (accept) SetDate(calendar_->Date());
+}
+
+TMonthCalendar *TDateTimePicker::DropDownCalendar() const { return dropped_ ? calendar_ : nullptr; }
 
 // --- TMonthCalendar --------------------------------------------------------
 

@@ -25,10 +25,18 @@ TDateTime Now();
 TDateTime Date();
 
 enum TDateTimeKind { dtkDate, dtkTime };
+enum TDTDateFormat { dfShort, dfLong };
+enum TDTDateMode { dmComboBox, dmUpDown };
 
-// Shows a date ("yyyy-mm-dd") or a time ("hh:mm:ss"); Left and Right pick
-// a field, Up and Down step it, wrapping within its range; typed digits
-// fill the field.
+class TMonthCalendar;
+class TDropDownCalendar;
+
+// Shows a date ("yyyy-mm-dd", or "yyyy年m月d日" in the long format) or a
+// time ("hh:mm:ss"); Left and Right pick a field, Up and Down step it,
+// wrapping within its range; typed digits fill the field. A date picker in
+// the combo box mode has a button that drops a month calendar down: a click
+// on a day takes it, Enter takes the day the arrows moved to, Escape or a
+// press elsewhere closes it without a change.
 class TDateTimePicker : public TCustomControl {
  public:
   explicit TDateTimePicker(TComponent *AOwner);
@@ -43,6 +51,12 @@ class TDateTimePicker : public TCustomControl {
   // The field being edited: year, month, day or hour, minute, second.
   int Field() const { return field_; }
   std::string DisplayText() const;
+  TDTDateFormat DateFormat = dfShort;
+  TDTDateMode DateMode = dmComboBox;
+  bool DroppedDown() const { return dropped_; }
+  void SetDroppedDown(bool v);
+  // The calendar while it is dropped down, else null.
+  TMonthCalendar *DropDownCalendar() const;
   TNotifyEvent OnChange;
 
  protected:
@@ -51,6 +65,14 @@ class TDateTimePicker : public TCustomControl {
   bool WantsKey(WORD key) const override;
 
  private:
+  friend class TDropDownCalendar;
+  bool HasButton() const { return Kind == dtkDate && DateMode == dmComboBox; }
+  RECT ButtonRect() const;
+  // The text with where the field being edited lies in it.
+  std::string Text(size_t &fieldStart, size_t &fieldLength) const;
+  void CloseUp(bool accept);
+  TDropDownCalendar *calendar_ = nullptr;
+  bool dropped_ = false;
   void Step(int delta);
   void TypeDigit(int digit);
   void Changed(TDateTime value);

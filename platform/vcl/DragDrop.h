@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/win/WinCtlStd.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WinWindow.h"
 
@@ -145,11 +146,6 @@ struct IDropSource : IUnknown {
   // DRAGDROP_S_CANCEL, DRAGDROP_S_DROP or S_OK to go on.
   virtual HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) = 0;
   virtual HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) = 0;
-};
-
-struct POINTL {
-  LONG x;
-  LONG y;
 };
 
 constexpr DWORD DROPEFFECT_NONE = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win/WinCtlStd.h"
 #include "platform/win/WinInput.h"
 
 namespace {
@@ -237,6 +238,7 @@ void TCustomGrid::SetTopLeft(int top, int left) {
   leftCol_ = left;
   if (EditorMode()) HideEditor(true);
   Invalidate();
+  UpdateScrollBars();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -381,33 +383,14 @@ void TCustomGrid::Dispatch(TMessage &message) {
       break;
     }
     case WM_NCLBUTTONDOWN:
-      if (message.WParam == static_cast<WPARAM>(HTVSCROLL) || message.WParam == static_cast<WPARAM>(HTHSCROLL)) {
+      // A press on a scroll bar takes the focus; the bar itself is the frame's.
+      if (message.WParam == static_cast<WPARAM>(HTVSCROLL) || message.WParam == static_cast<WPARAM>(HTHSCROLL))
         if (CanFocus() && !Focused() && !EditorMode()) SetFocus();
-        ScrollBarPress(message.WParam == static_cast<WPARAM>(HTVSCROLL), ScreenToClient(POINT{x, y}));
-        return;
-      }
       break;
-    case WM_NCPAINT:
-      TCustomControl::Dispatch(message);
-      DrawScrollBars();
-      return;
     case WM_MOUSEMOVE:
-      if (thumbDrag_) {
-        const bool vertical = thumbDrag_ == 1;
-        Perform(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(kThumbTrack, ThumbValue(vertical, POINT{x, y})), 0);
-        return;
-      }
       if (sizing_ >= 0) SetColWidths(sizing_, std::max(1, sizingWidth_ + x - sizingStart_));
       break;
     case WM_LBUTTONUP:
-      if (thumbDrag_) {
-        const bool vertical = thumbDrag_ == 1;
-        const int value = ThumbValue(vertical, POINT{x, y});
-        thumbDrag_ = 0;
-        ReleaseCapture();
-        Perform(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(kThumbPosition, value), 0);
-        return;
-      }
       if (sizing_ >= 0) {
         sizing_ = -1;
         ReleaseCapture();
@@ -501,7 +484,7 @@ void TCustomGrid::Paint() {
   for (int r = 0; r < fixedRows_ && y < client.bottom; ++r) drawRow(r, y), y += RowHeights(r) + 1;
   for (int r = topRow_; r < rowCount_ && y < client.bottom; ++r) drawRow(r, y), y += RowHeights(r) + 1;
   // The thumbs follow the scrolled position.
-  DrawScrollBars();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::DrawCell(int ACol, int ARow, RECT rect, TGridDrawState state) {
@@ -573,99 +556,17 @@ void TStringGrid::ColumnMoved(int from, int to) {
   TDrawGrid::ColumnMoved(from, to);
 }
 
-TCustomGrid::BarGeometry TCustomGrid::ScrollBarGeometry(bool vertical) const {
-  BarGeometry g{};
-  const int cw = ClientWidth(), ch = ClientHeight();
-  g.arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
-  if (vertical) g.bar = RECT{cw, 0, cw + GetSystemMetrics(SM_CXVSCROLL), ch};
-  else g.bar = RECT{0, ch, cw, ch + GetSystemMetrics(SM_CYHSCROLL)};
-  g.length = vertical ? ch : cw;
-  // Arrows squeezed into a bar too short for both at full size.
-  if (g.length < 2 * g.arrow) g.arrow = g.length / 2;
-  g.track = g.length - 2 * g.arrow;
-  const int page = std::max(1, vertical ? VisibleRowCount() : VisibleColCount());
-  const int first = vertical ? fixedRows_ : fixedCols_;
-  const int count = vertical ? rowCount_ : colCount_;
-  g.minPos = first;
-  g.maxPos = std::max(first, count - page);
-  const int scrolled = std::max(1, count - first);
-  g.thumbLength = std::clamp(g.track * std::min(page, scrolled) / scrolled, std::min(8, g.track), g.track);
-  const int at = (vertical ? topRow_ : leftCol_) - first;
-  const int span = std::max(1, g.maxPos - g.minPos);
-  g.thumbStart = g.arrow + (g.track - g.thumbLength) * std::min(at, span) / span;
-  return g;
-}
-
-int TCustomGrid::ThumbValue(bool vertical, POINT client) const {
-  const BarGeometry g = ScrollBarGeometry(vertical);
-  const int room = g.track - g.thumbLength;
-  if (room <= 0) return g.minPos;
-  const int start = std::clamp((vertical ? client.y : client.x) - thumbGrab_ - g.arrow, 0, room);
-  return g.minPos + (start * (g.maxPos - g.minPos) + room / 2) / room;
-}
-
-void TCustomGrid::ScrollBarPress(bool vertical, POINT client) {
-  const BarGeometry g = ScrollBarGeometry(vertical);
-  const int at = vertical ? client.y : client.x;
-  WORD code;
-  if (at < g.arrow) code = kLineUp;
-  else if (at >= g.length - g.arrow) code = kLineDown;
-  else if (at < g.thumbStart) code = kPageUp;
-  else if (at >= g.thumbStart + g.thumbLength) code = kPageDown;
-  else {
-    thumbDrag_ = vertical ? 1 : 2;
-    thumbGrab_ = at - g.thumbStart;
-    SetCapture(handle_);
-    return;
-  }
-  Perform(vertical ? WM_VSCROLL : WM_HSCROLL, code, 0);
-}
-
-void TCustomGrid::DrawScrollBars() {
+void TCustomGrid::UpdateScrollBars() {
   if (!handle_) return;
-  const LONG_PTR style = GetWindowLongPtrA(handle_, GWL_STYLE);
-  if (!(style & (WS_VSCROLL | WS_HSCROLL))) return;
-  HDC dc = GetWindowDC(handle_);
-  if (!dc) return;
-  // Window coordinates of the client origin.
-  POINT origin{0, 0};
-  ::ClientToScreen(handle_, &origin);
-  RECT window{};
-  GetWindowRect(handle_, &window);
-  const int dx = origin.x - window.left, dy = origin.y - window.top;
-  TCanvas canvas;
-  canvas.SetHandle(dc);
-  auto shift = [&](RECT &r) {
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
-  };
-  auto box = [&](RECT r) {
-    shift(r);
-    canvas.Brush()->SetColor(clBtnFace);
-    canvas.FillRect(r);
-    canvas.Brush()->SetColor(clBtnShadow);
-    canvas.FrameRect(r);
-  };
-  for (const bool vertical : {true, false}) {
-    if (!(style & (vertical ? WS_VSCROLL : WS_HSCROLL))) continue;
-    const BarGeometry g = ScrollBarGeometry(vertical);
-    RECT track = g.bar;
-    shift(track);
-    canvas.Brush()->SetColor(clScrollBar);
-    canvas.FillRect(track);
-    const RECT &b = g.bar;
-    if (vertical) {
-      box(RECT{b.left, b.top, b.right, b.top + g.arrow});
-      box(RECT{b.left, b.bottom - g.arrow, b.right, b.bottom});
-      box(RECT{b.left, b.top + g.thumbStart, b.right, b.top + g.thumbStart + g.thumbLength});
-    } else {
-      box(RECT{b.left, b.top, b.left + g.arrow, b.bottom});
-      box(RECT{b.right - g.arrow, b.top, b.right, b.bottom});
-      box(RECT{b.left + g.thumbStart, b.top, b.left + g.thumbStart + g.thumbLength, b.bottom});
-    }
+  const LONG style = GetWindowLongA(handle_, GWL_STYLE);
+  if (style & WS_VSCROLL) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, fixedRows_, rowCount_ - 1,
+                  static_cast<UINT>(std::max(1, VisibleRowCount())), topRow_, 0};
+    SetScrollInfo(handle_, SB_VERT, &si, TRUE);
   }
-  canvas.SetHandle(nullptr);
-  ReleaseDC(handle_, dc);
+  if (style & WS_HSCROLL) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, fixedCols_, colCount_ - 1,
+                  static_cast<UINT>(std::max(1, VisibleColCount())), leftCol_, 0};
+    SetScrollInfo(handle_, SB_HORZ, &si, TRUE);
+  }
 }

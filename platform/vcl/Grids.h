@@ -148,17 +148,8 @@ class TCustomGrid : public TCustomControl {
   int topRow_ = 1, leftCol_ = 1, row_ = 1, col_ = 1;
   int sizing_ = -1, sizingStart_ = 0, sizingWidth_ = 0;
   int moving_ = -1;
-  // The scroll bars, drawn by the grid in the frame area the window keeps.
-  struct BarGeometry {
-    RECT bar;  // client coordinates (outside the client area)
-    int length, arrow, track, thumbStart, thumbLength, minPos, maxPos;
-  };
-  BarGeometry ScrollBarGeometry(bool vertical) const;
-  void DrawScrollBars();
-  void ScrollBarPress(bool vertical, POINT client);
-  int ThumbValue(bool vertical, POINT client) const;
-  int thumbDrag_ = 0;  // 1 vertical, 2 horizontal while the thumb is dragged
-  int thumbGrab_ = 0;
+  // The frame's scroll bars show the scrolled rows and columns in view.
+  void UpdateScrollBars();
   TInplaceEdit *editor_ = nullptr;
 };
 

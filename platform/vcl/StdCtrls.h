@@ -193,6 +193,8 @@ class TCustomEdit : public TStdWinControl {
   TNotifyEvent OnChange;
 
  protected:
+  // For an edit over a class built on the edit's (its standard procedure).
+  TCustomEdit(TComponent *AOwner, WNDPROC standard);
   void CreateParams(TCreateParams &params) override;
   void HandleCreated() override;
   void Dispatch(TMessage &message) override;

@@ -31,6 +31,10 @@ void TStdWinControl::Dispatch(TMessage &message) {
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC:
     case CN_CTLCOLORLISTBOX: message.Result = ControlColor(reinterpret_cast<HDC>(message.WParam)); return;
+    case CM_FONTCHANGED:
+      // The window draws with the font it was given: give it the new one.
+      if (handle_) SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+      break;
     default: break;
   }
   TWinControl::Dispatch(message);
@@ -53,7 +57,9 @@ LRESULT TStdWinControl::ControlColor(HDC dc) {
 
 // --- TCustomEdit ---------------------------------------------------------
 
-TCustomEdit::TCustomEdit(TComponent *AOwner) : TStdWinControl(AOwner, platform::EditWindowProc) {
+TCustomEdit::TCustomEdit(TComponent *AOwner) : TCustomEdit(AOwner, platform::EditWindowProc) {}
+
+TCustomEdit::TCustomEdit(TComponent *AOwner, WNDPROC standard) : TStdWinControl(AOwner, standard) {
   SetTabStop(true);
   SetColor(clWindow);
   width_ = 121;

@@ -78,6 +78,11 @@ void TBitmap::SetSize(int width, int height) {
     DeleteDC(screen);
   }
   SetHandle(fresh);
+  if (!fresh && (width == 0 || height == 0)) {
+    // Width and Height are set one at a time: keep the one given so far.
+    width_ = width;
+    height_ = height;
+  }
 }
 
 TCanvas *TBitmap::Canvas() {

@@ -71,9 +71,11 @@ EditState &State(HWND hwnd) {
     return scratch;
   }
   auto *s = new EditState;
-  char buffer[1024];
-  const LRESULT n = DefWindowProcA(hwnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
-  s->text.assign(buffer, static_cast<size_t>(std::max<LRESULT>(n, 0)));
+  // The text the window was made with, whole.
+  const LRESULT length = DefWindowProcA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::string buffer(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+  const LRESULT n = DefWindowProcA(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+  s->text.assign(buffer.data(), static_cast<size_t>(std::clamp<LRESULT>(n, 0, length)));
   if (Style(hwnd) & ES_MULTILINE) s->limit = 0x7FFFFFFE;
   if (Style(hwnd) & ES_PASSWORD) s->password = '*';
   SetPropA(hwnd, kEditProp, s);
@@ -478,6 +480,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       s.limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)) : 0x7FFFFFFE;
       return 0;
     case EM_GETLIMITTEXT: return s.limit;
+    case EM_GETCARETINDEX: return s.caret;
     case EM_SETREADONLY: {
       const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
       SetWindowLongA(hwnd, GWL_STYLE, wParam ? (style | static_cast<LONG>(ES_READONLY)) : (style & ~static_cast<LONG>(ES_READONLY)));

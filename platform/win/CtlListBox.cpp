@@ -65,10 +65,18 @@ int Rows(HWND hwnd, const ListState &s) {
 
 int MaxTop(HWND hwnd, const ListState &s) { return std::max(0, Count(s) - Rows(hwnd, s)); }
 
+// The frame's vertical bar shows the rows in view among all the items.
+void UpdateBar(HWND hwnd, const ListState &s) {
+  if (!(Style(hwnd) & WS_VSCROLL)) return;
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, Count(s) - 1, static_cast<UINT>(Rows(hwnd, s)), s.top, 0};
+  SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
 void SetTop(HWND hwnd, ListState &s, int top) {
   top = std::clamp(top, 0, MaxTop(hwnd, s));
   if (top == s.top) return;
   s.top = top;
+  UpdateBar(hwnd, s);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -125,6 +133,7 @@ void DrawItem(HWND hwnd, ListState &s, HDC dc, int index) {
 }
 
 void Paint(HWND hwnd, ListState &s) {
+  UpdateBar(hwnd, s);  // items come and go without a paint of the frame
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
   if (!dc) return;

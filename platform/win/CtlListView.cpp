@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win/CtlCommon.h"
+#include "platform/win/WinCtlStd.h"
 
 void RegisterHeaderClass();
 void RegisterTabControlClass();
@@ -217,12 +218,24 @@ void Paint(HWND hwnd, ListState &s, HDC dc) {
   if (pre & CDRF_NOTIFYPOSTPAINT) CustomDraw(hwnd, dc, CDDS_POSTPAINT, client, -1, 0, cd);
 }
 
+// The frame's vertical bar, there while the rows do not all fit (it takes
+// width, so the rows that fit stay the same with it).
+void UpdateBar(HWND hwnd, ListState &s) {
+  const int rows = static_cast<int>(s.rows.size());
+  const bool need = !(Style(hwnd) & LVS_NOSCROLL) && rows > RowsVisible(hwnd, s);
+  if (need != ((Style(hwnd) & WS_VSCROLL) != 0)) ShowScrollBar(hwnd, SB_VERT, need);
+  if (!need) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, rows - 1, static_cast<UINT>(RowsVisible(hwnd, s)), s.top, 0};
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
 void Scroll(HWND hwnd, ListState &s, int top) {
   const int maxTop = std::max(0, static_cast<int>(s.rows.size()) - RowsVisible(hwnd, s));
   top = std::clamp(top, 0, maxTop);
   if (top == s.top) return;
   s.top = top;
   InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateBar(hwnd, s);
 }
 
 bool ReadRow(const ListState &s, const LVITEMA *item) {
@@ -250,7 +263,11 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       RemovePropA(hwnd, kProp);
       delete s;
       return 0;
-    case WM_SIZE: LayoutHeader(hwnd, *s); return 0;
+    case WM_SIZE:
+      LayoutHeader(hwnd, *s);
+      Scroll(hwnd, *s, s->top);
+      UpdateBar(hwnd, *s);
+      return 0;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (s->header) SendMessageA(s->header, WM_SETFONT, wParam, lParam);
@@ -398,6 +415,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       s->rows.insert(s->rows.begin() + at, std::move(row));
       if (s->anchor >= at) ++s->anchor;
       InvalidateRect(hwnd, nullptr, TRUE);
+      UpdateBar(hwnd, *s);
       return at;
     }
     case LVM_DELETEITEM: {
@@ -408,6 +426,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       else if (s->anchor > i) --s->anchor;
       Scroll(hwnd, *s, s->top);
       InvalidateRect(hwnd, nullptr, TRUE);
+      UpdateBar(hwnd, *s);
       return TRUE;
     }
     case LVM_DELETEALLITEMS:
@@ -415,6 +434,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       s->top = 0;
       s->anchor = -1;
       InvalidateRect(hwnd, nullptr, TRUE);
+      UpdateBar(hwnd, *s);
       return TRUE;
     case LVM_SETITEMA:
     case LVM_SETITEMTEXTA: {

@@ -1,9 +1,10 @@
 // The standard window frame of the classic look, drawn by DefWindowProcA
 // for WM_NCPAINT: thick and dialog frames as raised edges, a single border,
 // the caption with its text and buttons, client and static edges as
-// sunken ones, and the corner of the scroll bars.
+// sunken ones, and the scroll bars (CtlFrameScroll.cpp).
 #include <string>
 
+#include "platform/win/CtlFrameScroll.h"
 #include "platform/win/WinPaint.h"
 #include "platform/win/WindowInternal.h"
 
@@ -135,20 +136,7 @@ void DrawDefaultFrame(HWND hwnd) {
     Ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
   }
   if (exStyle & WS_EX_STATICEDGE) Ring(dc, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-  // Scroll bars are the controls' own; their area and corner show the face.
-  const int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
-  if (style & WS_VSCROLL) {
-    RECT bar{r.right - sx, r.top, r.right, r.bottom};
-    FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-  }
-  if (style & WS_HSCROLL) {
-    RECT bar{r.left, r.bottom - sy, r.right, r.bottom};
-    FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-  }
-  if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
-    RECT corner{r.right - sx, r.bottom - sy, r.right, r.bottom};
-    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-  }
+  DrawFrameScrollBars(hwnd, dc);
   ReleaseDC(hwnd, dc);
 }
 

@@ -38,6 +38,12 @@ LRESULT CALLBACK ScrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 LRESULT CALLBACK TrackBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform
 
+// A point of 32-bit coordinates (rich edit positions, drag and drop).
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+
 // --- edit ----------------------------------------------------------------
 
 constexpr DWORD ES_LEFT = 0x0000;
@@ -73,6 +79,8 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+// The caret's position (the moving end of the selection).
+constexpr UINT EM_GETCARETINDEX = 0x1512;
 
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
@@ -266,6 +274,36 @@ struct SCROLLINFO {
   int nPos;
   int nTrackPos;
 };
+
+// --- the frame's scroll bars (WS_HSCROLL, WS_VSCROLL) ---------------------
+// Drawn by DefWindowProcA in the frame beside the client area. A press on
+// one (DefWindowProcA's WM_NCLBUTTONDOWN) takes the capture and the mouse
+// input of the thread until the button is released: arrows and the track
+// send one WM_VSCROLL / WM_HSCROLL (lParam 0) with their code, the thumb
+// sends SB_THUMBTRACK for each move and SB_THUMBPOSITION at the release;
+// SB_ENDSCROLL ends each press. The window moves the thumb itself
+// (SetScrollPos) when it scrolls. A bar whose range the page covers shows
+// no thumb and takes no press; it is never hidden by itself.
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;  // the "ScrollBar" control itself
+constexpr int SB_BOTH = 3;
+
+constexpr UINT ESB_ENABLE_BOTH = 0;
+constexpr UINT ESB_DISABLE_LTUP = 1;
+constexpr UINT ESB_DISABLE_RTDN = 2;
+constexpr UINT ESB_DISABLE_BOTH = 3;
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO *info, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO *info);
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // the previous position
+int GetScrollPos(HWND hwnd, int bar);
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL GetScrollRange(HWND hwnd, int bar, int *minPos, int *maxPos);
+// Adds or removes the bar (the window style) and lays the frame out again.
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // --- track bar -------------------------------------------------------------
 // It moves its own thumb and reports each move to its parent with the

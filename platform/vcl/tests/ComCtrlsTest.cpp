@@ -3,6 +3,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/tests/VclTestSupport.h"
 #include "platform/win/WinCtlCommon.h"
+#include "platform/win/WinCtlStd.h"
 #include "platform/win/WinPaint.h"
 
 using namespace vcltest;
@@ -288,4 +289,31 @@ TEST_F(ComCtrlsTest, PageControlShowsOnlyTheActiveSheetInsideThePageArea) {
   EXPECT_EQ(pages->PageCount(), 1);
   EXPECT_EQ(pages->ActivePage(), a);
   EXPECT_TRUE(a->Visible());
+}
+
+TEST_F(ComCtrlsTest, ListShowsAFrameBarWhileItsRowsDoNotFitAndScrollsByIt) {
+  TListView *list = MakeList();
+  form_->Show();
+  Pump();
+  HWND h = list->Handle();
+  EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL);
+  RECT wide{};
+  GetClientRect(h, &wide);
+  for (int i = 0; i < 30; ++i) list->Items()->Add()->SetCaption("60" + std::to_string(1000 + i));
+  ASSERT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL);
+  RECT narrow{};
+  GetClientRect(h, &narrow);
+  EXPECT_EQ(narrow.right, wide.right - GetSystemMetrics(SM_CXVSCROLL));
+  HWND header = reinterpret_cast<HWND>(SendMessageA(h, LVM_GETHEADER, 0, 0));
+  RECT headerRect{};
+  GetClientRect(header, &headerRect);
+  EXPECT_EQ(headerRect.right, narrow.right);  // the header follows the client width
+  const POINT downArrow{narrow.right + 3, narrow.bottom - 3};
+  platform::InjectMouse(h, WM_LBUTTONDOWN, MK_LBUTTON, downArrow);
+  platform::InjectMouse(h, WM_LBUTTONUP, 0, downArrow);
+  Pump();
+  EXPECT_EQ(SendMessageA(h, LVM_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 1);
+  list->Items()->Clear();
+  EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL);
 }

@@ -105,3 +105,66 @@ TEST_F(DateTimeControls, CalendarPicksTheClickedDayAndTurnsMonths) {
 }
 
 }  // namespace
+
+TEST_F(DateTimeControls, PickerDropsACalendarDownAndTakesTheClickedDay) {
+  auto *picker = new TDateTimePicker(form_);
+  picker->SetParent(form_);
+  picker->SetBounds(10, 10, 150, 21);
+  picker->DateFormat = dfLong;
+  picker->SetDate(EncodeDate(2024, 3, 5));
+  EXPECT_EQ(picker->DisplayText(), "2024年3月5日");
+  int changes = 0;
+  picker->OnChange = [&](TObject *) { ++changes; };
+  Pump();
+  auto pressButton = [&] {
+    clock_.Advance(1000);
+    const POINT b{picker->Width() - 8, 10};
+    platform::InjectMouse(picker->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, b);
+    platform::InjectMouse(picker->Handle(), WM_LBUTTONUP, 0, b);
+    Pump();
+  };
+  pressButton();
+  ASSERT_TRUE(picker->DroppedDown());
+  TMonthCalendar *calendar = picker->DropDownCalendar();
+  ASSERT_NE(calendar, nullptr);
+  RECT shown{}, field{};
+  GetWindowRect(calendar->Handle(), &shown);
+  GetWindowRect(picker->Handle(), &field);
+  EXPECT_EQ(shown.left, field.left);
+  EXPECT_EQ(shown.top, field.bottom);
+  EXPECT_EQ(calendar->Date(), EncodeDate(2024, 3, 5));
+  const RECT day = calendar->DayRect(20);
+  platform::InjectMouse(calendar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{day.left + 3, day.top + 3});
+  platform::InjectMouse(calendar->Handle(), WM_LBUTTONUP, 0, POINT{day.left + 3, day.top + 3});
+  Pump();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(calendar->Handle()));
+  EXPECT_EQ(picker->Date(), EncodeDate(2024, 3, 20));
+  EXPECT_EQ(changes, 1);
+
+  // The arrows move the day of the open calendar and Enter takes it;
+  // Escape or a press elsewhere leaves the date as it was.
+  pressButton();
+  Press(VK_RIGHT);
+  Press(VK_RETURN);
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(picker->Date(), EncodeDate(2024, 3, 21));
+  pressButton();
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(picker->Date(), EncodeDate(2024, 3, 21));
+  pressButton();
+  ASSERT_TRUE(picker->DroppedDown());
+  clock_.Advance(1000);
+  platform::InjectMouse(form_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{250, 250});
+  platform::InjectMouse(form_->Handle(), WM_LBUTTONUP, 0, POINT{250, 250});
+  Pump();
+  EXPECT_FALSE(picker->DroppedDown());
+  EXPECT_EQ(picker->Date(), EncodeDate(2024, 3, 21));
+  EXPECT_EQ(changes, 2);
+  // A time picker has no button.
+  picker->Kind = dtkTime;
+  picker->SetDroppedDown(true);
+  EXPECT_FALSE(picker->DroppedDown());
+}

@@ -52,6 +52,15 @@ TEST_F(VclTest, BitmapCanvasKeepsThePictureAcrossResizesAndCopies) {
   EXPECT_EQ(t.At(11, 6), RGB(0, 0, 255));
   EXPECT_EQ(t.At(10, 5), RGB(255, 0, 0));
 
+  // Width and then Height, one at a time, make the picture.
+  TBitmap sized;
+  sized.SetWidth(8);
+  EXPECT_TRUE(sized.Empty());
+  sized.SetHeight(2);
+  EXPECT_FALSE(sized.Empty());
+  EXPECT_EQ(sized.Width(), 8);
+  EXPECT_EQ(sized.Height(), 2);
+
   // Handing the handle out empties the bitmap; the caller owns it.
   HBITMAP h = b.ReleaseHandle();
   EXPECT_TRUE(b.Empty());

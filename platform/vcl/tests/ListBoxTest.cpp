@@ -160,3 +160,27 @@ TEST_F(ListBoxTest, SortedOwnerDrawnItemsKeepTheirObjectsAcrossStyleChanges) {
     EXPECT_EQ(drawn[static_cast<size_t>(i)].selected, i == 2);
   }
 }
+
+TEST_F(ListBoxTest, TheFrameBarShowsTheRowsInViewAndScrollsTheList) {
+  TListBox *list = MakeList(20);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list->Handle(), SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 19);
+  EXPECT_EQ(si.nPage, 5u);
+  const int x = list->ClientWidth() + 3, bottom = list->ClientHeight() - 3;
+  platform::InjectMouse(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{x, bottom});  // the down arrow
+  platform::InjectMouse(list->Handle(), WM_LBUTTONUP, 0, POINT{x, bottom});
+  Pump();
+  EXPECT_EQ(list->TopIndex(), 1);
+  list->SetTopIndex(15);
+  EXPECT_EQ(GetScrollPos(list->Handle(), SB_VERT), 15);
+  // Dragging the thumb back to the top scrolls as it goes.
+  const int thumb = list->ClientHeight() - GetSystemMetrics(SM_CYVSCROLL) - 4;
+  clock_.Advance(1000);
+  platform::InjectMouse(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{x, thumb});
+  Pump();
+  platform::InjectMouse(list->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{x, -40});
+  platform::InjectMouse(list->Handle(), WM_LBUTTONUP, 0, POINT{x, -40});
+  Pump();
+  EXPECT_EQ(list->TopIndex(), 0);
+}

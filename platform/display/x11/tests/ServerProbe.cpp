@@ -59,4 +59,17 @@ void Tap(Key key) {
   XFlush(g_probe);
 }
 
+bool Shown(HWND top) {
+  const Window w = platform::display::x11::WindowOf(top);
+  XWindowAttributes a{};
+  return w && XGetWindowAttributes(g_probe, w, &a) && a.map_state == IsViewable;
+}
+
+void Click(POINT screen) {
+  XTestFakeMotionEvent(g_probe, DefaultScreen(g_probe), screen.x, screen.y, 0);
+  XTestFakeButtonEvent(g_probe, 1, True, 0);
+  XTestFakeButtonEvent(g_probe, 1, False, 0);
+  XFlush(g_probe);
+}
+
 }  // namespace serverprobe

@@ -18,5 +18,9 @@ bool ShownWithFocus(HWND top);
 std::vector<uint32_t> Pixels(HWND top, int &width, int &height);
 enum class Key { Return, Escape };
 void Tap(Key key);
+// The window is mapped on the server.
+bool Shown(HWND top);
+// A press and release of the left button at a screen point, made at the server.
+void Click(POINT screen);
 
 }  // namespace serverprobe
