@@ -26,7 +26,8 @@ using namespace vexon::controls;
 
 namespace {
 
-const std::filesystem::path g_buildFolder = std::filesystem::current_path();
+// Next to the test program, in the build folder, wherever it is run from.
+const std::filesystem::path g_buildFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
 
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
