@@ -131,6 +131,9 @@ class TCustomGrid : public TCustomControl {
   void MoveColumn(int from, int to);
   // Where column `c` is after moving `from` to `to`.
   static int MovedIndex(int c, int from, int to);
+  // Draws the scroll bars at the scrolled position, for a grid that paints
+  // its cells without Paint.
+  void RefreshScrollBars() { DrawScrollBars(); }
 
  private:
   int ColLeft(int col) const;  // client x of a column in view, or -1
