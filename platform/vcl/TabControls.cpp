@@ -37,6 +37,8 @@ TCustomTabControl::TCustomTabControl(TComponent *AOwner) : TNativeControl(AOwner
 
 void TCustomTabControl::CreateWnd() {
   TNativeControl::CreateWnd();
+  hotTab_ = -1;
+  leaveAsked_ = false;  // a new window has asked for nothing yet
   PushTabs();
 }
 

@@ -172,6 +172,18 @@ TEST_F(TabControls, HotTrackingLightsTheTabUnderThePointer) {
   Pump();
   expectLook(2, plain);
   EXPECT_EQ(c->HotTab(), -1);
+
+  // A window made again while a tab was hot asks for its own leave notice.
+  PointerOver(c, L + 10, T + 5);
+  Pump();
+  c->RecreateWnd();
+  Pump();
+  PointerOver(c, L + 12, T + 5);
+  Pump();
+  expectLook(1, hot);
+  PointerAway();
+  Pump();
+  expectLook(1, plain);
 }
 
 TEST_F(TabControls, WithoutHotTrackingThePointerRepaintsNothing) {
