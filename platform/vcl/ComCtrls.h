@@ -216,7 +216,11 @@ class TCustomTabControl : public TNativeControl {
   int TabIndex() const;
   // Set by the program: no events.
   void SetTabIndex(int index);
+  // While set, the tab under the pointer is repainted as the pointer
+  // enters and leaves it.
   bool HotTrack = false;
+  // The tab under the pointer while HotTrack is set; -1 for none.
+  int HotTab() const { return hotTab_; }
   // The page area in client coordinates.
   RECT DisplayRect();
 
@@ -226,6 +230,7 @@ class TCustomTabControl : public TNativeControl {
  protected:
   void CreateWnd() override;
   void CNNotify(TMessage &message) override;
+  void Dispatch(TMessage &message) override;
   bool WantsKey(WORD key) const override { return key == VK_LEFT || key == VK_RIGHT; }
   virtual bool CanChange();
   virtual void Change();
@@ -236,6 +241,11 @@ class TCustomTabControl : public TNativeControl {
   friend class TTabStrings;
   friend class TTabSheet;
   void PushTabs();
+
+ private:
+  void SetHotTab(int index);
+  int hotTab_ = -1;
+  bool leaveAsked_ = false;
 };
 
 class TTabControl : public TCustomTabControl {

@@ -1,4 +1,5 @@
 #include "platform/win/WinCtlCommon.h"
+#include "platform/win/WinInput.h"
 #include "platform/vcl/ComCtrls.h"
 
 // --- tab texts -------------------------------------------------------------
@@ -36,6 +37,8 @@ TCustomTabControl::TCustomTabControl(TComponent *AOwner) : TNativeControl(AOwner
 
 void TCustomTabControl::CreateWnd() {
   TNativeControl::CreateWnd();
+  hotTab_ = -1;
+  leaveAsked_ = false;  // a new window has asked for nothing yet
   PushTabs();
 }
 
@@ -91,6 +94,38 @@ void TCustomTabControl::CNNotify(TMessage &message) {
     tabIndex_ = TabIndex();
     Change();
   }
+}
+
+// Hot tracking: the tab the pointer enters and the one it leaves are
+// repainted, and the window asks to hear when the pointer leaves it.
+void TCustomTabControl::Dispatch(TMessage &message) {
+  if (handle_ && message.Msg == WM_MOUSEMOVE && HotTrack) {
+    TCHITTESTINFO info{};
+    info.pt = POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+    SetHotTab(static_cast<int>(SendMessageA(handle_, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))));
+    if (!leaveAsked_) {
+      TRACKMOUSEEVENT track{};
+      track.cbSize = sizeof track;
+      track.dwFlags = TME_LEAVE;
+      track.hwndTrack = handle_;
+      track.dwHoverTime = HOVER_DEFAULT;
+      leaveAsked_ = TrackMouseEvent(&track) != FALSE;
+    }
+  } else if (message.Msg == WM_MOUSELEAVE) {
+    leaveAsked_ = false;
+    SetHotTab(-1);
+  }
+  TNativeControl::Dispatch(message);
+}
+
+void TCustomTabControl::SetHotTab(int index) {
+  if (index == hotTab_) return;
+  for (const int i : {hotTab_, index}) {
+    RECT r{};
+    if (i >= 0 && SendMessageA(handle_, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)))
+      InvalidateRect(handle_, &r, TRUE);
+  }
+  hotTab_ = index;
 }
 
 // --- page control ----------------------------------------------------------
