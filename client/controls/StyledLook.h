@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinPaint.h"
 #include "platform/win/WinWindow.h"
 
 namespace vexon::controls {
@@ -48,6 +49,17 @@ struct HoverFlag {
   bool End();
   explicit operator bool() const { return value != 0; }
 };
+
+// Runs paint(dc) between BeginPaint and EndPaint of hwnd: the paint
+// message's answer for a control that draws itself.
+template <typename Paint>
+void PaintWith(HWND hwnd, Paint paint) {
+  PAINTSTRUCT ps{};
+  if (HDC dc = BeginPaint(hwnd, &ps)) {
+    paint(dc);
+    EndPaint(hwnd, &ps);
+  }
+}
 
 // 0 <= x < width and 0 <= y < height of hwnd's client area.
 bool InsideClient(HWND hwnd, int x, int y);

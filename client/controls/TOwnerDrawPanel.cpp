@@ -1,5 +1,6 @@
 #include "controls/TOwnerDrawPanel.h"
 
+#include "controls/StyledLook.h"
 #include "platform/win/WinPaint.h"
 
 namespace vexon::controls {
@@ -9,11 +10,7 @@ void TOwnerDrawPanel::WndProc(TMessage &message) {
   switch (message.Msg) {
     case WM_PAINT: {
       if (!HandleAllocated()) return;
-      PAINTSTRUCT ps{};
-      if (HDC dc = BeginPaint(handle_, &ps)) {
-        OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
+      PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       message.Result = 0;
       return;
     }

@@ -1,5 +1,6 @@
 #include "controls/TVexoScrollBar.h"
 
+#include "controls/StyledLook.h"
 #include "platform/win/WinPaint.h"
 
 namespace vexon::controls {
@@ -9,13 +10,7 @@ void TVexoScrollBar::WndProc(TMessage &message) {
     case WM_CREATE: OnCreate(); break;
     case WM_PAINT:
       if (!OnDraw || !HandleAllocated()) break;
-      {
-        PAINTSTRUCT ps{};
-        if (HDC dc = BeginPaint(handle_, &ps)) {
-          OnPaint(dc);
-          EndPaint(handle_, &ps);
-        }
-      }
+      PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       message.Result = 0;
       return;
     case WM_ERASEBKGND: message.Result = 1; return;

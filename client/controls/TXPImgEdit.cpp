@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/StyledLook.h"
 #include "platform/win/WinCtlStd.h"
 #include "platform/win/WinPaint.h"
 
@@ -29,11 +30,7 @@ void TXPImgEdit::WndProc(TMessage &message) {
     case WM_CREATE: OnCreate(); break;
     case WM_PAINT:
       if (HandleAllocated()) {
-        PAINTSTRUCT ps{};
-        if (HDC dc = BeginPaint(handle_, &ps)) {
-          OnPaint(dc);
-          EndPaint(handle_, &ps);
-        }
+        PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       }
       message.Result = 0;
       return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/FlatFrame.h"
+#include "controls/StyledLook.h"
 #include "platform/win/WinPaint.h"
 
 namespace vexon::controls {
@@ -28,11 +29,7 @@ void TXPStringGrid::WndProc(TMessage &message) {
   switch (message.Msg) {
     case WM_PAINT: {
       if (!HandleAllocated()) return;
-      PAINTSTRUCT ps{};
-      if (HDC dc = BeginPaint(handle_, &ps)) {
-        OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
+      PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       message.Result = 0;
       return;
     }

@@ -1,5 +1,6 @@
 #include "controls/TXPTabControl.h"
 
+#include "controls/StyledLook.h"
 #include "controls/XPTabsLook.h"
 #include "platform/win/WinPaint.h"
 
@@ -11,11 +12,7 @@ void TXPTabControl::WndProc(TMessage &message) {
   switch (message.Msg) {
     case WM_PAINT: {
       if (!HandleAllocated()) return;
-      PAINTSTRUCT ps{};
-      if (HDC dc = BeginPaint(handle_, &ps)) {
-        OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
+      PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       message.Result = 0;
       return;
     }

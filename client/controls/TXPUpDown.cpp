@@ -1,5 +1,6 @@
 #include "controls/TXPUpDown.h"
 
+#include "controls/StyledLook.h"
 #include "platform/win/WinPaint.h"
 
 namespace vexon::controls {
@@ -56,11 +57,7 @@ void TXPUpDown::WndProc(TMessage &message) {
     case WM_PAINT:
       if (Horizontal()) break;  // the standard class draws the horizontal arrows
       if (HandleAllocated()) {
-        PAINTSTRUCT ps{};
-        if (HDC dc = BeginPaint(handle_, &ps)) {
-          OnPaint(dc);
-          EndPaint(handle_, &ps);
-        }
+        PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       }
       message.Result = 0;
       return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/StyledLook.h"
 #include "platform/win/WinPaint.h"
 
 namespace vexon::controls {
@@ -53,11 +54,7 @@ void TXPButton::WndProc(TMessage &message) {
   switch (message.Msg) {
     case WM_CREATE: OnCreate(); break;
     case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      if (HDC dc = BeginPaint(handle_, &ps)) {
-        OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
+      PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       message.Result = 0;
       return;
     }

@@ -1,5 +1,6 @@
 #include "controls/XPCheckBox.h"
 
+#include "controls/StyledLook.h"
 #include "controls/XPButton.h"
 #include "platform/win/WinPaint.h"
 
@@ -71,11 +72,7 @@ void TXPCheckBox::WndProc(TMessage &message) {
   switch (message.Msg) {
     case WM_CREATE: OnCreate(); break;
     case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      if (HDC dc = BeginPaint(handle_, &ps)) {
-        OnPaint(dc);
-        EndPaint(handle_, &ps);
-      }
+      PaintWith(handle_, [this](HDC dc) { OnPaint(dc); });
       message.Result = 0;
       return;
     }
