@@ -14,6 +14,12 @@ else()
 endif()
 
 set(VEXON_WARNING_FLAGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# g++ 12 at -O3 reports overlapping copies inside std::string's own
+# concatenation ("x" + s) that cannot happen (a known false alarm of its
+# -Wrestrict), so that check is off for it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VEXON_WARNING_FLAGS -Wno-restrict)
+endif()
 
 if(VEXON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
