@@ -67,9 +67,24 @@ TVXPageTab::TVXPageTab(TComponent *AOwner)
   Font()->SetStyle(fsBold);
   Font()->SetColor(clWhite);
   Font()->SetCharset(DEFAULT_CHARSET);
-  const int fh = FontHeight();
-  leftButton_ = RECT{0, 0, fh, height_};
-  rightButton_ = RECT{width_ - fh, 0, width_, height_};
+  PlaceSpinButtons();
+}
+
+void TVXPageTab::PlaceSpinButtons() {
+  const int w = width_, h = height_, fh = FontHeight();
+  leftButton_ = RECT{0, 0, fh, h};
+  rightButton_ = RECT{w - fh, 0, w, h};
+  const int a = leftButton_.left + (leftButton_.right - leftButton_.left) / 2, b = h / 2;
+  const int c = rightButton_.right - (rightButton_.right - rightButton_.left) / 2;
+  const POINT left[3] = {{a - 2, b}, {a + 2, b - 4}, {a + 2, b + 4}};
+  const POINT right[3] = {{c + 2, b}, {c - 2, b - 4}, {c - 2, b + 4}};
+  for (int k = 0; k < 3; ++k) {
+    leftArrow_[k] = left[k];
+    rightArrow_[k] = right[k];
+    // Pressed, each arrow moves one pixel outward.
+    leftArrowDown_[k] = POINT{left[k].x - 1, left[k].y};
+    rightArrowDown_[k] = POINT{right[k].x + 1, right[k].y};
+  }
 }
 
 void TVXPageTab::WndProc(TMessage &message) {
@@ -252,19 +267,7 @@ void TVXPageTab::Trapezoid(const RECT &r) {
 
 void TVXPageTab::Paint() {
   Canvas()->Pen()->SetWidth(1);
-  const int w = width_, h = height_, fh = FontHeight();
-  leftButton_ = RECT{0, 0, fh, h};
-  rightButton_ = RECT{w - fh, 0, w, h};
-  const int a = leftButton_.left + (leftButton_.right - leftButton_.left) / 2, b = h / 2;
-  const int c = rightButton_.right - (rightButton_.right - rightButton_.left) / 2;
-  const POINT left[3] = {{a - 2, b}, {a + 2, b - 4}, {a + 2, b + 4}};
-  const POINT right[3] = {{c + 2, b}, {c - 2, b - 4}, {c - 2, b + 4}};
-  for (int k = 0; k < 3; ++k) {
-    leftArrow_[k] = left[k];
-    rightArrow_[k] = right[k];
-    leftArrowDown_[k] = POINT{left[k].x - 1, left[k].y};
-    rightArrowDown_[k] = POINT{right[k].x + 1, right[k].y};
-  }
+  PlaceSpinButtons();
   PaintSpinButtons();
   CalculateTitlesWidth();
   PaintTitles();
@@ -403,8 +406,9 @@ void TVXPageTab::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 bool TVXPageTab::DoKeyDown(WORD &key, LPARAM keyData) {
+  if (TCustomControl::DoKeyDown(key, keyData)) return true;  // the form or OnKeyDown took it
   KeyDown(key);
-  return TCustomControl::DoKeyDown(key, keyData);
+  return false;
 }
 
 void TVXPageTab::KeyDown(WORD key) {

@@ -80,6 +80,8 @@ class TVXPageTab : public TCustomControl {
   // Moves the first visible tab back from the active one as far as the
   // room between the spin buttons takes.
   void BackWalk();
+  // The spin buttons and their arrows, from the size and the font.
+  void PlaceSpinButtons();
   void Reset();
   // A title is partly cut off at the right spin button by this margin.
   bool LastTitleShort(int slack) const;
