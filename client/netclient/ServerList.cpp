@@ -1,6 +1,7 @@
 #include "netclient/ServerList.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/win/WinProfile.h"
@@ -46,4 +47,49 @@ void WriteServerSpeeds(const std::vector<ServerEntry> &servers) {
     WritePrivateProfileStringA("RIGHT", Key("Speed", static_cast<int>(i)).c_str(),
                                std::to_string(servers[i].speed).c_str(), kServerIni);
   }
+}
+
+namespace {
+
+void WriteKey(const char *name, int index, const std::string &value) {
+  WritePrivateProfileStringA("RIGHT", Key(name, index).c_str(), value.c_str(), kServerIni);
+}
+
+template <size_t N>
+void CopyField(char (&field)[N], const std::string &text) {
+  const size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+}  // namespace
+
+void WriteServerList(const std::vector<ServerEntry> &servers) {
+  WritePrivateProfileStringA("RIGHT", nullptr, nullptr, kServerIni);
+  for (size_t i = 0; i < servers.size() && i < kMaxServers; ++i) {
+    const ServerEntry &e = servers[i];
+    const int n = static_cast<int>(i);
+    WriteKey("svraddr", n, e.address);
+    WriteKey("company", n, e.name);
+    WriteKey("Network", n, std::to_string(e.network));
+    WriteKey("svrport", n, std::to_string(e.port));
+    WriteKey("login", n, e.loginAddress);
+    WriteKey("loginport", n, std::to_string(e.loginPort));
+    WriteKey("GC", n, e.relayAddress);
+    WriteKey("GCPort", n, std::to_string(e.relayPort));
+  }
+}
+
+ServerEntry MakeServerEntry(const std::string &name, const std::string &address, uint16_t port, uint8_t network) {
+  ServerEntry e;
+  ChangeServerEntry(e, name, address, port, network);
+  return e;
+}
+
+void ChangeServerEntry(ServerEntry &entry, const std::string &name, const std::string &address, uint16_t port,
+                       uint8_t network) {
+  CopyField(entry.name, name);
+  CopyField(entry.address, address);
+  entry.port = port;
+  entry.network = network;
 }
