@@ -46,5 +46,5 @@ class TSrvSpdTestDlg : public TForm {
   std::vector<ServerEntry> servers_;
   SpeedTestSession session_;
   int countdown_ = 0;
-  int selected_ = 0;
+  int selected_ = -1;
 };

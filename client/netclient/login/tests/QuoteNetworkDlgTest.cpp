@@ -71,6 +71,8 @@ TEST_F(QuoteNetworkDlgTest, ReadsTheListSpeedsAndProxySettings) {
   AddServer(3, "不读", "10.0.0.4");  // after the gap at 2
   Write(kServerIni, "RIGHT", "Speed0", "30");
   Write(kServerIni, "RIGHT", "Speed1", "2000");
+  Write(kServerIni, "RIGHT", "Speed3", "45");
+  Write(kServerIni, "RIGHT", "lastindex", "1");
   Write(kUserIni, "ProxyServer", "UseProxy", "1");
   Write(kUserIni, "ProxyServer", "Address", "proxy.example");
   Write(kUserIni, "ProxyServer", "UserName", "bob");
@@ -101,6 +103,8 @@ TEST_F(QuoteNetworkDlgTest, ReadsTheListSpeedsAndProxySettings) {
   // The list is written whole, the entry past the gap is gone, the relay
   // entry keeps its keys and the speeds are written at the close.
   EXPECT_EQ(Read(kServerIni, "RIGHT", "svraddr3"), "");
+  EXPECT_EQ(Read(kServerIni, "RIGHT", "Speed3"), "");
+  EXPECT_EQ(Read(kServerIni, "RIGHT", "lastindex"), "1");  // the last server used stays
   EXPECT_EQ(Read(kServerIni, "RIGHT", "GC1"), "10.0.9.9");
   EXPECT_EQ(Read(kServerIni, "RIGHT", "GCPort1"), "8000");
   EXPECT_EQ(Read(kServerIni, "RIGHT", "svrport0"), "13792");
