@@ -118,6 +118,23 @@ TEST_F(SpeedTestDialogsTest, TheNetworkDialogTestsOnItsButton) {
   EXPECT_EQ(dlg->GetSelectedServer(), 1);
 }
 
+TEST_F(SpeedTestDialogsTest, AResultPostedBeforeAStopNeverCountsInTheNextTest) {
+  Write(kServerIni, "SpeedTest", "TestInterval", "60000");
+  AddServer("北京电信", 0);  // pauses a minute after its first answer
+  AddServer("上海网通", -1);
+  auto *dlg = Open<TQuoteNetworkDlg>(0);
+  dlg->XPButton4->Click();
+  MSG msg;
+  auto waiting = [&] {
+    return PeekMessageA(&msg, dlg->Handle(), WM_SPEED_TEST_RESULT, WM_SPEED_TEST_RESULT, PM_NOREMOVE) != 0;
+  };
+  for (int i = 0; i < 300 && !waiting(); ++i) Sleep(10);
+  ASSERT_TRUE(waiting());  // the failure of the server that is down, not yet handled
+  dlg->XPButton4->Click();
+  EXPECT_FALSE(dlg->Testing());
+  EXPECT_FALSE(waiting());
+}
+
 // Virtual time drives the forms' timers; the servers pause a minute after
 // their first answer, so no test ends by itself.
 class SpeedTestTimersTest : public SpeedTestDialogsTest {
