@@ -12,3 +12,11 @@ std::string ReadSavedPassword(const char *section, const char *key, const char *
   if (!platform::UnprotectText(value, clear)) return std::string();
   return clear;
 }
+
+bool WriteSavedPassword(const char *section, const char *key, const std::string &clear, const char *file) {
+  std::string stored;
+  const bool sealed = clear.empty() || platform::ProtectText(clear, stored);
+  if (!sealed) stored.clear();
+  WritePrivateProfileStringA(section, key, stored.c_str(), file);
+  return sealed;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kMaxServers = 32;
@@ -25,3 +26,14 @@ struct ServerEntry {
 std::vector<ServerEntry> ReadServerList();
 // Writes "Speed%d" of every server whose speed is 0 or more.
 void WriteServerSpeeds(const std::vector<ServerEntry> &servers);
+// Empties the section and writes every entry with all its keys but
+// "Speed%d" (which WriteServerSpeeds keeps).
+void WriteServerList(const std::vector<ServerEntry> &servers);
+
+// A server the user adds: no login or relay address, not measured. The
+// name and address are cut to their fields.
+ServerEntry MakeServerEntry(const std::string &name, const std::string &address, uint16_t port, uint8_t network);
+// Puts the name, address, port and network of an entry the user changed,
+// keeping its login and relay addresses.
+void ChangeServerEntry(ServerEntry &entry, const std::string &name, const std::string &address, uint16_t port,
+                       uint8_t network);

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "netclient/NetMessages.h"
+#include "platform/win/WinWindow.h"
+
 namespace {
 
 // The pattern is made first with the width, then filled with the name and
@@ -37,6 +40,7 @@ std::string SpeedLineText(const char *name, int speed, bool loginDialog, size_t 
 
 void SpeedTestSession::Start(HWND window, std::vector<ServerEntry> &servers, int selected) {
   Stop();
+  window_ = window;
   servers_ = &servers;
   fastest_ = kFailed;
   fastestIndex_ = selected;
@@ -64,6 +68,11 @@ bool SpeedTestSession::OnResult(int ms, int index) {
 
 void SpeedTestSession::Stop() {
   for (auto &thread : threads_) thread->Stop();
+  if (!threads_.empty() && window_) {
+    MSG stale;
+    while (PeekMessageA(&stale, window_, WM_SPEED_TEST_RESULT, WM_SPEED_TEST_RESULT, PM_REMOVE)) {
+    }
+  }
   threads_.clear();
   underTest_ = 0;
 }

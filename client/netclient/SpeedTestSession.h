@@ -27,7 +27,9 @@ class SpeedTestSession {
   // 2000 or more). True when this server became the fastest. The test stops
   // itself after the last result.
   bool OnResult(int ms, int index);
-  // Stops and deletes every thread; nothing is under test afterwards.
+  // Stops and deletes every thread; nothing is under test afterwards. A
+  // result a thread posted before it stopped is taken from the queue, so
+  // that it cannot count in the next test.
   void Stop();
 
   bool Testing() const { return underTest_ > 0; }
@@ -35,6 +37,7 @@ class SpeedTestSession {
   int FastestTime() const { return fastest_; }
 
  private:
+  HWND window_ = nullptr;
   std::vector<ServerEntry> *servers_ = nullptr;
   std::vector<std::unique_ptr<NetSpeedTestThread>> threads_;
   int underTest_ = 0;
