@@ -85,6 +85,29 @@ void DrawDefaultBackground(TBitmap *bitmap) {
   DeleteObject(dark);
 }
 
+// The edits' four faces (normal, hot, disabled, editing) when the skin
+// brings none: a flat box in the frame colours. Not pure white, which an
+// image list leaves out.
+void AddDefaultEditFaces(TImageList *images, int width, int height) {
+  images->Width = width;
+  images->Height = height;
+  const COLORREF borders[4] = {RGB(127, 157, 185), RGB(38, 102, 138), RGB(190, 190, 190), RGB(8, 130, 191)};
+  const COLORREF fills[4] = {RGB(254, 254, 254), RGB(254, 254, 254), RGB(240, 240, 240), RGB(254, 254, 254)};
+  TBitmap strip;
+  strip.SetSize(width * 4, height);
+  HDC dc = strip.Canvas()->Handle();
+  for (int i = 0; i < 4; ++i) {
+    RECT face{i * width, 0, (i + 1) * width, height};
+    HBRUSH fill = CreateSolidBrush(fills[i]);
+    FillRect(dc, &face, fill);
+    DeleteObject(fill);
+    HBRUSH border = CreateSolidBrush(borders[i]);
+    FrameRect(dc, &face, border);
+    DeleteObject(border);
+  }
+  images->Add(&strip, nullptr);
+}
+
 }  // namespace
 
 bool TClientRight::NewServerCycle = true;
@@ -253,9 +276,33 @@ void TClientRight::LoadSkin() {
   TBitmap *background = Image2->Picture()->Bitmap();
   DrawDefaultBackground(background);
   if (std::filesystem::exists(platform::HostPath(".\\logo.bmp"))) background->LoadFromFile(".\\logo.bmp");
+  LoadSkinImages();
+  // The window's one-pixel frame, on whichever picture it shows.
+  TBitmap *picture = Image2->Picture()->Bitmap();
+  if (!picture->Empty()) {
+    HBRUSH frame = CreateSolidBrush(kFrameColor);
+    RECT box{0, 0, picture->Width(), picture->Height()};
+    FrameRect(picture->Canvas()->Handle(), &box, frame);
+    DeleteObject(frame);
+  }
+  // The edits take list 5.
+  if (ImageList[4]->Count() < 4) {
+    ImageList[4]->Clear();
+    AddDefaultEditFaces(ImageList[4], Edit1->Width(), Edit1->Height());
+  }
+  for (TXPImgEdit *e : {Edit1, Edit2}) {
+    e->SetImages(ImageList[4]);
+    e->SetImageNormal(0);
+    e->SetImageHover(1);
+    e->SetImageDisable(2);
+    e->SetImageEditting(3);
+  }
+}
+
+void TClientRight::LoadSkinImages() {
   if (!std::filesystem::is_directory(platform::HostPath(".\\images\\login"))) return;
   if (std::filesystem::exists(platform::HostPath(".\\images\\login\\Img1.bmp")))
-    background->LoadFromFile(".\\images\\login\\Img1.bmp");
+    Image2->Picture()->Bitmap()->LoadFromFile(".\\images\\login\\Img1.bmp");
   static const int kImages[7] = {3, 6, 3, 3, 4, 4, 0};
   for (int list = 1; list <= 6; ++list) {
     for (int image = 0; image < kImages[list - 1]; ++image) {
@@ -344,8 +391,12 @@ void TClientRight::MoveAccountKeys() {
     const std::string version = std::to_string(theirs > 1 ? theirs : 1);
     WritePrivateProfileStringA(section, "Version", version.c_str(), userIni.c_str());
     for (size_t i = 0; i < count; ++i) {
-      const std::string value = ReadIni(kServerIni, section, keys[i].name, keys[i].fallback);
-      WritePrivateProfileStringA(section, keys[i].name, value.c_str(), userIni.c_str());
+      // A key the shared copy does not hold leaves the user's own value.
+      const std::string value = ReadIni(kServerIni, section, keys[i].name, "");
+      if (!value.empty() || ReadIni(userIni.c_str(), section, keys[i].name, "").empty()) {
+        const std::string moved = value.empty() ? keys[i].fallback : value;
+        WritePrivateProfileStringA(section, keys[i].name, moved.c_str(), userIni.c_str());
+      }
       WritePrivateProfileStringA(section, keys[i].name, "", kServerIni);
     }
   };
@@ -420,8 +471,8 @@ void TClientRight::SelectServer(int index) {
   Edit2->SetText(remember_ && !library_ ? password_ : "");
   // The text areas sit beside the edits' icons.
   for (TXPImgEdit *e : {Edit1, Edit2}) {
-    e->SetClientRectLeft(ImageList[2]->Count() ? ImageList[2]->Width + 2 : 4);
-    e->SetClientRectTop(4);
+    e->SetClientRectLeft(4);
+    e->SetClientRectTop(5);
   }
   Edit1->SelectAll();
 }

@@ -91,6 +91,7 @@ class TClientRight : public TForm {
  private:
   void BuildControls();
   void LoadSkin();
+  void LoadSkinImages();
   void MoveAccountKeys();
   void LoadServerList();
   void DrawServerRow(TObject *Sender, HDC dc, int index, const RECT &rect, TOwnerDrawState state);
