@@ -4,12 +4,14 @@
 // screenshots of the window for a person to look at.
 #include <filesystem>
 
+#include "foundation/ConfigureMgr.h"
 #include "marketdata/MarketTable.h"
 #include "netclient/SavedPassword.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/win/Path.h"
 #include "platform/win/WinLibrary.h"
+#include "netclient/login/TSrvSpdTestDlg.h"
 #include "platform/win/WinMessageBox.h"
 #include "tools/mdserver/LineServer.h"
 #include "tools/mdserver/tests/LoginThreadFixture.h"
@@ -319,6 +321,79 @@ TEST_F(LoginWindow, TheSignUpPageOpensOnlyAsAWebAddress) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "无法启动浏览器。  ");
   EXPECT_EQ(Boxes()[0].caption, "错误");
+}
+
+// The automatic speed test opens the test dialog on the selected row, with
+// the modal flag set, when the last test is older than the interval.
+TEST_F(LoginWindow, TheAutomaticSpeedTestOpensTheDialogWhenDue) {
+  FourServers();
+  struct Case {
+    const char *lastTest;
+    const char *ask;
+    bool opens;
+  } cases[] = {
+      {"20000101", "1", true},
+      {"20000101", "0", false},  // not asked while a date is stored
+      {"0", "0", true},
+      {nullptr, "1", false},  // tested today
+  };
+  for (const Case &c : cases) {
+    Write(kServerIni, "SpeedTest", "LastSpeedTestData", c.lastTest ? c.lastTest : Today());
+    Write(kServerIni, "SpeedTest", "AskSpeedTest", c.ask);
+    TClientRight window(Application, false);
+    window.DoCreate();
+    int opened = 0, selected = -1, flag = 0;
+    TTimer close(&window);
+    close.SetInterval(5);
+    close.OnTimer = [&](TObject *) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto *dialog = dynamic_cast<TSrvSpdTestDlg *>(Screen->Forms(i)); dialog && dialog->Modal()) {
+          ++opened;
+          selected = dialog->GetSelectedServer();
+          flag = ModalDialogOpen;
+          dialog->ModalResult = mrCancel;
+        }
+    };
+    window.Timer2Timer(nullptr);
+    EXPECT_EQ(opened, c.opens ? 1 : 0) << c.lastTest << " " << c.ask;
+    if (c.opens) {
+      EXPECT_EQ(selected, 1);
+      EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(ModalDialogOpen, 0);
+  }
+}
+
+TEST_F(LoginWindow, TheSmallHandlers) {
+  Row(0, "甲站", DeadPort(), 0);
+  for (bool relogin : {false, true}) {
+    TClientRight window(Application, relogin);
+    window.DoCreate();
+    window.LabelOfflineClick(nullptr);
+    EXPECT_EQ(window.ModalResult, relogin ? 2 : 3);
+    window.ModalResult = 0;
+    window.Button3->SetEnabled(false);
+    window.LabelOfflineClick(nullptr);
+    EXPECT_EQ(window.ModalResult, 2);
+  }
+  TClientRight window(Application, false);
+  window.DoCreate();
+  // "DownEach" follows the check box, also through its label.
+  window.Label2Click(nullptr);
+  EXPECT_EQ(ConfigureMgr::Instance()->ReadInt(0, "Parameter", "DownEach", 1), 0);
+  window.Label2Click(nullptr);
+  EXPECT_EQ(ConfigureMgr::Instance()->ReadInt(0, "Parameter", "DownEach", 0), 1);
+  // Without a listed server nothing starts; Enter in the password edit logs in.
+  window.ListBox1->SetItemIndex(-1);
+  window.Button1Click(window.XPButton1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "请先添加并选择服务器。  ");
+  EXPECT_FALSE(window.LoginRunning());
+  window.SelectServer(0);
+  WORD key = VK_RETURN;
+  window.Edit1KeyDown(window.Edit2, key, TShiftState());
+  EXPECT_EQ(key, 0);
+  EXPECT_TRUE(window.LoginRunning());
 }
 
 // Answers by user: "carol" is refused, anyone else accepted.
