@@ -129,10 +129,7 @@ TClientRight::TClientRight(TComponent *AOwner, bool relogin) : TForm(AOwner), re
   OnClose = [this](TObject *s, TCloseAction &a) { FormClose(s, a); };
 }
 
-TClientRight::~TClientRight() {
-  StopThread(true);
-  if (library_) FreeLibrary(library_);
-}
+TClientRight::~TClientRight() { StopThread(true); }
 
 void TClientRight::BuildControls() {
   auto label = [this](const char *text, int x, int y, int w, int h, bool visible) {
@@ -342,9 +339,10 @@ std::string TClientRight::UserIni() const { return std::string(UserPath) + "SERV
 
 void TClientRight::FormCreate(TObject *) {
   // The account library is the installation's own, found beside the program.
-  // Found among the loaded modules or loaded now; either way the window
-  // holds a reference of its own until it goes.
-  library_ = LoadLibraryA(".\\Acctkit.dll");
+  // Found among the loaded modules, else loaded now; it stays loaded for
+  // the process (the login's service account and the password change use it).
+  library_ = GetModuleHandleA(".\\Acctkit.dll");
+  if (!library_) library_ = LoadLibraryA(".\\Acctkit.dll");
   if (library_) {
     CheckBox1->SetCaption("保存用户名");
     Label1->SetCaption("保存用户名");

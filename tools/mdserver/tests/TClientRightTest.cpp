@@ -418,6 +418,9 @@ class WithAccountLibrary : public LoginWindow {
   }
   void TearDown() override {
     line_.Stop();
+    // The window leaves the library loaded for the process; the next test
+    // runs without it.
+    if (HMODULE library = GetModuleHandleA(".\\Acctkit.dll")) FreeLibrary(library);
     LoginWindow::TearDown();
   }
   mdserver::LineServer line_{AnswerFor};
