@@ -1,14 +1,15 @@
 #include "netclient/NormalClntPtr.h"
 
 #include "netclient/RealDataClnt.h"
+#include "netclient/SocketTable.h"
 #include "netclient/TNormalClnt.h"
 
 TNormalClnt *pNormalClnt = nullptr;
 
-MyMutex &ClientsMutex() {
-  static MyMutex mutex;
-  return mutex;
-}
+// The socket table's own lock: the socket window runs every handler under
+// it, and closing or selecting a socket takes it, so a second lock could be
+// taken in the opposite order by the GUI thread and a login thread.
+MyMutex &ClientsMutex() { return SocketLock(); }
 
 TNormalClnt *AsyncNormalClnt() { return pNormalClnt && pNormalClnt->IsAsync() ? pNormalClnt : nullptr; }
 

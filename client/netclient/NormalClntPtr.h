@@ -16,8 +16,9 @@ class TRealDataClnt;
 
 extern TNormalClnt *pNormalClnt;
 
-// The process-wide lock of pNormalClnt and pRealDataClnt; the thread that
-// holds it may take it again.
+// The process-wide lock of pNormalClnt and pRealDataClnt (the socket
+// table's lock); the thread that holds it may take it again. Never held
+// over a blocking call.
 MyMutex &ClientsMutex();
 
 class ClientsLock : public MyLock {
