@@ -129,7 +129,10 @@ TClientRight::TClientRight(TComponent *AOwner, bool relogin) : TForm(AOwner), re
   OnClose = [this](TObject *s, TCloseAction &a) { FormClose(s, a); };
 }
 
-TClientRight::~TClientRight() { StopThread(true); }
+TClientRight::~TClientRight() {
+  StopThread(true);
+  DropPendingFailures();
+}
 
 void TClientRight::BuildControls() {
   auto label = [this](const char *text, int x, int y, int w, int h, bool visible) {
@@ -429,7 +432,19 @@ void TClientRight::FormShow(TObject *) {
   Timer2->SetEnabled(true);
 }
 
-void TClientRight::FormClose(TObject *, TCloseAction &) { StopThread(ModalResult == 2); }
+void TClientRight::FormClose(TObject *, TCloseAction &) {
+  StopThread(ModalResult == 2);
+  DropPendingFailures();
+}
+
+// A login that ended as the window closed may have left its failure
+// waiting: its text is freed here, since no handler will see it.
+void TClientRight::DropPendingFailures() {
+  if (!HandleAllocated()) return;
+  MSG msg;
+  while (PeekMessageA(&msg, Handle(), WM_LOGIN_FAILED, WM_LOGIN_FAILED, PM_REMOVE))
+    delete[] reinterpret_cast<char *>(msg.wParam);
+}
 
 void TClientRight::StopThread(bool abort) {
   if (!thread_) return;

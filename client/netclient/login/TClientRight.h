@@ -98,6 +98,7 @@ class TClientRight : public TForm {
   void GiveUp();
   void NextServerStep();
   void StopThread(bool abort);
+  void DropPendingFailures();
   std::string UserIni() const;
 
   LoginThread *thread_ = nullptr;

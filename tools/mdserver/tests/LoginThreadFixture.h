@@ -154,6 +154,11 @@ class LoginThreadTest : public startuptest::StartupTest {
     platform::HeadlessMessageBoxes().Clear();
   }
   void TearDown() override {
+    // The failure texts sent to the recording window are the test's to free.
+    Pump();
+    for (const wintest::Logged &l : wintest::Log())
+      if (l.hwnd == login_ && l.message == WM_LOGIN_FAILED) delete[] reinterpret_cast<char *>(l.wParam);
+    wintest::Log().clear();
     delete Application;
     Application = savedApplication_;
     SetLoginHost(nullptr);

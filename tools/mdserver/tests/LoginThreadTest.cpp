@@ -156,10 +156,11 @@ TEST_F(LoginThreads, TheRequestQueueSendsOnlyOnAHandedOverClient) {
   ASSERT_EQ(pNormalClnt->ConnectAndLogin(login_), 0);
   const uint16_t sequence = pNormalClnt->Sequence();
   const size_t before = server_.Received().size();
-  TNormalClnt::RequestPasswordChange("pw-2");
+  const char first[12] = "pw-2", second[12] = "pw-3";
+  TNormalClnt::RequestPasswordChange(first);
   EXPECT_EQ(pNormalClnt->Sequence(), sequence) << "nothing was framed on the blocking client";
   ASSERT_EQ(StartNormalClntAsync(), 1);
-  TNormalClnt::RequestPasswordChange("pw-3");
+  TNormalClnt::RequestPasswordChange(second);
   EXPECT_EQ(pNormalClnt->Sequence(), sequence + 1);
   EXPECT_TRUE(server_.WaitForFrames(before + 1, 3000));
   ClearRequestQueue();
