@@ -1,5 +1,6 @@
 #include "netclient/login/TClientRight.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -57,7 +57,7 @@ class LoginWindow : public LoginThreadTest {
  public:
   void SetUp() override {
     LoginThreadTest::SetUp();
-    Write(kServerIni, "Option", "LoginTimeout", "300");
+    Write(kServerIni, "Option", "LoginTimeout", "1000");
   }
   // Four servers: one that never answers, two down, and the stand-in.
   void FourServers() {
@@ -192,7 +192,7 @@ TEST_F(LoginWindow, EveryProgressMessageShowsItsText) {
   // The connect time-out runs from 2728 until 2733 or 2734.
   SendMessageA(h, WM_LOGIN_CONNECTING, 0, 0);
   EXPECT_TRUE(window.Timer1->Enabled());
-  EXPECT_EQ(window.Timer1->Interval(), 300u);
+  EXPECT_EQ(window.Timer1->Interval(), 1000u);
   SendMessageA(h, WM_RELOGIN_DONE, 0, 0);
   EXPECT_FALSE(window.Timer1->Enabled());
   SendMessageA(h, WM_LOGIN_CONNECTING, 0, 0);
