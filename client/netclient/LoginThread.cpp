@@ -1,5 +1,6 @@
 #include "netclient/LoginThread.h"
 
+#include <atomic>
 #include <new>
 
 #include "marketdata/TDataIO.h"
@@ -12,11 +13,12 @@
 #include "platform/win/WinWindow.h"
 
 namespace {
-LoginHost *g_host = nullptr;
-}
+// Set on the GUI thread, read by the login threads.
+std::atomic<LoginHost *> g_host{nullptr};
+}  // namespace
 
-LoginHost *GetLoginHost() { return g_host; }
-void SetLoginHost(LoginHost *host) { g_host = host; }
+LoginHost *GetLoginHost() { return g_host.load(); }
+void SetLoginHost(LoginHost *host) { g_host.store(host); }
 
 uint8_t ModalDialogOpen = 0;
 
