@@ -326,7 +326,9 @@ TEST_F(LoginWindow, TheSignUpPageOpensOnlyAsAWebAddress) {
 // The automatic speed test opens the test dialog on the selected row, with
 // the modal flag set, when the last test is older than the interval.
 TEST_F(LoginWindow, TheAutomaticSpeedTestOpensTheDialogWhenDue) {
-  FourServers();
+  // Servers that fail at once, whatever the dialog does with them.
+  for (int i = 0; i < 4; ++i) Row(i, "站" + std::to_string(i), DeadPort(), 0);
+  Write(kServerIni, "RIGHT", "lastindex", "1");
   struct Case {
     const char *lastTest;
     const char *ask;
