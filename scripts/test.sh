@@ -14,6 +14,7 @@ cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure
 xvfb-run -a build/release/platform/platform_display_x11_tests --gtest_brief=1
 xvfb-run -a build/release/client/client_controls_x11_tests --gtest_brief=1
+xvfb-run -a build/release/client/client_netclient_login_x11_tests --gtest_brief=1
 
 echo "== build and test with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXON_SANITIZE=ON -DVEXON_BENCH=OFF >/dev/null

@@ -97,7 +97,14 @@ bool TDataIO::LoadAll(HWND progress) {
     market->InitMarketTime();
     market->UpdateTradeDay();
   }
-  if (pNormalClnt) pNormalClnt->SyncNameTableHeads(true);
+  // The login thread's own client, not yet asynchronous: no other thread
+  // replaces it meanwhile.
+  TNormalClnt *client;
+  {
+    ClientsLock lock;
+    client = pNormalClnt;
+  }
+  if (client) client->SyncNameTableHeads(true);
 
   bool downEach = ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "DownEach", 1) == 1;
   for (int i = 0; i < MarketCount; ++i) {

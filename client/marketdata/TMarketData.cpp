@@ -165,8 +165,7 @@ bool TMarketData::DownloadTables() {
   if (!pNormalClnt) return false;
   if (pNormalClnt->DownloadNameTable(marketIndex) < 0) {
     // The session cannot go on without the table: the program goes on offline.
-    delete pNormalClnt;
-    pNormalClnt = nullptr;
+    ReplaceNormalClnt(nullptr);
     return false;
   }
   if (IsStockMarket()) return pNormalClnt->DownloadStockExtras(marketIndex) == 0;

@@ -20,7 +20,10 @@ void Hand(const HistoryRequest &request) {
     Recorder()(request);
     return;
   }
-  if (!pNormalClnt) return;
+  {
+    ClientsLock lock;
+    if (!pNormalClnt) return;
+  }
   const int m = request.marketIndex, i = request.stockIndex;
   switch (request.kind) {
     case HistoryRequest::kTickHistory: TNormalClnt::RequestTickHistory(m, i, Token(request.requester)); break;
@@ -40,7 +43,10 @@ void Hand(const HistoryRequest &request) {
 
 void SetHistoryRequestRecorder(HistoryRequestRecorder recorder) { Recorder() = std::move(recorder); }
 
-bool CanRequestHistory() { return pNormalClnt != nullptr || static_cast<bool>(Recorder()); }
+bool CanRequestHistory() {
+  ClientsLock lock;
+  return pNormalClnt != nullptr || static_cast<bool>(Recorder());
+}
 
 void RequestBars(int marketIndex, int stockIndex, int rebuild, int period, int n, int reload, uint32_t requester) {
   HistoryRequest r{HistoryRequest::kBars, marketIndex, stockIndex, requester};

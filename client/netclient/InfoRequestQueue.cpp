@@ -166,7 +166,13 @@ void SendQueuedRequests() {
   for (int room = kMaxRequestsInFlight - RequestsInFlight(); room > 0 && RequestsQueued() > 0; --room) {
     InfoRequest &e = Q.entries[Q.next];
     e.time = GetTickCount();
-    if (pNormalClnt && pNormalClnt->SendRequest(e) < 0) pNormalClnt->OnClose(0);
+    {
+      // Only a client that is handed over to this thread: one that a login
+      // thread is still logging in, or replacing, is left alone.
+      ClientsLock lock;
+      TNormalClnt *client = AsyncNormalClnt();
+      if (client && client->SendRequest(e) < 0) client->OnClose(0);
+    }
     FreeList(e);
     ++Q.next;
   }

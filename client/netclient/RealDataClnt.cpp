@@ -222,7 +222,12 @@ void TRealDataClnt::OnClose(int error) {
 bool TRealDataClnt::HeartbeatDue() const { return TickElapsed(m_nLastActivity, GetTickCount(), kRealHeartbeatIdle); }
 
 void TRealDataClnt::RequestSlowNetworkNotice() {
-  if (pNormalClnt) TNormalClnt::RequestSlowNetworkNotice();
+  bool client;
+  {
+    ClientsLock lock;
+    client = pNormalClnt != nullptr;
+  }
+  if (client) TNormalClnt::RequestSlowNetworkNotice();
 }
 
 void TRealDataClnt::RequestPushedMessages() { TNormalClnt::RequestPushedMessages(false); }
