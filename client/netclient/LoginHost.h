@@ -47,3 +47,6 @@ void SetLoginHost(LoginHost *host);
 
 // 1 while a modal form of the program is shown.
 extern uint8_t ModalDialogOpen;
+class TCustomForm;
+// Shows a modal form with ModalDialogOpen set meanwhile.
+int ShowModalFlagged(TCustomForm *form);

@@ -8,6 +8,7 @@
 #include "netclient/MainWindowLink.h"
 #include "netclient/NormalClntPtr.h"
 #include "netclient/RealDataClnt.h"
+#include "platform/vcl/Forms.h"
 #include "netclient/TNormalClnt.h"
 #include "netclient/login/TClientRight.h"
 #include "platform/win/WinWindow.h"
@@ -21,6 +22,14 @@ LoginHost *GetLoginHost() { return g_host.load(); }
 void SetLoginHost(LoginHost *host) { g_host.store(host); }
 
 uint8_t ModalDialogOpen = 0;
+
+int ShowModalFlagged(TCustomForm *form) {
+  const uint8_t before = ModalDialogOpen;
+  ModalDialogOpen = 1;
+  const int result = form->ShowModal();
+  ModalDialogOpen = before;
+  return result;
+}
 
 LoginThread::LoginThread(TClientRight *window) : window_(window->Handle()), relogin_(window->ReloginMode()) {}
 

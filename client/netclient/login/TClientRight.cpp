@@ -741,9 +741,7 @@ void TClientRight::Timer3Timer(TObject *) {
 void TClientRight::Button4Click(TObject *) {
   TQuoteNetworkDlg dialog(this);
   dialog.SetSelectedServer(SelectedServer());
-  ModalDialogOpen = 1;
-  const int result = dialog.ShowModal();
-  ModalDialogOpen = 0;
+  const int result = ShowModalFlagged(&dialog);
   if (result != mrOk) return;
   LoadServerList();
   if (serverCount_ > 0) SelectServer(dialog.GetSelectedServer());
@@ -753,9 +751,7 @@ void TClientRight::Button4Click(TObject *) {
 void TClientRight::Button5Click(TObject *) {
   TSrvSpdTestDlg dialog(this);
   dialog.SetSelectedServer(SelectedServer());
-  ModalDialogOpen = 1;
-  const int result = dialog.ShowModal();
-  ModalDialogOpen = 0;
+  const int result = ShowModalFlagged(&dialog);
   if (result != mrOk) return;
   if (serverCount_ > 0) SelectServer(dialog.GetSelectedServer());
   ReadSpeeds();

@@ -6,10 +6,6 @@
 
 using namespace vexon::controls;
 
-// The login window keeps the flag when it is linked in; alone, the dialogs
-// keep their own.
-__attribute__((weak)) uint8_t ModalDialogOpen = 0;
-
 namespace {
 
 template <typename T>
@@ -27,14 +23,6 @@ uint16_t PortOfText(const std::string &text) {
   const long v = std::strtol(text.c_str(), &end, 10);
   if (end == text.c_str() || v <= 0 || v > 65535) return 0;
   return static_cast<uint16_t>(v);
-}
-
-int ShowModalFlagged(TCustomForm *form) {
-  const uint8_t before = ModalDialogOpen;
-  ModalDialogOpen = 1;
-  const int result = form->ShowModal();
-  ModalDialogOpen = before;
-  return result;
 }
 
 TForm_AddSrv::TForm_AddSrv(TComponent *AOwner) : TForm(AOwner) {

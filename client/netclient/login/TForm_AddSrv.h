@@ -7,10 +7,9 @@
 #include "controls/TXPEdit.h"
 #include "controls/XPButton.h"
 #include "controls/XPRadioButton.h"
+#include "netclient/LoginHost.h"
 #include "platform/vcl/vcl.h"
 
-// 1 while one of the program's modal forms is shown.
-extern uint8_t ModalDialogOpen;
 
 class TForm_AddSrv : public TForm {
  public:
@@ -36,5 +35,3 @@ class TForm_AddSrv : public TForm {
 // The number of a port text: 0 when it is none or out of range.
 uint16_t PortOfText(const std::string &text);
 
-// Shows a modal form with ModalDialogOpen set meanwhile.
-int ShowModalFlagged(TCustomForm *form);
