@@ -8,9 +8,9 @@
 #include "netclient/MainWindowLink.h"
 #include "netclient/NormalClntPtr.h"
 #include "netclient/RealDataClnt.h"
-#include "platform/vcl/Forms.h"
 #include "netclient/TNormalClnt.h"
 #include "netclient/login/TClientRight.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/WinWindow.h"
 
 namespace {
