@@ -1,6 +1,8 @@
 // The account step against the stand-in account library and login server:
 // directly, and through the local relay with the relay or a proxy.
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "netclient/AccountVerify.h"
@@ -61,7 +63,8 @@ class AccountVerifyTest : public LoginTest {
 
   HMODULE library_ = nullptr;
   AKVerifyAccountProc verify_ = nullptr;
-  mdserver::LineServer line_{AnswerFor};
+  std::atomic<bool> silent_{false};  // the login server closes without answering
+  mdserver::LineServer line_{[this](const std::string &line) { return silent_ ? std::string() : AnswerFor(line); }};
   std::unique_ptr<mdserver::ProxyServer> proxy_;
 };
 
@@ -116,18 +119,22 @@ TEST_F(AccountVerifyTest, ThroughTheRelayOrAProxyTheTerminalCarriesTheLine) {
   }
 }
 
-// The listener's own failures, each shown with its text and caption "错误".
-TEST_F(AccountVerifyTest, ListenerStagesAreShown) {
+// The listener's and the carrying connection's failures, each shown with
+// its text and caption "错误".
+TEST_F(AccountVerifyTest, EveryFailureIsShown) {
   Through(ProxyKind::kSocks5);
-  RelayOptions().waitMs = 300;
+  const AKVerifyAccountProc stub = verify_;
   struct Case {
     const char *name;
-    AKVerifyAccountProc library;
+    std::function<void(AccountVerifyTest &)> arrange;
+    AKVerifyAccountProc library;  // null: the stand-in library
     const char *text;
   } cases[] = {
-      {"library never connects", [](char *, const char *, const char *, const char *, int, int) { return 0; },
+      {"no free port", [](auto &) { RelayOptions().firstPort = 65536; }, nullptr,
+       "网络错误，没有可用的端口。无法登录服务器。  "},
+      {"library never connects", nullptr, [](char *, const char *, const char *, const char *, int, int) { return 0; },
        "网络初始化失败(4)，无法登录服务器。  "},
-      {"line without its end",
+      {"line without its end", nullptr,
        [](char *, const char *, const char *, const char *, int port, int) {
          SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
          sockaddr_in to{};
@@ -141,15 +148,24 @@ TEST_F(AccountVerifyTest, ListenerStagesAreShown) {
          return 0;
        },
        "网络初始化失败(5)，无法登录服务器。  "},
+      {"login server unreachable",
+       [](auto &t) { t.Write(kServerIni, "Server", "LoginPort", std::to_string(DeadPort())); }, nullptr,
+       "网络初始化失败(7)，无法登录服务器。  "},
+      {"login server closes without an answer", [](auto &t) { t.silent_ = true; }, nullptr,
+       "网络初始化失败(9)，无法登录服务器。  "},
   };
   for (const Case &c : cases) {
+    RelayOptions() = LocalRelayOptions{20000, 300};
+    Write(kServerIni, "Server", "LoginPort", std::to_string(line_.Port()));
+    silent_ = false;
+    if (c.arrange) c.arrange(*this);
     platform::HeadlessMessageBoxes().Clear();
-    EXPECT_FALSE(VerifyAccount(nullptr, c.library, "alice", "pw-1")) << c.name;
+    EXPECT_FALSE(VerifyAccount(nullptr, c.library ? c.library : stub, "alice", "pw-1")) << c.name;
     ASSERT_EQ(Boxes().size(), 1u) << c.name;
     EXPECT_EQ(Boxes()[0].text, c.text) << c.name;
     EXPECT_EQ(Boxes()[0].caption, "错误");
+    EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONERROR);
   }
-  EXPECT_TRUE(line_.Lines().empty());
 }
 
 // Another program on this machine cannot pass its own line off as the
