@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "client/controls/tests/SkinFixture.h"
-#include "client/controls/x11/tests/ServerPixels.h"
+#include "platform/display/x11/testing/ServerProbe.h"
 #include "controls/MenuBar.h"
 #include "controls/Skin.h"
 #include "controls/SkinMenu.h"
@@ -55,7 +55,7 @@ class SkinnedMenusX11 : public ::testing::Test {
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!platform::display::Choose(platform::display::Kind::X11)) GTEST_SKIP() << "the X server cannot be reached";
-    ASSERT_TRUE(serverpixels::Open());
+    ASSERT_TRUE(serverprobe::Open());
     std::strcpy(UserPath, "..\\user\\");
     std::string ini = skintest::DefaultIni(10);
     for (size_t at; (at = ini.find("VexonTest")) != std::string::npos;) ini.replace(at, 9, "宋体");
@@ -106,7 +106,7 @@ class SkinnedMenusX11 : public ::testing::Test {
     }
     if (main_) DestroyWindow(main_);
     Pump();
-    serverpixels::Close();
+    serverprobe::Close();
     g_clrMenuDark = kDefaultMenuDark;
     g_clrMenuLight = kDefaultMenuLight;
   }
@@ -127,7 +127,7 @@ TEST_F(SkinnedMenusX11, TheServerShowsTheBarAndTheOpenMenuWithItsSubmenu) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (std::chrono::steady_clock::now() < end) {
     Pump();
-    bar = serverpixels::Read(main_, width, height);
+    bar = serverprobe::Pixels(main_, width, height);
     if (!bar.empty() && At(bar, width, xL + 1, 0) == skintest::kLeftEnd) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -160,8 +160,8 @@ TEST_F(SkinnedMenusX11, TheServerShowsTheBarAndTheOpenMenuWithItsSubmenu) {
     for (const auto &entry : SkinMenus())
       if (entry.first != top) sub = entry.first;
     if (sub) {
-      topPixels = serverpixels::Read(top, topWidth, topHeight);
-      subPixels = serverpixels::Read(sub, subWidth, subHeight);
+      topPixels = serverprobe::Pixels(top, topWidth, topHeight);
+      subPixels = serverprobe::Pixels(sub, subWidth, subHeight);
       const bool shown = !topPixels.empty() && !subPixels.empty() &&
                          At(topPixels, topWidth, 0, 0) == skintest::kMenuDark &&
                          At(subPixels, subWidth, 0, 0) == skintest::kMenuDark &&

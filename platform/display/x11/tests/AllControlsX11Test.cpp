@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
-#include "platform/display/x11/tests/ServerProbe.h"
+#include "platform/display/x11/testing/ServerProbe.h"
 #include "platform/gdi/ImageFile.h"
 #include "platform/vcl/tests/AllControlsForm.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/display/Display.h"
-#include "platform/display/x11/tests/ServerProbe.h"
+#include "platform/display/x11/testing/ServerProbe.h"
 #include "platform/vcl/MessageDialog.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TTimer.h"

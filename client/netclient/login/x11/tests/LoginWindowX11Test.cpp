@@ -15,7 +15,7 @@
 #include "netclient/NetMessages.h"
 #include "netclient/login/TClientRight.h"
 #include "platform/display/Display.h"
-#include "client/netclient/login/x11/tests/X11WindowPixels.h"
+#include "platform/display/x11/testing/ServerProbe.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinProfile.h"
 #include "platform/win/WinTime.h"
@@ -30,7 +30,7 @@ class LoginWindowX11 : public ::testing::Test {
     const char *name = std::getenv("DISPLAY");
     if (!name || !*name) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!platform::display::Choose(platform::display::Kind::X11)) GTEST_SKIP() << "the X server cannot be reached";
-    ASSERT_TRUE(x11pixels::Open());
+    ASSERT_TRUE(serverprobe::Open());
     std::filesystem::create_directories("../cfg");
     std::filesystem::create_directories("../user");
     std::strcpy(UserPath, "..\\user\\");
@@ -47,7 +47,7 @@ class LoginWindowX11 : public ::testing::Test {
     Application = new TApplication(nullptr);
   }
   void TearDown() override {
-    x11pixels::Close();
+    serverprobe::Close();
     if (Application != saved_) {
       delete Application;
       Application = saved_;
@@ -77,7 +77,7 @@ TEST_F(LoginWindowX11, TheServerShowsTheWindowAndItsStatusLine) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (std::chrono::steady_clock::now() < end) {
     Application->ProcessMessages();
-    pixels = x11pixels::Read(window.Handle(), width, height);
+    pixels = serverprobe::Pixels(window.Handle(), width, height);
     if (!pixels.empty() && white(24, 384, 200, 400) > 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

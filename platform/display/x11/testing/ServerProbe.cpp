@@ -1,4 +1,4 @@
-#include "platform/display/x11/tests/ServerProbe.h"
+#include "platform/display/x11/testing/ServerProbe.h"
 
 #include "platform/display/x11/X11Display.h"
 
@@ -39,7 +39,7 @@ std::vector<uint32_t> Pixels(HWND top, int &width, int &height) {
   const Window w = platform::display::x11::WindowOf(top);
   XWindowAttributes a{};
   XSync(g_probe, False);
-  if (!w || !XGetWindowAttributes(g_probe, w, &a)) return out;
+  if (!w || !XGetWindowAttributes(g_probe, w, &a) || a.map_state != IsViewable) return out;
   XImage *image = XGetImage(g_probe, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                             AllPlanes, ZPixmap);
   if (!image) return out;

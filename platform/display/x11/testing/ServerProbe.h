@@ -13,8 +13,8 @@ bool Open();
 void Close();
 // The window is mapped on the server and has its input focus.
 bool ShownWithFocus(HWND top);
-// The window's pixels as the server has them, 0x00RRGGBB by rows; empty on
-// failure.
+// The window's pixels as the server has them, 0x00RRGGBB by rows; empty
+// while the window is not shown on the server.
 std::vector<uint32_t> Pixels(HWND top, int &width, int &height);
 enum class Key { Return, Escape };
 void Tap(Key key);
