@@ -2,21 +2,10 @@
 
 #include <cstdlib>
 
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
 
 using namespace vexon::controls;
-
-namespace {
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
-
-}  // namespace
 
 uint16_t PortOfText(const std::string &text) {
   char *end = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/UserPath.h"
 #include "netclient/NetMessages.h"
 #include "netclient/SavedPassword.h"
+#include "netclient/login/PlaceControl.h"
 #include "netclient/login/TForm_AddSrv.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinProfile.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr const char *kProxy = "ProxyServer";
 constexpr size_t kMaxProxyText = 127;
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 std::string UserServerIni() { return std::string(UserPath) + "Server.ini"; }
 

@@ -3,19 +3,12 @@
 #include <cstdio>
 
 #include "netclient/NetMessages.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinProfile.h"
 
 using namespace vexon::controls;
 
 namespace {
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 int TestTimeoutSeconds() {
   return static_cast<int>(GetPrivateProfileIntA("SpeedTest", "TestTimeout", 16, ".\\Server.ini"));

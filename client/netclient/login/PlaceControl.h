@@ -1,0 +1,13 @@
+// How the login forms lay out their controls: bounds and caption first,
+// then the parent, so that a control's window is made with its final size.
+#pragma once
+
+#include "platform/vcl/vcl.h"
+
+template <typename T>
+T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
+  control->SetBounds(left, top, width, height);
+  if (caption) control->SetCaption(caption);
+  control->SetParent(parent);
+  return control;
+}
