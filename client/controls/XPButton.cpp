@@ -81,37 +81,15 @@ void TXPButton::WndProc(TMessage &message) {
 
 void TXPButton::OnCreate() { MakeOwnerDrawn(handle_); }
 
-void TXPButton::OnLButtonDown() {
-  pressedFlag_ = 1;
-  RepaintNow(handle_);
-}
+void TXPButton::OnLButtonDown() { flags_.Press(handle_); }
 
-void TXPButton::OnLButtonUp() {
-  pressedFlag_ = 0;
-  RepaintNow(handle_);
-}
+void TXPButton::OnLButtonUp() { flags_.Release(handle_); }
 
-void TXPButton::OnMouseMove(WPARAM keys, int x, int y) {
-  if (TrackPressOnMove(handle_, hover_, pressedFlag_, keys, x, y)) RepaintNow(handle_);
-}
+void TXPButton::OnMouseMove(WPARAM keys, int x, int y) { flags_.Move(handle_, keys, x, y); }
 
-void TXPButton::OnMouseLeave() {
-  if (!hover_.End()) return;
-  pressedFlag_ = 0;
-  RepaintNow(handle_);
-}
+void TXPButton::OnMouseLeave() { flags_.Leave(handle_); }
 
-void TXPButton::OnFocusChange(bool gained) {
-  if (gained && !focus_) {
-    focus_ = 1;
-    if (OnEnter) OnEnter(this);
-    InvalidateNoErase(*this);
-  } else if (!gained && focus_) {
-    focus_ = 0;
-    if (OnExit) OnExit(this);
-    InvalidateNoErase(*this);
-  }
-}
+void TXPButton::OnFocusChange(bool gained) { flags_.FocusChange(*this, gained); }
 
 void TXPButton::OnPaint(HDC dc) {
   RECT rc{};
@@ -126,25 +104,18 @@ void TXPButton::OnPaint(HDC dc) {
     target = mem;
   }
   if (!Enabled()) DrawDisabled(target);
-  else if (pressedFlag_) DrawPressed(target);
-  else if (hover_ || (bitmap && images_ && focus_)) DrawHot(target);
+  else if (flags_.pressed) DrawPressed(target);
+  else if (flags_.hover || (bitmap && images_ && flags_.focus)) DrawHot(target);
   else if (Default) DrawDefault(target);
   else DrawNormal(target);
 
   // The focus as the window reports it, kept in step here as well.
   const LRESULT state = SendMessageA(handle_, BM_GETSTATE, 0, 0);
-  if (pressedFlag_ || (state & BST_FOCUS)) {
-    if (!focus_) {
-      focus_ = 1;
-      if (OnEnter) OnEnter(this);
-    }
-    if (!images_) {
-      RECT focus{3, 3, w - 3, h - 3};
-      DrawFocusRect(target, &focus);
-    }
-  } else if (focus_) {
-    focus_ = 0;
-    if (OnExit) OnExit(this);
+  const bool focused = flags_.pressed || (state & BST_FOCUS);
+  flags_.NoteFocus(*this, focused);
+  if (focused && !images_) {
+    RECT focus{3, 3, w - 3, h - 3};
+    DrawFocusRect(target, &focus);
   }
   if (bitmap) {
     BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
@@ -491,6 +462,42 @@ void DrawButtonCaption(TWinControl &control, HDC dc, const TDrawCaptionEvent &cu
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
               DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
   });
+}
+
+void ButtonFlags::Press(HWND hwnd) {
+  pressed = 1;
+  RepaintNow(hwnd);
+}
+
+void ButtonFlags::Release(HWND hwnd) {
+  pressed = 0;
+  RepaintNow(hwnd);
+}
+
+void ButtonFlags::Move(HWND hwnd, WPARAM keys, int x, int y) {
+  if (TrackPressOnMove(hwnd, hover, pressed, keys, x, y)) RepaintNow(hwnd);
+}
+
+void ButtonFlags::Leave(HWND hwnd) {
+  if (!hover.End()) return;
+  pressed = 0;
+  RepaintNow(hwnd);
+}
+
+void ButtonFlags::NoteFocus(TWinControl &control, bool focused) {
+  if (focused && !focus) {
+    focus = 1;
+    if (control.OnEnter) control.OnEnter(&control);
+  } else if (!focused && focus) {
+    focus = 0;
+    if (control.OnExit) control.OnExit(&control);
+  }
+}
+
+void ButtonFlags::FocusChange(TWinControl &control, bool gained) {
+  if (gained == (focus != 0)) return;
+  NoteFocus(control, gained);
+  InvalidateNoErase(control);
 }
 
 }  // namespace vexon::controls

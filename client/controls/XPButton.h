@@ -21,6 +21,24 @@ enum class ButtonLook { Normal, Default, Hot, Pressed };
 // context and the caption rectangle.
 using TDrawCaptionEvent = std::function<void(TObject *Sender, HDC dc, RECT *rect)>;
 
+// The hover, pressed and focus flags of the push button and the check box,
+// and what their mouse and focus messages do to them.
+struct ButtonFlags {
+  HoverFlag hover;
+  int pressed = 0;
+  int focus = 0;  // OnEnter reported and OnExit not yet
+  // pressed := 1 (0), then repaint now.
+  void Press(HWND hwnd);
+  void Release(HWND hwnd);
+  void Move(HWND hwnd, WPARAM keys, int x, int y);
+  // While hovering: clears the hover and pressed flags, repaints now.
+  void Leave(HWND hwnd);
+  // OnEnter when gained (OnExit when lost) once per change, then invalidates.
+  void FocusChange(TWinControl &control, bool gained);
+  // The same, without the invalidation: the bookkeeping inside a paint.
+  void NoteFocus(TWinControl &control, bool focused);
+};
+
 class TXPButton : public TButton {
  public:
   explicit TXPButton(TComponent *AOwner);
@@ -62,9 +80,7 @@ class TXPButton : public TButton {
   void OnFocusChange(bool gained);
 
  private:
-  HoverFlag hover_;
-  int pressedFlag_ = 0;
-  int focus_ = 0;
+  ButtonFlags flags_;
   int imageNormal_ = 0, imageHover_ = 0, imageDown_ = 0, imageDisable_ = 0;
   TCustomImageList *images_ = nullptr;
   TChangeLink *imageChangeLink_ = nullptr;

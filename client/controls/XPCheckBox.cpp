@@ -102,42 +102,20 @@ void TXPCheckBox::WndProc(TMessage &message) {
 
 void TXPCheckBox::OnCreate() { MakeOwnerDrawn(handle_); }
 
-void TXPCheckBox::OnLButtonDown() {
-  pressedFlag_ = 1;
-  RepaintNow(handle_);
-}
+void TXPCheckBox::OnLButtonDown() { flags_.Press(handle_); }
 
-void TXPCheckBox::OnLButtonUp() {
-  pressedFlag_ = 0;
-  RepaintNow(handle_);
-}
+void TXPCheckBox::OnLButtonUp() { flags_.Release(handle_); }
 
-void TXPCheckBox::OnMouseMove(WPARAM keys, int x, int y) {
-  if (TrackPressOnMove(handle_, hover_, pressedFlag_, keys, x, y)) RepaintNow(handle_);
-}
+void TXPCheckBox::OnMouseMove(WPARAM keys, int x, int y) { flags_.Move(handle_, keys, x, y); }
 
-void TXPCheckBox::OnMouseLeave() {
-  if (!hover_.End()) return;
-  pressedFlag_ = 0;
-  RepaintNow(handle_);
-}
+void TXPCheckBox::OnMouseLeave() { flags_.Leave(handle_); }
 
-void TXPCheckBox::OnFocusChange(bool gained) {
-  if (gained && !focus_) {
-    focus_ = 1;
-    if (OnEnter) OnEnter(this);
-    InvalidateNoErase(*this);
-  } else if (!gained && focus_) {
-    focus_ = 0;
-    if (OnExit) OnExit(this);
-    InvalidateNoErase(*this);
-  }
-}
+void TXPCheckBox::OnFocusChange(bool gained) { flags_.FocusChange(*this, gained); }
 
 void TXPCheckBox::OnPaint(HDC dc) {
   if (!Enabled()) DrawDisabled(dc);
-  else if (pressedFlag_) DrawPressed(dc);
-  else if (hover_ || focus_) DrawHot(dc);
+  else if (flags_.pressed) DrawPressed(dc);
+  else if (flags_.hover || flags_.focus) DrawHot(dc);
   else DrawNormal(dc);
 }
 
@@ -220,15 +198,7 @@ void TXPCheckBox::DrawCaption(HDC dc) {
     return;
   }
   const LRESULT state = SendMessageA(handle_, BM_GETSTATE, 0, 0);
-  if (pressedFlag_ || (state & BST_FOCUS)) {
-    if (!focus_) {
-      focus_ = 1;
-      if (OnEnter) OnEnter(this);
-    }
-  } else if (focus_) {
-    focus_ = 0;
-    if (OnExit) OnExit(this);
-  }
+  flags_.NoteFocus(*this, flags_.pressed || (state & BST_FOCUS));
 }
 
 }  // namespace vexon::controls

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/StyledLook.h"
+#include "controls/XPButton.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TGraphic.h"
 
@@ -55,9 +56,7 @@ class TXPCheckBox : public TCheckBox {
   void ImageListChange(TObject *Sender);
 
  private:
-  HoverFlag hover_;
-  int pressedFlag_ = 0;
-  int focus_ = 0;
+  ButtonFlags flags_;
   int imageNormal_ = 0, imageHover_ = 0, imageDown_ = 0, imageDisable_ = 0;
   int imageChecked_ = 0, imageCheckedHover_ = 0, imageCheckedDown_ = 0, imageCheckedDisable_ = 0;
   TCustomImageList *images_ = nullptr;
