@@ -33,6 +33,24 @@ bool HoverFlag::End() {
   return true;
 }
 
+void PaintOffScreen(HWND hwnd, HDC dc, const std::function<void(HDC, bool)> &draw) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  const int w = rc.right, h = rc.bottom;
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bitmap = mem && w > 0 && h > 0 ? CreateCompatibleBitmap(dc, w, h) : nullptr;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    draw(mem, true);
+    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+  } else {
+    draw(dc, false);
+  }
+  if (mem) DeleteDC(mem);
+}
+
 bool InsideClient(HWND hwnd, int x, int y) {
   RECT rc{};
   if (!GetClientRect(hwnd, &rc)) return false;

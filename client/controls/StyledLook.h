@@ -6,6 +6,8 @@
 // flickers and a test sees the new pixels as soon as the call returns.
 #pragma once
 
+#include <functional>
+
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinPaint.h"
 #include "platform/win/WinWindow.h"
@@ -60,6 +62,11 @@ void PaintWith(HWND hwnd, Paint paint) {
     EndPaint(hwnd, &ps);
   }
 }
+
+// Draws hwnd's client area into a compatible bitmap and copies it to dc in
+// one step, so that nothing flickers; when no bitmap can be had, draws
+// straight into dc. draw(target, offScreen) does the drawing.
+void PaintOffScreen(HWND hwnd, HDC dc, const std::function<void(HDC target, bool offScreen)> &draw);
 
 // 0 <= x < width and 0 <= y < height of hwnd's client area.
 bool InsideClient(HWND hwnd, int x, int y);

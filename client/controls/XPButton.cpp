@@ -92,37 +92,24 @@ void TXPButton::OnMouseLeave() { flags_.Leave(handle_); }
 void TXPButton::OnFocusChange(bool gained) { flags_.FocusChange(*this, gained); }
 
 void TXPButton::OnPaint(HDC dc) {
-  RECT rc{};
-  GetClientRect(handle_, &rc);
-  const int w = rc.right, h = rc.bottom;
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bitmap = mem && w > 0 && h > 0 ? CreateCompatibleBitmap(dc, w, h) : nullptr;
-  HGDIOBJ old = nullptr;
-  HDC target = dc;
-  if (bitmap) {
-    old = SelectObject(mem, bitmap);
-    target = mem;
-  }
-  if (!Enabled()) DrawDisabled(target);
-  else if (flags_.pressed) DrawPressed(target);
-  else if (flags_.hover || (bitmap && images_ && flags_.focus)) DrawHot(target);
-  else if (Default) DrawDefault(target);
-  else DrawNormal(target);
+  PaintOffScreen(handle_, dc, [&](HDC target, bool offScreen) {
+    if (!Enabled()) DrawDisabled(target);
+    else if (flags_.pressed) DrawPressed(target);
+    else if (flags_.hover || (offScreen && images_ && flags_.focus)) DrawHot(target);
+    else if (Default) DrawDefault(target);
+    else DrawNormal(target);
 
-  // The focus as the window reports it, kept in step here as well.
-  const LRESULT state = SendMessageA(handle_, BM_GETSTATE, 0, 0);
-  const bool focused = flags_.pressed || (state & BST_FOCUS);
-  flags_.NoteFocus(*this, focused);
-  if (focused && !images_) {
-    RECT focus{3, 3, w - 3, h - 3};
-    DrawFocusRect(target, &focus);
-  }
-  if (bitmap) {
-    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bitmap);
-  }
-  if (mem) DeleteDC(mem);
+    // The focus as the window reports it, kept in step here as well.
+    const LRESULT state = SendMessageA(handle_, BM_GETSTATE, 0, 0);
+    const bool focused = flags_.pressed || (state & BST_FOCUS);
+    flags_.NoteFocus(*this, focused);
+    if (focused && !images_) {
+      RECT rc{};
+      GetClientRect(handle_, &rc);
+      RECT focus{3, 3, rc.right - 3, rc.bottom - 3};
+      DrawFocusRect(target, &focus);
+    }
+  });
 }
 
 bool TXPButton::FillAndDrawImage(HDC dc, int index) {

@@ -15,27 +15,12 @@ void TXPPushRadioButton::WndProc(TMessage &message) {
 
 // Off screen, then copied in one step, as the push button paints.
 void TXPPushRadioButton::OnPaint(HDC dc) {
-  RECT rc{};
-  GetClientRect(handle_, &rc);
-  const int w = rc.right, h = rc.bottom;
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bitmap = mem && w > 0 && h > 0 ? CreateCompatibleBitmap(dc, w, h) : nullptr;
-  HGDIOBJ old = nullptr;
-  HDC target = dc;
-  if (bitmap) {
-    old = SelectObject(mem, bitmap);
-    target = mem;
-  }
-  if (!Enabled()) DrawDisabled(target);
-  else if (pressedFlag_ || Checked()) DrawPressed(target);
-  else if (hover_) DrawHot(target);
-  else DrawNormal(target);
-  if (bitmap) {
-    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bitmap);
-  }
-  if (mem) DeleteDC(mem);
+  PaintOffScreen(handle_, dc, [&](HDC target, bool) {
+    if (!Enabled()) DrawDisabled(target);
+    else if (pressedFlag_ || Checked()) DrawPressed(target);
+    else if (hover_) DrawHot(target);
+    else DrawNormal(target);
+  });
 }
 
 void TXPPushRadioButton::DrawLook(HDC dc, ButtonLook look) {
