@@ -131,6 +131,7 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   int DispatchInfoReply(const uint8_t *body, int length) override;
   // Short causes of a broken stream; discarded. Never given secrets.
   void Trace(const char *cause) override;
+  bool LinkOpen() const override { return IsOpen(); }
 
   void OnReceive(int error) override;
   void OnSend(int error) override;
