@@ -241,11 +241,11 @@ TEST_F(InfoRequestQueueTest, RankingListsAreOwnedByTheQueue) {
 TEST_F(InfoRequestQueueTest, ARacingClearKeepsTheLiveCountRight) {
   std::atomic<bool> done{false};
   std::thread relogin([&] {
-    for (int i = 0; i < 1000000 && !done; ++i) ClearRequestQueue();
+    for (long i = 0; i < 1000000000L && !done; ++i) ClearRequestQueue();
   });
   int torn = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  for (int i = 0; i < 100000 && torn == 0 && std::chrono::steady_clock::now() < end; ++i) {
+  for (int i = 0; i < 200000 && torn == 0 && std::chrono::steady_clock::now() < end; ++i) {
     PostInfoRequest(Make(kReqSystemMessages, ""));
     if (i % 3 == 0) CompleteInfoRequest(Reply(120));
     if (i % 7 == 0) clock_.Advance(kRequestExpiryMs);
