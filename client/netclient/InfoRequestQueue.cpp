@@ -75,7 +75,7 @@ void DropRefused() {
   FreeList(refused);
   for (uint8_t at = Q.next; static_cast<uint8_t>(at + 1) != Q.write; ++at)
     Q.entries[at] = Q.entries[static_cast<uint8_t>(at + 1)];
-  --Q.write;
+  Q.entries[--Q.write] = InfoRequest{};  // free again, with no list of another's
   --Q.live;
   TellNoAnswer(refused);
 }
