@@ -8,7 +8,7 @@ bool AnalyzeInfoHead(InfoFrameCursor &c, InfoFrameSink &sink) {
   if (c.headerPending) {
     if (c.count < c.header.length) return true;
     const int used = AnalyzeInfoBody(c, sink, c.buffer, c.count);
-    if (used < 0) return false;
+    if (used < 0 || used > c.count) return false;
     std::memmove(c.buffer, c.buffer + used, c.count - used);
     c.count -= used;
     return true;
@@ -28,13 +28,16 @@ bool AnalyzeInfoHead(InfoFrameCursor &c, InfoFrameSink &sink) {
     return true;
   }
   const int used = AnalyzeInfoBody(c, sink, c.buffer + kFrameHeaderSize, after);
-  if (used < 0) return false;
+  if (used < 0 || used > after) return false;
   std::memmove(c.buffer, c.buffer + kFrameHeaderSize + used, after - used);
   c.count = after - used;
   return true;
 }
 
 int AnalyzeInfoBody(InfoFrameCursor &c, InfoFrameSink &sink, uint8_t *bytes, int count) {
+  // A handler that closes the link resets the buffer and its count: the
+  // loop must stop there, before it reads or moves anything more.
+  const bool open = sink.LinkOpen();
   int used = 0;
   for (;;) {
     const uint8_t *body = bytes + used;
@@ -50,7 +53,7 @@ int AnalyzeInfoBody(InfoFrameCursor &c, InfoFrameSink &sink, uint8_t *bytes, int
     } else {
       result = sink.DispatchInfoReply(body, length);
     }
-    if (result < 0) return -1;
+    if (result < 0 || (open && !sink.LinkOpen())) return -1;
     used += length;
     if (count - used < kFrameHeaderSize) {
       c.headerPending = 0;

@@ -17,6 +17,9 @@ class InfoFrameSink {
   // 0, or -1 to close the connection.
   virtual int DispatchInfoReply(const uint8_t *body, int length) = 0;
   virtual void Trace(const char *cause) = 0;
+  // Whether the link is open. When a handler closed it, its buffer and
+  // counts were reset under the reader, which must then stop at once.
+  virtual bool LinkOpen() const { return true; }
 };
 
 struct InfoFrameCursor {
@@ -29,8 +32,8 @@ struct InfoFrameCursor {
 };
 
 // Consumes every complete frame in the buffer and moves the rest to its
-// front; false when the stream is broken.
+// front; false when the stream is broken or a handler closed the link.
 bool AnalyzeInfoHead(InfoFrameCursor &cursor, InfoFrameSink &sink);
 // Handles the current frame's body at `bytes` and every complete frame
-// behind it; the bytes consumed, or -1.
+// behind it; the bytes consumed, or -1 (broken, or closed by a handler).
 int AnalyzeInfoBody(InfoFrameCursor &cursor, InfoFrameSink &sink, uint8_t *bytes, int count);

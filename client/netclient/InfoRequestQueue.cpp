@@ -18,6 +18,14 @@ namespace {
 
 InfoRequestRing &Q = InfoRequests;
 
+// The login and re-login threads clear the ring while the GUI thread posts,
+// expires and completes: it shares the clients' lock, which the socket
+// window already holds around every reply handler.
+using RingLock = ClientsLock;
+
+int InFlight() { return static_cast<uint8_t>(Q.next - Q.sent); }
+int Queued() { return Q.live - InFlight(); }
+
 bool Queueable(uint8_t kind) {
   switch (kind) {
     case 5: case 8: case 9: case 10: case 12: case 13: case 20: case 22: case 25: case 30: case 31: case 34: case 35:
@@ -48,6 +56,29 @@ bool Equal(const InfoRequest &a, const InfoRequest &b) {
 }
 
 int HistoryCount() { return static_cast<uint8_t>(Q.sent - Q.history); }
+
+// What a requester waits for when its request ends without data.
+void TellNoAnswer(const InfoRequest &e) {
+  if (e.kind != kReqHistoryTrend) return;
+  // Told as an empty answer, so that whoever waits for the day stops.
+  struct {
+    uint32_t key;
+    uint32_t date;
+  } record{STKPTR(FindStockByCode(e.code, e.market)), e.value1};
+  if (HWND main = GetMainWindowHandle()) SendMessageA(main, WM_INFO_REPLY, 0x1F0000, reinterpret_cast<LPARAM>(&record));
+}
+
+// The queued request at N, of which no body could be made, leaves the ring
+// as if the server had refused it; the requests behind it move up.
+void DropRefused() {
+  InfoRequest refused = Q.entries[Q.next];
+  FreeList(refused);
+  for (uint8_t at = Q.next; static_cast<uint8_t>(at + 1) != Q.write; ++at)
+    Q.entries[at] = Q.entries[static_cast<uint8_t>(at + 1)];
+  Q.entries[--Q.write] = InfoRequest{};  // free again, with no list of another's
+  --Q.live;
+  TellNoAnswer(refused);
+}
 
 // Expires what got no answer in time.
 void ExpireRequests(uint32_t now) {
@@ -91,6 +122,7 @@ InfoRequest Probe(uint8_t kind, const char *code, uint16_t market) {
 }  // namespace
 
 void ClearRequestQueue() {
+  RingLock lock;
   InfoRequests.history = 0;
   InfoRequests.sent = 0;
   InfoRequests.next = 0;
@@ -99,12 +131,13 @@ void ClearRequestQueue() {
 }
 
 int MergeQueuedRequest(const InfoRequest &request) {
+  RingLock lock;
   const uint8_t kind = request.kind;
   const bool mergeable = kind == kReqBars || kind == kReqTrend || kind == kReqTicks || kind == kReqWeights ||
                          kind == kReqTickHistory || kind == kReqHistoryTrend;
   if (kind == kReqRanking) {
     uint8_t at = Q.write;
-    for (int i = RequestsQueued(); i > 0; --i) {
+    for (int i = Queued(); i > 0; --i) {
       InfoRequest &e = Q.entries[--at];
       if (e.kind == kReqRanking && e.requester == request.requester) {
         FreeList(e);
@@ -117,7 +150,7 @@ int MergeQueuedRequest(const InfoRequest &request) {
   if (!mergeable) return 1;
 
   uint8_t at = Q.write;
-  for (int i = RequestsQueued(); i > 0; --i) {
+  for (int i = Queued(); i > 0; --i) {
     InfoRequest &e = Q.entries[--at];
     if (e.kind != kind) continue;
     if (Equal(e, request)) return 0;
@@ -126,7 +159,7 @@ int MergeQueuedRequest(const InfoRequest &request) {
       return 0;
     }
   }
-  for (int i = RequestsInFlight(); i > 0; --i)
+  for (int i = InFlight(); i > 0; --i)
     if (Equal(Q.entries[--at], request)) return 0;
   if (kind == kReqWeights) {
     for (int i = HistoryCount(); i > 0; --i)
@@ -143,6 +176,7 @@ int MergeQueuedRequest(const InfoRequest &request) {
 
 void PostInfoRequest(const InfoRequest &request) {
   if (!Queueable(request.kind)) return;
+  RingLock lock;
   ExpireRequests(GetTickCount());
   if (Q.live >= 256) {
     InfoRequest dropped = request;
@@ -163,33 +197,31 @@ void PostInfoRequest(const InfoRequest &request) {
 }
 
 void SendQueuedRequests() {
-  for (int room = kMaxRequestsInFlight - RequestsInFlight(); room > 0 && RequestsQueued() > 0; --room) {
+  RingLock lock;
+  for (int room = kMaxRequestsInFlight - InFlight(); room > 0 && Queued() > 0;) {
     InfoRequest &e = Q.entries[Q.next];
     e.time = GetTickCount();
-    {
-      // Only a client that is handed over to this thread: one that a login
-      // thread is still logging in, or replacing, is left alone.
-      ClientsLock lock;
-      TNormalClnt *client = AsyncNormalClnt();
-      if (client && client->SendRequest(e) < 0) client->OnClose(0);
+    // Only a client that is handed over to this thread: one that a login
+    // thread is still logging in, or replacing, is left alone.
+    TNormalClnt *client = AsyncNormalClnt();
+    const int result = client ? client->SendRequest(e) : 0;
+    if (result == kRequestRefused) {
+      // The caller's fault, not the link's.
+      DropRefused();
+      continue;
     }
+    if (result < 0) client->OnClose(0);
     FreeList(e);
     ++Q.next;
+    --room;
   }
 }
 
 void CompleteInfoRequest(const InfoFrameHeader &header) {
+  RingLock lock;
   if (Q.sent != Q.next) {
     InfoRequest &e = Q.entries[Q.sent];
-    if (header.type == 2 && e.kind == kReqHistoryTrend) {
-      // Told as an empty answer, so that whoever waits for the day stops.
-      struct {
-        uint32_t key;
-        uint32_t date;
-      } record{STKPTR(FindStockByCode(e.code, e.market)), e.value1};
-      if (HWND main = GetMainWindowHandle())
-        SendMessageA(main, WM_INFO_REPLY, 0x1F0000, reinterpret_cast<LPARAM>(&record));
-    }
+    if (header.type == 2) TellNoAnswer(e);
     if (header.type == 2 || header.type == InfoRequestType(e.kind)) {
       e.time = GetTickCount();
       ++Q.sent;
@@ -200,27 +232,44 @@ void CompleteInfoRequest(const InfoFrameHeader &header) {
 }
 
 int IsTickHistoryPending(const char *code, uint16_t market, uint32_t value1) {
+  RingLock lock;
   InfoRequest probe = Probe(kReqTickHistory, code, market);
   probe.value1 = value1;
   return Pending(probe) || RecentlyAnswered(probe) ? 1 : 0;
 }
 
 int IsTrendPending(const char *code, uint16_t market) {
+  RingLock lock;
   const InfoRequest probe = Probe(kReqTrend, code, market);
   return Pending(probe) || RecentlyAnswered(probe) ? 1 : 0;
 }
 
-int IsTicksPending(const char *code, uint16_t market) { return Pending(Probe(kReqTicks, code, market)) ? 1 : 0; }
+int IsTicksPending(const char *code, uint16_t market) {
+  RingLock lock;
+  return Pending(Probe(kReqTicks, code, market)) ? 1 : 0;
+}
+
+int RequestsInFlight() {
+  RingLock lock;
+  return InFlight();
+}
+
+int RequestsQueued() {
+  RingLock lock;
+  return Queued();
+}
 
 int IsBarRequestPending(const char *code, uint16_t market, uint8_t barKind) {
+  RingLock lock;
   InfoRequest probe = Probe(kReqBars, code, market);
   probe.parameter = barKind;
   return Pending(probe) ? 1 : 0;
 }
 
 int FindSortRequestInFlight(void **window, uint32_t *cookie) {
+  RingLock lock;
   uint8_t at = Q.sent;
-  for (int i = RequestsInFlight(); i > 0; --i, ++at) {
+  for (int i = InFlight(); i > 0; --i, ++at) {
     const InfoRequest &e = Q.entries[at];
     if (e.kind != kReqRanking) continue;
     if (window) *window = e.requester;

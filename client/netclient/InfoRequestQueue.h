@@ -5,7 +5,10 @@
 // expired (kept to recognise repeats). It survives reconnections.
 //
 // At most 15 requests are in flight; a request unanswered for 20 seconds
-// expires without notice; each completed reply lets the next one go.
+// expires without notice; each completed reply lets the next one go. A
+// request of which no body can be made is dropped as if refused, and the
+// link stays. The ring and its positions are guarded by the clients' lock
+// (NormalClntPtr.h): the login threads clear it beside the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,7 @@ void ClearRequestQueue();
 // Queues a copy of a request of kinds 5, 8, 9, 10, 12, 13, 20, 22, 25, 30,
 // 31, 34 or 35 (others are ignored), dropping or merging repeats, and sends
 // what may go. A ranking list passes to the queue, which frees it.
+// Every operation below takes the ring's lock.
 void PostInfoRequest(const InfoRequest &request);
 // 0 when the request was dropped or merged into a queued one, 1 when it is
 // to be appended.
@@ -53,5 +57,5 @@ int IsBarRequestPending(const char *code, uint16_t market, uint8_t barKind);
 // and cookie; -1 when none is in flight.
 int FindSortRequestInFlight(void **window, uint32_t *cookie);
 
-inline int RequestsInFlight() { return static_cast<uint8_t>(InfoRequests.next - InfoRequests.sent); }
-inline int RequestsQueued() { return InfoRequests.live - RequestsInFlight(); }
+int RequestsInFlight();
+int RequestsQueued();

@@ -77,12 +77,20 @@ int TNormalClnt::SendHeartbeat() {
 int TNormalClnt::SendRequest(InfoRequest &request) {
   const uint16_t sequence = m_nSequence++;  // also when the request is refused
   const uint8_t type = InfoRequestType(request.kind);
-  if (!type) return -1;
+  if (!type) return kRequestRefused;
   const int room = kSendBufferSize - m_nSendCount - kFrameHeaderSize;
   if (room < 0) return -1;
   uint8_t *frame = m_SendBuf + m_nSendCount;
   const int length = BuildInfoRequestBody(request, frame + kFrameHeaderSize, room);
-  if (length < 0) return -1;
+  if (length == -1) return kRequestRefused;
+  if (length < 0) {
+    // Too long even for an empty buffer is the request's fault; otherwise
+    // the server has stopped taking what waits.
+    uint8_t probe[kSendBufferSize];
+    return m_nSendCount > 0 && BuildInfoRequestBody(request, probe, kSendBufferSize - kFrameHeaderSize) >= 0
+               ? -1
+               : kRequestRefused;
+  }
   const InfoFrameHeader header = MakeRequestHeader(type, static_cast<uint16_t>(length), sequence);
   std::memcpy(frame, &header, sizeof header);
   m_nSendCount += kFrameHeaderSize + length;

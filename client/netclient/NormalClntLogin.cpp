@@ -115,7 +115,10 @@ int TNormalClnt::LoginWithRedirects(HWND window, LoginInfo &info) {
     ClearRequestQueue();
     result = Login(info);
   }
-  if (result == 5) NetLog("login redirected again after %d redirects: given up", kMaxRedirects);
+  if (result == 5) {
+    NetLog("login redirected again after %d redirects: given up", kMaxRedirects);
+    SetMessage("服务器重定向次数过多。");
+  }
   return result;
 }
 

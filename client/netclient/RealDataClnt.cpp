@@ -273,7 +273,7 @@ bool TRealDataClnt::MakeFrame() {
   if (m_nHeaderPending) {
     if (m_nRecvCount < m_Header.length) return true;
     const int used = MakeData(m_RecvBuf, m_nRecvCount);
-    if (used < 0) return false;
+    if (used < 0 || used > m_nRecvCount) return false;
     std::memmove(m_RecvBuf, m_RecvBuf + used, m_nRecvCount - used);
     m_nRecvCount -= used;
     return true;
@@ -288,7 +288,7 @@ bool TRealDataClnt::MakeFrame() {
     return true;
   }
   const int used = MakeData(m_RecvBuf + kFrameHeaderSize, rest);
-  if (used < 0) return false;
+  if (used < 0 || used > rest) return false;
   const int done = kFrameHeaderSize + used;
   std::memmove(m_RecvBuf, m_RecvBuf + done, m_nRecvCount - done);
   m_nRecvCount -= done;
@@ -296,6 +296,7 @@ bool TRealDataClnt::MakeFrame() {
 }
 
 int TRealDataClnt::MakeData(uint8_t *bytes, int count) {
+  const bool open = IsOpen();
   int used = 0;
   for (;;) {
     const uint8_t *body = bytes + used;
@@ -309,7 +310,8 @@ int TRealDataClnt::MakeData(uint8_t *bytes, int count) {
       }
       body = m_Unpack;
     }
-    if (DispatchRecords(body, length) < 0) return -1;
+    // A handler may have closed the link, which empties the buffer under us.
+    if (DispatchRecords(body, length) < 0 || (open && !IsOpen())) return -1;
     used += m_Header.length;
     if (count - used < kFrameHeaderSize) {
       m_nHeaderPending = 0;
@@ -344,6 +346,10 @@ int TRealDataClnt::DispatchRecords(const uint8_t *body, int length) {
   }
   if (m_Header.type != 8 && m_Header.type != 100) return length;
   if (length <= 0) return 0;
-  WalkRecords(body, length, [this](int type, const uint8_t *record, int size) { HandleRecord(type, record, size); });
+  // Records after a handler closed the link are not for this connection.
+  const bool open = IsOpen();
+  WalkRecords(body, length, [this, open](int type, const uint8_t *record, int size) {
+    if (!open || IsOpen()) HandleRecord(type, record, size);
+  });
   return length;
 }

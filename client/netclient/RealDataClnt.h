@@ -57,6 +57,8 @@ class TRealDataClnt : public ESock {
   void OnConnect(int error) override {}
   void OnClose(int error) override;
 
+  // Consumes every whole frame in the receive buffer; false when the stream
+  // is broken or a handler closed the link (the buffer is then left alone).
   bool MakeFrame();
   int MakeData(uint8_t *bytes, int count);
   int DispatchRecords(const uint8_t *body, int length);

@@ -24,6 +24,8 @@
 #include "netclient/LoginInfo.h"
 #include "netclient/NormalClntPtr.h"
 
+constexpr int kRequestRefused = -2;
+
 class TNormalClnt : public ESock, public InfoFrameSink {
  public:
   TNormalClnt();
@@ -43,9 +45,12 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   int SendHeartbeat();
 
   // Frames and sends one request: the bytes sent (the rest goes with the
-  // next write event), 0 when the send would block, -1 for a kind not in
-  // the table, a refused ranking request, a frame the send buffer has no
-  // room for, or a send error. The sequence number advances in every case.
+  // next write event), 0 when the send would block, -1 when the link
+  // failed (a send error, or unsent bytes leave no room for the frame),
+  // kRequestRefused when no body can be made of the request (a kind not in
+  // the table, a refused ranking request, a frame longer than the send
+  // buffer): the caller's fault, and the link stays. The sequence number
+  // advances in every case.
   int SendRequest(InfoRequest &request);
   static void MapInstrumentListToIds(uint8_t *entries, int count);
 
@@ -131,6 +136,7 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   int DispatchInfoReply(const uint8_t *body, int length) override;
   // Short causes of a broken stream; discarded. Never given secrets.
   void Trace(const char *cause) override;
+  bool LinkOpen() const override { return IsOpen(); }
 
   void OnReceive(int error) override;
   void OnSend(int error) override;

@@ -282,11 +282,12 @@ TEST_F(InfoRequestBodyTest, SendRequestFramesCountsAndLimits) {
   EXPECT_EQ(client.SendRequest(r), 16);
   EXPECT_EQ(Hex(frame(6)), Hex(Wire().Text("&", 1).U8(34).U8(1).U8(0).U16(6).U16(0).U8(0).U8(0).U16(1001).Zeros(4).s));
   // Refused requests take a number too.
+  // Refused (no body can be made), not a failed link.
   InfoRequest unknown = Request(77);
-  EXPECT_EQ(client.SendRequest(unknown), -1);
+  EXPECT_EQ(client.SendRequest(unknown), kRequestRefused);
   InfoRequest bad = Request(22);
   bad.parameter = 1;
-  EXPECT_EQ(client.SendRequest(bad), -1);
+  EXPECT_EQ(client.SendRequest(bad), kRequestRefused);
   EXPECT_EQ(client.SendRequest(r), 16);
   EXPECT_EQ(frame(6).substr(6, 2), Wire().U16(3).s);
   // The heartbeat carries 0 and takes no number.
@@ -302,7 +303,7 @@ TEST_F(InfoRequestBodyTest, SendRequestFramesCountsAndLimits) {
   EXPECT_EQ(client.SendRequest(r), 2048);
   EXPECT_EQ(frame(2038).size(), 2048u);
   r.w3 = 2039;
-  EXPECT_EQ(client.SendRequest(r), -1);
+  EXPECT_EQ(client.SendRequest(r), kRequestRefused);  // it never could
   EXPECT_EQ(client.SendCount(), 0);
 
   // While unsent bytes wait, the limit shrinks by their number: the peer

@@ -2,8 +2,11 @@
 // then count as sent when they leave the queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "foundation/FencedHeap.h"
 #include "netclient/InfoRequestQueue.h"
@@ -230,6 +233,32 @@ TEST_F(InfoRequestQueueTest, RankingListsAreOwnedByTheQueue) {
   InfoRequests.live = 256;
   PostInfoRequest(ranking(Token(5), 5));
   EXPECT_EQ(InfoRequests.live, 256);
+}
+
+// A login or re-login thread clears the ring while this thread posts,
+// completes and expires: at every moment the live count and the in-flight
+// part agree with the positions.
+TEST_F(InfoRequestQueueTest, ARacingClearKeepsTheLiveCountRight) {
+  std::atomic<bool> done{false};
+  std::thread relogin([&] {
+    for (long i = 0; i < 1000000000L && !done; ++i) ClearRequestQueue();
+  });
+  int torn = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int i = 0; i < 200000 && torn == 0 && std::chrono::steady_clock::now() < end; ++i) {
+    PostInfoRequest(Make(kReqSystemMessages, ""));
+    if (i % 3 == 0) CompleteInfoRequest(Reply(120));
+    if (i % 7 == 0) clock_.Advance(kRequestExpiryMs);
+    ClientsLock lock;
+    const InfoRequestRing &q = InfoRequests;
+    const int positions = static_cast<uint8_t>(q.write - q.sent);
+    const int inFlight = static_cast<uint8_t>(q.next - q.sent);
+    torn += q.live < 0 || q.live > 256 || q.live % 256 != positions || inFlight > kMaxRequestsInFlight ||
+            inFlight > q.live;
+  }
+  done = true;
+  relogin.join();
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(LoginTest, ThreeRedirectsAreFollowedAndAFourthFails) {
 
   server_.RedirectAt("127.0.0.4", "127.0.0.5");
   TNormalClnt again;
-  EXPECT_EQ(Login(again).result, 2);
+  EXPECT_EQ(Login(again), (Outcome{2, "服务器重定向次数过多。"}));
   EXPECT_FALSE(again.IsOpen());
   EXPECT_EQ(logged.size(), 3u + 3u + 1u);
   SetNetLogSink(nullptr);
