@@ -29,12 +29,25 @@ std::string BesideTheProgram(const char *name) {
 // Keeps every status text the window showed, in order, once each time it changed.
 class RecordingLogin : public TClientRight {
  public:
-  using TClientRight::TClientRight;
+  RecordingLogin(TComponent *owner, bool relogin) : TClientRight(owner, relogin) {
+    // The time-out's text is set by a timer, not by a message to the form:
+    // record it there too, or a failure posted right after it hides it.
+    TNotifyEvent timeout = Timer1->OnTimer;
+    Timer1->OnTimer = [this, timeout](TObject *sender) {
+      timeout(sender);
+      Record();
+    };
+  }
   std::vector<std::string> statuses;
 
  protected:
   void WndProc(TMessage &message) override {
     TClientRight::WndProc(message);
+    Record();
+  }
+
+ private:
+  void Record() {
     if (statuses.empty() || statuses.back() != StatusText()) statuses.push_back(StatusText());
   }
 };
