@@ -116,19 +116,6 @@ RECT Part(const Geometry &g, bool vertical, int from, int to) {
 
 void Fill(HDC dc, RECT r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }
 
-void DrawBar(HWND hwnd, HDC dc, int bar) {
-  const BarInfo b = Read(hwnd, bar);
-  const Geometry g = GeometryOf(hwnd, bar, b);
-  const bool vertical = Vertical(bar);
-  Fill(dc, g.bar, COLOR_SCROLLBAR);
-  if (g.length <= 0) return;
-  const bool enabled = Scrollable(b);
-  DrawScrollArrow(dc, Part(g, vertical, 0, g.arrow), vertical ? 0 : 2, enabled && !(b.disabled & ESB_DISABLE_LTUP));
-  DrawScrollArrow(dc, Part(g, vertical, g.length - g.arrow, g.length), vertical ? 1 : 3,
-                  enabled && !(b.disabled & ESB_DISABLE_RTDN));
-  if (g.thumb) DrawScrollRaised(dc, Part(g, vertical, g.thumbStart, g.thumbStart + g.thumbLength));
-}
-
 void Edge(HDC dc, RECT &r, int topLeft, int bottomRight) {
   if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
   Fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
@@ -171,6 +158,19 @@ void DrawScrollArrow(HDC dc, RECT r, int direction, bool enabled, bool pressed) 
 }
 
 namespace {
+
+void DrawBar(HWND hwnd, HDC dc, int bar) {
+  const BarInfo b = Read(hwnd, bar);
+  const Geometry g = GeometryOf(hwnd, bar, b);
+  const bool vertical = Vertical(bar);
+  Fill(dc, g.bar, COLOR_SCROLLBAR);
+  if (g.length <= 0) return;
+  const bool enabled = Scrollable(b);
+  DrawScrollArrow(dc, Part(g, vertical, 0, g.arrow), vertical ? 0 : 2, enabled && !(b.disabled & ESB_DISABLE_LTUP));
+  DrawScrollArrow(dc, Part(g, vertical, g.length - g.arrow, g.length), vertical ? 1 : 3,
+                  enabled && !(b.disabled & ESB_DISABLE_RTDN));
+  if (g.thumb) DrawScrollRaised(dc, Part(g, vertical, g.thumbStart, g.thumbStart + g.thumbLength));
+}
 
 void Redraw(HWND hwnd) {
   if (IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);

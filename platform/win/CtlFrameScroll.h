@@ -1,5 +1,6 @@
 // The frame's scroll bars as the window system uses them: drawn with the
-// frame (NonClient.cpp) and tracked from DefWindowProcA's WM_NCLBUTTONDOWN.
+// frame (NonClient.cpp) and tracked from DefWindowProcA's WM_NCLBUTTONDOWN;
+// the "ScrollBar" class draws its parts with the same routines.
 // Not for use outside the window system; programs use the functions of
 // WinCtlStd.h.
 #pragma once
