@@ -7,6 +7,7 @@
 #include "charts/AntialiasedText.h"
 #include "controls/Skin.h"
 #include "controls/StyledLook.h"
+#include "controls/WholeChars.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinPaint.h"
 #include "platform/win/WinProfile.h"
@@ -59,8 +60,7 @@ HFONT EMenuBar::CreateMenuFont() const {
 }
 
 void EMenuBar::SetCaptionText(const char *text) {
-  std::strncpy(m_szCaption, text ? text : "", sizeof m_szCaption - 1);
-  m_szCaption[sizeof m_szCaption - 1] = 0;
+  CopyWholeChars(m_szCaption, sizeof m_szCaption, text);
   if (m_hWnd) RepaintNow(m_hWnd);
 }
 

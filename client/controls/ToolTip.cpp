@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "controls/WholeChars.h"
 #include "platform/win/WinPaint.h"
 
 namespace vexon::controls {
@@ -18,18 +19,6 @@ void ForEachLine(std::string_view text, Line line) {
   for (size_t end; (end = text.find("\r\n", start)) != std::string_view::npos; start = end + 2)
     line(text.substr(start, end - start));
   if (start < text.size()) line(text.substr(start));
-}
-
-// The number of bytes of `text` that fit in `room` without splitting a
-// double-byte character.
-size_t FittingBytes(const char *text, size_t room) {
-  size_t i = 0;
-  while (i < room && text[i]) {
-    const size_t step = static_cast<unsigned char>(text[i]) >= 0x81 && text[i + 1] ? 2 : 1;
-    if (i + step > room) break;
-    i += step;
-  }
-  return i;
 }
 
 }  // namespace
@@ -47,9 +36,7 @@ EToolTip::~EToolTip() {
 SIZE EToolTip::MeasureText(EToolTip *tip, const char *text) {
   if (!tip || !text || !*text) return SIZE{0, 0};
   tip->m_bMultiLine = std::strstr(text, "\r\n") != nullptr;
-  const size_t kept = FittingBytes(text, kToolTipTextSize - 1);
-  std::memcpy(tip->m_szText, text, kept);
-  tip->m_szText[kept] = 0;
+  CopyWholeChars(tip->m_szText, sizeof tip->m_szText, text);
   HDC dc = ::GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, tip->m_hFont);
   auto extent = [dc](std::string_view line) {

@@ -62,6 +62,18 @@ void TXPButton::WndProc(TMessage &message) {
     case BM_SETSTYLE: message.WParam = OwnerDrawnStyle(static_cast<DWORD>(message.WParam)); break;
     case CM_ENABLEDCHANGED:
     case CN_DRAWITEM: InvalidateNoErase(*this); break;
+    case CN_CTLCOLORBTN:
+      // The parent's answer is the parent's own background, so that the
+      // corners around the frame show the form, whatever its colour.
+      if (TWinControl *parent = Parent()) {
+        HDC dc = reinterpret_cast<HDC>(message.WParam);
+        SetTextColor(dc, ColorToRGB(Font()->Color()));
+        SetBkColor(dc, ColorToRGB(parent->Color()));
+        parentBrush_.SetColor(parent->Color());
+        message.Result = reinterpret_cast<LRESULT>(parentBrush_.Handle());
+        return;
+      }
+      break;
     default: break;
   }
   const UINT msg = message.Msg;

@@ -85,6 +85,7 @@ class TXPButton : public TButton {
   TCustomImageList *images_ = nullptr;
   TChangeLink *imageChangeLink_ = nullptr;
   TColor faceColor_ = clBtnFace;
+  TBrush parentBrush_;  // answers the parent's WM_CTLCOLORBTN, reflected here
 
   // Fills with the parent's brush; with Images, draws image `index` and the
   // caption and returns true (the look draws nothing more).

@@ -138,6 +138,10 @@ class FreeTypeFont : public RealizedFont {
     if (map.chineseFace) {
       metrics_.ascent = (em * 86 + 50) / 100;
       metrics_.descent = em - metrics_.ascent;
+      // A face drawn for taller lines than its em square keeps that room
+      // between lines (a face whose lines are its em, as SimSun, none).
+      const int full = static_cast<int>((int64_t{winAscent + winDescent} * em + upem / 2) / upem);
+      metrics_.externalLeading = std::max(0, full - em);
     } else {
       metrics_.ascent = static_cast<int>((int64_t{winAscent} * em + upem / 2) / upem);
       metrics_.descent = static_cast<int>((int64_t{winDescent} * em + upem / 2) / upem);

@@ -32,6 +32,7 @@ struct FontMetrics {
   int ascent = 0;
   int descent = 0;
   int internalLeading = 0;
+  int externalLeading = 0;  // the face's own spacing between lines beyond the cell
   int aveCharWidth = 0;
   int maxCharWidth = 0;
   int weight = FW_NORMAL;

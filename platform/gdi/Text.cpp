@@ -110,7 +110,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA *tm) {
   tm->tmAscent = m.ascent;
   tm->tmDescent = m.descent;
   tm->tmInternalLeading = m.internalLeading;
-  tm->tmExternalLeading = 0;
+  tm->tmExternalLeading = m.externalLeading;
   tm->tmAveCharWidth = m.aveCharWidth;
   tm->tmMaxCharWidth = m.maxCharWidth;
   tm->tmWeight = m.weight;

@@ -142,7 +142,10 @@ void TListBox::DrawItem(const DRAWITEMSTRUCT &di) {
     OnDrawItem(this, static_cast<int>(di.itemID), di.rcItem, state);
   } else {
     canvas_.FillRect(di.rcItem);
-    canvas_.TextOut(di.rcItem.left + 2, di.rcItem.top, items_.Strings(static_cast<int>(di.itemID)));
+    // Centred in its row by the font's height, as the list class draws.
+    const std::string &text = items_.Strings(static_cast<int>(di.itemID));
+    const int room = di.rcItem.bottom - di.rcItem.top;
+    canvas_.TextOut(di.rcItem.left + 2, di.rcItem.top + (room - canvas_.TextHeight(text)) / 2, text);
   }
   if (state.count(odFocused)) canvas_.DrawFocusRect(di.rcItem);
   canvas_.SetHandle(nullptr);

@@ -176,10 +176,17 @@ int TextWidth(HDC dc, const std::string &text) {
   return size.cx;
 }
 
-int LineHeight(HDC dc) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, "Ag", 2, &size);
-  return std::max<int>(size.cy, 1);
+// A line of text: the font's cell, and the distance from one line to the
+// next, the font's full height (the cell and the face's room between lines).
+struct LineBox {
+  int cell, pitch;
+};
+
+LineBox LineHeight(HDC dc) {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int cell = std::max<int>(tm.tmHeight, 1);
+  return LineBox{cell, cell + std::max<int>(tm.tmExternalLeading, 0)};
 }
 
 // Where a line's text starts, after alignment and scrolling.
@@ -229,7 +236,8 @@ int HitTest(HWND hwnd, EditState &s, int x, int y) {
   GetClientRect(hwnd, &rc);
   const std::vector<Line> lines = Lines(hwnd, s.text);
   int index = 0;
-  if (Multi(hwnd)) index = std::clamp((y - kMargin) / LineHeight(dc) + s.scroll, 0, static_cast<int>(lines.size()) - 1);
+  if (Multi(hwnd))
+    index = std::clamp((y - kMargin) / LineHeight(dc).pitch + s.scroll, 0, static_cast<int>(lines.size()) - 1);
   const Line &line = lines[static_cast<size_t>(index)];
   const int x0 = LineX(hwnd, dc, s, line, rc.right);
   int pos = line.start;
@@ -261,14 +269,17 @@ void Paint(HWND hwnd, EditState &s) {
   HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   KeepCaretVisible(hwnd, dc, s);
-  const int h = LineHeight(dc);
+  const LineBox box = LineHeight(dc);
+  const int h = box.cell;
+  // Lines follow each other at the full height, the text centred in each.
+  const int pitch = Multi(hwnd) ? box.pitch : h, inset = (pitch - h) / 2;
   const bool focused = GetFocus() == hwnd;
   const int selStart = std::min(s.anchor, s.caret), selEnd = std::max(s.anchor, s.caret);
   const bool showSel = selStart != selEnd && (focused || (Style(hwnd) & ES_NOHIDESEL));
   const std::vector<Line> lines = Lines(hwnd, s.text);
   const int top = Multi(hwnd) ? kMargin : std::max(0, (rc.bottom - h) / 2);
   for (size_t i = static_cast<size_t>(Multi(hwnd) ? s.scroll : 0); i < lines.size(); ++i) {
-    const int y = top + (static_cast<int>(i) - (Multi(hwnd) ? s.scroll : 0)) * h;
+    const int y = top + (static_cast<int>(i) - (Multi(hwnd) ? s.scroll : 0)) * pitch + inset;
     if (y >= rc.bottom) break;
     const Line &line = lines[i];
     const int x0 = LineX(hwnd, dc, s, line, rc.right);

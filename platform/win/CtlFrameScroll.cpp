@@ -125,16 +125,25 @@ void Edge(HDC dc, RECT &r, int topLeft, int bottomRight) {
   r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
 }
 
-void RaisedBox(HDC dc, RECT r) {
+}  // namespace
+
+void DrawScrollRaised(HDC dc, RECT r) {
   Edge(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
   Edge(dc, r, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
   Fill(dc, r, COLOR_BTNFACE);
 }
 
-// An arrow button: a triangle pointing up (0), down (1), left (2) or right (3).
-void ArrowButton(HDC dc, RECT r, int direction, bool enabled) {
-  RaisedBox(dc, r);
-  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+void DrawScrollArrow(HDC dc, RECT r, int direction, bool enabled, bool pressed) {
+  // Pressed: flat in the shadow's frame, the arrow a pixel down and right.
+  const int shift = pressed ? 1 : 0;
+  if (pressed) {
+    Fill(dc, r, COLOR_BTNSHADOW);
+    if (r.right - r.left > 2 && r.bottom - r.top > 2)
+      Fill(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_BTNFACE);
+  } else {
+    DrawScrollRaised(dc, r);
+  }
+  const int cx = (r.left + r.right) / 2 + shift, cy = (r.top + r.bottom) / 2 + shift;
   const int size = std::max(1, std::min(r.right - r.left, r.bottom - r.top) / 4);
   const int colour = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
   for (int i = 0; i < size; ++i) {
@@ -148,6 +157,8 @@ void ArrowButton(HDC dc, RECT r, int direction, bool enabled) {
   }
 }
 
+namespace {
+
 void DrawBar(HWND hwnd, HDC dc, int bar) {
   const BarInfo b = Read(hwnd, bar);
   const Geometry g = GeometryOf(hwnd, bar, b);
@@ -155,10 +166,10 @@ void DrawBar(HWND hwnd, HDC dc, int bar) {
   Fill(dc, g.bar, COLOR_SCROLLBAR);
   if (g.length <= 0) return;
   const bool enabled = Scrollable(b);
-  ArrowButton(dc, Part(g, vertical, 0, g.arrow), vertical ? 0 : 2, enabled && !(b.disabled & ESB_DISABLE_LTUP));
-  ArrowButton(dc, Part(g, vertical, g.length - g.arrow, g.length), vertical ? 1 : 3,
-              enabled && !(b.disabled & ESB_DISABLE_RTDN));
-  if (g.thumb) RaisedBox(dc, Part(g, vertical, g.thumbStart, g.thumbStart + g.thumbLength));
+  DrawScrollArrow(dc, Part(g, vertical, 0, g.arrow), vertical ? 0 : 2, enabled && !(b.disabled & ESB_DISABLE_LTUP));
+  DrawScrollArrow(dc, Part(g, vertical, g.length - g.arrow, g.length), vertical ? 1 : 3,
+                  enabled && !(b.disabled & ESB_DISABLE_RTDN));
+  if (g.thumb) DrawScrollRaised(dc, Part(g, vertical, g.thumbStart, g.thumbStart + g.thumbLength));
 }
 
 void Redraw(HWND hwnd) {

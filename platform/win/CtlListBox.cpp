@@ -128,7 +128,9 @@ void DrawItem(HWND hwnd, ListState &s, HDC dc, int index) {
   SetBkMode(dc, TRANSPARENT);
   if (selected) SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   const std::string &text = s.items[static_cast<size_t>(index)].text;
-  TextOutA(dc, r.left + 2, r.top + 1, text.c_str(), static_cast<int>(text.size()));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  TextOutA(dc, r.left + 2, r.top + (r.bottom - r.top - tm.tmHeight) / 2, text.c_str(), static_cast<int>(text.size()));
   if (focused) DrawFocusRect(dc, &r);
 }
 

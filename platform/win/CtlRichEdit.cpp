@@ -111,7 +111,8 @@ struct Layout {
   std::string text;
   std::vector<Row> rows;
   std::vector<CHARRANGE> links;
-  int lineHeight = 1;
+  int lineHeight = 1;  // from one row to the next: the font's full height
+  int cell = 1;        // the font's cell, centred in its row
   RECT client{};
   std::unordered_map<unsigned, int> widths;
   HDC dc = nullptr;
@@ -139,7 +140,8 @@ struct Layout {
       if (rows[i].start <= pos) row = static_cast<int>(i);
     return row;
   }
-  int Y(int row, int top) const { return kMargin + (row - top) * lineHeight; }
+  // The top of a row's text.
+  int Y(int row, int top) const { return kMargin + (row - top) * lineHeight + (lineHeight - cell) / 2; }
 };
 
 // Breaks one paragraph into rows no wider than `room`: after the last blank
@@ -176,9 +178,10 @@ Layout MakeLayout(HWND hwnd, HDC dc, const RichState &s) {
   l.dc = dc;
   l.text = Text(hwnd);
   GetClientRect(hwnd, &l.client);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, "Ag", 2, &size);
-  l.lineHeight = std::max<int>(size.cy, 1);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  l.cell = std::max<int>(tm.tmHeight, 1);
+  l.lineHeight = l.cell + std::max<int>(tm.tmExternalLeading, 0);
   const DWORD style = Style(hwnd);
   const bool wrap = !(style & ES_AUTOHSCROLL);
   const int room = std::max(1, static_cast<int>(l.client.right) - 2 * kMargin);
@@ -299,7 +302,7 @@ void DrawRun(HDC dc, Layout &l, int x, int y, int from, int to, COLORREF colour,
   SetTextColor(dc, colour);
   TextOutA(dc, x, y, l.text.c_str() + from, to - from);
   if (underline) {
-    RECT line{x, y + l.lineHeight - 1, x + l.Span(from, to), y + l.lineHeight};
+    RECT line{x, y + l.cell - 1, x + l.Span(from, to), y + l.cell};
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &line, brush);
     DeleteObject(brush);
@@ -355,13 +358,13 @@ void Paint(HWND hwnd, RichState &s, HDC dc) {
     const int a = std::max<int>(static_cast<int>(selStart), r.start), b = std::min<int>(static_cast<int>(selEnd), r.end);
     if (showSel && a < b) {
       const int left = r.x + l.Span(r.start, a);
-      RECT sel{left, y, left + l.Span(a, b), y + l.lineHeight};
+      RECT sel{left, y, left + l.Span(a, b), y + l.cell};
       FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
       DrawRun(dc, l, left, y, a, b, GetSysColor(COLOR_HIGHLIGHTTEXT), false);
     }
     if (focused && row == caretRow) {
       const int cx = r.x + l.Span(r.start, std::min(caret, r.end));
-      RECT bar{cx, y, cx + 1, y + l.lineHeight};
+      RECT bar{cx, y, cx + 1, y + l.cell};
       FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
   }

@@ -4,6 +4,7 @@
 // the parent, which sets it with SBM_SETPOS or SBM_SETSCROLLINFO.
 #include <algorithm>
 
+#include "platform/win/CtlFrameScroll.h"
 #include "platform/win/WinCtlStd.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinInput.h"
@@ -91,35 +92,25 @@ WORD CodeOf(Part part) {
   }
 }
 
-void FillPart(HDC dc, HWND hwnd, int from, int to, int thickness, int color) {
-  RECT r = Vertical(hwnd) ? RECT{0, from, thickness, to} : RECT{from, 0, to, thickness};
-  FillRect(dc, &r, GetSysColorBrush(color));
+RECT PartRect(HWND hwnd, int from, int to, int thickness) {
+  return Vertical(hwnd) ? RECT{0, from, thickness, to} : RECT{from, 0, to, thickness};
 }
 
+// Drawn as the frame's bars are: raised arrow buttons and thumb on the track.
 void Paint(HWND hwnd, const BarState &s) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
   if (!dc) return;
   const Geometry g = Measure(hwnd, s, s.pressed == kThumb ? s.trackPos : s.pos);
-  FillPart(dc, hwnd, 0, g.length, g.thickness, COLOR_SCROLLBAR);
-  FillPart(dc, hwnd, 0, g.arrow, g.thickness, s.pressed == kLineUp ? COLOR_BTNSHADOW : COLOR_BTNFACE);
-  FillPart(dc, hwnd, g.length - g.arrow, g.length, g.thickness,
-           s.pressed == kLineDown ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+  const RECT all = PartRect(hwnd, 0, g.length, g.thickness);
+  FillRect(dc, &all, GetSysColorBrush(COLOR_SCROLLBAR));
+  const bool vertical = Vertical(hwnd), enabled = IsWindowEnabled(hwnd) != FALSE;
+  platform::windowing::DrawScrollArrow(dc, PartRect(hwnd, 0, g.arrow, g.thickness), vertical ? 0 : 2, enabled,
+                                       s.pressed == kLineUp);
+  platform::windowing::DrawScrollArrow(dc, PartRect(hwnd, g.length - g.arrow, g.length, g.thickness), vertical ? 1 : 3,
+                                       enabled, s.pressed == kLineDown);
   if (s.max > s.min && g.thumbLength > 0)
-    FillPart(dc, hwnd, g.thumbStart, g.thumbStart + g.thumbLength, g.thickness, COLOR_BTNFACE);
-  // The arrows: small triangles pointing away from the track.
-  const int colour = IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
-  const int c = g.thickness / 2, a = g.arrow / 2;
-  for (int row = 0; row < 4; ++row) {
-    const int w = row;
-    RECT up = Vertical(hwnd) ? RECT{c - w, a - 2 + row, c + w + 1, a - 1 + row}
-                             : RECT{a - 2 + row, c - w, a - 1 + row, c + w + 1};
-    const int d = g.length - g.arrow / 2;
-    RECT down = Vertical(hwnd) ? RECT{c - w, d + 1 - row, c + w + 1, d + 2 - row}
-                               : RECT{d + 1 - row, c - w, d + 2 - row, c + w + 1};
-    FillRect(dc, &up, GetSysColorBrush(colour));
-    FillRect(dc, &down, GetSysColorBrush(colour));
-  }
+    platform::windowing::DrawScrollRaised(dc, PartRect(hwnd, g.thumbStart, g.thumbStart + g.thumbLength, g.thickness));
   EndPaint(hwnd, &ps);
 }
 

@@ -200,6 +200,13 @@ TEST_F(MenuBarTest, TheGradientRunsBetweenTheTwoImagesAndTheItemsAreDrawnInTheir
   EXPECT_EQ(Pixel(477, 14), RGB(255, 255, 0));
   EXPECT_EQ(Pixel(849, 14), RGB(255, 255, 0));
   EXPECT_NE(Pixel(855, 14), RGB(255, 255, 0));
+  // A double-byte character across the 63rd byte is left out whole: 62
+  // characters, 372 pixels from 479 to 851, and no lone lead byte drawn.
+  bar_->SetCaptionText((std::string(62, 'x') + "中文").c_str());
+  EXPECT_NE(Pixel(478, 14), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(479, 14), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(849, 14), RGB(255, 255, 0));
+  EXPECT_NE(Pixel(852, 14), RGB(255, 255, 0));
 }
 
 TEST_F(MenuBarTest, ClicksInTheRightImagePostTheirCommands) {

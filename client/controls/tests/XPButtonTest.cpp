@@ -11,11 +11,11 @@ namespace {
 
 enum class Look { Normal, Default, Hot, Pressed, Disabled };
 
-// The button face of this layer, which a button fills with (its own
-// colour, answered for the parent's WM_CTLCOLORBTN), and the shades of it.
-constexpr Rgb kFace{236, 233, 216};
-constexpr Rgb kDark{224, 219, 201};
-constexpr Rgb kLight{250, 249, 245};
+// The form's colour, which a button fills with (the parent's answer to
+// WM_CTLCOLORBTN), and the shades of it.
+constexpr Rgb kBack = kFormColor;
+constexpr Rgb kDark{200, 194, 185};
+constexpr Rgb kLight{226, 224, 229};
 constexpr Rgb kBorder{0, 60, 116};
 constexpr Rgb kDisabledText{161, 161, 146};
 
@@ -129,8 +129,8 @@ const std::vector<LookCase> &LookCases() {
         {41, 19, Inverse({234, 233, 227})}}},
       {"disabled 75x23", Look::Disabled, 75, 23,
        {{40, 10, {245, 244, 234}}, {73, 21, {245, 244, 234}}, {3, 1, {201, 199, 186}},   {71, 21, {201, 199, 186}},
-        {1, 3, {201, 199, 186}},   {73, 19, {201, 199, 186}}, {1, 0, kFace},             {0, 1, kFace},
-        {1, 1, kFace},             {2, 22, kFace},            {74, 2, kFace},            {1, 2, {216, 213, 199}},
+        {1, 3, {201, 199, 186}},   {73, 19, {201, 199, 186}}, {1, 0, kBack},             {0, 1, kBack},
+        {1, 1, kBack},             {2, 22, kBack},            {74, 2, kBack},            {1, 2, {216, 213, 199}},
         {2, 1, {216, 213, 199}},   {73, 2, {216, 213, 199}},  {72, 1, {216, 213, 199}},  {73, 20, {216, 213, 199}},
         {72, 21, {216, 213, 199}}, {1, 20, {216, 213, 199}},  {2, 21, {216, 213, 199}},  {2, 2, {216, 214, 202}},
         {72, 2, {216, 214, 202}},  {72, 20, {216, 214, 202}}, {2, 20, {216, 214, 202}},  {3, 2, {234, 233, 222}},
@@ -175,13 +175,15 @@ TEST_F(XPButtonTest, EachLookPaintsItsRowsGradientsAndCorners) {
   }
 }
 
-// The outer shades come from the background: clamped at 0 below and at 254
-// above; the border is fixed.
+// The background is the form's colour, whatever the button's own; the outer
+// shades come from it, clamped at 0 below and at 254 above; the border is
+// fixed.
 TEST_F(XPButtonTest, FrameShadesFollowTheBackgroundAtEverySize) {
   struct Background {
     Rgb back, dark, light;
   };
-  const Background backgrounds[] = {{kFace, kDark, kLight},
+  const Background backgrounds[] = {{kBack, kDark, kLight},
+                                    {{236, 233, 216}, {224, 219, 201}, {250, 249, 245}},
                                     {{20, 10, 5}, {8, 0, 0}, {34, 26, 34}},
                                     {{255, 255, 255}, {243, 241, 240}, {254, 254, 254}}};
   const SIZE sizes[] = {{75, 23}, {11, 11}, {40, 16}, {23, 40}};
@@ -190,8 +192,10 @@ TEST_F(XPButtonTest, FrameShadesFollowTheBackgroundAtEverySize) {
       for (Look look : {Look::Normal, Look::Default, Look::Hot, Look::Pressed}) {
         SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy << " look " << static_cast<int>(look)
                                         << " back " << bg.back.r);
+        form_->SetColor(bg.back.Ref());
         TXPButton *b = Make(size.cx, size.cy, look);
-        b->SetColor(bg.back.Ref());
+        b->SetColor(clBtnFace);  // the button's own colour is not the background
+        b->Invalidate();
         Pump();
         const int w = size.cx, h = size.cy;
         EXPECT_EQ(Pixel(b, 0, 0), bg.back);
@@ -443,14 +447,14 @@ TEST_F(XPButtonTest, ImagesReplaceTheLooks) {
   b->SetImageDisable(3);
   b->SetImageNormal(0);  // painted at once
   EXPECT_EQ(Pixel(b, 3, 3), kRed);
-  EXPECT_EQ(Pixel(b, 12, 3), kFace);  // white is transparent: the fill shows
-  EXPECT_EQ(Pixel(b, 40, 2), kFace);  // no face of its own
+  EXPECT_EQ(Pixel(b, 12, 3), kBack);  // white is transparent: the fill shows
+  EXPECT_EQ(Pixel(b, 40, 2), kBack);  // no face of its own
 
   Move(b, {20, 10});
   EXPECT_EQ(Pixel(b, 3, 3), kGreen);
   Press(b, {20, 10});
   EXPECT_EQ(Pixel(b, 3, 3), kBlue);
-  EXPECT_EQ(Pixel(b, 21, 3), kFace);  // no focus rectangle with images
+  EXPECT_EQ(Pixel(b, 21, 3), kBack);  // no focus rectangle with images
   Release(b, {20, 10});
   MoveAway();
   // The focus without the pointer: the hover image.

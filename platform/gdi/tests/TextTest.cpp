@@ -236,6 +236,43 @@ TEST(Fonts, HeightsWeightsAndStyles) {
   }
 }
 
+// A Chinese face without a bold design is made bold from its regular
+// glyphs: each stroke doubled a pixel to the right, each character a pixel
+// wider, nothing moved up or down. Sizes with hand-made bitmaps (12-16) and
+// outline sizes alike.
+TEST(Fonts, BoldChineseIsTheRegularGlyphsMadeHeavier) {
+  const char *text = "网络设置";
+  for (const char *face : {"宋体", "黑体"})
+    for (int height : {-12, -14, -16, -20, -24}) {
+      SCOPED_TRACE(testing::Message() << platform::GbkToUtf8(face) << " " << height);
+      Canvas regular(160, 40), bold(160, 40);
+      {
+        Selected f(regular.dc(), Font(face, height));
+        SetBkMode(regular.dc(), TRANSPARENT);
+        int x = 2;
+        for (int i = 0; text[i]; i += 2) {
+          TextOutA(regular.dc(), x, 4, text + i, 2);
+          x += Extent(regular.dc(), "网").cx + 1;
+        }
+      }
+      {
+        Selected f(bold.dc(), Font(face, height, FW_BOLD));
+        SetBkMode(bold.dc(), TRANSPARENT);
+        TextOutA(bold.dc(), 2, 4, text, 8);
+      }
+      std::string want, got;
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 160; ++x) {
+          want += regular.Set(x, y) || (x > 0 && regular.Set(x - 1, y)) ? '#' : '.';
+          got += bold.Set(x, y) ? '#' : '.';
+        }
+        want += '\n';
+        got += '\n';
+      }
+      EXPECT_EQ(got, want);
+    }
+}
+
 TEST(Recording, TextCallsWithPositionsFontColoursAndClip) {
   ScopedTestFont on;
   Canvas c;

@@ -1,5 +1,7 @@
+#include "platform/gdi/TestFont.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/tests/VclTestSupport.h"
+#include "platform/win/WinPaint.h"
 
 using namespace vcltest;
 
@@ -69,4 +71,34 @@ TEST_F(CheckListBoxTest, ObjectsAndChecksStayWithTheirItems) {
   list->Items()->Add("x");
   EXPECT_FALSE(list->Checked(0));
   EXPECT_EQ(list->Items()->Objects(0), nullptr);
+}
+
+// Item texts sit centred in their 16-pixel rows, in the check list as in
+// the plain list: the test font's double-byte boxes (rows 1-11 of a
+// 12-pixel cell) cover rows 3-13 of each row.
+TEST_F(CheckListBoxTest, ItemTextIsCentredInItsRowAsInTheListBox) {
+  platform::gdi::ScopedTestFont testFont;
+  TCheckListBox *checks = MakeList();
+  auto *plain = new TListBox(checks->Owner());
+  plain->SetBounds(170, 10, 100, 100);
+  plain->SetParent(checks->Parent());
+  for (const char *s : {"上证", "深证", "中金"}) plain->Items()->Add(s);
+  Pump();
+  struct Case {
+    const char *name;
+    TListBox *list;
+    int x;  // inside the first character's box
+  } cases[] = {{"check list", checks, 17 + 2 + 5}, {"list box", plain, 2 + 5}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC dc = GetDC(c.list->Handle());
+    for (int row = 0; row < 3; ++row) {
+      const int top = row * 16;
+      EXPECT_EQ(GetPixel(dc, c.x, top + 2), RGB(255, 255, 255)) << row;
+      EXPECT_EQ(GetPixel(dc, c.x, top + 3), RGB(0, 0, 0)) << row;
+      EXPECT_EQ(GetPixel(dc, c.x, top + 13), RGB(0, 0, 0)) << row;
+      EXPECT_EQ(GetPixel(dc, c.x, top + 14), RGB(255, 255, 255)) << row;
+    }
+    ReleaseDC(c.list->Handle(), dc);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/vcl/tests/VclTestSupport.h"
 #include "platform/win/WinCtlStd.h"
+#include "platform/win/WinPaint.h"
 
 using namespace vcltest;
 
@@ -114,4 +115,40 @@ TEST_F(ScrollBarTest, TheHandlerMayChangeTheNewPositionAndTheRangeBoundsIt) {
   EXPECT_EQ(si.nPos, 81);
   EXPECT_EQ(si.nPage, 20u);
   EXPECT_EQ(si.nMax, 100);
+}
+
+// The arrow buttons and the thumb stand out of the track with the classic
+// edges: light top and left, dark bottom and right; a pressed arrow is flat.
+TEST_F(ScrollBarTest, ArrowsAndThumbAreDrawnRaised) {
+  TScrollBar *bar = MakeBar();
+  auto pixel = [&](int x, int y) {
+    HDC dc = GetDC(bar->Handle());
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(bar->Handle(), dc);
+    return c;
+  };
+  const COLORREF light = GetSysColor(COLOR_3DLIGHT), highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  struct Box {
+    const char *name;
+    int top;  // 17 rows each: the up arrow, the thumb at position 0, the down arrow
+  } boxes[] = {{"up arrow", 0}, {"thumb", 17}, {"down arrow", 183}};
+  for (const Box &b : boxes) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(pixel(0, b.top), light);
+    EXPECT_EQ(pixel(8, b.top), light);
+    EXPECT_EQ(pixel(0, b.top + 8), light);
+    EXPECT_EQ(pixel(1, b.top + 1), highlight);
+    EXPECT_EQ(pixel(15, b.top + 15), shadow);
+    EXPECT_EQ(pixel(16, b.top + 16), dark);
+    EXPECT_EQ(pixel(8, b.top + 16), dark);
+    EXPECT_EQ(pixel(16, b.top + 8), dark);
+  }
+  EXPECT_EQ(pixel(8, 100), GetSysColor(COLOR_SCROLLBAR));  // the track
+  platform::InjectMouse(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{8, 5});
+  Pump();
+  EXPECT_EQ(pixel(0, 0), shadow);
+  EXPECT_EQ(pixel(16, 16), shadow);
+  EXPECT_EQ(pixel(2, 2), GetSysColor(COLOR_BTNFACE));
+  Mouse(bar, WM_LBUTTONUP, 5);
 }

@@ -1,5 +1,10 @@
+#include <utility>
+#include <vector>
+
+#include "platform/vcl/RichEdit.h"
 #include "platform/vcl/tests/VclTestSupport.h"
 #include "platform/win/WinCtlStd.h"
+#include "platform/win/WinPaint.h"
 
 using namespace vcltest;
 
@@ -108,6 +113,49 @@ TEST_F(StdEdit, MemoBreaksLinesOnEnter) {
   Pump();
   EXPECT_EQ(memo->Text(), "a\r\nb");
   EXPECT_EQ(SendMessageA(memo->Handle(), EM_GETLINECOUNT, 0, 0), 2);
+}
+
+// Lines of the memo and of the rich edit follow each other at the font's
+// full height (its cell and the face's room between lines), so that two
+// lines of Chinese never touch.
+TEST_F(StdEdit, TextBoxLinesAreSpacedByTheFontsFullHeight) {
+  TForm *form = MakeForm();
+  auto *memo = new TMemo(form);
+  auto *rich = new TRichEdit(form);
+  TWinControl *boxes[] = {memo, rich};
+  for (int i = 0; i < 2; ++i) {
+    boxes[i]->SetBounds(i * 140, 0, 130, 120);
+    boxes[i]->SetParent(form);
+  }
+  memo->SetText("国国国\r\n国国国\r\n国国国");
+  rich->SetText("国国国\r\n国国国\r\n国国国");
+  form->Show();
+  Pump();
+  for (TWinControl *box : boxes) {
+    SCOPED_TRACE(box == memo ? "memo" : "rich edit");
+    HDC dc = GetDC(box->Handle());
+    RECT rc{};
+    GetClientRect(box->Handle(), &rc);
+    // The rows with ink, gathered into one run per line.
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < rc.bottom; ++y) {
+      bool ink = false;
+      for (int x = 0; x < rc.right && !ink; ++x) ink = GetPixel(dc, x, y) == RGB(0, 0, 0);
+      if (!ink) continue;
+      if (!runs.empty() && runs.back().second == y) ++runs.back().second;
+      else runs.emplace_back(y, y + 1);
+    }
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(box->Handle(), WM_GETFONT, 0, 0)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(box->Handle(), dc);
+    ASSERT_EQ(runs.size(), 3u);
+    for (size_t i = 1; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].first - runs[i - 1].first, tm.tmHeight + tm.tmExternalLeading) << i;
+      EXPECT_GE(runs[i].first - runs[i - 1].second, 2) << "blank rows between lines " << i;
+    }
+  }
 }
 
 TEST_F(StdEdit, EditPaintsThroughAReplacedWindowProcedure) {
