@@ -151,7 +151,7 @@ TEST_F(TDataIOTest, AMarketFolderThatLeavesTheDataFolderIsLeftOut) {
     ASSERT_EQ(MarketCount, 1);
     EXPECT_STREQ(MarketInfo[0].folder, "SQ");
     EXPECT_EQ(+MarketInfo[0].openTime, 540);  // converted once, after the move
-    EXPECT_EQ(MarketInfo[1].id, 0);
+    EXPECT_EQ(+MarketInfo[1].id, 0);
     EXPECT_EQ(MarketDataList[0]->loadedCount, 1);
     EXPECT_EQ(GetMarketIndex(1000), 255);
   }
