@@ -246,7 +246,7 @@ bool CDataAgent::LoadTrend(int agent, bool withRequests) {
 
   int limit = 1;
   if (m->marketState == 2)
-    limit = m->IsBeforeClassOpen(inst.cls) ? 1 : m->info.classes[inst.cls].currentMinute + 2;
+    limit = m->IsBeforeClassOpen(inst.cls) ? 1 : m->ClassCurrentMinute(inst.cls) + 2;
   else if (m->marketState == 0)
     limit = m->ClassMinutesPerDay(inst.cls) + 1;
   if (n > limit) n = limit;
@@ -335,7 +335,7 @@ bool CDataAgent::MergeTrendMinute(int agent, const STKREAL &real, uint32_t flags
   if ((flags & kQuoteNewTrade) && (a->count == 0 || t[a->count - 1].volume < real.volume || noVolume)) {
     int mi = 0;
     if (m->marketState == 2)
-      mi = m->IsBeforeClassOpen(inst.cls) ? 0 : m->info.classes[inst.cls].currentMinute + 1;
+      mi = m->IsBeforeClassOpen(inst.cls) ? 0 : m->ClassCurrentMinute(inst.cls) + 1;
     else if (m->marketState == 0)
       mi = m->ClassMinutesPerDay(inst.cls);
     double interestChange = 0;

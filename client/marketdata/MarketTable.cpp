@@ -6,6 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "marketdata/MarketText.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/StartupFiles.h"
 #include "platform/win/WinFile.h"
 
 uint8_t MarketCount = 0;
@@ -70,10 +71,20 @@ bool LoadMarketInfo() {
   // The writer caps the count at 256, one more than the 8-bit count can
   // hold: keep the first 255 markets rather than none.
   uint8_t count = head.count > 255 ? 255 : static_cast<uint8_t>(head.count);
+  uint8_t kept = 0;
   for (int i = 0; i < count; ++i) {
-    MakeMarketRecordSound(MarketInfo[i]);
-    ConvertTimes(MarketInfo[i]);
+    MKTINFO &info = MarketInfo[i];
+    MakeMarketRecordSound(info);
+    // The folder becomes a path under "data": a market that names no plain
+    // folder is left out, the others stay usable.
+    if (!IsMarketFolderName(info.folder)) continue;
+    ConvertTimes(info);
+    if (kept != i) MarketInfo[kept] = info;
+    ++kept;
   }
-  MarketCount = count;
+  for (int i = kept; i < count; ++i) std::memset(&MarketInfo[i], 0, sizeof(MKTINFO));
+  MarketCount = kept;
   return true;
 }
+
+bool IsMarketFolderName(const char *folder) { return IsPlainFileName(folder); }

@@ -40,7 +40,11 @@ void MakeMarketRecordSound(MKTINFO &info);
 // the count left 0, when the file cannot be opened or is shorter than a whole
 // table. Counts beyond what the records hold are cut down: at most 255
 // markets, 32 classes a market and 4 sessions a class.
+// A market whose folder is not a plain folder name is left out.
 bool LoadMarketInfo();
+// The market folder rule: a plain name (as every name a server gives for a
+// local file), so that "data\<folder>" stays inside the data folder.
+bool IsMarketFolderName(const char *folder);
 
 // Market 0 for an index not below the count.
 TMarketData *GetMarketData(int marketIndex);

@@ -148,6 +148,11 @@ int TMarketData::ClassMinutesPerDay(int cls) const {
   return total < 0 ? 0 : total;
 }
 
+int TMarketData::ClassCurrentMinute(int cls) const {
+  const MKTCLASS *c = UsedClass(cls);
+  return c ? c->currentMinute : 0;
+}
+
 int TMarketData::ClockToSessionMinute(int clockMinute, int cls) const {
   const MKTCLASS *c = UsedClass(cls);
   if (!c) return 0;

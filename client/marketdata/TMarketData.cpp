@@ -144,13 +144,7 @@ void TMarketData::LoadNameTable() {
   uint32_t bytes = FileRead(file, stockInfo, sizeof(STKINFO), count);
   FileClose(file);
   loadedCount = static_cast<uint16_t>(bytes / sizeof(STKINFO));
-  for (uint16_t i = 0; i < loadedCount; ++i) {
-    STKINFO &entry = stockInfo[i];
-    entry.market = marketIndex;
-    entry.index = i;
-    CutField(entry.code);
-    CutField(entry.name);
-  }
+  for (uint16_t i = 0; i < loadedCount; ++i) SettleNameEntry(i);
 
   if (!stockExInfo) return;
   MakeFilePath(path, sizeof(path), "nametble");
@@ -159,6 +153,16 @@ void TMarketData::LoadNameTable() {
   FileRead(file, stockExInfo, sizeof(STKEXINFO), loadedCount);
   FileClose(file);
   for (uint16_t i = 0; i < loadedCount; ++i) TerminateField(stockExInfo[i].code);
+}
+
+void TMarketData::SettleNameEntry(uint16_t i) {
+  STKINFO &entry = stockInfo[i];
+  entry.market = marketIndex;
+  entry.index = i;
+  CutField(entry.code);
+  CutField(entry.name);
+  // The class byte indexes the class list everywhere it is read.
+  if (entry.cls >= info.classCount || entry.cls >= kMaxClasses) entry.cls = 255;
 }
 
 bool TMarketData::DownloadTables() {

@@ -26,6 +26,10 @@ class TMarketData {
   // Name table and snapshot (see the .cpp).
   bool LoadTables(bool loadNames, bool synchronise);
   void LoadNameTable();
+  // Makes entry i of the name table as read or downloaded fit for use: its
+  // market and instrument index, its code and name cut, and a class the
+  // market does not have made unknown (255).
+  void SettleNameEntry(uint16_t i);
   // The name table (and a stock market's company figures) from the
   // information server; a failed table download ends the online session.
   bool DownloadTables();
@@ -37,6 +41,9 @@ class TMarketData {
   uint8_t GetClassIndex(int stockIndex) const;
   // Null for no entry or a class index beyond the used classes.
   MKTCLASS *GetClassInfo(const STKINFO *entry);
+  // The class's current minute index of its trading day; 0 for a class the
+  // market does not have.
+  int ClassCurrentMinute(int cls) const;
   // The first entry whose code equals the text without regard to case; -1.
   int GetStockIndex(const char *code) const;
 

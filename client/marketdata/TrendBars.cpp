@@ -24,7 +24,7 @@ int TrendToMinuteBars(const STKPTR &key, const TRENDDATA *trend, int trendCount,
   if (!inst.Valid() || !trend || trendCount <= 0 || !output) return 0;
   TMarketData *m = inst.market;
   int n = m->ClassMinutesPerDay(inst.cls);
-  if (m->IsNotClosed()) n = m->info.classes[inst.cls].currentMinute + 1;
+  if (m->IsNotClosed()) n = m->ClassCurrentMinute(inst.cls) + 1;
   if (n > kMinuteBarCapacity) n = kMinuteBarCapacity;
   if (n <= 0) return 0;
   std::memset(output, 0, sizeof(KLINEDATA) * static_cast<size_t>(n));

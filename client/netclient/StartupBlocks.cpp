@@ -8,6 +8,7 @@
 
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
+#include "marketdata/BlockTables.h"
 #include "netclient/StartupFiles.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
@@ -24,6 +25,9 @@ constexpr int kBatchEntry = 7;
 constexpr int kBatchMax = 10;
 constexpr int kBlockHead = 7;
 constexpr int kBlockItem = 23;
+// One record per block type, and the type is a byte.
+constexpr size_t kMaxTypesFile = kTypesHead + 256 * kTypeRecord;
+constexpr size_t kMaxBlockRecord = kBlockHead + static_cast<size_t>(kMaxBlockMembers) * kBlockItem;
 
 uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t *p) {
@@ -68,10 +72,11 @@ bool TNormalClnt::DownloadBlockTypes(int *changed) {
   InfoRequest request{};
   request.kind = kReqBlockTypes;
   if (SendRequest(request) < 0) return false;
+  CAnswerBounds bounds(*this, kMaxTypesFile);
   std::vector<uint8_t> types;
   bool all113 = true;
   for (;;) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return false;
     if (m_Header.type == 113) types.insert(types.end(), m_pBody, m_pBody + length);
     else all113 = false;
@@ -91,10 +96,11 @@ bool TNormalClnt::DownloadBlockIndex(uint8_t blockType, int *changed) {
   request.kind = kReqBlockIndex;
   request.parameter = blockType;
   if (SendRequest(request) < 0) return false;
+  CAnswerBounds bounds(*this, kAnyAnswerBytes);
   std::vector<uint8_t> index;
   bool all114 = true;
   for (;;) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return false;
     if (m_Header.type == 114) index.insert(index.end(), m_pBody, m_pBody + length);
     else all114 = false;
@@ -123,14 +129,16 @@ int TNormalClnt::RequestBlockFiles(uint8_t blockType, uint32_t blockId, uint8_t 
   request.kind = kReqBlockFiles;
   request.parameter = reinterpret_cast<uintptr_t>(batch);
   request.w3 = static_cast<uint16_t>(entries * kBatchEntry);
+  // One record per block asked for, each within the member cap.
+  CAnswerBounds bounds(*this, static_cast<size_t>(entries) * kMaxBlockRecord);
   entries = 0;
   if (SendRequest(request) < 0) return -1;
   std::vector<uint8_t> data;
   for (;;) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return -1;
     if (m_Header.type != 111 || length < kBlockHead) {
-      SkipRestOfAnswer();
+      SkipRestOfAnswer(&bounds);
       return -1;
     }
     data.insert(data.end(), m_pBody, m_pBody + length);

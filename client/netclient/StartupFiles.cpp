@@ -19,6 +19,7 @@
 #include "platform/win/Path.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinHandle.h"
+#include "platform/win/WinSock.h"
 #include "platform/win/WinTime.h"
 #include "platform/win/WinWindow.h"
 
@@ -112,8 +113,39 @@ bool IsPlainFileName(const char *name) {
   return true;
 }
 
-int TNormalClnt::ReadAnswerFrame() {
-  if (ReadHeader() && ReadBody() >= 0) return m_nBodyLength;
+uint32_t StartupTransferLimitMs = 120000;
+
+CAnswerBounds::CAnswerBounds(ESock &socket, size_t maxBytes)
+    : socket_(socket), maxBytes_(maxBytes), start_(GetTickCount()) {}
+
+CAnswerBounds::~CAnswerBounds() {
+  if (!timed_ || !socket_.IsOpen()) return;
+  const DWORD none = 0;
+  setsockopt(socket_.Handle(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&none), sizeof none);
+}
+
+bool CAnswerBounds::BeforeRead() {
+  const uint32_t elapsed = GetTickCount() - start_;
+  if (elapsed >= StartupTransferLimitMs) return false;
+  const DWORD left = StartupTransferLimitMs - elapsed;
+  timed_ = true;
+  return setsockopt(socket_.Handle(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char *>(&left), sizeof left) ==
+         0;
+}
+
+bool CAnswerBounds::Take(const InfoFrameHeader &header, int bodyLength) {
+  if (lastIndex_ >= 0 && header.index <= lastIndex_) return false;
+  if (lastIndex_ < 0) bytes_ = 0;
+  bytes_ += static_cast<size_t>(bodyLength > 0 ? bodyLength : 0);
+  if (bytes_ > maxBytes_) return false;
+  lastIndex_ = header.index + 1 >= header.count ? -1 : header.index;
+  return true;
+}
+
+int TNormalClnt::ReadAnswerFrame(CAnswerBounds *bounds) {
+  if ((!bounds || bounds->BeforeRead()) && ReadHeader() && ReadBody() >= 0 &&
+      (!bounds || bounds->Take(m_Header, m_nBodyLength)))
+    return m_nBodyLength;
   // The stream cannot be found again after a broken frame: later transfers
   // must fail rather than read the rest of this one as their answer.
   Close();
@@ -122,9 +154,9 @@ int TNormalClnt::ReadAnswerFrame() {
   return -1;
 }
 
-bool TNormalClnt::SkipRestOfAnswer() {
+bool TNormalClnt::SkipRestOfAnswer(CAnswerBounds *bounds) {
   while (!IsLastFrame())
-    if (ReadAnswerFrame() < 0) return false;
+    if (ReadAnswerFrame(bounds) < 0) return false;
   return true;
 }
 

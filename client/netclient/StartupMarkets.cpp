@@ -33,6 +33,8 @@ constexpr int kWireMarketRoom = 1782;  // what the buffer keeps for one market
 constexpr int kRecordClasses = 43;     // where the class slots begin in a record
 constexpr int kClassSize = 53;
 constexpr int kExtensionAt = 1739;
+constexpr int kFolderAt = 24;
+constexpr int kFolderSize = 9;
 constexpr int kHeadRecord = 19;
 
 uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -42,35 +44,46 @@ uint32_t U32(const uint8_t *p) {
   return v;
 }
 
-// Lays the markets of the answer into the file image. False when the data
-// ends inside a market: the count and the data disagree.
-bool BuildMarketImage(const uint8_t stamp[8], int count, const std::vector<uint8_t> &data,
-                      std::vector<uint8_t> &image) {
+// The market folder of a wire head, terminated within its field.
+bool HasMarketFolder(const uint8_t *head) {
+  char folder[kFolderSize + 1] = {};
+  std::memcpy(folder, head + kFolderAt, kFolderSize);
+  return IsMarketFolderName(folder);
+}
+
+// Lays the markets of the answer into the file image; a market whose folder
+// is not a plain folder name is left out. The markets kept, or -1 when the
+// data ends inside a market (the count and the data disagree).
+int BuildMarketImage(const uint8_t stamp[8], int count, const std::vector<uint8_t> &data, std::vector<uint8_t> &image) {
   static_assert(sizeof(MKTINFO) == 1743 && sizeof(MKTCLASS) == kClassSize);
   image.assign(kMarketFileSize, 0);
   std::memcpy(image.data(), stamp, 8);
-  image[8] = static_cast<uint8_t>(count);
-  image[9] = static_cast<uint8_t>(count >> 8);
   size_t at = 0;
+  int kept = 0;
   for (int m = 0; m < count; ++m) {
-    uint8_t *record = image.data() + sizeof(MKTFILEHEAD) + m * sizeof(MKTINFO);
-    if (at + kWireMarketHead > data.size()) return false;
+    uint8_t *record = image.data() + sizeof(MKTFILEHEAD) + kept * sizeof(MKTINFO);
+    if (at + kWireMarketHead > data.size()) return -1;
     const uint8_t *head = data.data() + at;
-    std::memcpy(record, head, kWireMarketHead);
+    const bool keep = HasMarketFolder(head);
+    if (keep) std::memcpy(record, head, kWireMarketHead);
     const int classes = U16(head + 37);
     at += kWireMarketHead;
     for (int c = 0; c < classes; ++c) {
-      if (at + kWireClass > data.size()) return false;
-      if (c < kMaxClasses) {
+      if (at + kWireClass > data.size()) return -1;
+      if (keep && c < kMaxClasses) {
         uint8_t *slot = record + kRecordClasses + c * kClassSize;
         std::memcpy(slot, data.data() + at, kClassSize);
         std::memset(slot + 49, 0, 4);  // the two in-memory minute counts
       }
       at += kWireClass;
     }
+    if (!keep) continue;
     std::memcpy(record + kExtensionAt, "vx\0\0", 4);
+    ++kept;
   }
-  return true;
+  image[8] = static_cast<uint8_t>(kept);
+  image[9] = static_cast<uint8_t>(kept >> 8);
+  return kept;
 }
 
 // The first bytes of a file, zeros where it is missing or shorter.
@@ -103,28 +116,30 @@ int TNormalClnt::DownloadMarketTable() {
   }
   if (SendRequest(request) < 0) return -1;
 
+  // The data kept is bounded by the count; the answer by frames and time.
+  CAnswerBounds bounds(*this, kAnyAnswerBytes);
   uint8_t stamp[8] = {};
   int count = 0;
   std::vector<uint8_t> data;
   size_t room = 0;
   for (bool first = true;; first = false) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return -1;
     if (m_Header.type != 60) {
       if (first) return -1;
-      SkipRestOfAnswer();
+      SkipRestOfAnswer(&bounds);
       break;
     }
     int at = 0;
     if (first) {
       if (length < 10) {
-        SkipRestOfAnswer();
+        SkipRestOfAnswer(&bounds);
         return -1;
       }
       std::memcpy(stamp, m_pBody, 8);
       count = U16(m_pBody + 8);
       if (count == 0) {
-        SkipRestOfAnswer();
+        SkipRestOfAnswer(&bounds);
         return -1;
       }
       if (count > kMaxMarkets) count = kMaxMarkets;
@@ -138,26 +153,29 @@ int TNormalClnt::DownloadMarketTable() {
   if (data.empty()) return count;  // unchanged: the local table stays
 
   std::vector<uint8_t> image;
-  if (!BuildMarketImage(stamp, count, data, image)) return -1;
+  const int kept = BuildMarketImage(stamp, count, data, image);
+  // A table without one usable market would leave the terminal with none.
+  if (kept <= 0) return -1;
   if (!WriteWholeFile(kMarketFile, image.data(), static_cast<uint32_t>(image.size()))) return -1;
-  return count;
+  return kept;
 }
 
 int TNormalClnt::SyncNameTableHeads(bool compare) {
   InfoRequest request{};
   request.kind = kReqNameTableHeads;
   if (SendRequest(request) < 0) return -1;
+  CAnswerBounds bounds(*this, kAnyAnswerBytes);
   std::vector<uint8_t> records;
   for (;;) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return -1;
     if (m_Header.type != 61) {
-      SkipRestOfAnswer();
+      SkipRestOfAnswer(&bounds);
       break;
     }
     if (length > kHeadRecord) records.insert(records.end(), m_pBody, m_pBody + length / kHeadRecord * kHeadRecord);
     if (records.empty()) {
-      SkipRestOfAnswer();
+      SkipRestOfAnswer(&bounds);
       return -1;
     }
     if (IsLastFrame()) break;

@@ -32,11 +32,6 @@ uint32_t U32(const uint8_t *p) {
 
 bool Exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-template <size_t N>
-void CutField(char (&field)[N]) {
-  TerminateField(field);
-  TrimRight(field);
-}
 
 TMarketData *MarketAt(int index) {
   return index >= 0 && index < MarketCount ? MarketDataList[index] : nullptr;
@@ -118,13 +113,7 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
     market->LoadNameTable();
     return market->loadedCount;
   }
-  for (uint16_t i = 0; i < loaded; ++i) {
-    STKINFO &entry = market->stockInfo[i];
-    entry.market = static_cast<uint8_t>(marketIndex);
-    entry.index = i;
-    CutField(entry.code);
-    CutField(entry.name);
-  }
+  for (uint16_t i = 0; i < loaded; ++i) market->SettleNameEntry(i);
   market->loadedCount = loaded;
   if (!anyHead) return -1;  // no table came
   const bool whole = full || loaded >= U16(last + 12);

@@ -25,6 +25,7 @@
 #include "netclient/NormalClntPtr.h"
 
 constexpr int kRequestRefused = -2;
+class CAnswerBounds;
 
 class TNormalClnt : public ESock, public InfoFrameSink {
  public:
@@ -166,11 +167,12 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   InfoFrameCursor Cursor();
   bool ReceiveExactly(void *buffer, int size);
   // One frame of a blocking answer: the body length, or -1 (a broken or
-  // lost frame, after which the connection is closed).
-  int ReadAnswerFrame();
+  // lost frame, or one past the bounds given, after which the connection is
+  // closed).
+  int ReadAnswerFrame(CAnswerBounds *bounds = nullptr);
   bool IsLastFrame() const { return m_Header.index + 1 >= m_Header.count; }
   // Reads the frames of the current answer left after the one just read.
-  bool SkipRestOfAnswer();
+  bool SkipRestOfAnswer(CAnswerBounds *bounds = nullptr);
 
   uint8_t m_bAsync = 0;
   InfoFrameHeader m_Header{};

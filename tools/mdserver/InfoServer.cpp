@@ -147,7 +147,8 @@ bool InfoServer::SendReply(int fd, const Reply &reply) {
     at = cut;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  return net::WriteAll(fd, reply.bytes.data() + at, reply.bytes.size() - at);
+  if (!net::WriteAll(fd, reply.bytes.data() + at, reply.bytes.size() - at)) return false;
+  return !reply.endless || reply.endless->Send(fd);
 }
 
 void InfoServer::Serve(int fd, uint32_t localAddress) {

@@ -14,10 +14,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "tools/mdserver/EndlessAnswer.h"
 #include "tools/mdserver/Frame.h"
 #include "tools/mdserver/Service.h"
 #include "tools/mdserver/Universe.h"
@@ -56,6 +58,7 @@ struct Reply {
   std::string bytes;
   std::vector<size_t> cuts;  // send in pieces ending at these offsets, 30 ms apart
   bool close = false;        // close the connection after sending
+  std::shared_ptr<EndlessAnswer> endless = nullptr;  // sent after the bytes: an answer without end
 };
 
 // A frame the server received, and the loopback address it came in at.

@@ -44,8 +44,9 @@ std::string LogoffFrameBytes(uint32_t sessionId, const std::string &text) {
   std::string body;
   PutU32(body, sessionId);
   body.append(16, '\0');
-  body += text;
-  body.push_back('\0');
+  // The text and its NUL in 128 bytes: the body is always 148 bytes.
+  body += text.substr(0, 127);
+  body.resize(148, '\0');
   return FrameBytes(kRealTypeLogoff, body);
 }
 

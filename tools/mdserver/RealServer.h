@@ -32,7 +32,8 @@ enum class Packing { Plain, Lzw, Zlib };
 std::string RecordBytes(uint8_t type, const std::string &body);
 // A stream frame of records; marker '#' is the slow-network notice.
 std::string StreamFrameBytes(const std::string &records, Packing packing = Packing::Plain, uint8_t marker = '&');
-// The forced log-off notice: session id, 16 unread bytes, the text.
+// The forced log-off notice, 148 bytes: session id, 16 unread bytes, then
+// the text (at most 127 characters) and its NUL from offset 20.
 std::string LogoffFrameBytes(uint32_t sessionId, const std::string &text);
 
 // One instrument's quote with five book levels (record type 2).

@@ -9,6 +9,7 @@
 #include "foundation/FencedHeap.h"
 #include "marketdata/BarMenuState.h"
 #include "marketdata/DataAgent.h"
+#include "marketdata/TrendBars.h"
 #include "platform/testing/TempDir.h"
 
 using namespace fixtures;
@@ -418,6 +419,37 @@ TEST_F(DataAgentTest, TrendLoadsFillEmptyMinutesAndKeepTheAverageByTheMarketsSet
   Quote(kQuoteNewTrade);
   EXPECT_DOUBLE_EQ(GetDataAgent(agent)->avgAmount, 60 * 36.10 * 5);
   EXPECT_EQ(Records<TRENDDATA>(agent, count)[33].average, 3610);
+}
+
+// A class byte the market has no class for (a damaged file or a server's
+// table) must never index the class list: it reads as an unknown class.
+TEST_F(DataAgentTest, AClassTheMarketLacksReadsAsUnknown) {
+  WriteDay();
+  WriteNameTable("SQ", {MakeStock(200, "cu1005", "cu"), MakeStock(2, "al1005", "al"), MakeStock(255, "zn1005", "zn")});
+  market_->LoadNameTable();
+  ASSERT_EQ(market_->loadedCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(+market_->stockInfo[i].cls, 255) << i;
+    EXPECT_EQ(+market_->GetClassIndex(i), 255) << i;
+    EXPECT_EQ(+STKPTR(&market_->stockInfo[i]).cls, 255) << i;
+    EXPECT_EQ(market_->GetClassInfo(&market_->stockInfo[i]), nullptr) << i;
+  }
+  EXPECT_EQ(market_->ClassCurrentMinute(255), 0);
+  EXPECT_EQ(market_->ClassCurrentMinute(200), 0);
+
+  // Every reader of the class goes through the checked accessors.
+  STKPTR key(0, 0, 0);
+  const int agent = SubscribeDataAgent(key, 3, 0, reinterpret_cast<intptr_t>(FakeWindow(1)), 0);
+  int count = 0;
+  const TRENDDATA *trend = Records<TRENDDATA>(agent, count);
+  ASSERT_NE(trend, nullptr);
+  EXPECT_LE(count, 2);  // an unknown class has no minutes of its own
+  SetReal(3600, 50, 10);
+  Quote(kQuoteNewTrade);
+  trend = Records<TRENDDATA>(agent, count);
+  std::vector<KLINEDATA> bars(kMinuteBarCapacity);
+  EXPECT_GE(TrendToMinuteBars(key, trend, count, bars.data()), 0);
+  UnsubscribeDataAgent(agent, reinterpret_cast<intptr_t>(FakeWindow(1)), 0);
 }
 
 TEST_F(DataAgentTest, PeriodCodesMapToKinds) {

@@ -131,4 +131,34 @@ TEST_F(TDataIOTest, FailuresStopTheLoadAndReportIt) {
   DestroyWindow(progress);
 }
 
+// A damaged "mkinfo.cfg" whose market folders lead out of "data\": those
+// markets are left out, nothing beside the data folder is made or removed,
+// and the rest of the table loads.
+TEST_F(TDataIOTest, AMarketFolderThatLeavesTheDataFolderIsLeftOut) {
+  const MKTINFO sq = MakeMarket(2000, 1, "SQ", 8, 4, 900, 1500, {{100, "A", {{900, 1500}}}});
+  std::vector<MKTINFO> markets;
+  for (const char *folder : {"..", "..\\cfg", "a/b", "c:d", "\x01x", ".", ""}) {
+    MKTINFO bad = MakeMarket(1000, 0, folder, 8, 4, 930, 1500, {{10, "A", {{930, 1130}, {1300, 1500}}}});
+    markets.push_back(bad);
+  }
+  markets.insert(markets.begin() + 3, sq);
+  WriteMarketFile(markets, static_cast<uint16_t>(markets.size()));
+  TempDir::Write("../data/ver.id", std::string("\x02\0\0\0", 4));
+  TempDir::Write("../tick/keep", "beside the data folder");
+  {
+    TDataIO loader(nullptr);
+    EXPECT_EQ(MarketLoadError, 0);
+    ASSERT_EQ(MarketCount, 1);
+    EXPECT_STREQ(MarketInfo[0].folder, "SQ");
+    EXPECT_EQ(+MarketInfo[0].openTime, 540);  // converted once, after the move
+    EXPECT_EQ(+MarketInfo[1].id, 0);
+    EXPECT_EQ(MarketDataList[0]->loadedCount, 1);
+    EXPECT_EQ(GetMarketIndex(1000), 255);
+  }
+  EXPECT_EQ(TempDir::Read("../tick/keep"), "beside the data folder");
+  for (const char *outside : {"../real.vx", "../cfg/real.vx", "../data/real.vx", "../data/a"})
+    EXPECT_FALSE(TempDir::Exists(outside)) << outside;
+  EXPECT_TRUE(TempDir::Exists("../data/SQ/real.vx"));
+}
+
 }  // namespace

@@ -105,7 +105,15 @@ TEST_F(RealDataLinkTest, ForcedLogoffPostsTheNoticeThenTheLoss) {
   real_.Push(mdserver::LogoffFrameBytes(kSession + 1, "not ours"));
   real_.Push(StreamFrameBytes(RecordBytes(50, "still open")));
   ASSERT_TRUE(PumpUntil([&] { return client.records.size() == 1; }));
-  real_.Push(mdserver::LogoffFrameBytes(kSession, "displaced"));
+  // The notice is 148 bytes, its text from offset 20; a longest text (127
+  // characters and the NUL) arrives whole.
+  const std::string text(127, 'x');
+  const std::string notice = mdserver::LogoffFrameBytes(kSession, text);
+  ASSERT_EQ(notice.size(), 10u + 148u);
+  EXPECT_EQ(notice.substr(10 + 20, 11), std::string(11, 'x'));
+  EXPECT_EQ(mdserver::LogoffFrameBytes(kSession, "displaced").size(), 10u + 148u);
+  EXPECT_EQ(mdserver::LogoffFrameBytes(kSession, text + "cut").substr(10 + 20), text + std::string(1, '\0'));
+  real_.Push(notice);
   ASSERT_TRUE(PumpUntil([&] { return Closed(); }));
   EXPECT_EQ(Got(main_, WM_CONNECTION_STATE, 2), 1);
   EXPECT_FALSE(client.IsOpen());
@@ -117,7 +125,7 @@ TEST_F(RealDataLinkTest, ForcedLogoffPostsTheNoticeThenTheLoss) {
     if (l.message == WM_CONNECTION_STATE && l.wParam == 2) {
       auto *copy = reinterpret_cast<char *>(l.lParam);
       ASSERT_NE(copy, nullptr);
-      EXPECT_STREQ(copy + 20, "displaced");
+      EXPECT_EQ(std::string(copy + 20), text);
       MemFree(copy);  // the main window's part
     }
 }

@@ -107,6 +107,7 @@ TEST_F(StartupTest, WithoutAFileListTheFixedFilesAreFetched) {
   mdserver::StartupData data;
   mdserver::TableMarket m;
   m.id = 1000;
+  m.folder = "sh";
   m.classes = {Class(10, "A")};
   data.markets = {m};
   data.files["holiday.ini"] = {"[Holiday]", 2024010100};
