@@ -17,8 +17,11 @@ namespace fuzz {
 // a handler closed the link, and an instrument's class byte used unchecked
 // past the market's classes. While this is on, the harnesses step around
 // both (each place says how) so that a run reaches the rest; turn it off
-// to reproduce them.
-constexpr bool kGuardOpenFaults = true;
+// to reproduce them (-DVEXON_FUZZ_GUARD_OPEN_FAULTS=0).
+#ifndef VEXON_FUZZ_GUARD_OPEN_FAULTS
+#define VEXON_FUZZ_GUARD_OPEN_FAULTS 1
+#endif
+constexpr bool kGuardOpenFaults = VEXON_FUZZ_GUARD_OPEN_FAULTS != 0;
 
 // Once per process: the run tree "<temp>/1/2/3/bin" (deep enough that a
 // path climbing out of the data folder stays inside the temp folder), the
