@@ -41,11 +41,11 @@ class Client : public TNormalClnt {
   }
 };
 
+// Each under a code of its own, so that no repeat rule drops it.
 void Ask(uint8_t kind, int n) {
   InfoRequest r{};
   r.kind = kind;
-  std::snprintf(r.code, sizeof r.code, "%s", n % 3 == 0 ? "600000" : n % 3 == 1 ? "600002" : "000001");
-  r.market = n % 3 == 2 ? 1 : 0;
+  std::snprintf(r.code, sizeof r.code, "Q%d", n);
   r.value1 = 20240315u + static_cast<uint32_t>(n);
   r.parameter = kind == kReqBars ? 8 : 0;
   PostInfoRequest(r);
@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   refused.parameter = 0xFFFFFFFFu;  // no such column: the body cannot be built
   PostInfoRequest(refused);
   Ask(kReqTicks, 100);
+  if (RequestsInFlight() != kMaxRequestsInFlight || RequestsQueued() != 2) std::abort();
 
   std::string stream;
   while (!in.Empty()) {

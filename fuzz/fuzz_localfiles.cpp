@@ -52,6 +52,8 @@ void ReadInstrumentFiles() {
     LoadHistoryTrend(key, kDay, minutes, count, reference, 0, &dayHead);
     GetHistoryTrendDays(key, kDay);
   }
+  fuzz::SubscribeAgents();
+  fuzz::UnsubscribeAgents();
 }
 
 }  // namespace

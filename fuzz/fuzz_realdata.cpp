@@ -1,5 +1,5 @@
 // The real-time client's frame assembly and unpacking through to the
-// record handlers, against the market fixture: frames of either marker,
+// record handlers and the data agents they feed, against the market fixture: frames of either marker,
 // bodies plain, LZW or zlib, arriving cut into receives of a chosen size.
 //
 // Input: piece size, then frames, each a choice byte (bits 0-1 the type,
@@ -34,12 +34,9 @@ class Client : public TRealDataClnt {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Init();
-  static bool loaded = false;
-  if (!loaded) {
-    // The handlers keep to the tables in memory; one load serves every input.
-    fuzz::LoadMarketFixture();
-    loaded = true;
-  }
+  fuzz::ResetTree();
+  fuzz::LoadMarketFixture();
+  fuzz::SubscribeAgents();
   fuzz::Input in(data, size);
   const size_t piece = 1 + in.U8() % 64 * 131;
   std::string stream;
@@ -60,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Client client;
   for (size_t at = 0; at < stream.size(); at += piece)
     if (!client.Feed(stream.substr(at, piece))) break;
+  fuzz::UnsubscribeAgents();
+  fuzz::UnloadMarkets();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/UserPath.h"
+#include "marketdata/DataAgent.h"
 #include "marketdata/tests/MarketFixtures.h"
 #include "netclient/ESockWnd.h"
 #include "netclient/InfoFrameHeader.h"
@@ -119,6 +120,35 @@ void LoadMarketFixture() {
 }
 
 void UnloadMarkets() { fixtures::MarketTableScope::DeleteMarkets(); }
+
+namespace {
+// A window handle no window has: what the agents post to it is dropped.
+constexpr intptr_t kSubscriber = 0x7F00;
+std::vector<int> g_agents;
+}  // namespace
+
+void SubscribeAgents() {
+  struct Kind {
+    int kind;
+    uint32_t period;
+  };
+  static const Kind kKinds[] = {{1, 0}, {2, 0}, {3, 0}, {6, 1}, {6, 5}, {7, 1}, {8, 1}};
+  for (int m = 0; m < MarketCount; ++m) {
+    TMarketData *market = MarketDataList[m];
+    if (!market) continue;
+    for (int i = 0; i < market->loadedCount && i < 3; ++i)
+      for (const Kind &k : kKinds) {
+        const int agent = SubscribeDataAgent(STKPTR(static_cast<uint8_t>(m), 0, static_cast<uint16_t>(i)), k.kind,
+                                             k.period, kSubscriber, 0);
+        if (agent >= 0) g_agents.push_back(agent);
+      }
+  }
+}
+
+void UnsubscribeAgents() {
+  for (int agent : g_agents) UnsubscribeDataAgent(agent, kSubscriber, 0);
+  g_agents.clear();
+}
 
 std::string Input::Bytes(size_t n) {
   n = std::min(n, size_ - at_);

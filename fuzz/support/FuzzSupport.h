@@ -41,6 +41,10 @@ void Write(const std::string &path, const std::string &bytes);
 // Writes "mkinfo.cfg" and the name tables, then loads them.
 void LoadMarketFixture();
 void UnloadMarkets();
+// Data agents of every kind for each fixture instrument: each loads its
+// files, and the real-time feed merges into them. Unsubscribe frees them.
+void SubscribeAgents();
+void UnsubscribeAgents();
 std::string MarketFileImage();
 std::string NameTableImage(int market);
 
