@@ -80,7 +80,11 @@ void ResetTree() {
     for (const auto &entry : std::filesystem::directory_iterator(g_root / up, ec))
       if (entry.is_regular_file() || (entry.path().filename() != "2" && entry.path().filename() != "3"))
         std::filesystem::remove_all(entry.path(), ec);
-  std::filesystem::create_directories("../cfg");
+  // A path that climbed out of the data folder may have taken the current
+  // folder with it.
+  std::filesystem::create_directories(tree / "bin", ec);
+  std::filesystem::current_path(tree / "bin", ec);
+  std::filesystem::create_directories("../cfg/Block");
   std::filesystem::create_directories("../user");
   std::filesystem::create_directories("../data/sh");
   std::filesystem::create_directories("../data/sz");

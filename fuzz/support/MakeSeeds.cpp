@@ -96,6 +96,9 @@ mdserver::StartupData StandInData() {
   names.figures = {std::string(34, '\x01')};
   names.bondValues = {std::string(59, '\x02')};
   d.names[1000] = names;
+  // A second market: an answer of exactly one head record adds none.
+  names.entries = {mdserver::NameEntryBytes(0, "000001", "D")};
+  d.names[1001] = names;
   d.bondsInfo = {std::string(117, '\x03')};
   return d;
 }
