@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# over its checked-in corpus. A crash fails the run; its input is left in
-# build/fuzz/crashes/ and belongs in the target's corpus once fixed.
+# over its checked-in corpus, as many at once as there are processors. A
+# crash fails the run; its input is left in build/fuzz/crashes/ and belongs
+# in the target's corpus once fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+jobs=$(nproc)
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXON_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j "$(nproc)"
+cmake --build build/fuzz -j "$jobs"
 
 mkdir -p build/fuzz/crashes
-status=0
+rm -f build/fuzz/*.status
+# One target: its result goes to a status file, read once all have ended.
+run() {
+  local target=$1 name=$2 rc=0
+  local corpus="$PWD/fuzz/corpus/${name#fuzz_}" work="$PWD/build/fuzz/work/${name#fuzz_}"
+  mkdir -p "$work" "$corpus"
+  # Absolute paths: the harnesses that read the terminal's files work in a
+  # run tree of their own, its bin folder their current folder.
+  "$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$PWD/build/fuzz/crashes/$name-" -print_final_stats=0 >"build/fuzz/$name.log" 2>&1 || rc=$?
+  echo "$rc" >"build/fuzz/$name.status"
+}
+
+names=()
 for target in build/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
-  corpus="fuzz/corpus/${name#fuzz_}"
-  work="build/fuzz/work/${name#fuzz_}"
-  mkdir -p "$work"
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   echo "fuzz: $name for ${seconds}s"
-  if ! "$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix=build/fuzz/crashes/"$name"- -print_final_stats=0 >"build/fuzz/$name.log" 2>&1; then
+  run "$target" "$name" &
+done
+wait
+
+status=0
+for name in "${names[@]}"; do
+  if [ "$(cat "build/fuzz/$name.status" 2>/dev/null || echo 1)" != 0 ]; then
     echo "fuzz: $name found a fault:"; tail -n 40 "build/fuzz/$name.log"; status=1
   fi
 done

@@ -49,7 +49,9 @@ void DropStale(const TMarketData &m, int index, const CacheFile &kind) {
   FileClose(file);
   if (!read) return;
   CDateTime t = FromFileDateTime(begun);
-  bool stale = !t.IsSameDay(m.marketTime) || (m.IsNotClosed() && t.hour * 60 + t.minute < m.info.openTime);
+  // A head whose time of day is none is damaged: the file goes too.
+  const bool damaged = t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59;
+  bool stale = damaged || !t.IsSameDay(m.marketTime) || (m.IsNotClosed() && t.hour * 60 + t.minute < m.info.openTime);
   if (stale) DeleteFileA(path);
 }
 

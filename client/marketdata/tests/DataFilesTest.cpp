@@ -54,6 +54,8 @@ TEST_F(DataFilesTest, StaleTickFilesGoOnTheFirstCount) {
       {"begun before the open, state unset", FileTime(2010, 3, 10, 8, 50), 0, false},
       {"begun before the open, market closed", FileTime(2010, 3, 10, 8, 50), 1, true},
       {"begun after the open", FileTime(2010, 3, 10, 9, 10), 2, true},
+      {"begun at hour 24", FileTime(2010, 3, 10, 24, 0), 2, false},
+      {"begun at an hour past any count of minutes", FileTime(2010, 3, 10, 637538304, 0), 2, false},
   };
   for (const Case &c : cases) {
     market_->marketState = c.state;

@@ -1,0 +1,178 @@
+// Writes the seed corpora of the fuzz targets that read the terminal's
+// replies, frames and files: the start-up answers as the stand-in serves
+// them, the rest from the market fixture and hand-built frames in each
+// harness's input layout. Run by hand from the source root
+// (build/fuzz/make_seeds fuzz/corpus); the output is committed.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/PackedDateTime.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "tools/mdserver/Frame.h"
+#include "tools/mdserver/StartupData.h"
+
+namespace {
+
+std::filesystem::path g_out;
+
+void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
+  std::filesystem::create_directories(g_out / target);
+  std::ofstream(g_out / target / name, std::ios::binary) << bytes;
+}
+
+std::string U16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(static_cast<uint16_t>(v >> 16)); }
+std::string Code(const char *code) {
+  std::string field(code);
+  field.resize(21, '\0');
+  return field;
+}
+
+// One frame in the reply harness's layout: type choice, index, count, length, body.
+std::string ReplyFrame(uint8_t choice, uint8_t index, uint8_t count, const std::string &body) {
+  return std::string{static_cast<char>(choice), static_cast<char>(index), static_cast<char>(count)} +
+         U16(static_cast<uint16_t>(body.size())) + body;
+}
+
+void ReplySeeds() {
+  // Choices index the harness's type table: 1 trend (10), 2 ticks (11),
+  // 4 bars (12), 10 history trend (31), 0 notice (2), 8 name table (51).
+  const std::string kinds(15, '\0');  // every request in flight a trend request
+  std::string trend = U16(1000) + Code("600000") + std::string(2, '\0') + '\x01' + std::string(24, '\0');
+  for (int i = 0; i < 4; ++i) trend += U32(1000 + i) + U32(77) + std::string(36, '\x01');
+  Seed("inforeply", "trend_split", std::string(1, '\x05') + kinds + ReplyFrame(1, 0, 2, trend) + ReplyFrame(1, 1, 2, trend));
+  // Each completed reply lets a queued request go; the queued refused one closes the link.
+  std::string many = std::string(1, '\0') + kinds;
+  for (int i = 0; i < 3; ++i) many += ReplyFrame(1, 0, 1, trend);
+  Seed("inforeply", "trend_complete_close", many);
+  std::string ticks = U16(1000) + Code("600002") + std::string(4, '\0');
+  for (int i = 0; i < 3; ++i) ticks += U32(93000 + i) + U32(1000) + std::string(13, '\x02');
+  Seed("inforeply", "ticks_bad_class", std::string(1, '\x02') + std::string(15, '\x01') + ReplyFrame(2, 0, 1, ticks));
+  std::string bars = std::string(1, '\x08') + U16(1000) + Code("600001") + U32(500);
+  bars += std::string(32 * 2, '\x03');
+  Seed("inforeply", "bars", std::string(1, '\x03') + std::string(15, '\x02') + ReplyFrame(4, 0, 1, bars));
+  std::string history = U16(1000) + Code("600002") + U32(20240315) + std::string(40, '\x04');
+  Seed("inforeply", "history_trend_bad_class",
+       std::string(1, '\x01') + std::string(15, '\x05') + ReplyFrame(10, 0, 1, history) + ReplyFrame(0x8A, 0, 1, history));
+  Seed("inforeply", "notice", std::string(2, '\0') + std::string(14, '\0') + ReplyFrame(0, 0, 1, std::string("\0\0\x20notice", 9)));
+}
+
+void RealDataSeeds() {
+  auto record = [](int type, const std::string &body) {
+    return U16(static_cast<uint16_t>(body.size() << 6 | type)) + body;
+  };
+  const std::string records = record(1, U16(0) + U16(0) + std::string(60, '\x05')) + record(2, std::string(30, '\x06')) +
+                              record(30, std::string(4, '\0'));
+  auto frame = [](uint8_t choice, const std::string &body) {
+    return std::string(1, static_cast<char>(choice)) + U16(static_cast<uint16_t>(body.size())) + body;
+  };
+  Seed("realdata", "plain", std::string(1, '\0') + frame(0, records) + frame(1, records));
+  Seed("realdata", "lzw_split", std::string(1, '\x01') + frame(0x04, records) + frame(0x14, records));
+  Seed("realdata", "zlib", std::string(1, '\x07') + frame(0x08, records) + frame(0x09, records));
+  Seed("realdata", "logoff", std::string(1, '\0') + frame(2, U32(0) + "bye"));
+}
+
+mdserver::StartupData StandInData() {
+  mdserver::StartupData d;
+  mdserver::TableMarket sh;
+  sh.id = 1000;
+  sh.name = sh.folder = "sh";
+  sh.capacity = 100;
+  mdserver::TableClass a;
+  a.code = 1;
+  a.text = a.key = "A";
+  a.sessions = {{930, 1130}, {1300, 1500}};
+  sh.classes = {a};
+  d.markets = {sh};
+  d.blockTypes = std::string("HEAD", 4) + '\x01' + Code("Sector") + std::string(15, '\0');
+  d.blockIndexes[1] = std::string("BIDX0", 5) + U32(1) + U32(7) + Code("Banks") ;
+  d.blocks[7] = std::string(1, '\x01') + U32(7) + U16(1) + U16(1000) + Code("600000");
+  mdserver::ServedNames names;
+  names.entries = {mdserver::NameEntryBytes(0, "600000", "A"), mdserver::NameEntryBytes(200, "600002", "C")};
+  names.tradingCodes = {{"600000", "T600000"}};
+  names.figures = {std::string(34, '\x01')};
+  names.bondValues = {std::string(59, '\x02')};
+  d.names[1000] = names;
+  // A second market: an answer of exactly one head record adds none.
+  names.entries = {mdserver::NameEntryBytes(0, "000001", "D")};
+  d.names[1001] = names;
+  d.bondsInfo = {std::string(117, '\x03')};
+  return d;
+}
+
+void StartupSeeds() {
+  const mdserver::StartupData d = StandInData();
+  auto answer = [&](uint8_t type, const std::string &body) {
+    mdserver::Frame r;
+    r.type = type;
+    r.body = body;
+    std::string stream;
+    for (const std::string &frame : mdserver::StartupAnswer(d, r)) stream += frame;
+    return stream;
+  };
+  const std::string nameRequest = std::string(6, '\0') + U16(1000) + std::string(40, '\0');
+  // Transfer number and parameter, as the harness reads them.
+  Seed("startup", "market_table", std::string("\x00\x00", 2) + answer(60, ""));
+  Seed("startup", "name_heads", std::string("\x01\x01", 2) + answer(61, std::string(8, '\0')));
+  Seed("startup", "block_types", std::string("\x02\x00", 2) + answer(113, ""));
+  Seed("startup", "block_index", std::string("\x03\x01", 2) + answer(114, std::string(1, '\x01')));
+  Seed("startup", "block_files", std::string("\x04\x01", 2) + answer(111, std::string(1, '\x01') + U32(7) + U16(0)));
+  Seed("startup", "sync_blocks", std::string("\x05\x00", 2) + answer(113, "") + answer(114, std::string(1, '\x01')) +
+                                     answer(111, std::string(1, '\x01') + U32(7) + U16(0)));
+  Seed("startup", "bonds", std::string("\x06\x00", 2) + answer(121, std::string(28, '\0')));
+  Seed("startup", "bond_values", std::string("\x07\x00", 2) + answer(123, U16(1000) + std::string(30, '\0')));
+  Seed("startup", "name_table", std::string("\x08\x00", 2) + answer(51, nameRequest) + answer(34, nameRequest));
+  Seed("startup", "stock_extras", std::string("\x09\x00", 2) + answer(14, nameRequest));
+}
+
+void LocalFileSeeds() {
+  Seed("localfiles", "mkinfo", std::string(1, '\0') + fuzz::MarketFileImage().substr(0, 10 + 2 * 1743));
+  const std::string table = fuzz::NameTableImage(0);
+  Seed("localfiles", "nametable", std::string(1, '\x01') + U16(21) + Code("T600000") + table);
+  std::string bars;
+  for (int i = 0; i < 3; ++i) bars += U32(MakePackedDateTime(2024, 3, 13 + i, 15, 0)) + std::string(28, '\x01');
+  Seed("localfiles", "day_bars", std::string(1, '\x02') + '\0' + bars);
+  Seed("localfiles", "trend", std::string(1, '\x02') + '\x04' + std::string(49, '\0') + std::string(56 * 3, '\x02'));
+  Seed("localfiles", "ticks", std::string(1, '\x02') + '\x05' + std::string(28, '\0') + std::string(21 * 3, '\x03'));
+  Seed("localfiles", "history_trend", std::string(1, '\x02') + '\x07' + U32(1) + std::string(200, '\x04'));
+  const std::string types = std::string("HEAD", 4) + '\x01' + std::string(36, 'S');
+  const std::string index = std::string("BIDX0", 5) + U32(1) + U32(2) + Code("Banks");
+  const std::string members = std::string("BLK", 3) + U16(1) + U16(1000) + Code("600000");
+  Seed("localfiles", "blocks", std::string(1, '\x03') + U16(static_cast<uint16_t>(types.size())) + types +
+                                   U16(static_cast<uint16_t>(index.size())) + index + '\x21' + members);
+  Seed("localfiles", "blocks_ini", std::string(1, '\x04') + "[FileInfo]\r\nVersion=1\r\n\r\n[Mine]\r\n0=1000,600000\r\n");
+  std::string tree(40, '\0');
+  for (int16_t id : {1, 2}) tree += U16(static_cast<uint16_t>(id)) + U16(id == 1 ? 0xFFFF : 1) + Code("Node") +
+                                    std::string(93 - 25, '\0');
+  Seed("localfiles", "usrmkt", std::string(1, '\x05') + tree);
+}
+
+void LinkSeeds() {
+  auto datagram = [](uint8_t tag, const std::string &body) {
+    return std::string(1, static_cast<char>(tag)) + U16(static_cast<uint16_t>(body.size())) + body;
+  };
+  std::string position = U16(2) + U16(0) + std::string(12, '\0') + Code("cu0803") + std::string(11, '\0') + std::string(20, '1');
+  Seed("locallink", "peer", datagram(0, U32(7)) + datagram(3, position) + datagram(4, position) +
+                                datagram(5, std::string(44 * 2, 'c')) + datagram(6, std::string(62, '\0')) + datagram(2, ""));
+  Seed("locallink", "stranger", datagram(0, U32(9)) + datagram(0, U32(8)) + datagram(1, "") + datagram(3, "short"));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds <corpus folder>\n");
+    return 2;
+  }
+  g_out = std::filesystem::absolute(argv[1]);
+  fuzz::Init();
+  ReplySeeds();
+  RealDataSeeds();
+  StartupSeeds();
+  LocalFileSeeds();
+  LinkSeeds();
+  return 0;
+}
