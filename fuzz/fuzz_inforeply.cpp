@@ -25,13 +25,6 @@ constexpr uint8_t kKinds[] = {kReqTrend, kReqTicks, kReqBars, kReqWeights, kReqT
 
 class Client : public TNormalClnt {
  public:
-  int DispatchInfoReply(const uint8_t *body, int length) override {
-    const int result = TNormalClnt::DispatchInfoReply(body, length);
-    // Guard (see kGuardOpenFaults): a close inside the handler ends the
-    // reader's loop here, before the reader moves what is left.
-    if (fuzz::kGuardOpenFaults && !IsOpen()) return -1;
-    return result;
-  }
   // As a receive would: appends, then cuts out what is whole.
   bool Feed(const std::string &bytes) {
     if (m_nRecvCount + static_cast<int>(bytes.size()) > kReceiveBufferSize) return false;

@@ -110,17 +110,6 @@ void LoadMarketFixture() {
   Write("../data/sh/nametbl.vx", NameTableImage(0));
   Write("../data/sz/nametbl.vx", NameTableImage(1));
   fixtures::LoadMarkets(FixtureMarkets());
-  if (kGuardOpenFaults) {
-    // Guard (see kGuardOpenFaults): a class byte past the market's classes
-    // reads as the last class until intake bounds it.
-    for (int m = 0; m < MarketCount; ++m) {
-      TMarketData *market = MarketDataList[m];
-      if (!market || !market->stockInfo) continue;
-      for (int i = 0; i < market->loadedCount; ++i)
-        if (market->stockInfo[i].cls >= market->info.classCount)
-          market->stockInfo[i].cls = static_cast<uint8_t>(market->info.classCount - 1);
-    }
-  }
 }
 
 void UnloadMarkets() { fixtures::MarketTableScope::DeleteMarkets(); }

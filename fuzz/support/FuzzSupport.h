@@ -13,16 +13,6 @@
 
 namespace fuzz {
 
-// Faults that are being mended elsewhere: the dispatch loop going on after
-// a handler closed the link, and an instrument's class byte used unchecked
-// past the market's classes. While this is on, the harnesses step around
-// both (each place says how) so that a run reaches the rest; turn it off
-// to reproduce them (-DVEXON_FUZZ_GUARD_OPEN_FAULTS=0).
-#ifndef VEXON_FUZZ_GUARD_OPEN_FAULTS
-#define VEXON_FUZZ_GUARD_OPEN_FAULTS 1
-#endif
-constexpr bool kGuardOpenFaults = VEXON_FUZZ_GUARD_OPEN_FAULTS != 0;
-
 // Once per process: the run tree "<temp>/1/2/3/bin" (deep enough that a
 // path climbing out of the data folder stays inside the temp folder), the
 // manual clock, sockets and the socket window.
