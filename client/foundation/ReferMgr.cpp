@@ -1,6 +1,9 @@
 #include "foundation/ReferMgr.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/WorkdayMgr.h"
@@ -23,6 +26,29 @@ int32_t WrapHour(int32_t hour) {
   if (hour < 0) return hour + 24;
   if (hour > 23) return hour - 24;
   return hour;
+}
+
+// The numbers n in 1..total for which the file has a section "Refer%d" of n
+// (profile section names ignore case), ascending, each once.
+std::vector<int> ReferSectionNumbers(int total) {
+  std::vector<int> numbers;
+  for (const std::string &name : ConfigureMgr::Instance()->ReadSectionNames(kTimeZoneFile)) {
+    if (name.size() < 6 || name.size() > 15 || !SameTextNoCase(name.substr(0, 5).c_str(), "Refer")) continue;
+    const char *digits = name.c_str() + 5;
+    if (*digits == '0') continue;  // "Refer%d" never writes a leading zero
+    long long n = 0;
+    for (const char *p = digits; *p; ++p) {
+      if (*p < '0' || *p > '9') {
+        n = 0;
+        break;
+      }
+      n = n * 10 + (*p - '0');
+    }
+    if (n >= 1 && n <= total) numbers.push_back(static_cast<int>(n));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }
 
 }  // namespace
@@ -94,7 +120,9 @@ void CReferMgr::Load() {
   int total = static_cast<int>(GetPrivateProfileIntA("Parameter", "TotalNum", 0, kTimeZoneFile));
   zones_.clear();
   zones_.emplace_back(kNoZone, kExchangeTime, CDaylightInfo());
-  for (int i = 1; i <= total; ++i) {
+  // TotalNum is only an upper bound: walk the "Refer%d" sections the file
+  // holds, in number order, so a huge count cannot stall the loader.
+  for (int i : ReferSectionNumbers(total)) {
     char section[32];
     std::snprintf(section, sizeof(section), "Refer%d", i);
     int32_t offset = static_cast<int32_t>(GetPrivateProfileIntA(section, "TimeZone", 0, kTimeZoneFile));

@@ -23,6 +23,8 @@ int32_t DayNumber(const std::string &item) {
   return static_cast<int32_t>(value);
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 template <class Map>
 const typename Map::mapped_type *FindNoCase(const Map &map, const std::string &key) {
   auto it = map.find(key);
@@ -112,14 +114,17 @@ bool CWorkdayMgr::OpensOnTradeDay(uint16_t marketId) {
   char value[256];
   GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", value, sizeof(value), kUserSettingFile);
   char id[8];
-  std::snprintf(id, sizeof(id), "%u", marketId);
-  // Whole items only: market 500 is not listed by "5001".
-  std::vector<std::string> items;
-  SplitQuotedList(value, ",", items);
-  for (std::string &item : items) {
-    size_t first = item.find_first_not_of(' ');
-    size_t last = item.find_last_not_of(' ');
-    if (first != std::string::npos && item.compare(first, last - first + 1, id) == 0) return true;
+  int idLength = std::snprintf(id, sizeof(id), "%u", marketId);
+  // The id must be a whole run of digits, whatever separates the list:
+  // market 500 is not listed by "5001", but "5001;5002" and "[5001]" list 5001.
+  for (const char *p = value; *p;) {
+    if (!IsDigit(*p)) {
+      ++p;
+      continue;
+    }
+    const char *run = p;
+    while (IsDigit(*p)) ++p;
+    if (p - run == idLength && std::memcmp(run, id, idLength) == 0) return true;
   }
   return false;
 }

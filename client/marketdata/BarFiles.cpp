@@ -97,8 +97,8 @@ bool TMarketData::FindDayBar(const char *code, PackedDateTime date, KLINEDATA ou
         if (at > 0) {
           out[0] = bars[at - 1];
         } else {
-          // No bar before the first: the day's own bar, closing at its open.
-          out[0] = bars[at];
+          // No bar before the first: the caller's bar stays, closing at the
+          // day's open so that the day's change starts from there.
           out[0].close = bars[at].open;
           out[0].settle = bars[at].open;
         }

@@ -45,6 +45,14 @@ struct BLKSTKPTR {
 #pragma pack(pop)
 static_assert(sizeof(BLKSTKPTR) == 13);
 
+// One entry of a blocks file kept as text; `before` is the number of
+// members that preceded it when it was read.
+struct BlockEntryText {
+  std::string folder;
+  std::string code;
+  int32_t before;
+};
+
 struct BLOCK {
   char name[16];
   int16_t category;
@@ -63,9 +71,9 @@ struct BLOCK {
   std::vector<std::string> texts;
   std::string text;
   uint8_t keepName;
-  // Entries of a blocks file (folder name, code) that name no instrument now,
-  // as after an offline start: a save writes them back as they were.
-  std::vector<std::pair<std::string, std::string>> unresolved;
+  // Entries of a blocks file that name no instrument now, as after an
+  // offline start: a save writes them back as they were, in their places.
+  std::vector<BlockEntryText> unresolved;
 };
 
 struct BLOCKTYPE {

@@ -37,7 +37,7 @@ void AddEntry(BLOCK *block, const STKINFO *entry, Entry text) {
   if (entry) {
     AddBlockMember(block, STKPTR(entry));
   } else if (!text.first.empty() || !text.second.empty()) {
-    block->unresolved.push_back(std::move(text));
+    block->unresolved.push_back({std::move(text.first), std::move(text.second), block->memberCount});
   }
 }
 
@@ -86,11 +86,15 @@ bool WriteText(const char *path, const std::string &text) {
   return platform::WriteFileAtomic(platform::HostPath(path), text);
 }
 
-// The "folder code" texts of a block's members that exist now, then the
-// entries that resolved to nothing when the file was read.
+// The "folder code" texts of a block's members that exist now, with the
+// entries that resolved to nothing when the file was read back in their
+// places, so that an offline start does not reorder the user's blocks.
 std::vector<std::string> MemberTexts(const BLOCK *block) {
   std::vector<std::string> texts;
+  size_t kept = 0;
   for (int i = 0; i < block->memberCount; ++i) {
+    for (; kept < block->unresolved.size() && block->unresolved[kept].before <= i; ++kept)
+      texts.push_back(block->unresolved[kept].folder + " " + block->unresolved[kept].code);
     const BLKSTKPTR member = block->members[i];
     if (member.market < 0 || member.market >= MarketCount) continue;
     const TMarketData *market = MarketDataList[member.market];
@@ -99,7 +103,8 @@ std::vector<std::string> MemberTexts(const BLOCK *block) {
     std::string folder(MarketInfo[member.market].folder, strnlen(MarketInfo[member.market].folder, 9));
     texts.push_back(folder + " " + std::string(entry.code, strnlen(entry.code, sizeof entry.code)));
   }
-  for (const Entry &entry : block->unresolved) texts.push_back(entry.first + " " + entry.second);
+  for (; kept < block->unresolved.size(); ++kept)
+    texts.push_back(block->unresolved[kept].folder + " " + block->unresolved[kept].code);
   return texts;
 }
 

@@ -106,7 +106,8 @@ class TMarketData {
   // The last bars of a bar file (kind 1, 4, 7 or 8); a null buffer is
   // allocated with a day's spare room. See the .cpp.
   bool ReadBars(KLINEDATA *&buffer, const char *code, int &count, int barKind, int wanted);
-  // out[1] the day bar of the date, out[0] the bar before it.
+  // out[1] the day bar of the date, out[0] the bar before it; before the
+  // file's first bar out[0] keeps the caller's bar, closing at the day's open.
   bool FindDayBar(const char *code, PackedDateTime date, KLINEDATA out[2]);
   bool ReadTrendByCode(const char *code, PackedDateTime date, TRENDHEAD *head);
   // "%sdata\%s\<folder>\<code><suffix>" of this market.

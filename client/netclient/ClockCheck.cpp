@@ -1,7 +1,10 @@
 #include "netclient/ClockCheck.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/win/WinHandle.h"
@@ -16,13 +19,22 @@ constexpr int64_t kJulianDay1900 = 2415021;
 constexpr double kFractionUnit = 4294967295.0;  // 2^32 - 1, as the conversions count it
 constexpr int kRequestSize = 48;
 constexpr int kReplySize = 68;  // the message and room for authentication we do not use
-constexpr DWORD kPrivilegeNotHeld = 1314;
 constexpr char kDefaultTimeServer[] = "cn.pool.ntp.org";
+constexpr char kSettingFile[] = "..\\cfg\\Setting.ini";
+constexpr char kZoneKey[] = "TimeZoneBias";
+constexpr int32_t kUtc8Bias = -480;
+// Real zones lie between UTC-12 and UTC+14.
+constexpr int32_t kLowestBias = -14 * 60;
+constexpr int32_t kHighestBias = 12 * 60;
+constexpr int64_t kUnixEpochNtpSeconds = 2208988800;  // 1970-01-01 in seconds since 1900
 
 constexpr char kZoneQuestion[] = "时区设置为东8区（北京）时，Orvik才能正常运行。是否调整时区？  ";
 constexpr char kZoneNotAdjusted[] = "调整时区失败，Orvik可能无法正常运行。  ";
+constexpr char kZoneAdjusted[] = "调整时区成功，请退出并重新运行Orvik。  ";
 constexpr char kClockQuestion[] = "系统时间误差大于5分钟，Orvik可能无法正常运行。是否自动调整？  ";
-constexpr char kClockAdjusted[] = "调整系统时间成功，请退出并重新运行Orvik。  ";
+// The program's clock moves, not the machine's, and only for this run.
+constexpr char kClockAdjusted[] = "已按时间服务器校正Orvik的时间，本次运行有效；系统时间未改动。  ";
+constexpr char kClockNotAdjusted[] = "未调整时间，Orvik可能无法正常运行。  ";
 
 // round(ms * 2^32 / 1000) for each millisecond.
 constexpr std::array<uint32_t, 1000> MakeFractions() {
@@ -231,26 +243,55 @@ bool QuerySntpTime(const SntpClient &client, const char *host, SntpResult *resul
 }
 
 bool SwitchTimeZoneToUtc8() {
-  SetLastError(kPrivilegeNotHeld);
-  return false;
+  char value[16];
+  std::snprintf(value, sizeof value, "%d", kUtc8Bias);
+  if (!WritePrivateProfileStringA("Parameter", kZoneKey, value, kSettingFile)) return false;
+  platform::SetProgramZoneBias(kUtc8Bias);
+  return true;
 }
 
-BOOL SetClockFromNtp(const NtpTimestamp &) {
-  SetLastError(kPrivilegeNotHeld);
-  return FALSE;
+BOOL SetClockFromNtp(const NtpTimestamp &time) {
+  int64_t micros = (static_cast<int64_t>(time.seconds) - kUnixEpochNtpSeconds) * 1000000 +
+                   static_cast<int64_t>((static_cast<uint64_t>(time.fraction) * 1000000) >> 32);
+  platform::SetProgramClockOffset(micros - platform::SourceClock().UtcMicros());
+  return TRUE;
+}
+
+void LoadProgramTimeZone() {
+  char value[32];
+  GetPrivateProfileStringA("Parameter", kZoneKey, "", value, sizeof value, kSettingFile);
+  // A hand-edited value that is no zone leaves the machine's zone.
+  errno = 0;
+  char *end = nullptr;
+  long long bias = std::strtoll(value, &end, 10);
+  if (!value[0] || *end || errno == ERANGE || bias < kLowestBias || bias > kHighestBias) return;
+  platform::SetProgramZoneBias(static_cast<int32_t>(bias));
 }
 
 ClockCheckOutcome RunClockCheck(const SntpClient &client, const char *host, uint16_t port) {
   ClockCheckOutcome outcome;
   TIME_ZONE_INFORMATION zone;
   GetTimeZoneInformation(&zone);
-  if (zone.Bias != -480) {
+  if (zone.Bias != kUtc8Bias) {
     if (Ask(kZoneQuestion, "提示", MB_ICONQUESTION, MB_YESNO) != IDYES) {
+      Ask(kZoneNotAdjusted, "警告", MB_ICONWARNING, MB_OK);
       outcome.step = ClockCheckOutcome::kZoneDeclined;
       return outcome;
     }
-    if (!SwitchTimeZoneToUtc8()) Ask(kZoneNotAdjusted, "警告", MB_ICONWARNING, MB_OK);
-    outcome.step = ClockCheckOutcome::kZoneNotChanged;
+    if (!SwitchTimeZoneToUtc8()) {
+      Ask(kZoneNotAdjusted, "警告", MB_ICONWARNING, MB_OK);
+      outcome.step = ClockCheckOutcome::kZoneNotChanged;
+      return outcome;
+    }
+    // A clock set to local time in the wrong zone is hours off: it is put
+    // right whatever the offset, as the user already agreed to the switch.
+    SntpResult result;
+    if (QuerySntpTime(client, host, &result, port)) {
+      outcome.offset = result.localClockOffset;
+      SetClockFromNtp(NtpTimestamp::AddSeconds(NtpTimestamp::Now(), result.localClockOffset));
+    }
+    Ask(kZoneAdjusted, "提示", MB_ICONINFORMATION, MB_OK);
+    outcome.step = ClockCheckOutcome::kZoneChanged;
     return outcome;
   }
 
@@ -266,23 +307,26 @@ ClockCheckOutcome RunClockCheck(const SntpClient &client, const char *host, uint
     return outcome;
   }
   if (Ask(kClockQuestion, "提示", MB_ICONQUESTION, MB_YESNO) != IDYES) {
+    Ask(kClockNotAdjusted, "警告", MB_ICONWARNING, MB_OK);
     outcome.step = ClockCheckOutcome::kClockDeclined;
     return outcome;
   }
-  if (SetClockFromNtp(NtpTimestamp::AddSeconds(NtpTimestamp::Now(), result.localClockOffset)))
-    Ask(kClockAdjusted, "提示", MB_ICONINFORMATION, MB_OK);
-  outcome.step = ClockCheckOutcome::kClockNotChanged;
+  SetClockFromNtp(NtpTimestamp::AddSeconds(NtpTimestamp::Now(), result.localClockOffset));
+  Ask(kClockAdjusted, "提示", MB_ICONINFORMATION, MB_OK);
+  outcome.step = ClockCheckOutcome::kClockAdjusted;
   return outcome;
 }
 
 DWORD WINAPI TimeCheckThread(LPVOID) {
   char host[256];
-  GetPrivateProfileStringA("Parameter", "TimeServer", kDefaultTimeServer, host, sizeof host, "..\\cfg\\Setting.ini");
+  GetPrivateProfileStringA("Parameter", "TimeServer", kDefaultTimeServer, host, sizeof host, kSettingFile);
   RunClockCheck(SntpClient{}, host, kSntpPort);
   return 0;
 }
 
 void StartTimeCheckThread() {
+  // Before the thread and the rest of start-up read any local time.
+  LoadProgramTimeZone();
   HANDLE thread = CreateThread(nullptr, 0, TimeCheckThread, nullptr, 0, nullptr);
   if (thread) CloseHandle(thread);
 }

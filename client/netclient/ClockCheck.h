@@ -1,8 +1,11 @@
 // The clock check: market times, the market clock and the trading-day rules
 // assume a computer in UTC+8 with a correct clock. At start a thread of its
 // own looks at the time zone and, in UTC+8, asks an SNTP time server for the
-// clock's offset, and advises the user when either is wrong. It never
-// changes the system's clock or time zone itself.
+// clock's offset, and offers to put either right. It never changes the
+// machine's clock or time zone: what the user accepts moves the program's
+// own time (platform::CurrentClock), the zone kept for the next start in
+// [Parameter] "TimeZoneBias" of "..\cfg\Setting.ini" (minutes, UTC = local
+// time + bias, as Windows counts them), the clock offset for this run.
 #pragma once
 
 #include <cstdint>
@@ -81,20 +84,27 @@ constexpr uint16_t kSntpPort = 123;
 // server did not answer in time).
 bool QuerySntpTime(const SntpClient &client, const char *host, SntpResult *result, uint16_t port = kSntpPort);
 
-// Both refuse (ERROR_PRIVILEGE_NOT_HELD): the terminal does not change the
-// machine's time zone or clock.
+// Makes the program run in UTC+8 and keeps that for the next start; false
+// (with the last error) when the setting could not be written, the zone
+// then unchanged.
 bool SwitchTimeZoneToUtc8();
+// Moves the program's clock so that it reads `time` now, for the rest of
+// the run.
 BOOL SetClockFromNtp(const NtpTimestamp &time);
+// Takes the program's own zone from the setting; a missing or unusable
+// value leaves the machine's zone.
+void LoadProgramTimeZone();
 
 // What one check found and told.
 struct ClockCheckOutcome {
   enum Step {
-    kZoneDeclined,    // another zone; the user declined to adjust it
-    kZoneNotChanged,  // another zone; the user agreed, and was told it stays
+    kZoneDeclined,    // another zone; the user declined to adjust it, and was warned
+    kZoneNotChanged,  // another zone; the user agreed, the setting could not be kept
+    kZoneChanged,     // another zone; the program now runs in UTC+8
     kNoAnswer,        // UTC+8; the server gave no answer
     kClockFine,       // UTC+8; offset below 5 minutes, or an hour or more
-    kClockDeclined,   // UTC+8; offset 5 minutes to an hour, the user declined
-    kClockNotChanged, // UTC+8; offset 5 minutes to an hour, the user agreed
+    kClockDeclined,   // UTC+8; offset 5 minutes to an hour, the user declined, and was warned
+    kClockAdjusted,   // UTC+8; offset 5 minutes to an hour, the program's clock moved
   };
   Step step = kNoAnswer;
   double offset = 0;  // seconds, when the server answered
@@ -106,5 +116,6 @@ ClockCheckOutcome RunClockCheck(const SntpClient &client, const char *host, uint
 // The thread procedure: the check against the server of [Parameter]
 // "TimeServer" of "..\cfg\Setting.ini"; returns 0.
 DWORD WINAPI TimeCheckThread(LPVOID);
-// Starts it detached.
+// Takes the program's own zone from the setting, then starts the thread
+// detached.
 void StartTimeCheckThread();

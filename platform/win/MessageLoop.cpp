@@ -58,7 +58,7 @@ void WaitForWork(MessageQueue &queue, const MessageFilter &filter) {
   const uint64_t now = GetTickCount64();
   if (due != UINT64_MAX) timeout = due <= now ? 0 : static_cast<int>(std::min<uint64_t>(due - now, INT_MAX));
   if (timeout > 0) {
-    if (auto *manual = dynamic_cast<ManualClock *>(&CurrentClock())) {
+    if (auto *manual = dynamic_cast<ManualClock *>(&SourceClock())) {
       // Virtual time: nothing real is ready, so jump to the timer.
       if (!PollDescriptors(queue, 0)) manual->Advance(due - now);
       return;

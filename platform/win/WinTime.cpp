@@ -1,5 +1,6 @@
 #include "platform/win/WinTime.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -27,6 +28,21 @@ class SystemClock : public Clock {
 
 SystemClock g_systemClock;
 Clock *g_clock = &g_systemClock;
+std::atomic<int64_t> g_offsetMicros{0};
+std::atomic<int32_t> g_zoneBias{kMachineZone};
+
+// The installed clock as the program sees it.
+class ProgramClock : public Clock {
+ public:
+  uint64_t MonotonicMs() override { return g_clock->MonotonicMs(); }
+  int64_t UtcMicros() override { return g_clock->UtcMicros() + g_offsetMicros.load(); }
+  int32_t BiasMinutes(int64_t utcMicros) override {
+    int32_t own = g_zoneBias.load();
+    return own != kMachineZone ? own : g_clock->BiasMinutes(utcMicros);
+  }
+};
+
+ProgramClock g_programClock;
 
 // Days from 1970-01-01 to the civil date (Howard Hinnant's algorithm).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -68,11 +84,24 @@ FILETIME MicrosToFileTime(int64_t micros) {
 
 }  // namespace
 
-Clock &CurrentClock() { return *g_clock; }
+Clock &CurrentClock() { return g_programClock; }
+Clock &SourceClock() { return *g_clock; }
 void SetClock(Clock *clock) { g_clock = clock ? clock : &g_systemClock; }
 
-ScopedClock::ScopedClock(Clock &clock) : previous_(&CurrentClock()) { SetClock(&clock); }
-ScopedClock::~ScopedClock() { SetClock(previous_); }
+void SetProgramClockOffset(int64_t micros) { g_offsetMicros.store(micros); }
+int64_t ProgramClockOffset() { return g_offsetMicros.load(); }
+void SetProgramZoneBias(int32_t minutes) { g_zoneBias.store(minutes); }
+int32_t ProgramZoneBias() { return g_zoneBias.load(); }
+
+ScopedClock::ScopedClock(Clock &clock)
+    : previous_(&SourceClock()), previousOffset_(ProgramClockOffset()), previousZone_(ProgramZoneBias()) {
+  SetClock(&clock);
+}
+ScopedClock::~ScopedClock() {
+  SetClock(previous_);
+  SetProgramClockOffset(previousOffset_);
+  SetProgramZoneBias(previousZone_);
+}
 
 void ManualClock::SetUtc(const SYSTEMTIME &utc) { utc_ = SystemTimeToMicros(utc); }
 
@@ -131,7 +160,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION *out) {
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER *out) {
   if (!out) return FALSE;
-  if (dynamic_cast<platform::ManualClock *>(&CurrentClock())) {
+  if (dynamic_cast<platform::ManualClock *>(&platform::SourceClock())) {
     out->QuadPart = static_cast<LONGLONG>(CurrentClock().MonotonicMs()) * 1000;
     return TRUE;
   }

@@ -3,6 +3,8 @@
 // counter. Every reading goes through one clock that tests can replace.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win/WinTypes.h"
 
 struct TIME_ZONE_INFORMATION {
@@ -48,10 +50,27 @@ class Clock {
   virtual int32_t BiasMinutes(int64_t utcMicros) = 0;
 };
 
+// The program's own time: the installed clock moved by the program's clock
+// offset and, while the program keeps a time zone of its own, in that zone.
+// Every reading of the terminal goes through it; the machine's clock and
+// zone are never changed.
 Clock &CurrentClock();
-// Replaces the clock; null puts the system clock back. Not thread-safe
-// against concurrent readers: tests set it before starting threads.
+// The installed clock itself, unmoved.
+Clock &SourceClock();
+// Replaces the installed clock; null puts the system clock back. Not
+// thread-safe against concurrent readers: tests set it before starting
+// threads.
 void SetClock(Clock *clock);
+
+// Microseconds added to every UTC reading of CurrentClock(). Safe from any
+// thread.
+void SetProgramClockOffset(int64_t micros);
+int64_t ProgramClockOffset();
+// The program's own zone as a bias in minutes (UTC = local time + bias), or
+// kMachineZone to follow the machine's zone. Safe from any thread.
+constexpr int32_t kMachineZone = INT32_MIN;
+void SetProgramZoneBias(int32_t minutes);
+int32_t ProgramZoneBias();
 
 // A clock that moves only when told to.
 class ManualClock : public Clock {
@@ -78,7 +97,8 @@ class ManualClock : public Clock {
   int32_t bias_;
 };
 
-// Installs a clock for one scope and puts the previous one back.
+// Installs a clock for one scope and puts the previous one back, with the
+// program's clock offset and zone as they were.
 class ScopedClock {
  public:
   explicit ScopedClock(Clock &clock);
@@ -88,6 +108,8 @@ class ScopedClock {
 
  private:
   Clock *previous_;
+  int64_t previousOffset_;
+  int32_t previousZone_;
 };
 
 // Conversions between the Unix microsecond count and SYSTEMTIME.

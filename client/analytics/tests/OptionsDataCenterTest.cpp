@@ -41,4 +41,39 @@ TEST(OptionsDataCenter, BytesLandInsideTheRecordOnly) {
   EXPECT_EQ(centre.FindOptionsData(STKPTR(uint32_t{3 | 5u << 8 | 7u << 16})), d);
 }
 
+TEST(OptionsDataCenter, ExpiryDateSetsTheExerciseWindowByStyle) {
+  const PackedDateTime expiry = MakePackedDateTime(2024, 6, 21, 0, 0);
+  const PackedDateTime before = MakePackedDateTime(2024, 1, 2, 0, 0);
+  struct Case {
+    int32_t style;
+    PackedDateTime start;
+    PackedDateTime end;
+  } cases[] = {
+      {0, expiry, expiry},  // European: on the expiry only
+      {1, 0, expiry},       // American: any day up to the expiry
+      {2, before, expiry},  // Bermudan: only the end moves
+      {7, before, before},  // a style the feed does not define: the window stays
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.style);
+    OptionsDataCenter centre;
+    const STKPTR key(uint32_t{2 | 9u << 16});
+    OptionsData record{};
+    record.exerciseStart = before;
+    record.exerciseEnd = before;
+    centre.SetOptionsData(key, record);
+    centre.SetOptionsDataBytes(key, &c.style, 84, 4);  // as the feed sends it
+    centre.SetExpireDate(key, expiry);
+    const OptionsData *d = centre.FindOptionsData(key);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(+d->expireDate, expiry);
+    EXPECT_EQ(+d->exerciseStart, c.start);
+    EXPECT_EQ(+d->exerciseEnd, c.end);
+    EXPECT_EQ(d->expireFromFeed, 0);  // the feed sets that byte itself
+
+    centre.SetExpireDate(STKPTR(uint32_t{3 | 9u << 16}), expiry);  // unknown option: nothing
+    EXPECT_EQ(centre.FindOptionsData(STKPTR(uint32_t{3 | 9u << 16})), nullptr);
+  }
+}
+
 }  // namespace

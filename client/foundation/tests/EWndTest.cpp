@@ -50,8 +50,11 @@ void PumpUntil(const std::atomic<bool> &done) {
 
 TEST(EWnd, HandlerSeesCreateFirstAndSizeIsStoredBeforeIt) {
   RecordingWnd wnd;
-  ASSERT_TRUE(wnd.Create(0, WS_POPUP, 0, 0, 400, 200, nullptr));
+  // Made at another size than the one sent below, so that only the message
+  // can set 400 x 200.
+  ASSERT_TRUE(wnd.Create(0, WS_POPUP, 0, 0, 300, 100, nullptr));
   ASSERT_NE(wnd.GetHandle(), nullptr);
+  ASSERT_NE(wnd.seen.back().width, 400);
   ASSERT_FALSE(wnd.seen.empty());
   // WM_NCCREATE and WM_NCCALCSIZE come before the binding and go to DefWindowProcA.
   EXPECT_EQ(wnd.seen.front().message, static_cast<UINT>(WM_CREATE));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/marketdata/tests/MarketFixtures.h"
 #include "foundation/ConfigureMgr.h"
@@ -159,6 +161,32 @@ TEST_F(ReferMgrTest, BareHoursAndTickTimes) {
   EXPECT_EQ(TickHour(Refer()->MarketToReferTickTime(9, MakePackedTickTime(3, 8, 47, 0, 0))), 23u);
   Refer()->SetCurrent(2);
   EXPECT_EQ(TickHour(Refer()->MarketToReferTickTime(0, tick)), 17u);
+}
+
+// TotalNum comes from a file the user may edit: a count far beyond the
+// sections present must not make the loader walk it.
+TEST_F(ReferMgrTest, TotalNumStopsAtTheSectionsTheFileHolds) {
+  struct Case {
+    const char *total;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"TotalNum=2147483647", {"交易所", "东京", "北京时间", "格林尼治"}},
+      {"TotalNum=3", {"交易所", "东京", "北京时间"}},
+      {"TotalNum=-5", {"交易所"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.total);
+    // In the file out of order and in other letter case; "Refer06" is no
+    // section "Refer6", and Refer5 has no name.
+    TempDir::Write("../cfg/TimeZone.ini",
+                   IniText({"[Parameter]", c.total, "[Refer3]", "TimeZone=8", "Name=北京时间", "[refer1]",
+                            "TimeZone=9", "Name=东京", "[Refer5]", "TimeZone=1", "[Refer06]", "Name=错误",
+                            "[REFER10]", "TimeZone=0", "Name=格林尼治"}));
+    fixtures::LoadMarkets({MakeMarket(1000, 0, "SH", 8, 1, 930, 1500, {})});
+    std::vector<std::string> names;
+    for (int i = 0; i < Refer()->GetReferCount(); ++i) names.push_back(Refer()->GetReferName(i));
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 TEST_F(ReferMgrTest, NoFilesLeaveOnlyTheExchangeZone) {

@@ -137,13 +137,30 @@ TEST_F(WorkdayMgrTest, NightSessionsBelongToTheNextTradingDay) {
 }
 
 TEST_F(WorkdayMgrTest, OpenDayAsTradeDayListsWholeMarketIds) {
-  TempDir::Write("../cfg/usersetting.ini", IniText({"[MktID]", "OpenDayAsTradeDay=5001, 5002"}));
+  // Market 5001 (index 1) keeps its date when listed; 500 (index 2) and 50
+  // (index 3) are never listed by "5001" or "5002".
+  struct Case {
+    const char *value;
+    bool lists5001;
+    bool lists500;
+  } cases[] = {
+      {"5001,5002", true, false}, {"5001, 5002", true, false}, {"5001;5002", true, false},
+      {"5001 5002", true, false}, {"[5001]", true, false},     {"5002|5001", true, false},
+      {"5001", true, false},      {"x5001y", true, false},     {"50010", false, false},
+      {"15001", false, false},    {"500", false, true},        {"5000,501", false, false},
+      {"500;5001", true, true},   {"", false, false},
+  };
   Load();
-  CDateTime tuesday(2024, 3, 12);
-  EXPECT_EQ(Workdays()->CalendarToTradeDate(1, tuesday), tuesday);                 // 5001 is listed
-  EXPECT_EQ(Workdays()->TradeToCalendarDate(1, tuesday), tuesday);
-  EXPECT_EQ(Workdays()->CalendarToTradeDate(2, tuesday), CDateTime(2024, 3, 13));  // 500 is not
-  EXPECT_EQ(Workdays()->CalendarToTradeDate(3, tuesday), CDateTime(2024, 3, 13));  // nor 50
+  CDateTime tuesday(2024, 3, 12), wednesday(2024, 3, 13);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string line = std::string("OpenDayAsTradeDay=") + c.value;
+    TempDir::Write("../cfg/usersetting.ini", IniText({"[MktID]", line.c_str()}));
+    EXPECT_EQ(Workdays()->CalendarToTradeDate(1, tuesday), c.lists5001 ? tuesday : wednesday);
+    EXPECT_EQ(Workdays()->TradeToCalendarDate(1, wednesday), c.lists5001 ? wednesday : tuesday);
+    EXPECT_EQ(Workdays()->CalendarToTradeDate(2, tuesday), c.lists500 ? tuesday : wednesday);
+    EXPECT_EQ(Workdays()->CalendarToTradeDate(3, tuesday), wednesday);
+  }
 }
 
 }  // namespace

@@ -134,21 +134,25 @@ TEST_F(BlocksTest, AnOlderLayoutIsReadAndRewrittenInTheCurrentOne) {
 }
 
 TEST_F(BlocksTest, MembersThatDoNotResolveNowAreWrittenBack) {
-  const std::string file = IniText({"[FileInfo]", "Version=1", "", "[自选]", "I1=SHFE cu0803", "I2=DCE m0805",
-                                    "I3=sse 600036", "I5=SSE 600000", "[fileinfo]", "[另一个]", "I1=SSE 000300"});
+  // DCE is not loaded, as after an offline start: its entries keep their places.
+  const std::string file =
+      IniText({"[FileInfo]", "Version=1", "", "[自选]", "I1=DCE a0801", "I2=SHFE cu0803", "I3=DCE m0805",
+               "I4=DCE m0809", "I5=sse 600036", "I6=DCE y0805", "I8=SSE 600000", "[fileinfo]", "[另一个]",
+               "I1=SSE 000300"});
   TempDir::Write("../user/blocks.ini", file);
   ReloadBlocks();
   const BLOCKTYPE *user = FindUserBlockType();
   ASSERT_NE(user, nullptr);
   ASSERT_EQ(user->blockCount, 2);
   const BLOCK &mine = BlockTable[user->blockIds[0]];
-  EXPECT_EQ(Members(mine), (std::vector<uint32_t>{K(0, 0), K(1, 1)}));  // reading stops at the missing I4
-  ASSERT_EQ(mine.unresolved.size(), 1u);
+  EXPECT_EQ(Members(mine), (std::vector<uint32_t>{K(0, 0), K(1, 1)}));  // reading stops at the missing I7
+  ASSERT_EQ(mine.unresolved.size(), 4u);
 
   ASSERT_TRUE(SaveUserBlocks());
   EXPECT_EQ(TempDir::Read("../user/blocks.ini"),
             "[FileInfo]\r\nVersion=1\r\n"
-            "\r\n[自选]\r\nI1=SHFE cu0803\r\nI2=SSE 600036\r\nI3=DCE m0805\r\n"
+            "\r\n[自选]\r\nI1=DCE a0801\r\nI2=SHFE cu0803\r\nI3=DCE m0805\r\nI4=DCE m0809\r\n"
+            "I5=SSE 600036\r\nI6=DCE y0805\r\n"
             "\r\n[另一个]\r\nI1=SSE 000300\r\n");
   for (const auto &entry : std::filesystem::directory_iterator("../user"))
     EXPECT_EQ(entry.path().filename(), "blocks.ini");  // no temporary file left behind

@@ -161,13 +161,18 @@ TEST_F(DataFilesTest, FindDayBarGivesTheBarAndTheOneBefore) {
   EXPECT_EQ(+out[1].close, 3495);
   EXPECT_EQ(+out[0].close, 3500);
 
-  std::memset(out, 0xCD, sizeof(out));
+  // The first bar has no bar before it: the caller's out[0] stays as it was
+  // but for close and settlement, which become the found bar's open.
+  KLINEDATA before = Bar(Day(2001, 1, 2), 11, 12, 13, 14, 15);
+  before.settle = 16;
+  out[0] = before;
   ASSERT_TRUE(GetDayBar(0, "cu1005", Day(2010, 3, 5), out));
-  // The first bar has no bar before it: the result starts from the bar itself.
-  EXPECT_EQ(+out[0].close, 3400);
-  EXPECT_EQ(+out[0].settle, 3400);
-  EXPECT_EQ(+out[0].high, 3480);
-  EXPECT_EQ(+out[0].time, Day(2010, 3, 5));
+  EXPECT_EQ(+out[1].time, Day(2010, 3, 5));
+  KLINEDATA expected = before;
+  expected.close = 3400;
+  expected.settle = 3400;
+  EXPECT_EQ(std::memcmp(&out[0], &expected, sizeof(KLINEDATA)), 0)
+      << +out[0].time << " " << +out[0].open << " " << +out[0].high << " " << +out[0].low;
 
   EXPECT_FALSE(GetDayBar(0, "cu1005", Day(2010, 3, 6), out));
   EXPECT_FALSE(GetDayBar(0, "cu1005", Day(2010, 3, 10), out));

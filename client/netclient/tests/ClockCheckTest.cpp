@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,9 +12,11 @@
 #include "netclient/ClockCheck.h"
 #include "netclient/tests/LinkPeer.h"
 #include "platform/win/WinMessageBox.h"
+#include "platform/testing/TempDir.h"
 #include "platform/win/WinTime.h"
 
 using linktest::UdpPeer;
+using platform::testing::TempDir;
 
 namespace {
 
@@ -112,6 +115,7 @@ class ClockCheckTest : public ::testing::Test {
   void SetUp() override { platform::HeadlessMessageBoxes().Clear(); }
   void TearDown() override { platform::HeadlessMessageBoxes().Clear(); }
 
+  TempDir dir_;
   WinsockScope winsock_;
   platform::ManualClock clock_{1000, platform::SystemTimeToMicros(Utc(2024, 3, 5, 6, 7, 8, 250)), -480};
   platform::ScopedClock scoped_{clock_};
@@ -205,63 +209,146 @@ TEST_F(ClockCheckTest, FailuresKeepTheirReason) {
   platform::SetNameResolver(nullptr);
 }
 
-TEST_F(ClockCheckTest, InUtc8AnOffsetFrom5MinutesToAnHourIsReported) {
+TEST_F(ClockCheckTest, InUtc8AnOffsetFrom5MinutesToAnHourIsOfferedAndEveryAnswerIsTold) {
   struct Case {
     double offset;
     int answer;  // 0: no question expected
     ClockCheckOutcome::Step step;
   } cases[] = {
-      {299, 0, ClockCheckOutcome::kClockFine},          {300, IDNO, ClockCheckOutcome::kClockDeclined},
-      {3599, IDYES, ClockCheckOutcome::kClockNotChanged}, {3600, 0, ClockCheckOutcome::kClockFine},
-      {-600, IDYES, ClockCheckOutcome::kClockNotChanged}, {-3600.5, 0, ClockCheckOutcome::kClockFine},
+      {299, 0, ClockCheckOutcome::kClockFine},         {300, IDNO, ClockCheckOutcome::kClockDeclined},
+      {3599, IDYES, ClockCheckOutcome::kClockAdjusted}, {3600, 0, ClockCheckOutcome::kClockFine},
+      {-600, IDYES, ClockCheckOutcome::kClockAdjusted}, {-3600.5, 0, ClockCheckOutcome::kClockFine},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.offset);
     platform::HeadlessMessageBoxes().Clear();
+    platform::SetProgramClockOffset(0);
     if (c.answer) platform::HeadlessMessageBoxes().QueueAnswer(c.answer);
     server_.Answer(c.offset);
     int64_t before = clock_.UtcMicros();
     ClockCheckOutcome outcome = RunClockCheck(quick_, "127.0.0.1", server_.Port());
     EXPECT_EQ(outcome.step, c.step);
     EXPECT_NEAR(outcome.offset, c.offset, 1e-6);
-    EXPECT_EQ(clock_.UtcMicros(), before);  // the clock is never set
+    EXPECT_EQ(clock_.UtcMicros(), before);  // the machine's clock is never set
+    // The program's time follows the server only after a yes.
+    double moved = c.answer == IDYES ? c.offset : 0;
+    EXPECT_NEAR(static_cast<double>(platform::CurrentClock().UtcMicros() - before) / 1e6, moved, 1e-3);
     auto boxes = platform::HeadlessMessageBoxes().Boxes();
-    ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
-    if (c.answer) {
-      EXPECT_EQ(boxes[0].text, "系统时间误差大于5分钟，Orvik可能无法正常运行。是否自动调整？  ");
-      EXPECT_EQ(boxes[0].caption, "提示");
-      EXPECT_EQ(boxes[0].owner, nullptr);
-      EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+    ASSERT_EQ(boxes.size(), c.answer ? 2u : 0u);
+    if (!c.answer) continue;
+    EXPECT_EQ(boxes[0].text, "系统时间误差大于5分钟，Orvik可能无法正常运行。是否自动调整？  ");
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(boxes[0].owner, nullptr);
+    EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+    EXPECT_EQ(boxes[1].owner, nullptr);
+    if (c.answer == IDYES) {
+      EXPECT_EQ(boxes[1].text, "已按时间服务器校正Orvik的时间，本次运行有效；系统时间未改动。  ");
+      EXPECT_EQ(boxes[1].caption, "提示");
+      EXPECT_EQ(boxes[1].type, MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    } else {
+      EXPECT_EQ(boxes[1].text, "未调整时间，Orvik可能无法正常运行。  ");
+      EXPECT_EQ(boxes[1].caption, "警告");
+      EXPECT_EQ(boxes[1].type, MB_OK | MB_ICONWARNING | MB_TOPMOST);
     }
   }
+  platform::SetProgramClockOffset(0);
   server_.StaySilent();
+  platform::HeadlessMessageBoxes().Clear();
   EXPECT_EQ(RunClockCheck(quick_, "127.0.0.1", server_.Port()).step, ClockCheckOutcome::kNoAnswer);
-  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());  // silently
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());  // the user was asked nothing
 }
 
-TEST_F(ClockCheckTest, InAnotherZoneTheUserIsAdvisedAndTheZoneStays) {
-  clock_.SetBias(0);
-  platform::HeadlessMessageBoxes().QueueAnswer(IDNO);
-  EXPECT_EQ(RunClockCheck(quick_, "127.0.0.1", server_.Port()).step, ClockCheckOutcome::kZoneDeclined);
-  auto boxes = platform::HeadlessMessageBoxes().Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "时区设置为东8区（北京）时，Orvik才能正常运行。是否调整时区？  ");
-  EXPECT_EQ(boxes[0].caption, "提示");
-  EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+TEST_F(ClockCheckTest, InAnotherZoneAYesRunsTheProgramInUtc8AndANoIsWarned) {
+  clock_.SetBias(0);  // the machine runs in UTC
+  const std::string question = "时区设置为东8区（北京）时，Orvik才能正常运行。是否调整时区？  ";
+  const std::string failed = "调整时区失败，Orvik可能无法正常运行。  ";
+  const std::string done = "调整时区成功，请退出并重新运行Orvik。  ";
+  TempDir::Write("../cfg/Setting.ini", "[Parameter]\r\nTimeServer=127.0.0.1\r\n");
+  struct Case {
+    int answer;
+    bool serverAnswers;
+    bool settingWritable;
+    ClockCheckOutcome::Step step;
+  } cases[] = {
+      {IDNO, true, true, ClockCheckOutcome::kZoneDeclined},
+      {IDYES, false, false, ClockCheckOutcome::kZoneNotChanged},  // the setting cannot be kept
+      {IDYES, false, true, ClockCheckOutcome::kZoneChanged},      // no clock answer: the zone still changes
+      {IDYES, true, true, ClockCheckOutcome::kZoneChanged},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.answer << " " << c.serverAnswers << " " << c.settingWritable);
+    platform::HeadlessMessageBoxes().Clear();
+    platform::HeadlessMessageBoxes().QueueAnswer(c.answer);
+    platform::SetProgramZoneBias(platform::kMachineZone);
+    platform::SetProgramClockOffset(0);
+    if (c.serverAnswers)
+      server_.Answer(2 * 3600.0);  // a clock set to local time in the wrong zone: corrected whatever its size
+    else
+      server_.StaySilent();
+    if (!c.settingWritable) {  // a folder in place of the file: no write can land
+      std::filesystem::rename("../cfg", "../cfg.keep");
+      std::filesystem::create_directories("../cfg/Setting.ini");
+    }
+    ClockCheckOutcome outcome = RunClockCheck(quick_, "127.0.0.1", server_.Port());
+    if (!c.settingWritable) {
+      std::filesystem::remove_all("../cfg");
+      std::filesystem::rename("../cfg.keep", "../cfg");
+    }
+    EXPECT_EQ(outcome.step, c.step);
+    auto boxes = platform::HeadlessMessageBoxes().Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, question);
+    EXPECT_EQ(boxes[0].caption, "提示");
+    EXPECT_EQ(boxes[0].owner, nullptr);
+    EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+    EXPECT_EQ(boxes[1].owner, nullptr);
+    TIME_ZONE_INFORMATION zone;
+    GetTimeZoneInformation(&zone);
+    EXPECT_EQ(clock_.BiasMinutes(clock_.UtcMicros()), 0);  // the machine's zone stays
+    if (c.step == ClockCheckOutcome::kZoneChanged) {
+      EXPECT_EQ(boxes[1].text, done);
+      EXPECT_EQ(boxes[1].caption, "提示");
+      EXPECT_EQ(boxes[1].type, MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+      EXPECT_EQ(zone.Bias, -480);
+      // Local times are UTC+8 now, on the server's clock when it answered.
+      SYSTEMTIME local;
+      GetLocalTime(&local);
+      int64_t expected = clock_.UtcMicros() + (8 + (c.serverAnswers ? 2 : 0)) * 3600LL * 1000000;
+      EXPECT_NEAR(static_cast<double>(platform::SystemTimeToMicros(local) - expected), 0, 1000);
+      // Kept for the next start.
+      platform::SetProgramZoneBias(platform::kMachineZone);
+      LoadProgramTimeZone();
+      EXPECT_EQ(platform::ProgramZoneBias(), -480);
+    } else {
+      EXPECT_EQ(boxes[1].text, failed);
+      EXPECT_EQ(boxes[1].caption, "警告");
+      EXPECT_EQ(boxes[1].type, MB_OK | MB_ICONWARNING | MB_TOPMOST);
+      EXPECT_EQ(zone.Bias, 0);
+      EXPECT_EQ(platform::ProgramClockOffset(), 0);
+      EXPECT_EQ(TempDir::Read("../cfg/Setting.ini").find("TimeZoneBias"), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(server_.Requests().empty());
+}
 
-  platform::HeadlessMessageBoxes().Clear();
-  platform::HeadlessMessageBoxes().QueueAnswer(IDYES);
-  EXPECT_EQ(RunClockCheck(quick_, "127.0.0.1", server_.Port()).step, ClockCheckOutcome::kZoneNotChanged);
-  boxes = platform::HeadlessMessageBoxes().Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, "调整时区失败，Orvik可能无法正常运行。  ");
-  EXPECT_EQ(boxes[1].caption, "警告");
-  EXPECT_EQ(boxes[1].owner, nullptr);
-  EXPECT_EQ(boxes[1].type, MB_OK | MB_ICONWARNING | MB_TOPMOST);
-  EXPECT_TRUE(server_.Requests().empty());  // the server is not asked outside UTC+8
-  TIME_ZONE_INFORMATION zone;
-  GetTimeZoneInformation(&zone);
-  EXPECT_EQ(zone.Bias, 0);
-  EXPECT_FALSE(SwitchTimeZoneToUtc8());
-  EXPECT_FALSE(SetClockFromNtp(NtpTimestamp::Now()));
+TEST_F(ClockCheckTest, TheKeptZoneIsTakenOnlyWhenItIsAZone) {
+  struct Case {
+    const char *line;
+    int32_t bias;
+  } cases[] = {
+      {"TimeZoneBias=-480", -480},
+      {"TimeZoneBias=60", 60},
+      {"", platform::kMachineZone},
+      {"TimeZoneBias=", platform::kMachineZone},
+      {"TimeZoneBias=-480x", platform::kMachineZone},
+      {"TimeZoneBias=99999", platform::kMachineZone},
+      {"TimeZoneBias=-4294967776", platform::kMachineZone},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir::Write("../cfg/Setting.ini", std::string("[Parameter]\r\n") + c.line + "\r\n");
+    platform::SetProgramZoneBias(platform::kMachineZone);
+    LoadProgramTimeZone();
+    EXPECT_EQ(platform::ProgramZoneBias(), c.bias);
+  }
 }
