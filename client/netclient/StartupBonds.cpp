@@ -41,13 +41,15 @@ bool TNormalClnt::DownloadBondsInfo() {
   request.mode = 0;
   request.value1 = 0;
   if (SendRequest(request) < 0) return false;
+  // The format counts no records: the answer is bounded by its frames.
+  CAnswerBounds bounds(*this, kAnyAnswerBytes);
   std::vector<uint8_t> records;
   bool any = false;
   for (;;) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return false;  // the file held stays
     if (m_Header.type != 121 || length <= 28) {
-      SkipRestOfAnswer();
+      if (!SkipRestOfAnswer(&bounds)) return false;
       break;
     }
     any = true;
@@ -73,12 +75,13 @@ bool TNormalClnt::DownloadBondValues(uint16_t marketId) {
   request.mode = 1;
   request.market = marketId;
   if (SendRequest(request) < 0) return false;
+  CAnswerBounds bounds(*this, kAnyAnswerBytes);
   bool any = false;
   for (;;) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return false;
     if (m_Header.type != 123 || length <= kHead) {
-      SkipRestOfAnswer();
+      if (!SkipRestOfAnswer(&bounds)) return false;
       break;
     }
     any = true;

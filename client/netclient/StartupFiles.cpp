@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,10 @@ int TNormalClnt::ReadAnswerFrame(CAnswerBounds *bounds) {
   if ((!bounds || bounds->BeforeRead()) && ReadHeader() && ReadBody() >= 0 &&
       (!bounds || bounds->Take(m_Header, m_nBodyLength)))
     return m_nBodyLength;
+  return BreakOffAnswer();
+}
+
+int TNormalClnt::BreakOffAnswer() {
   // The stream cannot be found again after a broken frame: later transfers
   // must fail rather than read the rest of this one as their answer.
   Close();
@@ -160,7 +165,7 @@ bool TNormalClnt::SkipRestOfAnswer(CAnswerBounds *bounds) {
   return true;
 }
 
-bool TNormalClnt::DownloadFile(const char *name, const char *folder) {
+bool TNormalClnt::DownloadFile(const char *name, const char *folder, CAnswerBounds *outer) {
   if (!IsPlainFileName(name) || std::strlen(name) >= 32) return false;
   HANDLE temp = CreateDownloadTemp();
   if (temp == INVALID_HANDLE_VALUE) return false;
@@ -169,38 +174,50 @@ bool TNormalClnt::DownloadFile(const char *name, const char *folder) {
     DeleteFileA(kDownloadTemp);
     return false;
   };
+  std::optional<CAnswerBounds> own;
+  CAnswerBounds &bounds = outer ? *outer : own.emplace(*this, kAnyAnswerBytes);
+  bounds.SetMaxBytes(kAnyAnswerBytes);  // until the head tells the size
 
   InfoRequest request{};
   request.kind = kReqFile;
   std::snprintf(request.fileName, sizeof request.fileName, "%s", name);
-  uint32_t received = 0;
+  uint32_t received = 0, announced = 0;
   for (;;) {
     request.parameter = received;
     if (SendRequest(request) < 0) return fail();
     for (;;) {
-      const int length = ReadAnswerFrame();
+      const int length = ReadAnswerFrame(&bounds);
       if (length < 0 || m_Header.type != 206 || length < kFileHead) {
-        if (length >= 0) SkipRestOfAnswer();
+        if (length >= 0) SkipRestOfAnswer(&bounds);
         return fail();
       }
       const uint32_t total = U32(m_pBody + 32), stamp = U32(m_pBody + 36);
-      uint32_t data = static_cast<uint32_t>(length - kFileHead);
+      const uint32_t data = static_cast<uint32_t>(length - kFileHead);
       if (data == 0 || total == 0) {
         // The local copy is current.
-        SkipRestOfAnswer();
+        SkipRestOfAnswer(&bounds);
         CloseHandle(temp);
         DeleteFileA(kDownloadTemp);
         return true;
       }
-      if (data > total - received) data = total - received;  // nothing beyond the size announced
+      // The file is the size its first head announces, within what a
+      // configuration file may be; more data, or another size, is not it.
+      if (announced == 0) {
+        announced = total;
+        bounds.SetMaxBytes(255 * static_cast<size_t>(kFileHead) + announced);
+      }
+      if (announced > kMaxConfigFileBytes || total != announced || data > announced - received) {
+        BreakOffAnswer();
+        return fail();
+      }
       DWORD written = 0;
       if (!WriteFile(temp, m_pBody + kFileHead, data, &written, nullptr) || written != data) {
-        SkipRestOfAnswer();
+        SkipRestOfAnswer(&bounds);
         return fail();
       }
       received += data;
       if (received >= total) {
-        SkipRestOfAnswer();
+        if (!SkipRestOfAnswer(&bounds)) return fail();
         CloseHandle(temp);
         char path[MAX_PATH];
         std::snprintf(path, sizeof path, "%s\\%s", folder, name);
@@ -220,21 +237,23 @@ bool TNormalClnt::DownloadFile(const char *name, const char *folder) {
   }
 }
 
-bool TNormalClnt::DownloadConfigFile(HWND window, const char *name, int step) {
+bool TNormalClnt::DownloadConfigFile(HWND window, const char *name, int step, CAnswerBounds *bounds) {
   if (window) PostMessageA(window, WM_LOGIN_CONFIG_STEP, 0, step);
-  return DownloadFile(name, kCfgFolder);
+  return DownloadFile(name, kCfgFolder, bounds);
 }
 
 int TNormalClnt::DownloadSystemFiles(HWND window, const char *listFile, int firstStep) {
   ConfigureMgr *settings = ConfigureMgr::Instance();
   const std::vector<std::string> keys = settings->ReadKeyNames(listFile, "SYSCFG");
   CommonCalculator splitter;
+  // The list is one transfer: a long list of slow files ends in its time.
+  CAnswerBounds bounds(*this, kAnyAnswerBytes);
   for (size_t number = 0; number < keys.size(); ++number) {
     const std::string name = settings->ReadProfileString("SYSCFG", keys[number].c_str(), "", listFile);
     // The wire holds 31 characters of a name; the list itself is not listed again.
     if (name.size() >= 32 || SameNoCase(name, "sysdnlst.ini")) continue;
     if (!IsPlainFileName(name.c_str())) continue;
-    DownloadConfigFile(window, name.c_str(), firstStep + static_cast<int>(number));
+    DownloadConfigFile(window, name.c_str(), firstStep + static_cast<int>(number), &bounds);
 
     // "<market folder>_<name>_option.xml" belongs in that market's data folder.
     std::vector<std::string> parts;

@@ -29,6 +29,9 @@ extern uint32_t StartupTransferLimitMs;
 // What an answer may hold when its format gives no tighter bound: 255
 // frames (the count is 8 bits) of the largest decoded body.
 constexpr size_t kAnyAnswerBytes = 255 * static_cast<size_t>(kUnpackAreaSize);
+// The largest configuration file a download takes: far above any the
+// start-up fetches, far below what fills a disk.
+constexpr uint32_t kMaxConfigFileBytes = 32u << 20;
 
 // The bounds of the answers of one blocking transfer, so that a server
 // cannot make it run without end: within an answer the frames rise in
@@ -49,6 +52,8 @@ class CAnswerBounds {
   // Counts a frame just read; false when it breaks a bound. After an
   // answer's last frame the next frame begins a new answer.
   bool Take(const InfoFrameHeader &header, int bodyLength);
+  // The byte bound of the answers from now on, once a head has told more.
+  void SetMaxBytes(size_t maxBytes) { maxBytes_ = maxBytes; }
 
  private:
   ESock &socket_;

@@ -22,6 +22,13 @@ constexpr uint8_t kSettingsFile = 4;
 constexpr int kWireEntry = 52;
 constexpr int kCodeRecord = 42;
 constexpr int kFinanceRecord = 34;
+// What an answer may hold for a table of `instruments`: a head in each
+// frame and one record per instrument (the count is 16 bits).
+constexpr size_t NameAnswerBytes(size_t instruments) {
+  return 255 * static_cast<size_t>(kNameTableHead) + instruments * kWireEntry;
+}
+constexpr size_t kCodesHead = 6;
+constexpr size_t kFiguresHead = 9;
 
 uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t *p) {
@@ -67,18 +74,20 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
   market->loadedCount = 0;
   uint8_t last[kNameTableHead] = {};
   bool anyHead = false, full = false, unchanged = false;
+  // The parts and the trading codes are one transfer; each answer is bounded
+  // by the instruments its head announces.
+  CAnswerBounds bounds(*this, NameAnswerBytes(0xFFFF));
   for (;;) {
     if (SendRequest(request) < 0) return -1;
     bool headHere = false;
     for (;;) {
-      const int length = ReadAnswerFrame();
+      const int length = ReadAnswerFrame(&bounds);
       if (length < 0) return -1;
       if (m_Header.type == 2) {
         char text[256] = {};
         if (length > 3) std::memcpy(text, m_pBody + 3, std::min(length - 3, 255));
         SetMessage(text);
-        SkipRestOfAnswer();
-        return 0;
+        return SkipRestOfAnswer(&bounds) ? 0 : -1;
       }
       if (m_Header.type != 51 || length < kNameTableHead) break;
       if (U16(m_pBody + 10) == 0) {
@@ -87,6 +96,7 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
       }
       std::memcpy(last, m_pBody, kNameTableHead);
       anyHead = headHere = true;
+      bounds.SetMaxBytes(NameAnswerBytes(U16(last + 12)));
       const int records = (length - kNameTableHead) / kWireEntry;
       const int fit = std::min(records, capacity - loaded);
       for (int i = 0; i < fit; ++i) {
@@ -98,7 +108,7 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
       if (fit < records) full = true;
       if (full || records == 0 || loaded >= U16(m_pBody + 12) || IsLastFrame()) break;
     }
-    if (!SkipRestOfAnswer()) return -1;
+    if (!SkipRestOfAnswer(&bounds)) return -1;
     if (unchanged || full || !headHere) break;
     const uint32_t next = U16(last + 8) + U16(last + 10), total = U16(last + 12);
     if (next >= total || next <= request.w2 || loaded >= capacity) break;
@@ -132,8 +142,11 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
     codes.kind = kReqExtNameTable;
     codes.market = static_cast<uint16_t>(marketIndex);
     if (SendRequest(codes) < 0) return -1;
+    // One code per instrument of the table, a head in each frame.
+    const size_t instruments = std::max<size_t>(U16(last + 12), loaded);
+    bounds.SetMaxBytes(255 * kCodesHead + instruments * kCodeRecord);
     for (;;) {
-      const int length = ReadAnswerFrame();
+      const int length = ReadAnswerFrame(&bounds);
       if (length < 0) return -1;
       if (m_Header.type == 34) {
         for (int at = 6; at + kCodeRecord <= length; at += kCodeRecord) {
@@ -163,13 +176,12 @@ int TNormalClnt::DownloadStockExtras(int marketIndex) {
   request.kind = 32;  // the company figures
   request.market = static_cast<uint16_t>(marketIndex);
   if (SendRequest(request) < 0) return -1;
+  // A head, then at most one record per instrument index (16 bits).
+  CAnswerBounds bounds(*this, kFiguresHead + 0x10000 * static_cast<size_t>(kFinanceRecord));
   for (bool first = true;; first = false) {
-    const int length = ReadAnswerFrame();
+    const int length = ReadAnswerFrame(&bounds);
     if (length < 0) return -1;
-    if (m_Header.type != 14 || length < 9) {
-      SkipRestOfAnswer();
-      return 0;
-    }
+    if (m_Header.type != 14 || length < 9) return SkipRestOfAnswer(&bounds) ? 0 : -1;
     for (int at = first ? 9 : 0; at + kFinanceRecord <= length; at += kFinanceRecord) {
       const uint16_t index = U16(m_pBody + at);
       if (!market->finance || index >= market->loadedCount) continue;

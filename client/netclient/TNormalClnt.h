@@ -109,11 +109,12 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   // it holds 10, at the index's last block, or when flushing; 0 or -1.
   int RequestBlockFiles(uint8_t blockType, uint32_t blockId, uint8_t *batch, int &entries, bool last, bool flush);
   bool SyncBlocks();
-  bool DownloadConfigFile(HWND window, const char *name, int step);
-  // Every file of the list's section "SYSCFG"; 1.
+  bool DownloadConfigFile(HWND window, const char *name, int step, CAnswerBounds *bounds = nullptr);
+  // Every file of the list's section "SYSCFG", all within one time limit; 1.
   int DownloadSystemFiles(HWND window, const char *listFile, int firstStep);
-  // One file into the folder; a partial download never replaces it.
-  bool DownloadFile(const char *name, const char *folder);
+  // One file into the folder; a partial download never replaces it. Within
+  // the time of `bounds` when given, else of its own.
+  bool DownloadFile(const char *name, const char *folder, CAnswerBounds *bounds = nullptr);
   bool DownloadBondsInfo();
   bool DownloadBondValues(uint16_t marketId);
   // The instruments loaded, 0 when the server refused, or -1.
@@ -173,6 +174,8 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   bool IsLastFrame() const { return m_Header.index + 1 >= m_Header.count; }
   // Reads the frames of the current answer left after the one just read.
   bool SkipRestOfAnswer(CAnswerBounds *bounds = nullptr);
+  // Gives up the answer being read: the connection is closed; -1.
+  int BreakOffAnswer();
 
   uint8_t m_bAsync = 0;
   InfoFrameHeader m_Header{};

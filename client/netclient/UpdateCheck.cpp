@@ -7,6 +7,7 @@
 #include <string>
 
 #include "netclient/Startup.h"
+#include "netclient/StartupFiles.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinFolders.h"
@@ -52,12 +53,14 @@ int TNormalClnt::CheckForUpdate(HWND window) {
   InfoRequest request{};
   request.kind = kReqVersion;
   if (SendRequest(request) < 0) return -1;
-  const int length = ReadAnswerFrame();
+  // The answer is one version number: one frame's body is room enough.
+  CAnswerBounds bounds(*this, kUnpackAreaSize);
+  const int length = ReadAnswerFrame(&bounds);
   if (length < 0) return -1;
   const bool version = m_Header.type == 70 && length >= 4;
   uint32_t server = 0;
   if (version) std::memcpy(&server, m_pBody, 4);
-  if (!SkipRestOfAnswer()) return -1;
+  if (!SkipRestOfAnswer(&bounds)) return -1;
   if (!version || LocalVersion() >= server) return 0;
   return StartUpdater() ? 1 : 2;
 }

@@ -1,6 +1,7 @@
 // The start-up transfers against a server that lies: market folders that
-// would lead out of the data folder, and answers that never end (the same
-// frame again and again, or frames that trickle past the time limit).
+// would lead out of the data folder, answers that never end (the same
+// frame again and again, or frames that trickle past the time limit), and
+// a file larger than its head or its kind allows.
 // Nothing outside the data folder is touched, and the files held stay.
 #include <chrono>
 #include <functional>
@@ -158,4 +159,132 @@ TEST_F(HostileStartupTest, AnAnswerThatTricklesOrStallsEndsAtTheTimeLimit) {
     EXPECT_FALSE(client.IsOpen());
     EXPECT_TRUE(TempDir::Read("../cfg/mkinfo.cfg") == "held");
   }
+}
+
+namespace {
+
+std::string NameHead(uint32_t stamp, uint16_t id, uint16_t start, uint16_t count, uint16_t total) {
+  return U32(stamp) + U16(0) + U16(id) + U16(start) + U16(count) + U16(total);
+}
+
+std::string FileHead(const char *name, uint32_t total) {
+  return Field(name, 32) + U32(total) + U32(2024010100) + U32(0) + U32(32768);
+}
+
+// One transfer of the market load or of the single files, what an answer
+// of it holds, and how its failure shows; `kept` must come through as held.
+struct Transfer {
+  const char *name;
+  uint8_t type;
+  std::string body;
+  std::function<bool(TNormalClnt &)> failed;
+  std::vector<std::string> kept;
+  std::string before = "";  // a whole answer to an earlier request of the transfer
+};
+
+std::vector<Transfer> Transfers() {
+  const std::string bond = U16(7000) + Field("cu0001", 21);
+  return {
+      {"name table", 51, NameHead(1, 7000, 0, 1, 5), [](TNormalClnt &c) { return c.DownloadNameTable(0) < 0; },
+       {"../data/shfe/nametbl.vx", "../data/shfe/ntblhead.vx"}},
+      {"trading codes", 34, std::string(6, '\0') + Field("cu0000", 21) + Field("CU-0", 21),
+       [](TNormalClnt &c) { return c.DownloadNameTable(0) < 0; }, {"../data/shfe/nametble.vx"},
+       FrameBytes(51, NameHead(1, 7000, 0, 2, 2) + Entries("cu", 2)[0] + Entries("cu", 2)[1])},
+      {"company figures", 14, std::string(9, '\0') + U16(0) + std::string(32, '\x01'),
+       [](TNormalClnt &c) { return c.DownloadStockExtras(0) < 0; }, {}},
+      {"bond information", 121, std::string(28, '\0') + bond + std::string(94, '\x01'),
+       [](TNormalClnt &c) { return !c.DownloadBondsInfo(); }, {"../cfg/BondsInfo.dat"}},
+      {"bond values", 123, std::string(24, '\0') + bond + std::string(36, '\x01'),
+       [](TNormalClnt &c) { return !c.DownloadBondValues(7000); }, {"../cfg/BondValue.dat"}},
+      {"file", 206, FileHead("f.ini", 1u << 20) + "x", [](TNormalClnt &c) { return !c.DownloadFile("f.ini", "..\\cfg"); },
+       {"../cfg/f.ini"}},
+      {"listed files", 206, FileHead("f.ini", 1u << 20) + "x",
+       [](TNormalClnt &c) { return c.DownloadSystemFiles(nullptr, "..\\cfg\\list.ini", 14) == 1; }, {"../cfg/f.ini"}},
+      {"update check", 70, U32(1021), [](TNormalClnt &c) { return c.CheckForUpdate(nullptr) < 0; }, {}},
+  };
+}
+
+class BoundedTransferTest : public HostileStartupTest {
+ public:
+  void SetUp() override {
+    HostileStartupTest::SetUp();
+    LoadLocalMarkets({fixtures::MakeMarket(7000, 1, "shfe", 8, 10, 900, 1500, {{100, "F", {{900, 1130}}}})});
+    TempDir::Write("../cfg/list.ini", fixtures::IniText({"[SYSCFG]", "a=f.ini"}));
+    TempDir::Write("version.txt", "1020");
+  }
+
+  // Runs the transfer against the reply; the files it keeps are "held" before.
+  void Run(const Transfer &t, mdserver::Reply reply) {
+    SCOPED_TRACE(t.name);
+    for (const std::string &path : t.kept) TempDir::Write(path, "held");
+    TNormalClnt &client = LoggedIn();
+    if (!t.before.empty()) server_.Queue(t.before);
+    server_.Queue(std::move(reply));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(t.failed(client));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(client.IsOpen());
+    for (const std::string &path : t.kept) EXPECT_TRUE(TempDir::Read(path) == "held") << path;
+    EXPECT_FALSE(TempDir::Exists("updt.tmp"));
+  }
+};
+
+}  // namespace
+
+TEST_F(BoundedTransferTest, EveryOtherTransferEndsOnAnEndlessAnswer) {
+  for (const Transfer &t : Transfers()) {
+    std::string round;
+    while (round.size() < 256 * 1024) round += FrameBytes(t.type, t.body, 0, 2, 0);
+    auto endless = std::make_shared<mdserver::EndlessAnswer>(round);
+    Run(t, mdserver::Reply{"", {}, true, endless});
+    EXPECT_LT(endless->Sent(), endless->Cap()) << t.name << ": the client read on";
+  }
+}
+
+TEST_F(BoundedTransferTest, EveryOtherTransferEndsAtTheTimeLimit) {
+  StartupTransferLimitMs = 300;
+  for (const Transfer &t : Transfers()) {
+    // 100 frames in order, 30 ms apart, then the link closes.
+    mdserver::Reply trickle{"", {}, true};
+    for (int i = 0; i < 100; ++i) {
+      trickle.bytes += FrameBytes(t.type, t.body, 0, 100, static_cast<uint8_t>(i));
+      trickle.cuts.push_back(trickle.bytes.size());
+    }
+    Run(t, trickle);
+  }
+}
+
+TEST_F(BoundedTransferTest, AFileLargerThanItsHeadOrItsKindAllowsIsRefused) {
+  const Transfer file = Transfers()[5];
+  // More data than the head announces, in the answer's only frame.
+  Run(file, mdserver::Reply{FrameBytes(206, FileHead("f.ini", 20) + std::string(30, 'a')), {}, true});
+  // A size no configuration file has, and the data to fill it.
+  std::string round;
+  for (int i = 0; i < 255; ++i)
+    round += FrameBytes(206, FileHead("f.ini", 0x40000000) + std::string(8000, 'b'), 0, 255, static_cast<uint8_t>(i));
+  auto endless = std::make_shared<mdserver::EndlessAnswer>(round);
+  Run(file, mdserver::Reply{"", {}, true, endless});
+  EXPECT_LT(endless->Sent(), endless->Cap()) << "the client wrote on";
+}
+
+TEST_F(BoundedTransferTest, TheFilesOfAListShareOneTimeLimit) {
+  StartupTransferLimitMs = 450;
+  TempDir::Write("../cfg/list.ini", fixtures::IniText({"[SYSCFG]", "a=f.ini", "b=g.ini"}));
+  TempDir::Write("../cfg/g.ini", "held");
+  // Each file in time on its own, a byte a frame; the second ends past the list's limit.
+  auto slowly = [](const char *name, int bytes) {
+    mdserver::Reply reply;
+    for (int i = 0; i < bytes; ++i) {
+      reply.bytes += FrameBytes(206, FileHead(name, bytes) + "z", 0, static_cast<uint8_t>(bytes), static_cast<uint8_t>(i));
+      reply.cuts.push_back(reply.bytes.size());
+    }
+    return reply;
+  };
+  TNormalClnt &client = LoggedIn();
+  server_.Queue(slowly("f.ini", 9));
+  server_.Queue(slowly("g.ini", 12));
+  EXPECT_EQ(client.DownloadSystemFiles(nullptr, "..\\cfg\\list.ini", 14), 1);
+  EXPECT_EQ(TempDir::Read("../cfg/f.ini"), std::string(9, 'z'));
+  EXPECT_EQ(TempDir::Read("../cfg/g.ini"), "held");
+  EXPECT_FALSE(TempDir::Exists("updt.tmp"));
 }
