@@ -5,14 +5,19 @@
 // (build/fuzz/make_seeds fuzz/corpus); the output is committed.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include "foundation/PackedDateTime.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/ViewRecordStub.h"
 #include "tools/mdserver/Frame.h"
 #include "tools/mdserver/StartupData.h"
+#include "views/ViewAttrConvert.h"
 
 namespace {
 
@@ -160,6 +165,119 @@ void LinkSeeds() {
   Seed("locallink", "stranger", datagram(0, U32(9)) + datagram(0, U32(8)) + datagram(1, "") + datagram(3, "short"));
 }
 
+// View records of every version, in the record harness's layout: a quote
+// list with three tab names (one filling its field) and a chart with its
+// instrument text; pane data with tabs, columns and two overlays.
+template <class Head>
+void FillAttrHead(Head &head, int16_t kind) {
+  head.kind = kind;
+  head.stock = KeyBytes{1, 0, 7};
+  head.columnCount = 5;
+  for (int i = 0; i < 5; ++i) head.columns[i] = static_cast<uint8_t>(i * 6);
+  head.tabCount = 3;
+  head.paneCount = 2;
+  std::memcpy(head.paneIndicators[0], "VOL", 3);
+}
+
+template <class File>
+void FillNames(File &file) {
+  if constexpr (requires { file.tabNames; }) {
+    std::memcpy(file.tabNames[0], "Alpha", 5);
+    std::memcpy(file.tabNames[1], "bravo", 5);  // no such block
+    std::memset(file.tabNames[2], 'C', 16);
+  }
+  if constexpr (requires { file.stockText; }) std::memcpy(file.stockText, "M2 9", 4);
+}
+
+template <class T>
+std::string Raw(const T &record) {
+  return std::string(reinterpret_cast<const char *>(&record), sizeof record);
+}
+
+template <class Record>
+std::string AttrSeed(int16_t kind) {
+  Record record{};
+  if constexpr (requires { record.attr; }) {
+    FillAttrHead(record.attr, kind);
+    FillNames(record);
+  } else if constexpr (requires { record.file; }) {
+    FillAttrHead(record.file, kind);
+    FillNames(record.file);
+  } else {
+    FillAttrHead(record, kind);
+    FillNames(record);
+  }
+  return Raw(record);
+}
+
+template <class Record>
+void FillPane(Record &data) {
+  data.tabCount = 2;
+  data.tabIds[0] = 3;
+  data.tabIds[1] = 200;  // no such block
+  data.columnCount = 4;
+  for (int i = 0; i < 4; ++i) data.columns[i] = static_cast<uint8_t>(i + 2);
+  data.overlays[0] = KeyBytes{1, 0, 4};
+  data.overlays[1] = KeyBytes{9, 0, 4};  // no such market
+  data.overlays[2] = KeyBytes{255, 255, 0xFFFF};
+  if constexpr (requires { data.overlayTexts; }) {
+    std::memcpy(data.overlayTexts[0], "M1 4", 4);
+    std::memset(data.overlayTexts[1], 'M', 32);
+  }
+  if constexpr (requires { data.tabNames; }) {
+    std::memcpy(data.tabNames[0], "Dblock3", 7);
+    std::memset(data.tabNames[1], 'Q', 16);
+  }
+}
+
+template <class Record>
+std::string PaneSeed() {
+  if constexpr (std::is_same_v<Record, MVCDATA_16>) {
+    fuzz::StubRecordContext context;
+    MVCDATA_16 data(context);
+    FillPane(data);
+    return Raw(data);
+  } else {
+    Record data{};
+    FillPane(data);
+    return Raw(data);
+  }
+}
+
+void ViewRecordSeeds() {
+  const std::string attrs[] = {
+      AttrSeed<VIEW_ATTR_5>(kViewQuoteList),        AttrSeed<VIEW_ATTR_FILE_VERSION_7>(kViewQuoteList),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_8>(kViewQuoteList), AttrSeed<VIEW_ATTR_FILE_VERSION_8>(kViewQuoteList),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_10>(kViewQuoteList), AttrSeed<VIEW_ATTR_FILE_VERSION_11>(kViewQuoteList),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_12>(kViewQuoteList), AttrSeed<VIEW_ATTR_FILE_VERSION_13>(kViewQuoteList),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_14>(kViewQuoteList), AttrSeed<VIEW_ATTR_FILE_VERSION_15>(kViewQuoteList),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_15>(kViewQuoteList)};
+  const std::string charts[] = {
+      AttrSeed<VIEW_ATTR_5>(kViewKLine),        AttrSeed<VIEW_ATTR_FILE_VERSION_7>(kViewKLine),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_8>(kViewKLine), AttrSeed<VIEW_ATTR_FILE_VERSION_8>(kViewKLine),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_10>(kViewKLine), AttrSeed<VIEW_ATTR_FILE_VERSION_11>(kViewKLine),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_12>(kViewKLine), AttrSeed<VIEW_ATTR_FILE_VERSION_13>(kViewKLine),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_14>(kViewKLine), AttrSeed<VIEW_ATTR_FILE_VERSION_15>(kViewKLine),
+      AttrSeed<VIEW_ATTR_FILE_VERSION_15>(kViewKLine)};
+  const std::string panes[] = {PaneSeed<MVCDATA_5>(),  PaneSeed<MVCDATA_7>(),  PaneSeed<MVCDATA_8>(),
+                               PaneSeed<MVCDATA_8>(),  PaneSeed<MVCDATA_10>(), PaneSeed<MVCDATA_12>(),
+                               PaneSeed<MVCDATA_12>(), PaneSeed<MVCDATA_12>(), PaneSeed<MVCDATA_12>(),
+                               PaneSeed<MVCDATA_15>(), PaneSeed<MVCDATA_16>()};
+  for (int place = 0; place < fuzz::kViewRecordVersionCount; ++place) {
+    const int version = fuzz::kViewRecordVersions[place];
+    if (attrs[place].size() != ViewAttrRecordSize(version) || panes[place].size() != PaneDataRecordSize(version)) {
+      std::fprintf(stderr, "make_seeds: version %d: record sizes differ\n", version);
+      std::exit(1);
+    }
+    const std::string v = std::to_string(version);
+    const char attr = static_cast<char>(fuzz::ViewRecordChoice(place, false));
+    const char pane = static_cast<char>(fuzz::ViewRecordChoice(place, true));
+    Seed("viewrecords", "attr_list_v" + v, std::string(1, attr) + attrs[place]);
+    Seed("viewrecords", "attr_chart_v" + v, std::string(1, attr) + charts[place]);
+    Seed("viewrecords", "pane_v" + v, std::string(1, pane) + panes[place]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -174,5 +292,6 @@ int main(int argc, char **argv) {
   StartupSeeds();
   LocalFileSeeds();
   LinkSeeds();
+  ViewRecordSeeds();
   return 0;
 }
