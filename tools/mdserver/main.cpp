@@ -5,9 +5,10 @@
 // transfers and runs the real-time server with a moving feed (DemoData.h).
 // Port 0 takes a free port; the ports are printed once listening.
 //
-//   vexon-mdserver [--port N] [--account USER PASSWORD]
+//   vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE]
 //                  [--socks4 N] [--socks5 N] [--http N] [--relay N]
 //                  [--data [--real-port N] [--version V]] [--seconds N]
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: vexon-mdserver [--port N] [--account USER PASSWORD] [--socks4 N] [--socks5 N] [--http N] "
+               "usage: vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE] [--socks4 N] [--socks5 N] [--http N] "
                "[--relay N] [--data [--real-port N] [--version V]] [--seconds N]\n");
   return 2;
 }
@@ -67,6 +68,12 @@ int main(int argc, char **argv) {
       ++i;
     } else if (arg == "--seconds" && i + 1 < argc && ParseCount(argv[i + 1], 7 * 24 * 3600, &seconds)) {
       ++i;
+    } else if (arg == "--account-env" && i + 2 < argc) {
+      // The password from the environment: a command line is anyone's to read.
+      const char *password = std::getenv(argv[i + 2]);
+      if (!password || !*password) return Usage();
+      accounts.emplace_back(argv[i + 1], password);
+      i += 2;
     } else if (arg == "--account" && i + 2 < argc) {
       accounts.emplace_back(argv[i + 1], argv[i + 2]);
       i += 2;
@@ -125,13 +132,18 @@ int main(int argc, char **argv) {
     running.push_back(std::move(proxy));
   }
   std::fflush(stdout);
-  if (seconds > 0) {
-    // Ends by itself: the run that started it may be gone.
-    const timespec limit{seconds, 0};
-    sigtimedwait(&signals, nullptr, &limit);
-  } else {
-    int received = 0;
-    sigwait(&signals, &received);
+  // Ends on a signal or, with --seconds, by itself: the run that started it may be gone.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool toldLogin = false;
+  for (;;) {
+    const timespec tick{0, 200'000'000};
+    if (sigtimedwait(&signals, nullptr, &tick) > 0) break;
+    if (data && !toldLogin && real.LoggedIn()) {
+      std::printf("real-time login: %s\n", real.LoginUser().c_str());
+      std::fflush(stdout);
+      toldLogin = true;
+    }
+    if (seconds > 0 && std::chrono::steady_clock::now() >= end) break;
   }
   feed.Stop();
   return 0;
