@@ -22,4 +22,6 @@ struct FanOutHooks {
   std::function<void()> onlineService;
   std::function<void()> versionNotice;
   std::function<void()> closeOnlineSupport;
+  // In place of the data agents' history hand-over (tests).
+  std::function<void(const STKPTR &, int kind, int period, int change, int reload)> agentsHistory;
 };

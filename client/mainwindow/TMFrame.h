@@ -93,6 +93,8 @@ class TMFrame : public TForm, public LoginHost {
   uint32_t SubscriptionStamp = 0;
   int32_t ClockMinute = 0;
   ReLoginThread *ReLogin = nullptr;
+  // Reconnection attempts started (each a new ReLoginThread).
+  int32_t ReconnectAttempts = 0;
   FramePage *PageWindow = nullptr;
   TBlockGroup *BlockGroup = nullptr;
   TDataIO *DataIO = nullptr;
@@ -141,6 +143,7 @@ class TMFrame : public TForm, public LoginHost {
   void OnTradeDataChanged(WPARAM kind, LPARAM record);
   void OnHeadline(LPARAM record);
   void OnInfoReply(WPARAM typeDetail, LPARAM payload);
+  void AgentsHistory(const STKPTR &key, int kind, int period, int change, int reload);
   void OnInfoNextRequest(WPARAM stepMarket, LPARAM record);
   void OnClock(int minute);
   void OnMarketStatus(LPARAM value);

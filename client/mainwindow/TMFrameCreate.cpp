@@ -132,24 +132,17 @@ void TMFrame::FormCreate(TObject *) {
   Step(22);
   Timer1->SetEnabled(true);
   Step(23);
-  {
-    TRealDataClnt *real;
-    {
-      ClientsLock lock;
-      real = pRealDataClnt;
-    }
-    // The login is blocking: no lock over it; the GUI thread owns the client now.
-    if (real) {
-      if (real->ConnectAndLogin(AccountUser) == 1) {
-        ReconnectCounter = 12;
-        for (int i = 0; i < MarketCount; ++i)
-          if (MarketDataList[i]) MarketDataList[i]->ResetDay(false);
-      } else {
-        MessageBoxA(Handle(), "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_ICONERROR | MB_TOPMOST);
-        ReplaceRealDataClnt(nullptr);
-      }
+  if (GetNetClientState() & 2) {
+    if (RealTimeLogin()) {
+      ReconnectCounter = 12;
+      for (int i = 0; i < MarketCount; ++i)
+        if (MarketDataList[i]) MarketDataList[i]->ResetDay(false);
+    } else {
+      MessageBoxA(Handle(), "连接服务器失败，无法取得即时数据。  ", "网络错误", MB_ICONERROR | MB_TOPMOST);
+      ReplaceRealDataClnt(nullptr);
     }
   }
+  WipeAccountPassword();
   Step(24);
   BuildThemeMenu();
   Step(25);

@@ -242,12 +242,17 @@ void TMFrame::OnHeadline(LPARAM record) {
   *tail = node;
 }
 
+void TMFrame::AgentsHistory(const STKPTR &key, int kind, int period, int change, int reload) {
+  if (Hooks.agentsHistory) return Hooks.agentsHistory(key, kind, period, change, reload);
+  NotifyAgentsHistory(key, kind, period, change, reload);
+}
+
 void TMFrame::OnInfoReply(WPARAM typeDetail, LPARAM payload) {
   const int type = HIWORD(typeDetail);
   const int detail = LOWORD(typeDetail);
   switch (type) {
-    case 10: NotifyAgentsHistory(STKPTR(static_cast<uint32_t>(payload)), 3, 0, detail, 0); return;
-    case 11: NotifyAgentsHistory(STKPTR(static_cast<uint32_t>(payload)), 2, 0, detail, 0); return;
+    case 10: AgentsHistory(STKPTR(static_cast<uint32_t>(payload)), 3, 0, detail, 0); return;
+    case 11: AgentsHistory(STKPTR(static_cast<uint32_t>(payload)), 2, 0, detail, 0); return;
     case 12: {
       const int code = detail & 0xFF;
       int kind = 6, period = 1;
@@ -255,7 +260,7 @@ void TMFrame::OnInfoReply(WPARAM typeDetail, LPARAM payload) {
       else if (code == 4) period = 5;
       else if (code == 7) period = 60;
       else kind = 7;
-      NotifyAgentsHistory(STKPTR(static_cast<uint32_t>(payload)), kind, period, detail >> 8, 0);
+      AgentsHistory(STKPTR(static_cast<uint32_t>(payload)), kind, period, detail >> 8, 0);
       return;
     }
     case 18:
@@ -265,7 +270,7 @@ void TMFrame::OnInfoReply(WPARAM typeDetail, LPARAM payload) {
             v->Notify(17, STKPTR(static_cast<uint32_t>(payload)), 0, 0);
       return;
     case 20:
-      NotifyAgentsHistory(STKPTR(static_cast<uint32_t>(payload)), 1, 0, detail & 0xFF, (detail >> 8) != 0);
+      AgentsHistory(STKPTR(static_cast<uint32_t>(payload)), 1, 0, detail & 0xFF, (detail >> 8) != 0);
       return;
     case 31: {
       if (!payload || !PageWindow) return;

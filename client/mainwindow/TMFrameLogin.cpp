@@ -189,6 +189,7 @@ void TMFrame::C1Click(TObject *) {
 void TMFrame::StartReconnectAttempt() {
   StopReconnectAttempt();
   ReLogin = new ReLoginThread;
+  ++ReconnectAttempts;
   ReLogin->Start();
   Timer3->SetEnabled(false);
   Timer3->SetInterval(4000);
