@@ -79,26 +79,31 @@ class FrameTest : public loginthreadtest::LoginThreadTest {
     LoginThreadTest::TearDown();
   }
 
-  // Makes the main window; the login window gets `answer`: 1 log in, 2 quit, 3 offline.
+  // Answers the next login window: 1 log in, 2 quit, 3 offline.
+  struct LoginDriver {
+    TTimer drive{Application}, guard{Application};
+    explicit LoginDriver(int answer) {
+      drive.SetInterval(20);
+      drive.OnTimer = [this, answer](TObject *) {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+          auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i));
+          if (!login || !login->Visible()) continue;
+          drive.SetEnabled(false);
+          if (answer == 1) login->Button1Click(login->XPButton1);
+          if (answer == 2) login->ModalResult = 2;
+          if (answer == 3) login->ModalResult = 3;
+          return;
+        }
+      };
+      guard.SetInterval(20000);
+      guard.OnTimer = [](TObject *) {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+          if (auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i))) login->ModalResult = 2;
+      };
+    }
+  };
   TMFrame *MakeFrame(int answer) {
-    TTimer drive(Application), guard(Application);
-    drive.SetInterval(20);
-    drive.OnTimer = [&](TObject *) {
-      for (int i = 0; i < Screen->FormCount(); ++i) {
-        auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i));
-        if (!login || !login->Visible()) continue;
-        drive.SetEnabled(false);
-        if (answer == 1) login->Button1Click(login->XPButton1);
-        if (answer == 2) login->ModalResult = 2;
-        if (answer == 3) login->ModalResult = 3;
-        return;
-      }
-    };
-    guard.SetInterval(20000);
-    guard.OnTimer = [&](TObject *) {
-      for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i))) login->ModalResult = 2;
-    };
+    LoginDriver driver(answer);
     Application->CreateForm(frame_);
     return frame_;
   }
