@@ -14,44 +14,7 @@ using namespace frametest;
 
 namespace {
 
-class FanOut : public FrameTest {
- public:
-  void SetUp() override {
-    FrameTest::SetUp();
-    // The names the real-time stand-in pushes quotes by.
-    mdserver::StartupData start = loginthreadtest::SmallStart();
-    start.names[1000].entries.clear();
-    for (const char *code : {"600000", "600036", "000001"})
-      start.names[1000].entries.push_back(mdserver::NameEntryBytes(0, code, std::string("name ") + code));
-    Serve(start);
-    MakeFrame(1);
-    ASSERT_EQ(frame_->GetNetClientState(), 3);
-    page_ = new RecordingPage;
-    view_ = new RecordingView(kViewQuoteList, Create(WS_POPUP));
-    view_->log = &log_;
-    page_->views.push_back(view_);
-    frame_->PageWindow = page_;
-    FanOutHooks &h = frame_->Hooks;
-    h.stage = [this](int s) { log_.push_back("stage " + std::to_string(s)); };
-    h.autoOrders = [this](const STKPTR &, const STKREAL *real, const STKINFO *info) {
-      log_.push_back(real && info ? "auto orders" : "auto orders without records");
-    };
-    h.orderPanel = [this](const STKPTR &) { log_.push_back("order panel"); };
-    h.quoteRow = [this](const STKPTR &) { log_.push_back("quote row"); };
-    TAlarm::CheckQuoteHook = [this](const STKPTR &, const STKREAL &) { log_.push_back("alerts"); };
-    frame_->AlarmSwitch->Checked = true;
-    frame_->QuoteRowPanel->SetVisible(true);
-  }
-  void TearDown() override {
-    TAlarm::CheckQuoteHook = nullptr;
-    FrameTest::TearDown();
-  }
-  void Clock(int minute) { SendMessageA(frame_->Handle(), WM_QUOTE_NOTIFY, 2, minute); }
-
-  RecordingPage *page_ = nullptr;
-  RecordingView *view_ = nullptr;
-  std::vector<std::string> log_;
-};
+using FanOut = LiveFrame;
 
 }  // namespace
 
