@@ -84,6 +84,8 @@ class TMFrame : public TForm, public LoginHost {
   void RefreshDataCenterMarket(int marketIndex);
   void RebuildSubscriptions(bool incremental);
   void CloseOnlineSupportWindows();
+  // The connection lamp's next step by the real-time client's congestion.
+  void UpdateLamp(bool congested);
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;
@@ -152,7 +154,6 @@ class TMFrame : public TForm, public LoginHost {
   void WipeAccountPassword();
   void StartReconnectAttempt();
   void StopReconnectAttempt();
-  void UpdateLamp(bool congested);
   void SetLampOff();
   void DeleteClientsAndLog();
   void BuildSystemBlockMenus();

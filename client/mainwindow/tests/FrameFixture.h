@@ -27,6 +27,7 @@ class RecordingView : public FrameView {
     if (log) log->push_back("view " + std::to_string(code));
   }
   void CollectInstruments(EArray<STKMS> *list) override {
+    ++collects;
     for (const STKMS &k : instruments) list->Add(k);
   }
   void Reload() override { ++reloads; }
@@ -42,7 +43,7 @@ class RecordingView : public FrameView {
   std::vector<Call> calls;
   std::vector<STKMS> instruments;
   std::vector<std::string> *log = nullptr;
-  int reloads = 0, settings = 0, zoom = 0;
+  int reloads = 0, settings = 0, zoom = 0, collects = 0;
 
  private:
   int kind_;
