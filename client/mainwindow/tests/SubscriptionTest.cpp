@@ -3,6 +3,7 @@
 // the status-bar slots appended unchanged before the cut.
 #include "mainwindow/SubscriptionPlan.h"
 #include "mainwindow/tests/FrameFixture.h"
+#include "netclient/RealDataClnt.h"
 
 using namespace frametest;
 
@@ -71,11 +72,21 @@ class Subscriptions : public LiveFrame {
     view_->instruments.clear();
     for (int i = 0; i < n; ++i) view_->instruments.push_back(STKMS(0, static_cast<uint16_t>(1000 + i)));
   }
+  // The timers' heartbeats and rebuilds stay out of the count.
+  void SetUp() override {
+    LiveFrame::SetUp();
+    frame_->Timer1->SetEnabled(false);
+    frame_->Timer2->SetEnabled(false);
+  }
   mdserver::RealServer::Subscription Sent(size_t frames) {
-    EXPECT_TRUE(real_.WaitFor(frames, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Frames() >= frames; }));
     return real_.LastSubscription();
   }
-  size_t Frames() { return real_.Received().size(); }
+  size_t Frames() {
+    size_t n = 0;
+    for (const auto &f : real_.Received()) n += f.type == kRealSubscribeType;
+    return n;
+  }
 };
 
 TEST_F(Subscriptions, TheCapKeepsSourceOrderAndTheSlotsGoInBeforeTheCut) {
