@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win/WinMonitor.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -69,7 +70,5 @@ bool OpenWebAddress(const std::string &address) {
 }
 
 bool RectOnMonitor(const RECT &rect) {
-  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-  return centre.x >= screen.left && centre.x < screen.right && centre.y >= screen.top && centre.y < screen.bottom;
+  return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
 }

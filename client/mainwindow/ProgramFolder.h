@@ -14,7 +14,7 @@ std::string ProgramFolderFile(const char *name);
 bool StartProgram(const std::string &path, const std::vector<std::string> &arguments);
 // Opens an http or https address with the desktop's opener; false otherwise.
 bool OpenWebAddress(const std::string &address);
-// True when the rectangle lies on a monitor (its centre on one).
+// True when the rectangle meets a monitor.
 bool RectOnMonitor(const RECT &rect);
 
 // Tests see the programs started instead of starting them.

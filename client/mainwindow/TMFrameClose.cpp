@@ -8,7 +8,10 @@
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
+#include "mainwindow/FrameMessages.h"
+#include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
+#include "platform/win/WindowBridge.h"
 #include "marketdata/BlockGroup.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/BlockMenu.h"
@@ -157,7 +160,9 @@ void TMFrame::WriteParameterKeys() {
 }
 
 void TMFrame::CloseOnlineSupportWindows() {
-  // The process list and its module paths come with the platform's
-  // process-status functions; without them nothing is done.
-  if (Hooks.closeOnlineSupport) Hooks.closeOnlineSupport();
+  // The online-support client's windows are reached through the bridge, by
+  // the program file it was started from.
+  if (Hooks.closeOnlineSupport) return Hooks.closeOnlineSupport();
+  const std::string program = ProgramFolderFile("..\\Kindlink\\Kindlink.exe");
+  PostToBridgeClients(program.c_str(), WM_SUPPORT_CLOSE, 0, 0);
 }

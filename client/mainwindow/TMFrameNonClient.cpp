@@ -1,6 +1,8 @@
 // The frame the main window draws itself: three coloured lines for a
 // border, its own hit test for resizing and its size limits.
 #include "mainwindow/TMFrame.h"
+#include "platform/win/WinMonitor.h"
+#include "platform/win/WinPlacement.h"
 #include "platform/win/windows.h"
 
 COLORREF FrameBorderColors[3] = {RGB(0x0D, 0x60, 0x88), RGB(0x9F, 0xC0, 0xD0), RGB(0x0D, 0x60, 0x88)};
@@ -18,7 +20,18 @@ void TMFrame::OnMinMaxInfo(TMessage &message) {
   auto *info = reinterpret_cast<MINMAXINFO *>(message.LParam);
   message.Result = 0;
   if (!info) return;
-  // One monitor: the primary, whose work area the system reports.
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  const POINT centre{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (HMONITOR on = MonitorFromPoint(centre, MONITOR_DEFAULTTONULL);
+      on && GetMonitorInfoA(on, &monitor) && !(monitor.dwFlags & MONITORINFOF_PRIMARY)) {
+    const RECT &w = monitor.rcWork;
+    info->ptMaxPosition = POINT{-2, -2};
+    info->ptMaxSize = POINT{w.right - w.left + 4, w.bottom - w.top + 4};
+    return;
+  }
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   if (!firstPlacementDone_) {
@@ -75,6 +88,15 @@ void TMFrame::OnNcPaint(TMessage &message) {
 }
 
 void TMFrame::SetNormalPlacement(const RECT &rect) {
-  // The window's restored rectangle: used while it is maximised.
-  if (WindowState() != wsMaximized) SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(Handle(), &placement)) return;
+  // Workspace coordinates: from the work area's corner.
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  placement.rcNormalPosition = RECT{rect.left - work.left, rect.top - work.top, rect.right - work.left,
+                                    rect.bottom - work.top};
+  // Not yet shown: the placement stays hidden until the form shows itself.
+  if (!IsWindowVisible(Handle())) placement.showCmd = SW_HIDE;
+  SetWindowPlacement(Handle(), &placement);
 }

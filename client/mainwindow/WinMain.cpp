@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "controls/SkinMenu.h"
 #include "foundation/ConfigureMgr.h"
@@ -12,14 +13,11 @@
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/WinFile.h"
+#include "platform/win/WinFileVersion.h"
+#include "platform/win/WindowBridge.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinSock.h"
 #include "platform/win/windows.h"
-
-#ifndef VEXON_FILE_VERSION_MS
-#define VEXON_FILE_VERSION_MS 0x00050001
-#define VEXON_FILE_VERSION_LS 0x00730001
-#endif
 
 namespace {
 
@@ -39,10 +37,20 @@ bool SystemFreeBytes(const char *folder, uint64_t *bytes) {
   return true;
 }
 
-// The version the build stamps into the program.
-bool StampedFileVersion(const char *, DWORD *ms, DWORD *ls) {
-  *ms = VEXON_FILE_VERSION_MS;
-  *ls = VEXON_FILE_VERSION_LS;
+// The root block of the program's version resource.
+bool SystemFileVersion(const char *path, DWORD *ms, DWORD *ls) {
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+  if (size == 0) return false;
+  std::vector<char> block(size);
+  if (!GetFileVersionInfoA(path, handle, size, block.data())) return false;
+  VS_FIXEDFILEINFO *info = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID *>(&info), &length) || !info ||
+      length < sizeof(VS_FIXEDFILEINFO))
+    return false;
+  *ms = info->dwFileVersionMS;
+  *ls = info->dwFileVersionLS;
   return true;
 }
 
@@ -107,7 +115,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!sys.moduleFileName) sys.moduleFileName = SystemModuleFileName;
   if (!sys.startSockets) sys.startSockets = SystemStartSockets;
   if (!sys.freeBytes) sys.freeBytes = SystemFreeBytes;
-  if (!sys.fileVersion) sys.fileVersion = StampedFileVersion;
+  if (!sys.fileVersion) sys.fileVersion = SystemFileVersion;
   if (!sys.runLoop) sys.runLoop = SystemRunLoop;
   ConfigureMgr &cfg = *ConfigureMgr::Instance();
   // 1: the crash dump only when asked for and the writer is there.
@@ -174,6 +182,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vexon::controls::InstallMenuHook();
     Application->CreateForm(frame);
     MFrame = frame;
+    // Outside programs given the window's handle reach it only here.
+    if (frame) StartWindowBridge(frame->Handle());
   } catch (const std::exception &e) {
     Application->ShowException(e);
   }
@@ -187,6 +197,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       Application->ShowException(e);
     }
   }
+  StopWindowBridge();
+  RemoveCrashDumpFilter();
   // 14: the restart, only now that the loop is over, with no arguments.
   const bool restart = frame && frame->RestartFlag;
   if (restart) StartProgram(program, {});
