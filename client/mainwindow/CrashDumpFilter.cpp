@@ -74,15 +74,14 @@ uint32_t CrashDumpType(bool fullMemory) { return fullMemory ? 0x1976 : 0x1974; }
 const char *CrashDumpFolder() { return folder; }
 const char *LastCrashDumpPath() { return lastPath; }
 
-bool InstallCrashDumpFilter(bool fullMemory) {
+bool InstallCrashDumpFilter(bool fullMemory, const char *programPath) {
   HMODULE library = LoadLibraryA(".\\dbghelp.dll");
   if (!library) return false;
   // Kept loaded: the handler cannot load it.
   writer = reinterpret_cast<MINIDUMP_WRITE_DUMP>(GetProcAddress(library, "MiniDumpWriteDump"));
   dumpType = CrashDumpType(fullMemory);
-  char program[1024] = {};
-  if (!GetModuleFileNameA(nullptr, program, sizeof program)) return false;
-  const std::string path = program;
+  if (!programPath || !programPath[0]) return false;
+  const std::string path = programPath;
   const size_t slash = path.find_last_of('\\');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (const size_t dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);

@@ -16,8 +16,9 @@
 // Exit code of a fault that brought no exception record.
 constexpr int kCrashExitCode = 0xE0;
 
-// False when the writer cannot be loaded (then nothing is installed).
-bool InstallCrashDumpFilter(bool fullMemory);
+// For the program at `programPath` (a Windows path). False when the writer
+// cannot be loaded (then nothing is installed).
+bool InstallCrashDumpFilter(bool fullMemory, const char *programPath);
 // Removes the filter and its pending file (a normal end).
 void RemoveCrashDumpFilter();
 // The filter: writes the dump, starts the report, ends the process with

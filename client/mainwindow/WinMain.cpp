@@ -79,7 +79,20 @@ long DayNumber(int y, int m, int d) {
 
 void SetWinMainSystem(const WinMainSystem &system) { sys = system; }
 
+namespace {
+
+void FillDefaults() {
+  if (!sys.moduleFileName) sys.moduleFileName = SystemModuleFileName;
+  if (!sys.startSockets) sys.startSockets = SystemStartSockets;
+  if (!sys.freeBytes) sys.freeBytes = SystemFreeBytes;
+  if (!sys.fileVersion) sys.fileVersion = SystemFileVersion;
+  if (!sys.runLoop) sys.runLoop = SystemRunLoop;
+}
+
+}  // namespace
+
 bool GetFileVersionNumber() {
+  FillDefaults();
   char path[1024] = {};
   if (!sys.moduleFileName(path, sizeof path)) return false;
   DWORD ms = 0, ls = 0;
@@ -112,17 +125,15 @@ void PruneBrokerLogs(int year, int month, int day) {
 }
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (!sys.moduleFileName) sys.moduleFileName = SystemModuleFileName;
-  if (!sys.startSockets) sys.startSockets = SystemStartSockets;
-  if (!sys.freeBytes) sys.freeBytes = SystemFreeBytes;
-  if (!sys.fileVersion) sys.fileVersion = SystemFileVersion;
-  if (!sys.runLoop) sys.runLoop = SystemRunLoop;
+  FillDefaults();
   ConfigureMgr &cfg = *ConfigureMgr::Instance();
-  // 1: the crash dump only when asked for and the writer is there.
-  if (cfg.ReadInt(0, "Debug", "SaveCrashDump", 0) != 0) InstallCrashDumpFilter(cfg.ReadInt(0, "Debug", "DumpFullMemory", 0) != 0);
-  // 2, 3.
   char path[1024] = {};
-  if (!sys.moduleFileName(path, sizeof path)) {
+  const bool havePath = sys.moduleFileName(path, sizeof path) != 0;
+  // 1: the crash dump only when asked for and the writer is there.
+  if (cfg.ReadInt(0, "Debug", "SaveCrashDump", 0) != 0 && havePath)
+    InstallCrashDumpFilter(cfg.ReadInt(0, "Debug", "DumpFullMemory", 0) != 0, path);
+  // 2, 3.
+  if (!havePath) {
     ErrorBox("安装路径太深，无法正常运行。  ");
     return 0;
   }

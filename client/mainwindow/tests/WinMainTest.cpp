@@ -168,6 +168,11 @@ TEST_F(WinMainTest, OneByteUnderFiftyMegabytesWarnsForEachFolder) {
 TEST_F(WinMainTest, TheFileVersionGivesTheProgramVersionNumber) {
   EXPECT_TRUE(GetFileVersionNumber());
   EXPECT_EQ(ProgramVersion, 50010115u);
+  // The program's own version resource, as the build stamps it.
+  SetWinMainSystem({});
+  ProgramVersion = 0;
+  EXPECT_TRUE(GetFileVersionNumber());
+  EXPECT_EQ(ProgramVersion, 50010115u);
 }
 
 TEST_F(WinMainTest, BrokerLogsGoThirtyDaysAfterTheirDate) {
