@@ -84,6 +84,10 @@ class TMFrame : public TForm, public LoginHost {
   void RefreshDataCenterMarket(int marketIndex);
   void RebuildSubscriptions(bool incremental);
   void CloseOnlineSupportWindows();
+  // Steps 19 and 20: the system-block and configured-block submenus.
+  void BuildSystemBlockMenus();
+  // Step 38: the saved window position, when it is a usable one.
+  void ApplyWindowPosition();
   // The connection lamp's next step by the real-time client's congestion.
   void UpdateLamp(bool congested);
 
@@ -156,11 +160,9 @@ class TMFrame : public TForm, public LoginHost {
   void StopReconnectAttempt();
   void SetLampOff();
   void DeleteClientsAndLog();
-  void BuildSystemBlockMenus();
   void BuildThemeMenu();
   void BuildZoneMenu();
   void ApplyWebMenus();
-  void ApplyWindowPosition();
   void WriteParameterKeys();
   void FreeHeadlines();
   void Step(int n) { StartupSteps.push_back(n); }

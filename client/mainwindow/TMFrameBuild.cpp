@@ -74,7 +74,8 @@ void TMFrame::BuildMenus() {
   TradeMenu = Item(this, root, "交易");
   TradeFirstItem = Item(this, TradeMenu, "Orvik交易  F12");
   TradeSeparator = Item(this, TradeMenu, "-");
-  TradeProgramsMenu = Item(this, TradeMenu, "交易程序");
+  // The trading programs are added below the two standard items (step 17).
+  TradeProgramsMenu = TradeMenu;
   AlarmMenu = Item(this, root, "预警(&W)");
   AlarmSwitch = Item(this, AlarmMenu, "预警开关(&O)");
   AlarmSwitch->OnClick = [this](TObject *) { AlarmSwitch->Checked = !AlarmSwitch->Checked; };
