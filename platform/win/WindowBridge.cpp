@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/win/Path.h"
+#include "platform/win/WinException.h"
 #include "platform/win/WinFolders.h"
 #include "platform/win/WinWindow.h"
 
@@ -91,6 +92,7 @@ bool ReadClient(Bridge &b, Client &c) {
 }
 
 void Serve(Bridge &b) {
+  platform::EnsureFaultStack();  // a fault here still reaches the filter
   for (;;) {
     std::vector<pollfd> fds;
     {
