@@ -26,3 +26,11 @@ Calculator *CalcCenter::GetCalculator(int32_t type) {
   if (!made) return nullptr;
   return calculators_.emplace(type, std::move(made)).first->second.get();
 }
+
+void CalcCenter::ReleaseAll() {
+  std::map<int32_t, std::unique_ptr<Calculator>> gone;
+  std::lock_guard<std::mutex> guard(lock_);
+  gone.swap(calculators_);
+}
+
+void CalcCenter::Destroy() { Instance()->ReleaseAll(); }

@@ -1,5 +1,5 @@
 // The registry of calculators, by type code. Each calculator is made the
-// first time its code is asked for and lives as long as the process.
+// first time its code is asked for and lives until ReleaseAll.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ class CalcCenter {
 
   // Null for a code that names no calculator. Code 0 is the CommonCalculator.
   Calculator *GetCalculator(int32_t type);
+  // Deletes every calculator (shutdown); a later call makes a new one.
+  void ReleaseAll();
+  // The centre itself stays (static objects may still ask it); emptied.
+  static void Destroy();
 
  private:
   CalcCenter() = default;

@@ -1,12 +1,16 @@
 #include "analytics/DataCenter.h"
 
 #include "analytics/OptionsDataCenter.h"
+#include "analytics/SBStockDataCenter.h"
+#include "netclient/LoginHost.h"
+#include "platform/win/WinWindow.h"
 
 namespace {
 
 std::unique_ptr<CommonDataCenter> MakeCentre(int32_t type) {
   switch (type) {
     case 1: return std::make_unique<OptionsDataCenter>();
+    case 2: return std::make_unique<SBStockDataCenter>();
     default: return nullptr;
   }
 }
@@ -28,3 +32,20 @@ CommonDataCenter *DataCenter::Get(int32_t type) {
   if (!made) return nullptr;
   return centres_.emplace(type, std::move(made)).first->second.get();
 }
+
+void DataCenter::Init(HWND window) {
+  if (window) PostMessageA(window, WM_LOGIN_DATA_INIT, 0, 0);
+  if (CommonDataCenter *bar = GetDataCenter(2)) bar->Load(nullptr);
+  if (window) PostMessageA(window, WM_LOGIN_DATA_INIT, 1, 0);
+  if (CommonDataCenter *options = GetDataCenter(1)) options->Load(nullptr);
+}
+
+void DataCenter::ReleaseAll() {
+  std::map<int32_t, std::unique_ptr<CommonDataCenter>> gone;
+  {
+    std::lock_guard<std::mutex> guard(Instance()->lock_);
+    gone.swap(Instance()->centres_);
+  }
+}
+
+void DataCenter::Destroy() { ReleaseAll(); }

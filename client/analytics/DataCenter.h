@@ -1,6 +1,7 @@
 // The registry of data centres, by type code. A centre is made, without
-// loading anything, the first time its code is asked for and lives as long
-// as the process. Code 1 is the OptionsDataCenter.
+// loading anything, the first time its code is asked for and lives
+// until ReleaseAll. Code 1 is the OptionsDataCenter, 2 the status-bar
+// instruments (SBStockDataCenter).
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,29 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/win/WinTypes.h"
+
 class CommonDataCenter {
  public:
   virtual ~CommonDataCenter() = default;
+  // Reads the centre's data again; with a window, posts 0xAB0 (type) to it.
+  virtual void Load(HWND window) {}
 };
+
+constexpr UINT WM_DATACENTER_LOADED = 0xAB0;
 
 class DataCenter {
  public:
   static DataCenter *Instance();
   // Null for a code that names no centre.
   static CommonDataCenter *GetDataCenter(int32_t type);
+  // The start-up load: the status-bar instruments, then the option data;
+  // a window hears 2736 (0) before and 2736 (1) after the option data.
+  static void Init(HWND window);
+  // Deletes every centre (shutdown); a later GetDataCenter makes a new one.
+  static void ReleaseAll();
+  // The registry itself stays (static objects may still ask it); emptied.
+  static void Destroy();
 
  private:
   DataCenter() = default;

@@ -133,6 +133,10 @@ class TMarketData {
   BONDVALUE *bondValue;
   STKPRICEHIST *priceHist;
   uint8_t marketState;  // 0 until reported, 2 open, otherwise closed
+  // Set when the status changed unseen; the main window clears it.
+  uint8_t statusChanged = 0;
+  // The name table is to be fetched later (the main window's timer).
+  uint8_t nameTableDue = 0;
   int32_t newDay;
   int32_t nameTableChanged;
   uint32_t avgSet;

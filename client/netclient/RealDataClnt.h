@@ -80,6 +80,8 @@ class TRealDataClnt : public ESock {
   // kRealHeartbeatIdle (sends and receives both count as activity).
   bool HeartbeatDue() const;
   const char *Message() const { return m_szMessage; }
+  // The list last sent with Subscribe, null before the first.
+  const EArray<STKMS> *LastSubscription() const { return m_pSubscription; }
   const char *TraceCode() const { return m_szTraceCode; }
   int16_t TestMarket() const { return m_nTestMarket; }
   const char *TestCode() const { return m_szTestCode; }

@@ -123,13 +123,18 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName) {
   return platform::FailWithErrno(host);
 }
 
-DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
+std::string platform::PrivateRuntimeFolder() {
   std::string folder;
   if (RuntimeFolder(&folder))
     folder += "/vexon";
   else
     folder = "/tmp/vexon-" + std::to_string(getuid());
-  if (!PrivateFolder(folder)) {
+  return PrivateFolder(folder) ? folder : std::string();
+}
+
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
+  const std::string folder = platform::PrivateRuntimeFolder();
+  if (folder.empty()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }

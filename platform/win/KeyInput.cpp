@@ -73,9 +73,9 @@ WPARAM CurrentMouseKeys() {
 
 using namespace platform::windowing;
 
-namespace platform {
+namespace platform::windowing {
 
-bool InjectKeyEvent(int virtualKey, bool down, bool extended) {
+bool KeyEvent(int virtualKey, bool down, bool extended) {
   if (virtualKey <= 0 || virtualKey > 0xFE) return false;
   const int vk = Generic(virtualKey);
   const bool wasDown = Down(virtualKey) || Down(vk);
@@ -95,6 +95,15 @@ bool InjectKeyEvent(int virtualKey, bool down, bool extended) {
   return PostMessageA(target, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(data));
 }
 
+}  // namespace platform::windowing
+
+namespace platform {
+
+bool InjectKeyEvent(int virtualKey, bool down, bool extended) {
+  NoteUserInput();
+  return KeyEvent(virtualKey, down, extended);
+}
+
 }  // namespace platform
 
 SHORT GetAsyncKeyState(int virtualKey) {
@@ -104,7 +113,7 @@ SHORT GetAsyncKeyState(int virtualKey) {
 }
 
 void keybd_event(BYTE virtualKey, BYTE, DWORD flags, ULONG_PTR) {
-  platform::InjectKeyEvent(virtualKey, !(flags & KEYEVENTF_KEYUP), (flags & KEYEVENTF_EXTENDEDKEY) != 0);
+  KeyEvent(virtualKey, !(flags & KEYEVENTF_KEYUP), (flags & KEYEVENTF_EXTENDEDKEY) != 0);
 }
 
 namespace {
@@ -140,7 +149,7 @@ UINT SendInput(UINT count, INPUT *inputs, int size) {
     } else if (in.type == INPUT_KEYBOARD) {
       if (in.ki.dwFlags & KEYEVENTF_UNICODE) {
         // A character without a key: typed text, once on the way down.
-        if (!(in.ki.dwFlags & KEYEVENTF_KEYUP)) platform::InjectText(platform::Utf8ToGbk(Utf8Of(in.ki.wScan)));
+        if (!(in.ki.dwFlags & KEYEVENTF_KEYUP)) TextInput(platform::Utf8ToGbk(Utf8Of(in.ki.wScan)));
       } else {
         keybd_event(static_cast<BYTE>(in.ki.wVk), 0, in.ki.dwFlags, in.ki.dwExtraInfo);
       }

@@ -166,6 +166,7 @@ BOOL TranslateMessage(const MSG *msg) {
 namespace platform {
 
 bool InjectKey(UINT message, int virtualKey) {
+  windowing::NoteUserInput();
   if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP) return false;
   MessageQueue &queue = MessageQueue::Current();
   HWND target = KeyboardTarget(queue);
@@ -179,11 +180,16 @@ bool InjectKey(UINT message, int virtualKey) {
 }
 
 bool InjectText(std::string_view gbk) {
+  windowing::NoteUserInput();
+  return windowing::TextInput(gbk);
+}
+
+}  // namespace platform
+
+bool platform::windowing::TextInput(std::string_view gbk) {
   HWND target = KeyboardTarget(MessageQueue::Current());
   if (!target) return false;
   for (char c : gbk)
     if (!PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1)) return false;
   return true;
 }
-
-}  // namespace platform

@@ -349,6 +349,7 @@ using namespace platform::windowing;
 namespace platform {
 
 bool InjectMouse(HWND window, UINT message, WPARAM keys, POINT point) {
+  NoteUserInput();
   WindowPtr w = Need(window);
   if (!w) return false;
   if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
@@ -361,7 +362,10 @@ bool InjectMouse(HWND window, UINT message, WPARAM keys, POINT point) {
   return MouseAt(window == root ? window : root, message, keys, point);
 }
 
-bool InjectMouseAt(HWND top, UINT message, WPARAM keys, POINT screen) { return MouseAt(top, message, keys, screen); }
+bool InjectMouseAt(HWND top, UINT message, WPARAM keys, POINT screen) {
+  NoteUserInput();
+  return MouseAt(top, message, keys, screen);
+}
 
 }  // namespace platform
 

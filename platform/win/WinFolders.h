@@ -3,6 +3,8 @@
 // separators, GBK text. platform::HostPath maps each of them back.
 #pragma once
 
+#include <string>
+
 #include "platform/win/WinTypes.h"
 
 // Only the program itself (module null) is known here. The result is cut to
@@ -22,3 +24,10 @@ DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // number is chosen and the empty file is created; otherwise only the name is
 // formed. The result buffer holds MAX_PATH characters.
 UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
+
+namespace platform {
+// The user's private runtime folder (host path): made 0700, a real folder
+// of the user's own; the temporary folder is this one. Empty when it cannot
+// be made so.
+std::string PrivateRuntimeFolder();
+}  // namespace platform

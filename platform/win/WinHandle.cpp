@@ -37,6 +37,14 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
   return it == t.objects.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<KernelObject> TryLookupHandle(HANDLE handle) {
+  HandleTable &t = Table();
+  std::unique_lock<std::mutex> guard(t.lock, std::try_to_lock);
+  if (!guard.owns_lock()) return nullptr;
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+  return it == t.objects.end() ? nullptr : it->second;
+}
+
 bool UnregisterHandle(HANDLE handle) {
   std::shared_ptr<KernelObject> dropped;  // destroyed outside the lock
   HandleTable &t = Table();

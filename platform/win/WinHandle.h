@@ -26,6 +26,10 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
   return std::dynamic_pointer_cast<T>(LookupHandle(handle));
 }
 
+// The same without waiting: null too while another thread holds the
+// table, so that a fault handler never blocks on it.
+std::shared_ptr<KernelObject> TryLookupHandle(HANDLE handle);
+
 // Removes the handle; the object lives on while others still hold it.
 bool UnregisterHandle(HANDLE handle);
 

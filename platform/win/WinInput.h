@@ -147,3 +147,16 @@ constexpr WPARAM WMSZ_TOPRIGHT = 5;
 constexpr WPARAM WMSZ_BOTTOM = 6;
 constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
 constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
+
+// The time (GetTickCount) of the last real user input: the display's
+// keyboard and pointer, or a test standing in for the user. Input the
+// program makes itself (mouse_event, keybd_event, SendInput, posted or sent
+// messages) does not count, so it cannot keep an idle lock away. Before any
+// input it is the time of the first question.
+struct LASTINPUTINFO {
+  UINT cbSize;
+  DWORD dwTime;
+};
+using PLASTINPUTINFO = LASTINPUTINFO *;
+// FALSE when info is null or its cbSize is not the structure's.
+BOOL GetLastInputInfo(PLASTINPUTINFO info);

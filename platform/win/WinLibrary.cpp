@@ -8,6 +8,7 @@
 
 #include "platform/win/Encoding.h"
 #include "platform/win/GbkText.h"
+#include "platform/win/LayerServices.h"
 #include "platform/win/Path.h"
 #include "platform/win/WinGdi.h"
 
@@ -104,6 +105,10 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  // A library of the layer's own takes the layer's services, as a DLL would
+  // bind to the system's.
+  if (void *attach = dlsym(handle, "VexonLayerAttach"))
+    reinterpret_cast<VexonLayerAttachProc>(attach)(&platform::LayerServices());
   return static_cast<HMODULE>(handle);
 }
 

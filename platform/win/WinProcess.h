@@ -63,6 +63,11 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         INT showCommand);
 DWORD GetCurrentProcessId();
+// The pseudo handle of the process itself (-1), which needs no closing.
+HANDLE GetCurrentProcess();
+// Ends the process at once with the code (its low 8 bits reach the parent),
+// without running destructors: also safe from a fault handler.
+[[noreturn]] void ExitProcess(UINT exitCode);
 
 inline BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPVOID processAttributes,
                           LPVOID threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,

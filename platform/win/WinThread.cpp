@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/win/WinException.h"
 #include "platform/win/WinSync.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ class ThreadObject : public Waitable {
   // The thread's own side: waits until resumed, runs the routine, signals.
   void Run(LPTHREAD_START_ROUTINE start, LPVOID parameter) {
     t_threadId = id_;
+    EnsureFaultStack();  // a fault on this thread still reaches the filter
     {
       std::unique_lock<std::mutex> lock(StateLock());
       resumed_.wait(lock, [this] { return suspendCount_ == 0; });

@@ -2,6 +2,8 @@
 // outside the window system.
 #pragma once
 
+#include <string_view>
+
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowObject.h"
 
@@ -88,6 +90,16 @@ void StartMoveSize(HWND hwnd, WPARAM edge);
 
 // The classic frame DefWindowProcA draws for WM_NCPAINT (NonClient.cpp).
 void DrawDefaultFrame(HWND hwnd);
+
+// Real user input (the display back end's, or a test's through
+// DisplayInput.h) moves the time GetLastInputInfo reports; input the
+// program synthesises itself (mouse_event, keybd_event, SendInput) and
+// messages it posts or sends do not (LastInput.cpp).
+void NoteUserInput();
+// The keystroke and text paths without that note (KeyInput.cpp,
+// MessageInput.cpp).
+bool KeyEvent(int virtualKey, bool down, bool extended);
+bool TextInput(std::string_view gbk);
 
 // The key state as it is now (KeyInput.cpp).
 void NoteAsyncKey(int virtualKey, bool down);

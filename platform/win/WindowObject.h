@@ -49,6 +49,7 @@ struct WindowObject : std::enable_shared_from_this<WindowObject> {
   RECT rect{};        // window rectangle in the parent's client coordinates (screen for top-level)
   RECT client{};      // client rectangle relative to the window's top-left corner
   RECT normalRect{};  // where a minimized or maximized window goes back to
+  bool restoreMaximized = false;  // minimized from maximized: restoring maximizes again
 
   UpdateRegion update;  // client coordinates
   bool erase = false;

@@ -225,6 +225,12 @@ BOOL ShowWindow(HWND hwnd, int command) {
   };
   auto restore = [&] {
     if (!minimized && !maximized) return;
+    if (minimized && win.restoreMaximized) {
+      win.restoreMaximized = false;
+      win.style = (win.style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+      place(MaximizedRect(win));
+      return;
+    }
     win.style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     place(win.normalRect);
   };
@@ -240,6 +246,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
       activate = command == SW_SHOWMINIMIZED;
       if (!minimized) {
         if (!maximized) win.normalRect = win.rect;
+        win.restoreMaximized = maximized;
         win.style = (win.style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         place(MinimizedRect(win));
       }
@@ -248,6 +255,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
       activate = true;
       if (!maximized) {
         if (!minimized) win.normalRect = win.rect;
+        win.restoreMaximized = false;
         win.style = (win.style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         place(MaximizedRect(win));
       }

@@ -1,0 +1,48 @@
+// What the main window needs of its page window and of the panes' views:
+// the page framework implements it; until it exists no page is made (the
+// main window then skips every step that walks the views), and tests stand
+// in through it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/EArray.h"
+#include "marketdata/StockKeys.h"
+#include "platform/win/WinTypes.h"
+
+class FrameView {
+ public:
+  virtual ~FrameView() = default;
+  virtual int Kind() const = 0;
+  // Set after the view's first load; only loaded views are told anything.
+  virtual bool Loaded() const = 0;
+  virtual HWND Handle() = 0;
+  virtual void Notify(int code, const STKPTR &key, intptr_t a, intptr_t b) = 0;
+  // Appends the view's instruments (keeping to 256 entries itself).
+  virtual void CollectInstruments(EArray<STKMS> *list) = 0;
+  virtual void Reload() {}
+  virtual void ApplySettings() {}
+  // The K-line or tick zoom of the display options.
+  virtual void SetZoom(int level) {}
+};
+
+class FramePage {
+ public:
+  virtual ~FramePage() = default;
+  virtual int PaneCount() = 0;
+  virtual FrameView *Pane(int index) = 0;
+  virtual FrameView *ActivePane() = 0;
+  // The page file's path, empty when the page has none.
+  virtual std::string PagePath() = 0;
+  // True when some pane has no view (kind 0).
+  virtual bool HasEmptyPane() = 0;
+  // Save mode 1: under a new name.
+  virtual void SavePage(int mode) = 0;
+};
+
+class TMFrame;
+// Makes the page window for the main window (null: none). Unset, there is none.
+using PageWindowFactory = FramePage *(*)(TMFrame *frame);
+void SetPageWindowFactory(PageWindowFactory factory);
+PageWindowFactory GetPageWindowFactory();

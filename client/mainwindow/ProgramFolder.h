@@ -1,0 +1,22 @@
+// Outside programs and addresses the main window opens: a program only by
+// its full path in the program folder, its arguments as a vector (no
+// shell); an address only when it is http or https.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+// "<program folder>\<name>".
+std::string ProgramFolderFile(const char *name);
+// Starts the program with the arguments; true when it started.
+bool StartProgram(const std::string &path, const std::vector<std::string> &arguments);
+// Opens an http or https address with the desktop's opener; false otherwise.
+bool OpenWebAddress(const std::string &address);
+// True when the rectangle meets a monitor.
+bool RectOnMonitor(const RECT &rect);
+
+// Tests see the programs started instead of starting them.
+using ProgramStarter = bool (*)(const std::string &path, const std::vector<std::string> &arguments);
+void SetProgramStarter(ProgramStarter starter);

@@ -1,0 +1,84 @@
+#include "mainwindow/TMFrame.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "controls/MenuBar.h"
+#include "controls/Skin.h"
+#include "foundation/ConfigureMgr.h"
+#include "foundation/FencedHeap.h"
+#include "mainwindow/FrameMessages.h"
+#include "netclient/MainWindowLink.h"
+#include "netclient/NormalClntPtr.h"
+#include "netclient/RealDataClnt.h"
+#include "platform/win/windows.h"
+
+TMFrame *MFrame = nullptr;
+uint8_t HotKeysSuspended = 0;
+uint32_t TickCounter = 0;
+uint32_t NameTableCountdown[256] = {};
+uint8_t NameTableForce = 0;
+uint32_t ProgramVersion = 50000022;
+int32_t SelectedRowParam = 1;
+double QuoteBoxScale = 1.0;
+
+namespace {
+
+PageWindowFactory pageFactory = nullptr;
+
+}  // namespace
+
+void SetPageWindowFactory(PageWindowFactory factory) { pageFactory = factory; }
+PageWindowFactory GetPageWindowFactory() { return pageFactory; }
+
+TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
+  SetCaption("vexo");
+  BuildControls();
+  Menu = nullptr;  // the skinned bar in Panel9 shows MainMenu1
+  MenuBar = new vexon::controls::EMenuBar(MainMenu1);
+  // The constructor's share of the skin: the bar's pictures, colours and
+  // fonts; the host panel takes the left picture's height.
+  const int height = vexon::controls::LoadMenuSkin(*MenuBar);
+  if (height > 0) Panel9->SetHeight(height);
+  SetBounds(0, 0, 1024, 700);
+  // The clients and the link report to this window from now on.
+  SetMainWindowHandle(Handle());
+  MFrame = this;
+}
+
+TMFrame::~TMFrame() {
+  FreeHeadlines();
+  delete MenuBar;
+  MenuBar = nullptr;
+  if (MFrame == this) MFrame = nullptr;
+  if (GetLoginHost() == this) SetLoginHost(nullptr);
+}
+
+void TMFrame::FreeHeadlines() {
+  while (Headlines) {
+    HeadlineNode *next = Headlines->next;
+    MemFree(Headlines);
+    Headlines = next;
+  }
+  HeadlineOffset = 0;
+}
+
+int TMFrame::GetNetClientState() {
+  ClientsLock lock;
+  return (pNormalClnt ? 1 : 0) | (pRealDataClnt ? 2 : 0);
+}
+
+void TMFrame::Panel9Resize(TObject *) {
+  if (MenuBar && MenuBar->GetHandle()) MenuBar->Resize(Panel9->ClientWidth(), Panel9->ClientHeight());
+}
+
+void TMFrame::FormShow(TObject *) {
+  if (CloseWithoutQuestion || PageWindow) return;
+  if (pageFactory) PageWindow = pageFactory(this);
+  PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
+}
+
+// Both open a view of the page (an instrument's chart, a block's quote
+// list): nothing to open until the page framework is bound.
+void TMFrame::OnBlockTreeClick(TObject *) {}
+void TMFrame::OnBlockClick(TObject *) {}

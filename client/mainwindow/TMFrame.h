@@ -1,0 +1,192 @@
+// The main window: built in code with its menus, panels and timers; its
+// creation brings the terminal up in a fixed order, its window procedure is
+// the hub of the private messages, its timers keep the connections and its
+// close takes everything down again. It is the login threads' host.
+// GUI thread only, but for the two login steps run on the login thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/EArray.h"
+#include "mainwindow/FanOutHooks.h"
+#include "mainwindow/PageLink.h"
+#include "marketdata/MarketRecords.h"
+#include "marketdata/StockKeys.h"
+#include "netclient/LoginHost.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/vcl.h"
+
+class ReLoginThread;
+class TBlockGroup;
+class TDataIO;
+class TRealDataClnt;
+class TNormalClnt;
+namespace vexon::controls {
+class EMenuBar;
+}
+
+// A headline of the ticker: a node of the fenced heap.
+struct HeadlineNode {
+  HeadlineNode *next;
+  int32_t width;
+  char text[1];
+};
+
+class TMFrame : public TForm, public LoginHost {
+ public:
+  explicit TMFrame(TComponent *AOwner);
+  ~TMFrame() override;
+
+  // Menus (the later commands bind their handlers to these items).
+  TMainMenu *MainMenu1;
+  TMenuItem *SysMenu, *C1, *ViewMenu, *TickFirstItem, *TrendFirstItem, *ReportGriddingItem, *ToolBarItem,
+      *StatusBarItem, *AutoSavePageItem, *QuoteBoardItem, *ThemeMenu, *ZoneMenu, *T2, *KH1, *BlockMenu,
+      *UserBlockMenu, *PagesMenu, *TradeMenu, *TradeFirstItem, *TradeSeparator, *TradeProgramsMenu,
+      *AlarmMenu, *AlarmSwitch, *NewsItem, *BGInfoItem, *OnlineServiceItem, *HelpMenu, *TestToolsMenu;
+  TMenuItem *WebMenus[6];
+  TMenuItem *BlockTreeTemplate;
+  // Panels: the menu bar's host at the top, the tool bar, the work area
+  // with the quote row above the page, the trading area and the status bar.
+  TPanel *Panel9, *ToolPanel, *WorkPanel, *QuoteRowPanel, *TradePanel, *StatusPanel, *LampPanel, *ClockPanel,
+      *TickerPanel, *MarketPanel, *IndexPanel;
+  TSplitter *QuoteRowSplitter, *LowerSplitter;
+  TButton *TradeButton;
+  TTimer *Timer1, *Timer2, *Timer3;
+
+  // Handlers.
+  void FormCreate(TObject *Sender);
+  void FormShow(TObject *Sender);
+  void FormCloseQuery(TObject *Sender, bool &CanClose);
+  void FormClose(TObject *Sender, TCloseAction &Action);
+  void Timer1Timer(TObject *Sender);
+  void Timer2Timer(TObject *Sender);
+  void Timer3Timer(TObject *Sender);
+  void C1Click(TObject *Sender);
+  void Panel9Resize(TObject *Sender);
+  void OnBlockTreeClick(TObject *Sender);
+  void OnBlockClick(TObject *Sender);
+
+  // The login host.
+  int ConnectInfoServer(HWND progress, bool relogin) override;
+  int StartRealTimeData(HWND progress, bool relogin) override;
+  std::string AccountUserName() override;
+
+  bool ShowLoginDialog(bool relogin);
+  void AfterReconnect();
+  int GetNetClientState();
+  void OnQuoteNotify(TMessage &message);
+  void NotifyViews(int code, const STKPTR &key, intptr_t a, intptr_t b);
+  void OnMarketStatusChanged(int marketIndex);
+  void RefreshDataCenterMarket(int marketIndex);
+  void RebuildSubscriptions(bool incremental);
+  void CloseOnlineSupportWindows();
+  // Steps 19 and 20: the system-block and configured-block submenus.
+  void BuildSystemBlockMenus();
+  // Step 38: the saved window position, when it is a usable one.
+  void ApplyWindowPosition();
+  // The connection lamp's next step by the real-time client's congestion.
+  void UpdateLamp(bool congested);
+
+  // State the Parts name.
+  int32_t ReconnectCounter = -1;
+  uint8_t RestartFlag = 0;
+  uint8_t CloseWithoutQuestion = 0;
+  uint8_t QuoteCycling = 0;
+  uint32_t SubscriptionStamp = 0;
+  int32_t ClockMinute = 0;
+  ReLoginThread *ReLogin = nullptr;
+  // Reconnection attempts started (each a new ReLoginThread).
+  int32_t ReconnectAttempts = 0;
+  FramePage *PageWindow = nullptr;
+  TBlockGroup *BlockGroup = nullptr;
+  TDataIO *DataIO = nullptr;
+  std::string TitleText;
+  // The account field: user name; the password is never kept (the
+  // real-time login sends only the name).
+  char AccountUser[16] = {};
+  char AccountPassword[16] = {};
+  const void *QuoteRowBlock = nullptr;
+  int32_t QuoteRowBlockId = -1;
+  int32_t QuoteRowColumns = 2;
+  HeadlineNode *Headlines = nullptr;
+  int32_t HeadlineOffset = 0;
+  uint8_t AutoOrderSwitch = 1;
+  uint8_t FullScreen = 0;
+  int32_t LampTag = 0;
+  // Refresh timings in ticks and the ticks of their last codes.
+  uint32_t SortTime = 30, PageTime = 15, RefreshTime = 30;
+  uint32_t LastSortTick = 0, LastPageTick = 0, LastRefreshTick = 0;
+  vexon::controls::EMenuBar *MenuBar = nullptr;
+  // The restored rectangle set by the first size query.
+  RECT NormalPlacement{};
+
+  // What the start-up did, by step number (the order of FormCreate).
+  std::vector<int> StartupSteps;
+  // What the close did, by step number.
+  std::vector<int> CloseSteps;
+  // The parts of the fan-out that are other subsystems' (absent today).
+  FanOutHooks Hooks;
+
+ protected:
+  void WndProc(TMessage &message) override;
+  void Dispatch(TMessage &message) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void BuildPanels();
+  bool HandleFrameMessage(TMessage &message);
+  void OnMinMaxInfo(TMessage &message);
+  void OnHitTest(TMessage &message);
+  void OnNcPaint(TMessage &message);
+  void SetNormalPlacement(const RECT &rect);
+  void OnConnectionState(WPARAM state, LPARAM notice);
+  void OnDisplayOptions(LPARAM what);
+  void OnTradeDataChanged(WPARAM kind, LPARAM record);
+  void OnHeadline(LPARAM record);
+  void OnInfoReply(WPARAM typeDetail, LPARAM payload);
+  void AgentsHistory(const STKPTR &key, int kind, int period, int change, int reload);
+  void OnInfoNextRequest(WPARAM stepMarket, LPARAM record);
+  void OnClock(int minute);
+  void OnMarketStatus(LPARAM value);
+  void OnQuoteUpdate(uint16_t kind, const void *entry);
+  bool RealTimeLogin();
+  void WipeAccountPassword();
+  void StartReconnectAttempt();
+  void StopReconnectAttempt();
+  void SetLampOff();
+  void DeleteClientsAndLog();
+  void BuildThemeMenu();
+  void BuildZoneMenu();
+  void ApplyWebMenus();
+  void WriteParameterKeys();
+  void FreeHeadlines();
+  void Step(int n) { StartupSteps.push_back(n); }
+
+  uint8_t firstPlacementDone_ = 0;
+  uint8_t restoreSeen_ = 0;
+  uint8_t heartbeatThisTick_ = 0;
+  int32_t previousClockMinute_ = 0;
+};
+
+extern TMFrame *MFrame;
+// The skin's three border colours, outside in.
+extern COLORREF FrameBorderColors[3];
+// Set while a modal dialog of a view or of the main window is open: no hot
+// key and no keyboard search runs.
+extern uint8_t HotKeysSuspended;
+// Seconds since start, one per Timer1 tick.
+extern uint32_t TickCounter;
+// Seconds until each market's name table is requested; 0 none.
+extern uint32_t NameTableCountdown[256];
+// Set by the test commands: name tables in 3 s instead of at random.
+extern uint8_t NameTableForce;
+// The program version number (major x 10,000,000 + minor x 10,000 + build).
+extern uint32_t ProgramVersion;
+// The selected-row parameter and the quote-box zoom's scale factor.
+extern int32_t SelectedRowParam;
+extern double QuoteBoxScale;

@@ -1,0 +1,168 @@
+// The close: the question, then everything down in a fixed order so that
+// no late message finds a deleted object.
+#include <cstdio>
+#include <cstring>
+
+#include "analytics/CalcCenter.h"
+#include "analytics/DataCenter.h"
+#include "controls/MenuBar.h"
+#include "foundation/ConfigureMgr.h"
+#include "foundation/UtilData.h"
+#include "mainwindow/FrameMessages.h"
+#include "mainwindow/ProgramFolder.h"
+#include "mainwindow/TMFrame.h"
+#include "platform/win/WindowBridge.h"
+#include "marketdata/BlockGroup.h"
+#include "marketdata/BlockTables.h"
+#include "marketdata/BlockMenu.h"
+#include "marketdata/TDataIO.h"
+#include "netclient/ESockWnd.h"
+#include "netclient/LocalLink.h"
+#include "netclient/LoginThread.h"
+#include "netclient/MainWindowLink.h"
+#include "netclient/NormalClntPtr.h"
+#include "news/AlarmWindows.h"
+#include "news/MessageWindows.h"
+#include "news/TAlarm.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+ConfigureMgr &Cfg() { return *ConfigureMgr::Instance(); }
+
+bool EqualNoCase(const std::string &a, const char *b) {
+  return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+}  // namespace
+
+void TMFrame::FormCloseQuery(TObject *, bool &CanClose) {
+  CanClose = true;
+  if (CloseWithoutQuestion) return;
+  const std::string exitText = Cfg().ReadString(7, "UI", "ExitHinttxt", "退出金融投资分析系统？  ");
+  if (PageWindow) {
+    const std::string path = PageWindow->PagePath();
+    if (path.empty() || path == "Default" || EqualNoCase(path, "..\\Cfg\\Default.ppg")) {
+      const int answer = MessageBoxA(Handle(), "对默认页面所作的修改不会被保存，是否另存当前页面？  ", "确认",
+                                     MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3 | MB_TOPMOST);
+      if (answer == IDCANCEL) {
+        CanClose = false;
+      } else if (answer == IDYES) {
+        if (PageWindow->HasEmptyPane()) {
+          MessageBoxA(Handle(), "请先指定空白窗口的内容。  ", "提示", MB_ICONINFORMATION | MB_TOPMOST);
+          CanClose = false;
+        } else {
+          PageWindow->SavePage(1);
+        }
+      }
+      return;
+    }
+  }
+  if (Cfg().ReadInt(7, "UI", "ShowExitHint", 1) != 0 &&
+      MessageBoxA(Handle(), exitText.c_str(), "确认", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES)
+    CanClose = false;
+}
+
+void TMFrame::FormClose(TObject *, TCloseAction &) {
+  CloseSteps.clear();
+  auto step = [this](int n) { CloseSteps.push_back(n); };
+  step(1);  // no trade login's download thread exists yet
+  step(2);
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  step(3);
+  CloseOnlineSupportWindows();
+  step(4);
+  StopLinkThread();
+  step(5);
+  AutoOrderSwitch = 0;
+  step(6);  // the plug-in's investor and finalise entries: none bound
+  step(7);
+  step(8);  // the trading layout keys need an investor
+  step(9);
+  FreeHeadlines();
+  // A reconnection still running would swap its clients in after step 10.
+  Timer3->SetEnabled(false);
+  StopReconnectAttempt();
+  step(10);
+  ReconnectCounter = -1;
+  ReplaceNormalClnt(nullptr);
+  ReplaceRealDataClnt(nullptr);
+  step(11);
+  step(12);
+  WriteParameterKeys();
+  step(13);
+  step(14);
+  delete AlarmWin;
+  AlarmWin = nullptr;
+  delete Alartfm;
+  Alartfm = nullptr;
+  delete Alarm;
+  Alarm = nullptr;
+  delete TidingMsgDlg;
+  TidingMsgDlg = nullptr;
+  delete SysMsgDlg;
+  SysMsgDlg = nullptr;
+  step(15);
+  if (PageWindow) {
+    const std::string path = PageWindow->PagePath();
+    if (!path.empty()) {
+      char record[260] = {};
+      std::strncpy(record, path.c_str(), sizeof record - 1);
+      const std::string file = Cfg().InUserFolder("LP3.DAT");
+      HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(h, record, sizeof record, &written, nullptr);
+        CloseHandle(h);
+      }
+    }
+    delete PageWindow;
+    PageWindow = nullptr;
+  }
+  step(16);
+  step(17);
+  step(18);
+  CalcCenter::Instance()->ReleaseAll();
+  DataCenter::ReleaseAll();
+  CalcCenter::Destroy();
+  DataCenter::Destroy();
+  CBlockTreeMgr::Release();
+  step(19);
+  delete DataIO;
+  DataIO = nullptr;
+  delete BlockGroup;
+  BlockGroup = nullptr;
+  step(20);
+  if (MenuBar) MenuBar->Destroy();
+  DestroySocketWindow();
+  SetLoginHost(nullptr);
+  SetMainWindowHandle(nullptr);
+}
+
+void TMFrame::WriteParameterKeys() {
+  ConfigureMgr &c = Cfg();
+  c.WriteInt(0, "Parameter", "TickFirst", TickFirstItem->Checked ? 1 : 0);
+  c.WriteInt(0, "Parameter", "TrendFirst", TrendFirstItem->Checked ? 1 : 0);
+  c.WriteInt(0, "Parameter", "Directbysell", TradeFirstItem->Checked ? 1 : 0);
+  c.WriteInt(0, "Parameter", "LastTheme", CurrentTheme);
+  c.WriteInt(0, "Parameter", "QuoteBoard", QuoteBoardItem->Checked ? 1 : 0);
+  c.WriteInt(0, "Parameter", "QuoteCol", QuoteRowColumns);
+  const BLOCK *block = QuoteRowBlockId >= 0 ? static_cast<const BLOCK *>(QuoteRowBlock) : nullptr;
+  c.WriteString(0, "Parameter", "QuoteBlock", block ? std::string(block->name, strnlen(block->name, 16)).c_str() : "");
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  const int state = FullScreen ? 1 : (IsZoomed(Handle()) || IsIconic(Handle())) ? 2 : 0;
+  char pos[80];
+  std::snprintf(pos, sizeof pos, "%d,%d,%d,%d,%d", state, static_cast<int>(r.left), static_cast<int>(r.top),
+                static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+  c.WriteString(0, "Parameter", "WndPos", pos);
+}
+
+void TMFrame::CloseOnlineSupportWindows() {
+  // The online-support client's windows are reached through the bridge, by
+  // the program file it was started from.
+  if (Hooks.closeOnlineSupport) return Hooks.closeOnlineSupport();
+  const std::string program = ProgramFolderFile("..\\Kindlink\\Kindlink.exe");
+  PostToBridgeClients(program.c_str(), WM_SUPPORT_CLOSE, 0, 0);
+}

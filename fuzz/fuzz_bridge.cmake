@@ -1,0 +1,3 @@
+set(fuzz_bridge_SOURCES
+  ${PROJECT_SOURCE_DIR}/platform/win/BridgeFrame.cpp
+)

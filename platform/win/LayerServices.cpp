@@ -1,0 +1,17 @@
+#include "platform/win/LayerServices.h"
+
+#include "platform/win/FileObject.h"
+
+namespace platform {
+
+int FaultFileDescriptor(HANDLE file) {
+  std::shared_ptr<FileObject> f = std::dynamic_pointer_cast<FileObject>(TryLookupHandle(file));
+  return f ? f->Fd() : -1;
+}
+
+const VexonLayerServices &LayerServices() {
+  static const VexonLayerServices services{sizeof(VexonLayerServices), FaultFileDescriptor};
+  return services;
+}
+
+}  // namespace platform
