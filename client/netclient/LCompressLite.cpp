@@ -80,6 +80,7 @@ LCompressLite::LCompressLite() {
   for (int c = 0; c < 256; ++c) {
     codes_[c].bytes[0] = static_cast<uint8_t>(c);
     codes_[c].length = 1;
+    codes_[c].quick = 1;
   }
 }
 
@@ -146,29 +147,38 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
       uint8_t *const to = output + written;
       int32_t count;
       Word16 word;
-      if (c < next && c - kEnd > kReset - kEnd && c <= kLastCheckedPrefix) {
-        // A literal or a defined string.
+      if (c < next) {
         const Code &e = codes_[c];
-        count = e.length;
-        if (count <= 16) {
+        count = e.quick;
+        if (count != 0 && written + 16 <= limit) {
+          // A literal or a short defined string, with room to spare.
           word = Load16(e.bytes);
-          if (written + 16 <= limit) {
-            Store16(to, word);  // the bytes past the string are written over later
-          } else {
-            if (written + count > limit) return kOutputFull;
-            StoreShort(to, word, count);
-          }
+          Store16(to, word);  // the bytes past the string are written over later
+        } else if (c - kEnd <= kReset - kEnd) {
+          if (c == kEnd) goto done;
+          if (c == kReset) break;
+          if (++width > kMaxWidth) return kBadCode;
+          continue;
+        } else if (c > kLastCheckedPrefix) {
+          // A string whose chain may run past the last code a prefix may have: walked.
+          const int32_t top = ExpandCode(0, c);
+          if (top < 0) return kBadCode;
+          count = top;
+          if (written + count > limit) return kOutputFull;
+          for (int32_t i = 0; i < count; ++i) to[i] = stack_[top - 1 - i];
+          word = LoadShort(to, count);
         } else {
+          count = e.length;
           if (count > kStackLimit) return kBadCode;
           if (written + count > limit) return kOutputFull;
-          std::memcpy(to, output + e.offset, static_cast<size_t>(count));  // it ends at or before `to`
-          word = Load16(to);
+          if (count <= 16) {
+            word = Load16(e.bytes);
+            StoreShort(to, word, count);
+          } else {
+            std::memcpy(to, output + e.offset, static_cast<size_t>(count));  // it ends at or before `to`
+            word = Load16(output + e.offset);  // from the older copy: `to` was only just stored
+          }
         }
-      } else if (c - kEnd <= kReset - kEnd) {
-        if (c == kEnd) goto done;
-        if (c == kReset) break;
-        if (++width > kMaxWidth) return kBadCode;
-        continue;
       } else if (c == next && previous <= kLastCheckedPrefix) {
         // The previous string followed by its first character.
         count = previousLength + 1;
@@ -181,17 +191,11 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
         } else {
           std::memcpy(to, to - previousLength, static_cast<size_t>(previousLength));  // it ends at `to`
           to[previousLength] = previousWord[0];
-          word = Load16(to);
+          word = Load16(to - previousLength);  // its first 16 bytes, from the older copy
         }
-      } else if (c <= next) {
-        // A string whose chain runs past the last code a prefix may have: walked.
-        int32_t top;
-        if (c < next) {
-          top = ExpandCode(0, c);
-        } else {
-          stack_[0] = previousWord[0];
-          top = ExpandCode(1, previous);
-        }
+      } else if (c == next) {
+        stack_[0] = previousWord[0];
+        const int32_t top = ExpandCode(1, previous);
         if (top < 0) return kBadCode;
         count = top;
         if (written + count > limit) return kOutputFull;
@@ -209,6 +213,7 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
       defined.prefix = previous;
       defined.offset = written - previousLength;
       defined.length = previousLength + 1;
+      defined.quick = static_cast<uint8_t>(previousLength < 16 && next <= kLastCheckedPrefix ? previousLength + 1 : 0);
       defined.character = static_cast<uint8_t>(first);
       if (++next > used_) used_ = next;  // every exit must leave the entries to clear known
       previous = c;

@@ -54,6 +54,9 @@ class LCompressLite {
     uint32_t prefix;
     int32_t offset;
     int32_t length;
+    // The length when the string is copied from `bytes` by the rules alone
+    // (up to 16 bytes, a code up to 32,767), else 0: one test per code.
+    uint8_t quick;
     uint8_t character;
   };
 
