@@ -5,8 +5,7 @@
 namespace {
 
 constexpr uint32_t kEnd = 256;
-constexpr uint32_t kWiden = 257;
-constexpr uint32_t kReset = 258;
+constexpr uint32_t kReset = 258;  // 257, between the two, widens the codes
 constexpr uint32_t kFirstCode = 259;
 constexpr uint32_t kLastCheckedPrefix = 32767;
 constexpr int32_t kStackLimit = 35023;
