@@ -48,12 +48,21 @@ inline Word16 Load16(const uint8_t *from) {
 }
 inline void Store16(uint8_t *to, Word16 w) { std::memcpy(to, &w, 16); }
 
-// `w` with byte `at` replaced by `c`.
-inline Word16 Put(Word16 w, int at, uint32_t c) {
+// Every byte of `w` its first one, without leaving the vector unit.
+inline Word16 SpreadFirst(Word16 w) {
+#if defined(__clang__)
+  return __builtin_shufflevector(w, w, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+#else
+  return __builtin_shuffle(w, Word16{});
+#endif
+}
+
+// `w` with byte `at` replaced by that byte of `spread`.
+inline Word16 Put(Word16 w, int at, Word16 spread) {
   const Word16 index = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   const Word16 zero = {};
   const Word16 here = reinterpret_cast<Word16>(index == zero + static_cast<uint8_t>(at));
-  return (w & ~here) | ((zero + static_cast<uint8_t>(c)) & here);
+  return (w & ~here) | (spread & here);
 }
 
 // The first `count` (at most 16) bytes of `w`; writes no further. Through a
@@ -184,7 +193,7 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
         if (count > kStackLimit) return kBadCode;
         if (written + count > limit) return kOutputFull;
         if (count <= 16) {
-          word = Put(previousWord, previousLength, previousWord[0]);
+          word = Put(previousWord, previousLength, SpreadFirst(previousWord));
           if (written + 16 <= limit) Store16(to, word);
           else StoreShort(to, word, count);
         } else {
@@ -208,7 +217,7 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
       if (next >= static_cast<uint32_t>(kDictionarySize)) return kBadCode;
       // The previous string, just written, runs on into this one's first byte.
       Code &defined = codes_[next];
-      if (previousLength < 16) Store16(defined.bytes, Put(previousWord, previousLength, first));
+      if (previousLength < 16) Store16(defined.bytes, Put(previousWord, previousLength, SpreadFirst(word)));
       defined.prefix = previous;
       defined.offset = written - previousLength;
       defined.length = previousLength + 1;
