@@ -19,12 +19,15 @@ struct Bits {
   uint64_t position;  // in bits from the body's start
   const uint8_t *body;
   uint64_t length;
+  uint64_t wide;  // below this position eight whole bytes lie ahead
+
+  Bits(const uint8_t *b, uint64_t n) : position(5 * 8), body(b), length(n), wide(n >= 8 ? (n - 7) * 8 : 0) {}
 
   // The next code of `width` (at most 32) bits, or -1 when the body ends within it.
   inline int64_t Next(int width) {
     const uint64_t at = position >> 3;
     uint64_t v;
-    if (at + 8 <= length) {
+    if (position < wide) {
       std::memcpy(&v, body + at, 8);
       v = __builtin_bswap64(v);
     } else {
@@ -131,12 +134,23 @@ int32_t LCompressLite::ExpandCode(int32_t position, uint32_t code) {
 int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, int32_t capacity, int32_t *decoded) {
   if (!body || length < 5 || std::memcmp(body, "WMC15", 5) != 0) return kBadMagic;
   const int32_t limit = capacity > 5 ? capacity - 5 : 0;
-  Bits bits{5 * 8, body, static_cast<uint64_t>(length)};
+  Bits bits(body, static_cast<uint64_t>(length));
   int32_t written = 0;
+  uint32_t next = kFirstCode;
+  // The entries a block defined are known to used_ once the block ends,
+  // whichever way it ends, rather than at every code.
+  struct Defined {
+    uint32_t &used;
+    const uint32_t &next;
+    ~Defined() {
+      if (next > used) used = next;
+    }
+  } defined{used_, next};
 
   for (;;) {  // one block
+    if (next > used_) used_ = next;
     int width = 9;
-    uint32_t next = kFirstCode;
+    next = kFirstCode;
     const int64_t head = bits.Next(width);
     if (head < 0 || head == kEnd) break;
     if (head > 255) return kBadCode;
@@ -210,20 +224,21 @@ int LCompressLite::Decode(const uint8_t *body, int32_t length, uint8_t *output, 
         for (int32_t i = 0; i < count; ++i) to[i] = stack_[top - 1 - i];
         word = LoadShort(to, count);
       } else {
+        if (next > used_) used_ = next;
         ClearFrom(next);
         goto chains;
       }
       const uint32_t first = word[0];
       if (next >= static_cast<uint32_t>(kDictionarySize)) return kBadCode;
       // The previous string, just written, runs on into this one's first byte.
-      Code &defined = codes_[next];
-      if (previousLength < 16) Store16(defined.bytes, Put(previousWord, previousLength, SpreadFirst(word)));
-      defined.prefix = previous;
-      defined.offset = written - previousLength;
-      defined.length = previousLength + 1;
-      defined.quick = static_cast<uint8_t>(previousLength < 16 && next <= kLastCheckedPrefix ? previousLength + 1 : 0);
-      defined.character = static_cast<uint8_t>(first);
-      if (++next > used_) used_ = next;  // every exit must leave the entries to clear known
+      Code &entry = codes_[next];
+      if (previousLength < 16) Store16(entry.bytes, Put(previousWord, previousLength, SpreadFirst(word)));
+      entry.prefix = previous;
+      entry.offset = written - previousLength;
+      entry.length = previousLength + 1;
+      entry.quick = static_cast<uint8_t>(previousLength < 16 && next <= kLastCheckedPrefix ? previousLength + 1 : 0);
+      entry.character = static_cast<uint8_t>(first);
+      ++next;
       previous = c;
       previousLength = count;
       previousWord = word;
