@@ -44,12 +44,13 @@ struct Bits {
 // Up to 16 bytes of a string in one word.
 typedef uint8_t Word16 __attribute__((vector_size(16)));
 
-inline Word16 Load16(const uint8_t *from) {
-  Word16 w;
-  std::memcpy(&w, from, 16);
-  return w;
-}
-inline void Store16(uint8_t *to, Word16 w) { std::memcpy(to, &w, 16); }
+// Unaligned and free to alias any bytes. Not memcpy: the compiler may then
+// copy a word straight from the table to the output and read it back from
+// the output, which makes the next code wait for that store.
+typedef uint8_t Word16Any __attribute__((vector_size(16), aligned(1), may_alias));
+
+inline Word16 Load16(const uint8_t *from) { return *reinterpret_cast<const Word16Any *>(from); }
+inline void Store16(uint8_t *to, Word16 w) { *reinterpret_cast<Word16Any *>(to) = w; }
 
 // Every byte of `w` its first one, without leaving the vector unit.
 inline Word16 SpreadFirst(Word16 w) {
