@@ -66,5 +66,5 @@ class LCompressLite {
 
   uint8_t stack_[kStackSize];
   Code codes_[kDictionarySize];
-  uint32_t used_ = 259;  // entries from here on are zero
+  uint32_t used_ = 259;  // no entry from here on was defined since it was last cleared
 };
