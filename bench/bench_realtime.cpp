@@ -1,7 +1,8 @@
 // A stream of 5-level quotes through the real-time client: frame cutting,
 // zlib decoding, the record walk, the quote handler's update of the
 // market table and the synchronous notification of a window, per quote.
-// Allocations (operator new) are counted per quote as well.
+// Allocations (malloc, calloc, realloc and operator new) are counted per
+// quote as well.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -23,11 +24,34 @@ namespace {
 std::atomic<long> Allocations{0};
 }
 
-// The replaced pair below counts and forwards; GCC cannot see that they match.
+// Every allocation counts, zlib's included: malloc, calloc and realloc are
+// replaced for the whole program (glibc lets a program replace them) and
+// forward to glibc's own; operator new goes through malloc.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *p, size_t size);
+void __libc_free(void *p);
+
+void *malloc(size_t size) {
+  ++Allocations;
+  return __libc_malloc(size);
+}
+void *calloc(size_t count, size_t size) {
+  ++Allocations;
+  return __libc_calloc(count, size);
+}
+void *realloc(void *p, size_t size) {
+  ++Allocations;
+  return __libc_realloc(p, size);
+}
+void free(void *p) { __libc_free(p); }
+}
+
+// The replaced pair below forwards to malloc; GCC cannot see that they match.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void *operator new(size_t size) {
-  ++Allocations;
   if (void *p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

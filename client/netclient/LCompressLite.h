@@ -42,19 +42,29 @@ class LCompressLite {
   int32_t ExpandCode(int32_t position, uint32_t code);
 
  private:
-  struct Entry {
+  // One code: its dictionary entry (prefix code and character), where its
+  // string was last written in the output and its length, and for strings
+  // of up to 16 bytes the string itself in one 16-byte word, so that it is
+  // read back from one earlier store, not from several in the output (a
+  // load spanning stores still in flight waits for them). A string copied
+  // from either is the dictionary's own as long as no code in the block
+  // went beyond the next one. All of a code in one 32-byte line.
+  struct alignas(32) Code {
+    uint8_t bytes[16];
     uint32_t prefix;
+    int32_t offset;
+    int32_t length;
+    // The length when the string is copied from `bytes` by the rules alone
+    // (up to 16 bytes, a code up to 32,767), else 0: one test per code.
+    uint8_t quick;
     uint8_t character;
   };
 
-  void ClearBlock();
+  // Zeroes the entries a chain walk may reach that this block has not
+  // defined (from `next` on), so that they read as the rules' empty ones.
+  void ClearFrom(uint32_t next);
 
   uint8_t stack_[kStackSize];
-  Entry dictionary_[kDictionarySize];
-  // Where the string of a code was last written in the output and its
-  // length: a string copied from there is the dictionary's own string as
-  // long as no code in the block went beyond the next code.
-  int32_t offset_[kDictionarySize];
-  int32_t length_[kDictionarySize];
-  uint32_t used_ = 259;  // codes below this may hold entries of an earlier block
+  Code codes_[kDictionarySize];
+  uint32_t used_ = 259;  // no entry from here on was defined since it was last cleared
 };

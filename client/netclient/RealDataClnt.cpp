@@ -41,9 +41,9 @@ bool TryLzw(LCompressLite *decoder, const uint8_t *body, int length, uint8_t *ou
   return true;
 }
 
-bool TryZlib(const uint8_t *body, int length, uint8_t *out, int capacity, int *decoded) {
+bool TryZlib(InflateStream &inflater, const uint8_t *body, int length, uint8_t *out, int capacity, int *decoded) {
   uLongf n = static_cast<uLongf>(capacity);
-  if (uncompress(out, &n, body, static_cast<uLong>(length)) != Z_OK) return false;
+  if (inflater.Uncompress(out, &n, body, static_cast<uLong>(length)) != Z_OK) return false;
   *decoded = static_cast<int>(n);
   return true;
 }
@@ -77,17 +77,17 @@ void BuildSubscribeFrame(uint8_t (&frame)[kSubscribeFrameSize], const STKMS *key
   PutU16(body + 1026, static_cast<uint16_t>(newKeys));
 }
 
-int UnpackRealBody(LCompressLite *decoder, const uint8_t *body, int length, uint8_t *out, int capacity,
-                   const char **cause) {
+int UnpackRealBody(LCompressLite *decoder, InflateStream &inflater, const uint8_t *body, int length, uint8_t *out,
+                   int capacity, const char **cause) {
   int n = 0;
   if (RealUnpackMethod == 2) {
-    if (TryZlib(body, length, out, capacity, &n)) return n;
+    if (TryZlib(inflater, body, length, out, capacity, &n)) return n;
     if (TryLzw(decoder, body, length, out, capacity, &n)) return RealUnpackMethod = 1, n;
     *cause = "解压失败3 (MakeData)";
     return -1;
   }
   if (TryLzw(decoder, body, length, out, capacity, &n)) return RealUnpackMethod = 1, n;
-  if (TryZlib(body, length, out, capacity, &n)) return RealUnpackMethod = 2, n;
+  if (TryZlib(inflater, body, length, out, capacity, &n)) return RealUnpackMethod = 2, n;
   *cause = RealUnpackMethod == 0 ? "解压失败1 (MakeData)" : "解压失败2 (MakeData)";
   return -1;
 }
@@ -303,7 +303,7 @@ int TRealDataClnt::MakeData(uint8_t *bytes, int count) {
     int length = m_Header.length;
     if (m_Header.flags & kFrameCompressed) {
       const char *cause = "";
-      length = UnpackRealBody(m_pDecoder, body, length, m_Unpack, kUnpackAreaSize, &cause);
+      length = UnpackRealBody(m_pDecoder, m_Inflater, body, length, m_Unpack, kUnpackAreaSize, &cause);
       if (length < 0) {
         TraceRealDataClient(cause);
         return -1;

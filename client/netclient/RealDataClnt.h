@@ -9,6 +9,7 @@
 #include "foundation/EArray.h"
 #include "marketdata/StockKeys.h"
 #include "netclient/ESock.h"
+#include "netclient/InflateStream.h"
 #include "netclient/InfoFrameHeader.h"
 #include "netclient/LCompressLite.h"
 #include "netclient/RealDataWalk.h"
@@ -37,8 +38,8 @@ void BuildRealLoginFrame(uint8_t (&frame)[kRealLoginFrameSize], uint32_t session
 void BuildSubscribeFrame(uint8_t (&frame)[kSubscribeFrameSize], const STKMS *keys, int count, int16_t newKeys);
 // Decodes a compressed body by the process's unpack method, falling back to
 // the other one; the decoded length, or -1 (cause then names the attempt order).
-int UnpackRealBody(LCompressLite *decoder, const uint8_t *body, int length, uint8_t *out, int capacity,
-                   const char **cause);
+int UnpackRealBody(LCompressLite *decoder, InflateStream &inflater, const uint8_t *body, int length, uint8_t *out,
+                   int capacity, const char **cause);
 
 class TRealDataClnt : public ESock {
  public:
@@ -103,6 +104,7 @@ class TRealDataClnt : public ESock {
   int32_t m_nSendCount = 0;
   uint8_t m_Unpack[kUnpackAreaSize];
   LCompressLite *m_pDecoder = nullptr;
+  InflateStream m_Inflater;  // zlib bodies; allocates once, not per frame
   uint32_t m_nLastSlowRequest = 0;
   uint32_t m_nLastActivity = 0;
   int32_t m_nSlowNetwork = 0;

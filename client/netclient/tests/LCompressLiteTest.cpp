@@ -163,3 +163,69 @@ TEST(LCompressLite, AgreesWithThePlainRulesOnArbitraryStreams) {
     }
   }
 }
+
+// Bodies where the decoder's copies matter most, against the plain rules:
+// strings past 16 bytes (copied from the output, not from their word), a
+// body that ends right at the room left, codes above 32,767 (their chains
+// are walked) and a chain through such a code (invalid). One decoder for
+// all, as a client keeps one.
+TEST(LCompressLite, AgreesWithThePlainRulesOnLongStringsFullRoomAndHighCodes) {
+  using Codes = std::vector<std::pair<uint32_t, int>>;
+  auto pack = [](const Codes &codes) {
+    std::vector<uint8_t> out{'W', 'M', 'C', '1', '5'};
+    uint64_t acc = 0;
+    int n = 0;
+    for (auto [code, width] : codes) {
+      acc = acc << width | code;
+      n += width;
+      while (n >= 8) out.push_back(static_cast<uint8_t>(acc >> (n -= 8)));
+    }
+    if (n) out.push_back(static_cast<uint8_t>(acc << (8 - n)));
+    return out;
+  };
+  // Each code the next one: strings of 2, 3, ... 80 bytes; then earlier long
+  // ones again, and a fresh start with another letter.
+  Codes growing{{'a', 9}};
+  for (uint32_t c = 259; c < 259 + 79; ++c) growing.push_back({c, 9});
+  for (uint32_t c : {300u, 280u, 337u, uint32_t{'b'}, 338u, 339u}) growing.push_back({c, 9});
+  const int32_t total = static_cast<int32_t>(lzwref::Decode(pack(growing).data(), pack(growing).size(), 1 << 20).bytes.size());
+  // 33,000 literals, then sixteen-bit codes: defined ones above 32,767, the
+  // next one, and one whose chain passes a prefix above 32,767.
+  Codes high{{'a', 9}};
+  for (int i = 1; i < 33000; ++i) high.push_back({static_cast<uint32_t>('a' + i % 20), 9});
+  for (int w = 9; w < 16; ++w) high.push_back({257, w});
+  const uint32_t next = 259 + 32999;
+  for (uint32_t c : {32800u, 33100u, 30000u, next + 3, 256u}) high.push_back({c, 16});
+  Codes broken = high;
+  broken.pop_back();
+  broken.push_back({next + 1, 16});  // (32800, 'x'): its chain reaches 32800
+
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> body;
+    int32_t capacity;
+    int result;  // by the plain rules
+  };
+  const Case cases[] = {
+      {"long strings", pack(growing), 16384, 0},
+      {"long strings, room for exactly all", pack(growing), total + 5, 0},
+      {"long strings, one byte short", pack(growing), total + 4, 201},
+      {"long strings, room for half", pack(growing), total / 2, 201},
+      {"codes above 32,767", pack(high), 65536, 0},
+      {"a chain through a code above 32,767", pack(broken), 65536, 206},
+  };
+  auto decoder = std::make_unique<LCompressLite>();
+  for (const Case &c : cases) {
+    std::vector<uint8_t> out(c.capacity + 16, 0xEE);
+    int32_t got = -1;
+    const int result = decoder->Decode(c.body.data(), static_cast<int32_t>(c.body.size()), out.data(), c.capacity, &got);
+    const lzwref::Result want = lzwref::Decode(c.body.data(), static_cast<int32_t>(c.body.size()), c.capacity);
+    ASSERT_EQ(want.code, c.result) << c.name;
+    EXPECT_EQ(result, want.code) << c.name;
+    if (result == 0) {
+      EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + got), want.bytes) << c.name;
+    }
+    for (size_t i = c.capacity > 5 ? c.capacity - 5 : 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], 0xEE) << c.name << ": wrote past capacity - 5 at " << i;
+  }
+}

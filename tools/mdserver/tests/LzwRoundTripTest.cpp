@@ -70,8 +70,13 @@ TEST(LzwRoundTrip, RandomAndQuoteLikeDataComeBackByteForByte) {
   for (char &c : noise) c = static_cast<char>(random());
   std::string fewSymbols(12000, '\0');
   for (char &c : fewSymbols) c = "ab"[random() % 2];
+  std::string phrase;
+  while (phrase.size() < 16000) phrase += "cu2406,35010,17;al2407,18820,4;";
+  phrase.resize(16000);
   const Case cases[] = {
       {"random bytes", noise, 32767},
+      {"a repeated phrase: strings far past 16 bytes", phrase, 32767},
+      {"one byte over and over", std::string(16000, 'z'), 32767},
       {"random bytes, small blocks", noise, 300},
       {"two symbols: long strings, repeats of the next code", fewSymbols, 32767},
       {"quote-like, one code per block", QuoteLike(random, 2000), 259},
