@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/Backend.h"
+#include "platform/display/InputScript.h"
 #include "platform/gdi/ImageFile.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinThread.h"
@@ -169,6 +170,8 @@ void Flush() {
 
 void TopLevelChanged(HWND top) {
   if (Backend *backend = OwnBackend(true)) backend->Changed(top);
+  // A run without a screen may be driven by a script from its first window on.
+  StartInputScriptOnce();
 }
 
 void TopLevelDestroyed(HWND top) {

@@ -1,9 +1,14 @@
 // vexon-mdserver: the market-data server stand-in for a demo run. It serves
 // the information server's login on 127.0.0.1 and, when asked, the proxies
-// and the relay in front of it, until it is interrupted.
+// and the relay in front of it, until it is interrupted (or, with
+// --seconds, for that long). With --data it also serves the start-up
+// transfers and runs the real-time server with a moving feed (DemoData.h).
+// Port 0 takes a free port; the ports are printed once listening.
 //
-//   vexon-mdserver [--port N] [--account USER PASSWORD]
+//   vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE]
 //                  [--socks4 N] [--socks5 N] [--http N] [--relay N]
+//                  [--data [--real-port N] [--version V]] [--seconds N]
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mdserver/DemoData.h"
 #include "tools/mdserver/InfoServer.h"
 #include "tools/mdserver/ProxyServer.h"
 
@@ -19,9 +25,17 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: vexon-mdserver [--port N] [--account USER PASSWORD] [--socks4 N] [--socks5 N] [--http N] "
-               "[--relay N]\n");
+               "usage: vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE] [--socks4 N] [--socks5 N] [--http N] "
+               "[--relay N] [--data [--real-port N] [--version V]] [--seconds N]\n");
   return 2;
+}
+
+bool ParseCount(const char *text, long limit, long *out) {
+  char *end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!end || end == text || *end || value < 0 || value > limit) return false;
+  *out = value;
+  return true;
 }
 
 bool ParsePort(const char *text, uint16_t *port) {
@@ -38,11 +52,28 @@ int main(int argc, char **argv) {
   uint16_t port = 13792;
   std::vector<std::pair<std::string, std::string>> accounts;
   std::vector<std::pair<mdserver::ProxyKind, uint16_t>> proxies;
+  bool data = false;
+  uint16_t realPort = 0;
+  long version = 1021, seconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     uint16_t value;
     if (arg == "--port" && i + 1 < argc && ParsePort(argv[i + 1], &port)) {
       ++i;
+    } else if (arg == "--data") {
+      data = true;
+    } else if (arg == "--real-port" && i + 1 < argc && ParsePort(argv[i + 1], &realPort)) {
+      ++i;
+    } else if (arg == "--version" && i + 1 < argc && ParseCount(argv[i + 1], 0x7FFFFFFF, &version)) {
+      ++i;
+    } else if (arg == "--seconds" && i + 1 < argc && ParseCount(argv[i + 1], 7 * 24 * 3600, &seconds)) {
+      ++i;
+    } else if (arg == "--account-env" && i + 2 < argc) {
+      // The password from the environment: a command line is anyone's to read.
+      const char *password = std::getenv(argv[i + 2]);
+      if (!password || !*password) return Usage();
+      accounts.emplace_back(argv[i + 1], password);
+      i += 2;
     } else if (arg == "--account" && i + 2 < argc) {
       accounts.emplace_back(argv[i + 1], argv[i + 2]);
       i += 2;
@@ -66,13 +97,29 @@ int main(int argc, char **argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // the service threads inherit the mask
 
-  mdserver::InfoServer server;
+  const mdserver::Universe universe = mdserver::Universe::Small();
+  mdserver::InfoServer server(universe);
   for (const auto &[user, password] : accounts) server.AddAccount(user, password);
+  mdserver::RealServer real(mdserver::LoginGrant{}.sessionId, universe);
+  mdserver::DemoFeed feed(real, universe);
+  if (data) {
+    const mdserver::StartupData startup = mdserver::DemoStartup(universe, static_cast<uint32_t>(version));
+    server.SetDataAnswerer(
+        [startup](const mdserver::Frame &request) { return mdserver::StartupAnswer(startup, request); });
+  }
   if (!server.Start({"127.0.0.1"}, port)) {
     std::fprintf(stderr, "vexon-mdserver: cannot listen on 127.0.0.1:%u\n", port);
     return 1;
   }
   std::printf("information server on 127.0.0.1:%u\n", server.Port());
+  if (data) {
+    if (!real.Start({"127.0.0.1"}, realPort)) {
+      std::fprintf(stderr, "vexon-mdserver: cannot listen on 127.0.0.1:%u\n", realPort);
+      return 1;
+    }
+    feed.Start();
+    std::printf("real-time server on 127.0.0.1:%u\n", real.Port());
+  }
   std::vector<std::unique_ptr<mdserver::ProxyServer>> running;
   for (const auto &[kind, proxyPort] : proxies) {
     auto proxy = std::make_unique<mdserver::ProxyServer>(kind);
@@ -85,7 +132,19 @@ int main(int argc, char **argv) {
     running.push_back(std::move(proxy));
   }
   std::fflush(stdout);
-  int received = 0;
-  sigwait(&signals, &received);
+  // Ends on a signal or, with --seconds, by itself: the run that started it may be gone.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool toldLogin = false;
+  for (;;) {
+    const timespec tick{0, 200'000'000};
+    if (sigtimedwait(&signals, nullptr, &tick) > 0) break;
+    if (data && !toldLogin && real.LoggedIn()) {
+      std::printf("real-time login: %s\n", real.LoginUser().c_str());
+      std::fflush(stdout);
+      toldLogin = true;
+    }
+    if (seconds > 0 && std::chrono::steady_clock::now() >= end) break;
+  }
+  feed.Stop();
   return 0;
 }

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The demo run over a built tree: makes the run tree in <build>/run, starts
+# the market-data stand-in in data mode on 127.0.0.1 at free ports and the
+# terminal on the display the platform chooses. Headless, the terminal logs
+# in by injected input (an input script, platform/display/InputScript.h)
+# and screenshots go to <build>/run/screenshots. With RUN_SECONDS=N it stops
+# all it started after N seconds; without, when the terminal ends or this
+# shell is closed.
+#
+#   bash scripts/run-demo.sh <build folder>
+set -euo pipefail
+build=$(cd "${1:?usage: run-demo.sh <build folder>}" && pwd)
+program=${VEXON_PROGRAM:-$build/vexon}
+mdserver=$build/tools/mdserver/vexon-mdserver
+runtree=$build/tools/runtree/vexon-runtree
+outside=$build/tools/outside/vexon-outside
+for f in "$program" "$mdserver" "$runtree" "$outside" "$build/dbghelp.so"; do
+  if [ ! -x "$f" ] && [ ! -f "$f" ]; then
+    echo "run: $f is not built" >&2
+    exit 3
+  fi
+done
+
+run=${VEXON_RUN_DIR:-$build/run}
+shots=$run/screenshots
+rm -rf "$run"
+mkdir -p "$shots"
+
+pids=()
+stop() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+}
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# A password of this run only: stored protected in the user folder, handed
+# to the stand-in through its environment.
+VEXON_DEMO_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+export VEXON_DEMO_PASSWORD
+limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
+"$mdserver" --data --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
+  >"$run/mdserver.log" 2>&1 &
+pids+=($!)
+info="" real=""
+for _ in $(seq 100); do
+  info=$(sed -n 's/^information server on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$run/mdserver.log")
+  real=$(sed -n 's/^real-time server on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$run/mdserver.log")
+  [ -n "$info" ] && [ -n "$real" ] && break
+  sleep 0.1
+done
+if [ -z "$info" ] || [ -z "$real" ]; then
+  echo "run: the market-data stand-in did not start:" >&2
+  cat "$run/mdserver.log" >&2
+  exit 1
+fi
+
+"$runtree" "$run" --info-port "$info" --real-port "$real" --user demo --password-env VEXON_DEMO_PASSWORD \
+  --outside "$outside" >/dev/null
+unset VEXON_DEMO_PASSWORD
+# The program folder is the one the program lies in: a copy, not a link.
+cp "$program" "$run/bin/vexon"
+cp "$build/dbghelp.so" "$run/bin/dbghelp.so"
+
+# Headless, the platform runs this script; on a screen the user logs in.
+cat >"$run/login.script" <<SCRIPT
+wait-window 连接至服务器
+sleep 1500
+screenshot $shots/login.png
+click 登  录
+wait-gone 连接至服务器
+sleep 4000
+screenshot-screen $shots/main.png
+SCRIPT
+
+export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log
+echo "run: market data on 127.0.0.1:$info (real time $real), run tree $run"
+(cd "$run/bin" && exec ./vexon) >"$run/vexon.log" 2>&1 &
+vexon=$!
+pids=("$vexon" "${pids[@]}")
+
+if [ "${RUN_SECONDS:-0}" -gt 0 ]; then
+  for _ in $(seq "$RUN_SECONDS"); do
+    kill -0 "$vexon" 2>/dev/null || break
+    sleep 1
+  done
+  alive=0
+  kill -0 "$vexon" 2>/dev/null && alive=1
+  stop
+  status=0
+  if [ "$alive" -ne 1 ]; then
+    echo "run: vexon ended early:" >&2
+    tail -n 20 "$run/vexon.log" >&2
+    status=1
+  fi
+  headless=0
+  if [ "${VEXON_DISPLAY:-}" = headless ] || { [ -z "${VEXON_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; }; then
+    headless=1
+  fi
+  if [ "$headless" -eq 1 ] && { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ]; }; then
+    echo "run: the screenshots were not all written:" >&2
+    grep '^input script' "$run/vexon.log" >&2 || true
+    status=1
+  fi
+  echo "screenshots: $shots"
+  exit "$status"
+fi
+
+wait "$vexon" || true
+stop
+echo "screenshots: $shots"

@@ -1,0 +1,189 @@
+// vexon-runtree: makes the run tree of a demo run, the folders the terminal
+// expects around its program folder, pointed at the market-data stand-in:
+//
+//   <root>/bin/      the program folder: SERVER.INI naming the stand-in,
+//                    version.txt, the skin ".\skin\1\1\", the outside
+//                    programs' stand-ins under their names
+//   <root>/cfg/      the shipped settings (GBK): Setting.ini, usersetting.ini,
+//                    clrfont.ini (a theme of 68 colours and 17 fonts),
+//                    defui.ini, UserPath.ini naming the user folder
+//   <root>/user/     the demo account, remembered, its password protected
+//   <root>/Kindlink/ the online-support client's stand-in
+//
+//   vexon-runtree <root> --info-port N --real-port N --user NAME
+//                 --password-env VARIABLE --version V --outside PROGRAM
+//
+// The password comes from the environment, never from the command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/gdi/ImageFile.h"
+#include "foundation/ThemeSettings.h"
+#include "platform/win/windows.h"
+#include "tools/mdserver/DemoData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: vexon-runtree <root> --info-port N --real-port N --user NAME --password-env VARIABLE "
+               "--version V --outside PROGRAM\n");
+  return 2;
+}
+
+// Writes one key; the files are GBK, as the terminal reads them.
+bool Put(const fs::path &file, const char *section, const char *key, const std::string &value) {
+  return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != FALSE;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return text;
+}
+
+bool Bitmap(const fs::path &path, int width, int height, COLORREF color) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH brush = CreateSolidBrush(color);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  // A lighter line along the top, so that the bar shows its picture.
+  brush = CreateSolidBrush(RGB(std::min(255, GetRValue(color) + 60), std::min(255, GetGValue(color) + 60),
+                               std::min(255, GetBValue(color) + 60)));
+  RECT top{0, 0, width, 2};
+  FillRect(dc, &top, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const bool ok = platform::SaveBmpFile(bitmap, path.string());
+  DeleteObject(bitmap);
+  return ok;
+}
+
+bool Skin(const fs::path &folder) {
+  fs::create_directories(folder);
+  const fs::path ini = folder / "skin.ini";
+  auto decimal = [](COLORREF c) { return std::to_string(static_cast<unsigned long>(c)); };
+  bool ok = Put(ini, "UI", "MenuBarMargin", "10") && Put(ini, "Color", "MenuText", decimal(RGB(230, 230, 230))) &&
+            Put(ini, "Color", "HighLightText", decimal(RGB(255, 255, 255))) &&
+            Put(ini, "Color", "CtrlBorder", decimal(RGB(40, 70, 120))) &&
+            Put(ini, "Color", "HotBackground", decimal(RGB(60, 100, 160))) &&
+            Put(ini, "Color", "CaptionText", decimal(RGB(255, 220, 120))) &&
+            Put(ini, "Color", "MenuDark", decimal(RGB(0x0D, 0x60, 0x88))) &&
+            Put(ini, "Color", "MenuLight", decimal(RGB(0x9F, 0xC0, 0xD0))) && Put(ini, "Font", "Name", "宋体") &&
+            Put(ini, "Font", "Size", "12") && Put(ini, "CaptionFont", "Name", "宋体") &&
+            Put(ini, "CaptionFont", "Size", "14") && Put(ini, "CaptionFont", "Style", "1");
+  ok = ok && Bitmap(folder / "lefttop.bmp", 200, 30, RGB(30, 50, 90)) &&
+       Bitmap(folder / "righttop.bmp", 240, 30, RGB(30, 50, 90)) &&
+       Bitmap(folder / "minnormal.bmp", 16, 14, RGB(70, 110, 170)) &&
+       Bitmap(folder / "maxnormal.bmp", 16, 14, RGB(70, 110, 170)) &&
+       Bitmap(folder / "restorenormal.bmp", 16, 14, RGB(70, 110, 170)) &&
+       Bitmap(folder / "closenormal.bmp", 16, 14, RGB(170, 50, 50));
+  return ok;
+}
+
+// A dark theme: background, grid, texts, the falling, unchanged and rising
+// colours (18 to 20), the rest in between.
+bool Theme(const fs::path &file) {
+  bool ok = Put(file, "Color0", "Name", "演示风格");
+  for (int i = 0; i < kThemeColorCount && ok; ++i) {
+    COLORREF c = RGB(0, 0, 0);
+    if (i == kColorFalling) c = RGB(0, 255, 0);
+    else if (i == kColorUnchanged) c = RGB(255, 255, 255);
+    else if (i == kColorRising) c = RGB(255, 60, 60);
+    else if (i > 0) c = RGB(40 + i * 3, 40 + i * 3, 60 + i * 2);
+    char key[16];
+    std::snprintf(key, sizeof key, "COLOR%02d", i + 1);
+    ok = Put(file, "Color0", key, std::to_string(static_cast<unsigned long>(c)));
+  }
+  for (int i = 0; i < kThemeFontCount && ok; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "FONT%02d", i + 1);
+    ok = Put(file, "Font0", key, std::string("134,") + (i < 4 ? "14" : "12") + ",宋体");
+  }
+  return ok;
+}
+
+bool Outside(const fs::path &program, const fs::path &to) {
+  std::error_code ec;
+  fs::create_directories(to.parent_path(), ec);
+  fs::copy_file(program, to, fs::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return Usage();
+  const fs::path root = fs::absolute(argv[1]);
+  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    std::string *target = arg == "--info-port"      ? &infoPort
+                          : arg == "--real-port"    ? &realPort
+                          : arg == "--user"         ? &user
+                          : arg == "--password-env" ? &passwordEnv
+                          : arg == "--version"      ? &version
+                          : arg == "--outside"      ? &outside
+                                                    : nullptr;
+    if (!target) return Usage();
+    *target = argv[i + 1];
+  }
+  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty()) return Usage();
+  const char *password = std::getenv(passwordEnv.c_str());
+  if (!password || !*password) {
+    std::fprintf(stderr, "vexon-runtree: %s holds no password\n", passwordEnv.c_str());
+    return 2;
+  }
+
+  const fs::path bin = root / "bin", cfg = root / "cfg", userFolder = root / "user";
+  for (const fs::path &f : {bin, cfg, userFolder, root / "data"}) fs::create_directories(f);
+  chmod(userFolder.c_str(), 0700);  // the account's own folder
+
+  const fs::path server = bin / "SERVER.INI", setting = cfg / "Setting.ini", users = cfg / "usersetting.ini";
+  std::string sysBlocks;
+  for (const std::string &name : mdserver::DemoBlockNames()) sysBlocks += (sysBlocks.empty() ? "" : " ") + name;
+  std::string stored;
+  const bool ok =
+      Put(server, "Server", "Address", "127.0.0.1") && Put(server, "Server", "Port", infoPort) &&
+      Put(server, "Server", "dsAddr", "127.0.0.1") && Put(server, "Server", "Port2", realPort) &&
+      Put(server, "RIGHT", "svraddr0", "127.0.0.1") && Put(server, "RIGHT", "svrport0", infoPort) &&
+      Put(server, "RIGHT", "company0", "演示行情服务器") && Put(server, "RIGHT", "lastindex", "0") &&
+      Put(server, "SpeedTest", "AskSpeedTest", "0") && Put(server, "SpeedTest", "LastSpeedTestData", Today()) &&
+      Put(setting, "Parameter", "SysBlocks", sysBlocks) && Put(setting, "Parameter", "EnableUpdate", "0") &&
+      Put(setting, "Parameter", "LastTheme", "0") && Put(users, "UserInfo", "fix", "vx") &&
+      Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
+      Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
+      Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") &&
+      Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
+      Put(userFolder / "Server.ini", "Server", "UserName", user) &&
+      Put(userFolder / "Server.ini", "Server", "Password", stored) &&
+      Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
+      Outside(outside, root / "Kindlink" / "Kindlink.exe") && Outside(outside, bin / "VexoMsgr.dll") &&
+      Outside(outside, bin / "Prefkit.exe");
+  if (!ok) {
+    std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
+    return 1;
+  }
+  FILE *v = std::fopen((bin / "version.txt").c_str(), "wb");
+  if (!v) return 1;
+  std::fputs(version.c_str(), v);
+  std::fclose(v);
+  std::printf("run tree in %s\n", root.c_str());
+  return 0;
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The README's run command, headless and short: it must log in by injected
+# input, write both screenshots, stop what it started, exit 0 and print the
+# screenshot folder last. Exit 77 (skipped, not passed) while the program
+# vexon is not built.
+set -uo pipefail
+build=${1:?usage: run_demo_test.sh <build folder>}
+source=$(cd "$(dirname "$0")/../../.." && pwd)
+if [ ! -x "${VEXON_PROGRAM:-$build/vexon}" ]; then
+  echo "run test: waiting for the program vexon (client/main.cpp): not run"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" \
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-15} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+status=$?
+echo "$out"
+fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
+[ "$status" -eq 0 ] || fail "exit status $status"
+last=$(printf '%s\n' "$out" | tail -n 1)
+[ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
+for shot in login main; do
+  head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+done
+grep -q '^real-time login: vxdemo' "$work/run/mdserver.log" || fail "the terminal did not log in"
+# Everything it started has ended.
+sleep 1
+for p in /proc/[0-9]*; do
+  case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
+done
+echo "run test: logged in, both screenshots written"
