@@ -69,7 +69,10 @@ int TMFrame::GetNetClientState() {
 }
 
 void TMFrame::Panel9Resize(TObject *) {
-  if (MenuBar && MenuBar->GetHandle()) MenuBar->Resize(Panel9->ClientWidth(), Panel9->ClientHeight());
+  if (!MenuBar || !MenuBar->GetHandle()) return;
+  const int w = Panel9->ClientWidth(), h = Panel9->ClientHeight();
+  MoveWindow(MenuBar->GetHandle(), 0, 0, w, h, TRUE);
+  MenuBar->Resize(w, h);
 }
 
 void TMFrame::FormShow(TObject *) {

@@ -52,6 +52,14 @@ TEST_F(FrameTest, AnOnlineLoginRunsEveryStepInOrderAndLogsTheRealTimeClientIn) {
   // The menu bar's window fills its panel.
   ASSERT_NE(frame->MenuBar->GetHandle(), nullptr);
   EXPECT_EQ(frame->MenuBar->GetClientWidth(), frame->Panel9->ClientWidth());
+  EXPECT_EQ(frame->Panel9->Top(), 0) << "the menu bar above the tool bar";
+  EXPECT_GE(frame->ToolPanel->Top(), frame->Panel9->Height());
+  // A wider window: the bar follows its panel.
+  frame->SetBounds(0, 0, 1300, 700);
+  RECT bar{};
+  GetClientRect(frame->MenuBar->GetHandle(), &bar);
+  EXPECT_EQ(bar.right, frame->Panel9->ClientWidth());
+  EXPECT_EQ(frame->MenuBar->GetClientWidth(), frame->Panel9->ClientWidth());
   PumpUntil([&] { return log.size() >= 2; }, 500);
   EXPECT_EQ(log, (std::vector<std::string>{"2129", "2531"}));
   OnlineSrvMode = 3;
