@@ -38,8 +38,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # A password of this run only: stored protected in the user folder, handed
-# to the stand-in through its environment.
-VEXON_DEMO_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+# to the stand-in through its environment; 10 characters, as the login
+# request carries at most 11.
+VEXON_DEMO_PASSWORD=$(od -An -N5 -tx1 /dev/urandom | tr -d ' \n')
 export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
 "$mdserver" --data --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \

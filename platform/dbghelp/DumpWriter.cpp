@@ -3,6 +3,7 @@
 // async-signal-safe calls: no allocation, no locks, no stdio.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,10 +18,15 @@ namespace {
 
 const VexonLayerServices *g_services = nullptr;
 
+// The raw system call: the kernel reads the bytes, so a page that is gone
+// fails the write instead of faulting, and no checking wrapper of write()
+// looks into a stack that is not its own.
+ssize_t RawWrite(int fd, const void *data, size_t size) { return syscall(SYS_write, fd, data, size); }
+
 bool WriteAll(int fd, const void *data, size_t size) {
   const char *p = static_cast<const char *>(data);
   while (size > 0) {
-    const ssize_t n = write(fd, p, size);
+    const ssize_t n = RawWrite(fd, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -216,8 +222,7 @@ __attribute__((visibility("default"))) BOOL MiniDumpWriteDump(HANDLE process, DW
   });
   if (!ok) return FALSE;
 
-  // The stack from the fault upwards, bounded; write() reads it without
-  // faulting on a page that is gone.
+  // The stack from the fault upwards, bounded.
   if (thread && stackEnd > stackPointer) {
     const uint64_t n = stackEnd - stackPointer < vxdump::kStackBytes ? stackEnd - stackPointer : vxdump::kStackBytes;
     const vxdump::Stack s{stackPointer};

@@ -25,7 +25,7 @@ last=$(printf '%s\n' "$out" | tail -n 1)
 for shot in login main; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
-grep -q '^real-time login: vxdemo' "$work/run/mdserver.log" || fail "the terminal did not log in"
+grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
