@@ -37,6 +37,9 @@ TEST_F(FrameTest, AnOnlineLoginRunsEveryStepInOrderAndLogsTheRealTimeClientIn) {
   frame->Hooks.tradeButton = [&] { log.push_back("2129"); };
   frame->Hooks.onlineService = [&] { log.push_back("2531"); };
   EXPECT_EQ(frame->StartupSteps, Steps(1, 40));
+  EXPECT_TRUE(loginFlagsWhileShown_) << "hot keys suspended and the modal flag set while the login window shows";
+  EXPECT_EQ(HotKeysSuspended, 0);
+  EXPECT_EQ(ModalDialogOpen, 0);
   EXPECT_EQ(GetLoginHost(), frame);
   EXPECT_EQ(GetMainWindowHandle(), frame->Handle());
   EXPECT_EQ(frame->AccountUserName(), "alice");
