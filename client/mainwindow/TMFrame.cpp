@@ -8,6 +8,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "mainwindow/FrameMessages.h"
+#include "netclient/LoginThread.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NormalClntPtr.h"
 #include "netclient/RealDataClnt.h"
@@ -47,6 +48,8 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
 }
 
 TMFrame::~TMFrame() {
+  // Closed without FormClose (a failed start): no attempt may outlive the window.
+  StopReconnectAttempt();
   FreeHeadlines();
   delete MenuBar;
   MenuBar = nullptr;
