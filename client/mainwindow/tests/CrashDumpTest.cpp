@@ -22,11 +22,6 @@ std::string ProgramPath() {
 class CrashDump : public ::testing::Test {
  public:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    // The dump writer copies the raw stack with write(), redzones and all,
-    // which the address sanitizer stops: the dump is for the plain build.
-    GTEST_SKIP() << "the dump writer's stack copy is not for the address sanitizer";
-#endif
     std::filesystem::copy_file(VEXON_DBGHELP, "dbghelp.so");
     // The report process stands in as a script that records its arguments.
     platform::testing::TempDir::Write("vexon", "#!/bin/sh\necho \"$@\" > report.txt\n");
