@@ -17,7 +17,10 @@ int main(int argc, char **argv) {
     MessageBoxA(nullptr, text.c_str(), "错误", MB_ICONERROR | MB_TOPMOST);
     return 0;
   }
-  StaticStartup startup(ProgramEnvironment());
+  // The objects the hooks are for are plain globals today (the agent table,
+  // the window map, the skinned menus, the buffer pools) and the indicator
+  // manager is still to come: no hook is bound yet.
+  StaticStartup startup(ProgramEnvironment(), StaticObjectHooks{});
   char empty[] = "";
   return WinMain(nullptr, nullptr, empty, 1);
 }

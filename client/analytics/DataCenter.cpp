@@ -30,7 +30,9 @@ CommonDataCenter *DataCenter::Get(int32_t type) {
   if (it != centres_.end()) return it->second.get();
   std::unique_ptr<CommonDataCenter> made = MakeCentre(type);
   if (!made) return nullptr;
-  return centres_.emplace(type, std::move(made)).first->second.get();
+  CommonDataCenter *centre = centres_.emplace(type, std::move(made)).first->second.get();
+  if (type >= 0 && type < 4) existing_[type].store(centre, std::memory_order_release);
+  return centre;
 }
 
 void DataCenter::Init(HWND window) {
@@ -44,8 +46,14 @@ void DataCenter::ReleaseAll() {
   std::map<int32_t, std::unique_ptr<CommonDataCenter>> gone;
   {
     std::lock_guard<std::mutex> guard(Instance()->lock_);
+    for (auto &e : Instance()->existing_) e.store(nullptr, std::memory_order_release);
     gone.swap(Instance()->centres_);
   }
 }
 
 void DataCenter::Destroy() { ReleaseAll(); }
+
+CommonDataCenter *DataCenter::Existing(int32_t type) {
+  if (type < 0 || type >= 4) return nullptr;
+  return Instance()->existing_[type].load(std::memory_order_acquire);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,9 @@ class DataCenter {
   static void ReleaseAll();
   // The registry itself stays (static objects may still ask it); emptied.
   static void Destroy();
+  // The centre of a type 0 to 3 when it exists, else null; without the lock
+  // (the quote road asks it for every quote).
+  static CommonDataCenter *Existing(int32_t type);
 
  private:
   DataCenter() = default;
@@ -39,4 +43,5 @@ class DataCenter {
 
   std::mutex lock_;
   std::map<int32_t, std::unique_ptr<CommonDataCenter>> centres_;
+  std::atomic<CommonDataCenter *> existing_[4] = {};
 };

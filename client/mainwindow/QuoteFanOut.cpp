@@ -16,13 +16,19 @@
 
 namespace {
 
-void Stage(const FanOutHooks &hooks, int stage) {
-  TimeRecorder::Instance()->Stamp(0, stage == 1, stage);
-  if (hooks.stage) hooks.stage(stage);
-}
+// Stamps a latency stage when the recorder runs (the latency switch).
+struct Stages {
+  const FanOutHooks &hooks;
+  TimeRecorder *recorder = TimeRecorder::Instance();
+  bool timing = recorder->IsRecording();
+  void operator()(int stage) const {
+    if (timing) recorder->Stamp(0, stage == 1, stage);
+    if (hooks.stage) hooks.stage(stage);
+  }
+};
 
 bool InIndexSlot(const STKINFO *info) {
-  auto *bar = static_cast<SBStockDataCenter *>(DataCenter::GetDataCenter(2));
+  auto *bar = static_cast<SBStockDataCenter *>(DataCenter::Existing(2));
   if (!bar || !info) return false;
   for (int slot = 0; slot < bar->SlotCount(); ++slot)
     if (bar->GetStockRecord(slot) == info) return true;
@@ -122,25 +128,27 @@ void TMFrame::OnQuoteUpdate(uint16_t kind, const void *address) {
   // The entry is one of the ring's; anything else is not a quote of ours.
   const auto *entry = static_cast<const QuoteNotifyEntry *>(address);
   if (entry < QuoteNotifyRing || entry >= QuoteNotifyRing + kQuoteNotifyRingSize) return;
-  const STKPTR key = entry->key;
+  // The entry holds still while the sender waits: no copy of the key.
+  const STKPTR &key = entry->key;
   const uint32_t flags = entry->flags;
+  const Stages Stage{Hooks};
   const STKREAL *real = GetStockRealData(key);
   const STKINFO *info = GetStockInfo(key);
-  Stage(Hooks, 1);
+  Stage(1);
   NotifyViews(0, key, 0, flags);
-  Stage(Hooks, 2);
+  Stage(2);
   if (kind == 5 && !(flags & kQuoteUnchanged) && AutoOrderSwitch && Hooks.autoOrders) Hooks.autoOrders(key, real, info);
-  Stage(Hooks, 3);
+  Stage(3);
   if (Hooks.orderPanel) Hooks.orderPanel(key);
-  Stage(Hooks, 4);
+  Stage(4);
   if (AlarmSwitch->Checked && Alarm && real) Alarm->CheckQuote(key, *real);
-  Stage(Hooks, 5);
+  Stage(5);
   if (real) NotifyAgentsRealtime(key, *real, flags);
-  Stage(Hooks, 6);
+  Stage(6);
   if (InIndexSlot(info)) {
     IndexPanel->Invalidate();
     if (Hooks.indexPanel) Hooks.indexPanel(key);
   }
   if (QuoteRowPanel->Visible() && Hooks.quoteRow) Hooks.quoteRow(key);
-  Stage(Hooks, 7);
+  Stage(7);
 }

@@ -8,6 +8,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "mainwindow/FrameMessages.h"
+#include "netclient/LoginThread.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NormalClntPtr.h"
 #include "netclient/RealDataClnt.h"
@@ -47,6 +48,8 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
 }
 
 TMFrame::~TMFrame() {
+  // Closed without FormClose (a failed start): no attempt may outlive the window.
+  StopReconnectAttempt();
   FreeHeadlines();
   delete MenuBar;
   MenuBar = nullptr;
@@ -69,7 +72,10 @@ int TMFrame::GetNetClientState() {
 }
 
 void TMFrame::Panel9Resize(TObject *) {
-  if (MenuBar && MenuBar->GetHandle()) MenuBar->Resize(Panel9->ClientWidth(), Panel9->ClientHeight());
+  if (!MenuBar || !MenuBar->GetHandle()) return;
+  const int w = Panel9->ClientWidth(), h = Panel9->ClientHeight();
+  MoveWindow(MenuBar->GetHandle(), 0, 0, w, h, TRUE);
+  MenuBar->Resize(w, h);
 }
 
 void TMFrame::FormShow(TObject *) {

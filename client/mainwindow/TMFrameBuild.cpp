@@ -114,6 +114,19 @@ void TMFrame::BuildPanels() {
   QuoteRowSplitter->SetAlign(alTop);
   QuoteRowSplitter->SetVisible(false);
   WorkPanel = Panel(this, this, alClient, 0);
+  // The aligned panels keep their order by position: the menu bar at the
+  // very top, the status bar at the very bottom.
+  Panel9->SetTop(0);
+  ToolPanel->SetTop(1000);
+  QuoteRowPanel->SetTop(2000);
+  QuoteRowSplitter->SetTop(3000);
+  LowerSplitter->SetTop(4000);
+  TradePanel->SetTop(5000);
+  StatusPanel->SetTop(10000);
+  LampPanel->SetLeft(0);
+  IndexPanel->SetLeft(100);
+  MarketPanel->SetLeft(4000);
+  ClockPanel->SetLeft(5000);
   TradeButton = new TButton(this);
   TradeButton->SetParent(ToolPanel);
   TradeButton->SetBounds(2, 2, 60, 24);

@@ -84,6 +84,7 @@ class FrameTest : public loginthreadtest::LoginThreadTest {
   // Answers the next login window: 1 log in, 2 quit, 3 offline.
   struct LoginDriver {
     TTimer drive{Application}, guard{Application};
+    bool flagsWhileShown = false;
     explicit LoginDriver(int answer) {
       drive.SetInterval(20);
       drive.OnTimer = [this, answer](TObject *) {
@@ -91,6 +92,7 @@ class FrameTest : public loginthreadtest::LoginThreadTest {
           auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i));
           if (!login || !login->Visible()) continue;
           drive.SetEnabled(false);
+          flagsWhileShown = HotKeysSuspended == 1 && ModalDialogOpen == 1;
           if (answer == 1) login->Button1Click(login->XPButton1);
           if (answer == 2) login->ModalResult = 2;
           if (answer == 3) login->ModalResult = 3;
@@ -107,8 +109,10 @@ class FrameTest : public loginthreadtest::LoginThreadTest {
   TMFrame *MakeFrame(int answer) {
     LoginDriver driver(answer);
     Application->CreateForm(frame_);
+    loginFlagsWhileShown_ = driver.flagsWhileShown;
     return frame_;
   }
+  bool loginFlagsWhileShown_ = false;
   // The close without the question, as a forced restart would.
   void CloseFrame() {
     if (!frame_ || closed_) return;

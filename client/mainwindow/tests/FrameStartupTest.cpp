@@ -37,6 +37,9 @@ TEST_F(FrameTest, AnOnlineLoginRunsEveryStepInOrderAndLogsTheRealTimeClientIn) {
   frame->Hooks.tradeButton = [&] { log.push_back("2129"); };
   frame->Hooks.onlineService = [&] { log.push_back("2531"); };
   EXPECT_EQ(frame->StartupSteps, Steps(1, 40));
+  EXPECT_TRUE(loginFlagsWhileShown_) << "hot keys suspended and the modal flag set while the login window shows";
+  EXPECT_EQ(HotKeysSuspended, 0);
+  EXPECT_EQ(ModalDialogOpen, 0);
   EXPECT_EQ(GetLoginHost(), frame);
   EXPECT_EQ(GetMainWindowHandle(), frame->Handle());
   EXPECT_EQ(frame->AccountUserName(), "alice");
@@ -51,6 +54,14 @@ TEST_F(FrameTest, AnOnlineLoginRunsEveryStepInOrderAndLogsTheRealTimeClientIn) {
   EXPECT_EQ(std::string(frame->AccountPassword, 16), std::string(16, '\0'));
   // The menu bar's window fills its panel.
   ASSERT_NE(frame->MenuBar->GetHandle(), nullptr);
+  EXPECT_EQ(frame->MenuBar->GetClientWidth(), frame->Panel9->ClientWidth());
+  EXPECT_EQ(frame->Panel9->Top(), 0) << "the menu bar above the tool bar";
+  EXPECT_GE(frame->ToolPanel->Top(), frame->Panel9->Height());
+  // A wider window: the bar follows its panel.
+  frame->SetBounds(0, 0, 1300, 700);
+  RECT bar{};
+  GetClientRect(frame->MenuBar->GetHandle(), &bar);
+  EXPECT_EQ(bar.right, frame->Panel9->ClientWidth());
   EXPECT_EQ(frame->MenuBar->GetClientWidth(), frame->Panel9->ClientWidth());
   PumpUntil([&] { return log.size() >= 2; }, 500);
   EXPECT_EQ(log, (std::vector<std::string>{"2129", "2531"}));

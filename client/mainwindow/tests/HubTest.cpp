@@ -203,3 +203,28 @@ TEST_F(Hub, TheFrameLimitsItsSizeAndDrawsItsBorder) {
     EXPECT_EQ(platform::gdi::PixelToColor(surface->Get(surface->Width() - 1 - i, 50)), FrameBorderColors[i]) << i;
   }
 }
+
+TEST_F(Hub, HeadlinesQueueAndTheTickerMovesToTheNextOne) {
+  auto headline = [](const char *text) {
+    std::string record(12, '\0');
+    record += text;
+    record += '\0';
+    return record;
+  };
+  std::string first = headline("first"), second = headline("second");
+  SendMessageA(frame_->Handle(), WM_NEWS_HEADLINE, 0, reinterpret_cast<LPARAM>(first.data()));
+  SendMessageA(frame_->Handle(), WM_NEWS_HEADLINE, 0, reinterpret_cast<LPARAM>(second.data()));
+  ASSERT_NE(frame_->Headlines, nullptr);
+  EXPECT_STREQ(frame_->Headlines->text, "first");
+  ASSERT_NE(frame_->Headlines->next, nullptr);
+  EXPECT_GT(frame_->Headlines->width, 0);
+  const int end = frame_->Headlines->width + frame_->TickerPanel->Width();
+  frame_->Timer2->SetEnabled(false);
+  for (int i = 0; i < end; ++i) frame_->Timer2Timer(frame_->Timer2);
+  EXPECT_STREQ(frame_->Headlines->text, "second");
+  EXPECT_EQ(frame_->HeadlineOffset, frame_->TickerPanel->Width() - 30);
+  // The last one keeps scrolling.
+  const int last = frame_->Headlines->width + frame_->TickerPanel->Width();
+  for (int i = 0; i < 2 * last; ++i) frame_->Timer2Timer(frame_->Timer2);
+  EXPECT_STREQ(frame_->Headlines->text, "second");
+}

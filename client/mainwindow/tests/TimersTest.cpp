@@ -150,3 +150,23 @@ TEST_F(Timers, TheHeartbeatGoesWhenDueAndOnEveryFiftySeventhTick) {
   Tick();  // 57
   ASSERT_TRUE(PumpUntil([&] { return heartbeats() == 1; }, 2000));
 }
+
+TEST_F(Timers, TheConnectCommandDisconnectsAndConnectsAgain) {
+  ASSERT_TRUE(PumpUntil([&] { return real_.LoggedIn(); }));
+  auto &boxes = platform::HeadlessMessageBoxes();
+  boxes.Clear();
+  boxes.QueueAnswer(IDYES);
+  frame_->C1Click(frame_->C1);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "断开与服务器的连接？  ");
+  EXPECT_EQ(frame_->GetNetClientState(), 0);
+  EXPECT_EQ(frame_->ReconnectCounter, -1);
+  EXPECT_EQ(frame_->LampPanel->Hint, "未联机");
+  // No client: the login window in re-login mode, then the real-time login.
+  LoginDriver login(1);
+  frame_->C1Click(frame_->C1);
+  EXPECT_TRUE(login.flagsWhileShown);
+  EXPECT_EQ(frame_->GetNetClientState(), 3);
+  EXPECT_EQ(frame_->ReconnectCounter, 12);
+  ASSERT_TRUE(PumpUntil([&] { return real_.LoggedIn(); }));
+}
