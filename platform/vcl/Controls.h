@@ -248,8 +248,11 @@ class TWinControl : public TControl {
   TControl *MouseTarget(TMessage &message, POINT &p);
 };
 
-// The form that holds a control, or null.
+// The top-level form that holds a control (a top-level form itself), or null.
 TCustomForm *GetParentForm(const TControl *control);
+// The nearest form that holds a control, a child form included; for a form
+// the one it sits in. Focus and ActiveControl are kept there.
+TCustomForm *HoldingForm(const TControl *control);
 
 // A window control that paints itself on its Canvas in Paint.
 class TCustomControl : public TWinControl {

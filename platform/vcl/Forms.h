@@ -63,7 +63,14 @@ class TCustomForm : public TWinControl {
 
   TCanvas *Canvas() { return &canvas_; }
   void SetVisible(bool visible) override;
-  bool Showing() const override { return Visible(); }
+  bool Showing() const override;
+
+  // A form with a Parent, or one whose CreateParams asks for WS_CHILD, is a
+  // child window: no frame or owner, shown without activation, its focus
+  // bookkept here and reported to the form it sits in.
+  bool IsChildForm() const;
+  void SetParent(TWinControl *parent) override;
+  void WndProc(TMessage &message) override;
 
   // Runs OnCreate once; CreateForm calls it, else the first show does.
   void DoCreate();

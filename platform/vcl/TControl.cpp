@@ -29,6 +29,12 @@ TCustomForm *GetParentForm(const TControl *control) {
   return dynamic_cast<TCustomForm *>(const_cast<TControl *>(c));
 }
 
+TCustomForm *HoldingForm(const TControl *control) {
+  for (const TControl *c = control ? control->Parent() : nullptr; c; c = c->Parent())
+    if (auto *form = dynamic_cast<TCustomForm *>(const_cast<TControl *>(c))) return form;
+  return nullptr;
+}
+
 TControl::TControl(TComponent *AOwner) : TComponent(AOwner) {
   font_.OnChange = [this](TObject *) {
     parentFont_ = false;

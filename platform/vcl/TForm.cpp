@@ -57,6 +57,15 @@ void TCustomForm::CreateParams(TCreateParams &params) {
   }
   if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
   if (!Enabled()) params.Style |= WS_DISABLED;
+  if (Parent()) {
+    // Inside the parent's client area: no frame, no owner.
+    params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    if (Visible()) params.Style |= WS_VISIBLE;
+    if (!Enabled()) params.Style |= WS_DISABLED;
+    params.ExStyle = 0;
+    params.WndParent = Parent()->Handle();
+    return;
+  }
   // Secondary forms are owned by the main form, so they stay above it.
   params.WndParent = nullptr;
   if (Application && Application->MainForm && Application->MainForm != this &&
@@ -99,18 +108,50 @@ void TCustomForm::SetWindowState(TWindowState v) {
     ShowWindow(handle_, v == wsMinimized ? SW_MINIMIZE : v == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
+bool TCustomForm::IsChildForm() const {
+  return Parent() || (handle_ && (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD));
+}
+
+bool TCustomForm::Showing() const {
+  if (Parent()) return TControl::Showing();
+  if (handle_ && IsChildForm()) return Visible() && IsWindowVisible(handle_);
+  return Visible();
+}
+
+void TCustomForm::SetParent(TWinControl *parent) {
+  // A top-level window does not become a child in place: made anew inside.
+  if (!Parent() && parent && handle_) DestroyHandle();
+  TWinControl::SetParent(parent);
+}
+
 void TCustomForm::SetActiveControl(TWinControl *control) {
-  if (control && GetParentForm(control) != this) return;
+  if (control) {
+    TCustomForm *holder = HoldingForm(control);
+    if (!holder) return;
+    if (holder != this) {
+      // Inside a child form: that form keeps the control, this one the
+      // child form it sits in.
+      TCustomForm *inner = holder;
+      while (inner && HoldingForm(inner) != this) inner = HoldingForm(inner);
+      if (!inner) return;
+      holder->SetActiveControl(control);
+      if (activeControl_ != inner) activeControl_ = inner;
+      return;
+    }
+  }
   activeControl_ = control;
   if (control && Visible() && control->CanFocus() && !control->Focused()) control->SetFocus();
 }
 
 void TCustomForm::ControlFocused(TWinControl *control) {
-  if (control == this || control == activeControl_) return;
-  TWinControl *old = activeControl_;
-  activeControl_ = control;
-  if (old) old->DoExit();
-  if (activeControl_ == control) control->DoEnter();
+  if (control != this && control != activeControl_) {
+    TWinControl *old = activeControl_;
+    activeControl_ = control;
+    if (old) old->DoExit();
+    if (activeControl_ == control) control->DoEnter();
+  }
+  // The form this one sits in sees the child form as its focused control.
+  if (TCustomForm *outer = HoldingForm(this)) outer->ControlFocused(this);
 }
 
 void TCustomForm::ControlRemoved(TWinControl *control) {
@@ -122,7 +163,7 @@ void TCustomForm::ControlRemoved(TWinControl *control) {
 }
 
 void TCustomForm::PlaceOnShow() {
-  if (placed_) return;
+  if (placed_ || IsChildForm()) return;
   placed_ = true;
   RECT area{0, 0, Screen ? Screen->Width() : 1920, Screen ? Screen->Height() : 1080};
   if ((Position == poMainFormCenter || Position == poOwnerFormCenter) && Application && Application->MainForm &&
@@ -142,6 +183,11 @@ void TCustomForm::SetVisible(bool visible) {
     PlaceOnShow();
     TControl::SetVisible(true);
     if (OnShow) OnShow(this);
+    if (IsChildForm()) {
+      // Shown in place: the top-level form stays active and keeps its focus.
+      if (handle_) ShowWindow(handle_, SW_SHOWNA);
+      return;
+    }
     const int show = windowState_ == wsMinimized ? SW_SHOWMINIMIZED
                      : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED
                                                    : SW_SHOW;
@@ -155,6 +201,7 @@ void TCustomForm::SetVisible(bool visible) {
       SelectNext(nullptr, true, true);
   } else {
     TControl::SetVisible(false);
+    if (TCustomForm *outer = HoldingForm(this)) outer->ControlRemoved(this);
     if (handle_) ShowWindow(handle_, SW_HIDE);
     if (OnHide) OnHide(this);
   }
@@ -162,7 +209,8 @@ void TCustomForm::SetVisible(bool visible) {
 
 void TCustomForm::Show() {
   SetVisible(true);
-  if (handle_) SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (handle_)
+    SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (IsChildForm() ? SWP_NOACTIVATE : 0));
 }
 
 bool TCustomForm::CloseQuery() {
@@ -319,6 +367,20 @@ void TCustomForm::Dispatch(TMessage &message) {
     default: break;
   }
   TWinControl::Dispatch(message);
+}
+
+void TCustomForm::WndProc(TMessage &message) {
+  if (message.Msg == WM_SETFOCUS && IsChildForm()) {
+    // A child form takes no focus of its own while it has a control for it.
+    ControlFocused(this);
+    if (activeControl_ && activeControl_ != this && activeControl_->CanFocus()) {
+      ::SetFocus(activeControl_->Handle());
+      return;
+    }
+    DefaultHandler(message);
+    return;
+  }
+  TWinControl::WndProc(message);
 }
 
 void TCustomForm::PaintWindow(HDC dc) {

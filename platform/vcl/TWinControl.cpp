@@ -60,7 +60,7 @@ TWinControl::~TWinControl() {
   // Freed while it is the form's active control: the form forgets it now,
   // while this is still a window control (by the time the parent removes
   // the child, the control is a plain TControl).
-  if (TCustomForm *form = GetParentForm(this); form && form != this) form->ControlRemoved(this);
+  if (TCustomForm *form = HoldingForm(this)) form->ControlRemoved(this);
   // Children go first, each taking its own window with it.
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
@@ -151,7 +151,7 @@ void TWinControl::InsertControl(TControl *c) {
 
 void TWinControl::RemoveControl(TControl *c) {
   if (auto *w = dynamic_cast<TWinControl *>(c)) {
-    if (TCustomForm *form = GetParentForm(this)) form->ControlRemoved(w);
+    if (TCustomForm *form = HoldingForm(w)) form->ControlRemoved(w);
     w->DestroyHandle();
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
   }
@@ -261,7 +261,7 @@ void TWinControl::SetVisible(bool visible) {
   if (visible == Visible()) return;
   TControl::SetVisible(visible);
   if (!visible && handle_) {
-    if (TCustomForm *form = GetParentForm(this); form && form != this) form->ControlRemoved(this);
+    if (TCustomForm *form = HoldingForm(this)) form->ControlRemoved(this);
   }
   if (handle_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
   else if (visible && Parent() && Parent()->handle_) CreateHandle();
@@ -343,7 +343,7 @@ void TWinControl::SelectNext(TWinControl *current, bool forward, bool checkTabSt
 
 void TWinControl::SetFocus() {
   if (TCustomForm *form = GetParentForm(this); form && form != this && !form->Visible()) {
-    form->SetActiveControl(this);  // takes the focus when the form shows
+    if (TCustomForm *holder = HoldingForm(this)) holder->SetActiveControl(this);  // focused when the form shows
     return;
   }
   if (HWND h = Handle()) ::SetFocus(h);
@@ -503,7 +503,14 @@ void TWinControl::Dispatch(TMessage &message) {
       for (TControl *c : controls_) c->ParentColorChanged();
       break;
     case WM_SETFOCUS:
-      if (TCustomForm *form = GetParentForm(this)) form->ControlFocused(this);
+      // A control on its way out (the focus handed back while its children
+      // go) is no form's focused control again.
+      if (Destroying()) {
+      } else if (auto *self = dynamic_cast<TCustomForm *>(this)) {
+        self->ControlFocused(this);
+      } else if (TCustomForm *form = HoldingForm(this)) {
+        form->ControlFocused(this);
+      }
       DefaultHandler(message);
       return;
     case WM_COMMAND:

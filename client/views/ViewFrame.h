@@ -1,0 +1,36 @@
+// What the panes and views ask of the main window. The main window
+// implements it and installs itself with SetViewFrame; without one the
+// requests are dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "marketdata/StockKeys.h"
+#include "platform/win/WinTypes.h"
+
+class CViewFrame {
+ public:
+  virtual ~CViewFrame() = default;
+  // Where message 2626 goes.
+  virtual HWND FrameWindow() = 0;
+  // Enables or disables one group of the main window's buttons and items:
+  // 0 line tool and analysis menu, 2 period buttons, 3 block menu.
+  virtual void UpdatePeriodButtons(bool enable, int group) = 0;
+  // The drawing-tool menu item ("画线工具      Alt+F12").
+  virtual void SetDrawingToolItemVisible(bool visible) = 0;
+  // The line tool box: hidden unless the active view is a K-line chart and
+  // the main window's line button is down.
+  virtual void AdaptLineToolBox(bool klineView) = 0;
+  virtual void SetOrderContract(const STKPTR &instrument, int how) = 0;
+  // The three view buttons (quote list, intraday, tick) up.
+  virtual void ReleaseViewButtons() = 0;
+  // The menu item of a period code (1 to 14) unchecked, its button up.
+  virtual void ReleasePeriodButton(int periodCode) = 0;
+  virtual void NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) = 0;
+  // The two flags of the keyboard hook while a modal dialog is open.
+  virtual void SetHotKeysSuspended(bool suspended) = 0;
+  virtual void SetDialogShowing(bool showing) = 0;
+};
+
+void SetViewFrame(CViewFrame *frame);
+CViewFrame *ViewFrame();
