@@ -5,7 +5,6 @@
 #include "platform/win/Path.h"
 #include "platform/win/WinMessageBox.h"
 #include "views/PageIndex.h"
-#include "views/RecordContext.h"
 
 namespace {
 
@@ -37,15 +36,15 @@ bool WriteLastPage(const std::string &path) {
   return platform::WriteFileAtomic(platform::HostPath(LastPageFile()), bytes);
 }
 
-PageSession::PageSession(PageHost &host, int mode, const std::string &path)
-    : host_(host), mode_(mode), path_(mode == kPageDefault ? "Default" : path) {}
+PageSession::PageSession(PageHost &host, int mode, const std::string &path, RecordContext &context)
+    : host_(host), context_(context), mode_(mode), path_(mode == kPageDefault ? "Default" : path) {}
 
 void PageSession::Create() {
   if (mode_ == kPageEmptyPane) {
     auto node = std::make_unique<PaneNode>();
     node->side = 1;
     node->ratio = 1.0f;
-    node->pane = std::make_unique<PaneRecords>(DefaultRecordContext());
+    node->pane = std::make_unique<PaneRecords>(context_);
     node->pane->attr.kind = kViewEmpty;
     host_.ShowPaneTree(std::move(node));
     return;
@@ -64,9 +63,9 @@ void PageSession::LoadPage(const std::string &path) {
   std::unique_ptr<PaneNode> tree;
   // A damaged page is kept as it is: it may be a shipped one, or one that a
   // newer version wrote.
-  if (ReadPageFile(path, DefaultRecordContext(), tree) != PageRead::kOk) {
+  if (ReadPageFile(path, context_, tree) != PageRead::kOk) {
     path_ = "Default";
-    tree = DefaultPageTree(DefaultRecordContext());
+    tree = DefaultPageTree(context_);
   }
   host_.ShowPaneTree(std::move(tree));
 }
@@ -99,7 +98,7 @@ void PageSession::SaveInPlace() {
   if (platform::ReadWholeFile(host, old) && old.size() >= 8 + sizeof name) old.copy(name, sizeof name, 8);
   // Replaced whole: no tail of a longer page stays, and a save cut short
   // leaves the old page.
-  platform::WriteFileAtomic(host, PageFileBytes(name, PageBody(*tree, DefaultRecordContext())));
+  platform::WriteFileAtomic(host, PageFileBytes(name, PageBody(*tree, context_)));
 }
 
 void PageSession::SaveAsNew() {
@@ -117,7 +116,7 @@ void PageSession::SaveAsNew() {
   const std::string path = UserPagePath(number);
   // The file first: a page that could not be written is listed nowhere.
   if (!tree ||
-      !platform::WriteFileAtomic(platform::HostPath(path), PageFileBytes(chosen.name, PageBody(*tree, DefaultRecordContext())))) {
+      !platform::WriteFileAtomic(platform::HostPath(path), PageFileBytes(chosen.name, PageBody(*tree, context_)))) {
     ShowBox("无法创建页面文件，页面没有保存。  ", "错误", MB_ICONHAND);
     return;
   }

@@ -39,7 +39,8 @@ constexpr const char *kDefaultPageFile = "..\\CFG\\Default.ppg";
 class PageSession {
  public:
   // Mode 2 starts with the path "Default", the others with the given one.
-  PageSession(PageHost &host, int mode, const std::string &path);
+  // `context` turns names and texts of the records into this run's ids.
+  PageSession(PageHost &host, int mode, const std::string &path, RecordContext &context = DefaultRecordContext());
 
   int Mode() const { return mode_; }
   const std::string &Path() const { return path_; }
@@ -59,6 +60,7 @@ class PageSession {
   void SaveAsNew();
 
   PageHost &host_;
+  RecordContext &context_;
   int mode_;
   std::string path_;
 };
