@@ -166,3 +166,27 @@ TEST(PageFileTest, DamagedFilesAreInvalid) {
   EXPECT_EQ(top->side, 0);
   EXPECT_EQ(top->first, nullptr);
 }
+
+// A page saved, opened and saved again is written the same the second time,
+// whatever version it came from. (The first save may differ from the second:
+// ids an old record kept without names do not survive a save.)
+TEST(PageFileTest, AWrittenPageReadsBackToTheSameBytes) {
+  for (int version : pagegen::PageVersions()) {
+    for (int16_t kind : {kViewIntraday, kViewQuoteList, kViewNews}) {
+      SCOPED_TRACE(testing::Message() << version << " " << kind);
+      FakeContext context = recordgen::Context();
+      const std::string leaf = pagegen::NodeRecord(0, 0, 1, 1, 1.0f) + pagegen::LeafRecords(version, kind);
+      std::unique_ptr<PaneNode> top;
+      ASSERT_EQ(ReadPageBytes(pagegen::Head(version, "a", leaf.size()) + leaf, context, top), PageRead::kOk);
+      char name[64] = "a";
+      std::string written = PageFileBytes(name, PageBody(*top, context));
+      std::unique_ptr<PaneNode> again;
+      ASSERT_EQ(ReadPageBytes(written, context, again), PageRead::kOk);
+      written = PageFileBytes(name, PageBody(*again, context));
+      ASSERT_EQ(ReadPageBytes(written, context, again), PageRead::kOk);
+      const std::string second = PageFileBytes(name, PageBody(*again, context));
+      ASSERT_EQ(second.size(), written.size());
+      for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], second[i]) << "byte " << i;
+    }
+  }
+}
