@@ -26,13 +26,14 @@ bool Exists(const std::string &path) {
 std::string ReadLastPage() {
   std::string bytes;
   if (!platform::ReadWholeFile(platform::HostPath(LastPageFile()), bytes) || bytes.size() < kLastPageSize) return "";
-  return FieldText(bytes.data(), kLastPageSize - 1);
+  const std::string path = FieldText(bytes.data(), kLastPageSize);
+  // A path that fills the field without its zero was cut: it names no page.
+  return path.size() < kLastPageSize ? path : "";
 }
 
 bool WriteLastPage(const std::string &path) {
   std::string bytes(kLastPageSize, '\0');
-  bytes.replace(0, path.size() < kLastPageSize ? path.size() : kLastPageSize - 1, path);
-  bytes.resize(kLastPageSize);
+  path.copy(bytes.data(), kLastPageSize - 1);
   return platform::WriteFileAtomic(platform::HostPath(LastPageFile()), bytes);
 }
 
