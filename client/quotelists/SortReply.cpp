@@ -124,8 +124,9 @@ double TaxRate(const STKINFO &entry) {
 }
 
 // The key of one member's whole record; false leaves the empty key.
-bool RecordKey(const Member &m, int column, const uint8_t *r, const double header[2], double &out) {
-  const int32_t a = I32(r + 4), b = I32(r + 8);
+bool RecordKey(const Member &m, int column, const uint8_t *r, size_t length, const double header[2], double &out) {
+  // An 8-byte record holds one value after its key.
+  const int32_t a = I32(r + 4), b = length >= 12 ? I32(r + 8) : 0;
   const double d = m.d;
   switch (column) {
     case 2: case 3: case 4: case 5: case 6: case 25: case 26: case 27: case 45: case 60:
@@ -275,7 +276,7 @@ void ComputeSortReplyKeys(const uint8_t *data, size_t size, int column, const Qu
     if (!m.entry || !m.market) continue;
     m.d = m.entry->priceScale;
     double key;
-    if (RecordKey(m, asked, r, header, key) && std::isfinite(key)) keys[i] = key;
+    if (RecordKey(m, asked, r, record, header, key) && std::isfinite(key)) keys[i] = key;
   }
 }
 
