@@ -173,7 +173,7 @@ TEST_F(LocalSortTest, KeysOrderRowsBothWays) {
       }
       for (int i = 0; i < count; ++i) {
         if (rows.Keys()[i] != EmptySortKey(direction)) {
-          EXPECT_EQ(rows.Rows()[i].position, rows.Keys()[i] * 2);
+          EXPECT_EQ(+rows.Rows()[i].position, rows.Keys()[i] * 2);
         }
       }
     }

@@ -191,9 +191,9 @@ TEST_F(SortReplyTest, RecordsStoreWhatTheyCarry) {
   QuoteRowBuffer rows;
   ASSERT_EQ(ReceiveSortReply(8, 3, 3, &block_, 21, 1, rows), SortReplyResult::Applied);
   const STKREAL *sse = MarketDataList[kSse]->realData;
-  EXPECT_FLOAT_EQ(sse[1].fastChange, 10.0f);
-  EXPECT_FLOAT_EQ(sse[3].fastChange, -10.0f);
-  EXPECT_EQ(sse[2].fastChange, 0.0f);
+  EXPECT_FLOAT_EQ(+sse[1].fastChange, 10.0f);
+  EXPECT_FLOAT_EQ(+sse[3].fastChange, -10.0f);
+  EXPECT_EQ(+sse[2].fastChange, 0.0f);
   uint8_t raw[254];
   std::memcpy(raw, &sse[1], sizeof raw);
   float at74;
@@ -221,7 +221,7 @@ TEST_F(SortReplyTest, RecordsStoreWhatTheyCarry) {
     EXPECT_EQ(+call.last, w.wantLast) << w.column;
     EXPECT_EQ(+call.preSettle, w.wantSettle) << w.column;
   }
-  EXPECT_EQ(OptionsDataCenter::Get()->FindOptionsData(Key(kBnd, 2))->delta, 0.625);
+  EXPECT_EQ(+OptionsDataCenter::Get()->FindOptionsData(Key(kBnd, 2))->delta, 0.625);
 
   // A record that names another instrument writes nothing into the member's.
   STKREAL &put = MarketDataList[kBnd]->realData[3];
