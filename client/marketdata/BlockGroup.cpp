@@ -2,14 +2,17 @@
 
 #include "marketdata/BlockFiles.h"
 #include "marketdata/BlockTables.h"
+#include "marketdata/RankBlockLookup.h"
 #include "marketdata/UserMarket.h"
 
 TBlockGroup::TBlockGroup() {
   GetUserMarketMgr()->Load("..\\cfg\\usrmkt.dat");
   ReloadBlocks();
+  BindRankBlockLookup(true);
 }
 
 TBlockGroup::~TBlockGroup() {
+  BindRankBlockLookup(false);
   ClearBlockTables(true);
   ReleaseUserMarketMgr();
 }

@@ -120,6 +120,9 @@ BLOCK *FindClassBlock(int marketIndex, int classIndex);
 int GetClassBlockId(uint16_t marketId, const char *className);
 BLOCKTYPE *FindUserBlockType();
 BLOCKTYPE *FindSystemBlockType(uint8_t typeId);
+// The category of the block type file whose sectors are a market's: the
+// first whose sectors with members begin with that market; null when none.
+BLOCKTYPE *FindMarketBlockType(int marketIndex);
 // The last system category, made when there is none (null when the table is full).
 BLOCKTYPE *GetSystemCategory();
 
