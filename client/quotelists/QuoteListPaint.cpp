@@ -13,9 +13,9 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinProfile.h"
-#include "quotelists/QuoteCellText.h"
 #include "quotelists/QuoteChangeTick.h"
 #include "views/QuoteColumns.h"
+#include "views/TChildView.h"
 
 namespace {
 
@@ -528,7 +528,7 @@ void DrawQuoteHeaderCell(const QuoteListView &view, const RECT &rect, int col) {
 
   SetTextColor(dc, Color(color));
   const int align = (id == 0 || id == 1 || id == 9) && LeftAligned(id) ? kAlignLeft : kAlignRight;
-  PaintCellText(dc, rect, text, align, kAlignMiddle);
+  TChildView::DrawCellText(dc, rect, text, align, kAlignMiddle);
   if (oldFont) SelectObject(dc, oldFont);
   GridLines(view, rect);
 }
@@ -562,11 +562,11 @@ void DrawQuoteCell(const QuoteListView &view, int col, int row, const RECT &rect
     HFONT font = FontOf(view, look.font);
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     if (look.pair) {
-      PaintPairCellText(dc, rect, Color(look.color), Color(look.secondColor), Color(47), look.text, look.second,
-                        look.align, kAlignMiddle);
+      TChildView::DrawPairCellText(dc, rect, Color(look.color), Color(look.secondColor), look.text, look.second,
+                                   look.align, kAlignMiddle);
     } else {
       SetTextColor(dc, Color(look.color));
-      PaintCellText(dc, rect, look.text, look.align, kAlignMiddle);
+      TChildView::DrawCellText(dc, rect, look.text, look.align, kAlignMiddle);
     }
     if (oldFont) SelectObject(dc, oldFont);
   }

@@ -9,6 +9,11 @@
 
 #include "platform/win/WinGdi.h"
 
+// Cell text alignment as the view base's cell texts take it: horizontal 1
+// left, 0 centred, 2 right; vertical 1 top, 0 centred, 2 bottom.
+enum : int { kAlignCentre = 0, kAlignLeft = 1, kAlignRight = 2 };
+enum : int { kAlignMiddle = 0, kAlignTop = 1, kAlignBottom = 2 };
+
 // What painting needs of one row record.
 struct QuotePaintRow {
   uint16_t market = 0;  // market index; 256 and above name no market
