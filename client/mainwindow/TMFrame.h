@@ -103,6 +103,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void ApplyWindowPosition();
   // The connection lamp's next step by the real-time client's congestion.
   void UpdateLamp(bool congested);
+  // Timer1's trading steps (TMFrameTrading.cpp): true when it locked.
+  bool IdleLockStep();
+  void FocusKeeperStep();
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;
