@@ -80,23 +80,33 @@ void ParseHotKeyText(HotKeyEntry &entry, char *text) {
   uint32_t flags = 0;
   char key[sizeof(entry.keyText)] = {};
   size_t keyLength = 0;
+  // A combined Enter form, "+ENTER" and a named key each end the scan.
   for (size_t i = 0; text[i];) {
     const char *at = text + i;
     size_t n = 0;
-    for (const Prefix &prefix : kPrefixes) {
-      if ((n = StartsWith(at, prefix.text)) != 0) {
-        flags |= prefix.flags;
+    const Prefix *prefix = nullptr;
+    for (const Prefix &p : kPrefixes) {
+      if ((n = StartsWith(at, p.text)) != 0) {
+        prefix = &p;
         break;
       }
     }
-    if (n == 0) {
-      if (const NamedKey *named = NamedKeyAt(at, &n)) flags |= named->flag;
+    if (prefix) {
+      if (prefix->flags == kHotKeyEnter) {
+        if (flags != 0 || keyLength > 0) flags |= kHotKeyEnter;
+        break;
+      }
+      flags |= prefix->flags;
+      if (prefix->flags & kHotKeyEnter) break;
+      i += n;
+      continue;
     }
-    if (n == 0) {
-      if (keyLength < sizeof(key) - 1) key[keyLength++] = *at;
-      n = 1;
+    if (const NamedKey *named = NamedKeyAt(at, &n)) {
+      flags |= named->flag;
+      break;
     }
-    i += n;
+    if (keyLength < sizeof(key) - 1) key[keyLength++] = *at;
+    ++i;
   }
 
   if (flags & kHotKeyNamedKeys) {
@@ -113,21 +123,36 @@ void ParseHotKeyText(HotKeyEntry &entry, char *text) {
   std::memcpy(entry.keyText, key, keyLength);
 }
 
-void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size) {
+namespace {
+
+void FormatHotKey(const HotKeyEntry &entry, char *buffer, size_t size, bool withEnter) {
   if (!buffer || size == 0) return;
   std::string out;
   if (entry.flags & kHotKeyCtrl) Append(out, "CTRL+");
   if (entry.flags & kHotKeyAlt) Append(out, "ALT+");
   if (entry.flags & kHotKeyShift) Append(out, "SHIFT+");
   size_t keyLength = strnlen(entry.keyText, sizeof(entry.keyText));
-  if (entry.flags & kHotKeyNamedKeys) {
-    for (const NamedKey &key : kNamedKeys)
-      if (entry.flags & key.flag) Append(out, key.text);
-  } else {
-    out.append(entry.keyText, keyLength);
+  bool named = false;
+  for (const NamedKey &key : kNamedKeys) {
+    if (entry.flags & key.flag) {
+      Append(out, key.text);
+      named = true;
+      break;
+    }
   }
-  if (entry.flags & kHotKeyEnter) Append(out, keyLength > 0 ? "+ENTER" : "ENTER");
+  if (!named) {
+    out.append(entry.keyText, keyLength);
+    if (withEnter && (entry.flags & kHotKeyEnter)) Append(out, keyLength > 0 ? "+ENTER" : "ENTER");
+  }
   size_t n = out.size() < size ? out.size() : size - 1;
   std::memcpy(buffer, out.data(), n);
   buffer[n] = '\0';
+}
+
+}  // namespace
+
+void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size) { FormatHotKey(entry, buffer, size, true); }
+
+void HotKeyToMenuText(const HotKeyEntry &entry, char *buffer, size_t size) {
+  FormatHotKey(entry, buffer, size, false);
 }

@@ -16,3 +16,7 @@ void ParseHotKeyText(HotKeyEntry &entry, char *text);
 
 // The inverse of ParseHotKeyText, cut to fit `size` bytes and terminated.
 void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size);
+
+// The form shown after a menu item's caption: the same without "+ENTER",
+// so the typed code "61+ENTER" shows as "61".
+void HotKeyToMenuText(const HotKeyEntry &entry, char *buffer, size_t size);

@@ -56,6 +56,27 @@ TEST_F(HotKeysTest, BuiltInKeysFindTheirCommands) {
   EXPECT_EQ(HotKeyTable[kHotKeyCommandCount].commandId, 0);
 }
 
+TEST_F(HotKeysTest, EachCommandHasItsDisplayRow) {
+  LoadHotKeys();
+  // The command of each display row, rows 0 to 82.
+  constexpr int kCommandOfRow[kHotKeyCommandCount] = {
+      1,  82, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+      21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+      42, 43, 74, 44, 45, 46, 47, 83, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60,
+      61, 75, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 77, 78, 79, 80, 81, 76,
+  };
+  for (int row = 0; row < kHotKeyCommandCount; ++row) {
+    SCOPED_TRACE(row);
+    const HotKeyEntry &entry = HotKeyTable[kCommandOfRow[row] - 1];
+    EXPECT_EQ(entry.commandId, kCommandOfRow[row]);
+    EXPECT_EQ(entry.displayRow, row);
+  }
+  EXPECT_STREQ(HotKeyTable[82 - 1].commandName, "分时图");
+  EXPECT_STREQ(HotKeyTable[74 - 1].commandName, "反向周期循环");
+  EXPECT_STREQ(HotKeyTable[49 - 1].commandName, "");
+  EXPECT_EQ(HotKeyTable[49 - 1].flags, 0u);
+}
+
 TEST_F(HotKeysTest, TheUsersFileReplacesKeysAndTheLowestRowWins) {
   WriteHotKeys("h10=CTRL+D\r\nh62=UP\r\nh1=F8\r\nh59=\r\n");
   LoadHotKeys();

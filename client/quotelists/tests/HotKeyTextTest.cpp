@@ -49,6 +49,21 @@ TEST(ParseHotKeyText, ReadsModifiersNamedKeysAndTypedSequences) {
       {"Ctrl + 中 P\t", kHotKeyCtrl, "P", "CTRL+P"},  // blanks and double-byte characters go
       {"a`'*,./;=[\\]?!", 0, "A", "A`'*,./;=[\\]"},
       {"12345678901234567890+ENTER", kHotKeyEnter, "123456789012345", "12345678901234567890+ENTER"},
+      {"ctrl + p", kHotKeyCtrl, "P", "CTRL+P"},
+      {"61", 0, "6", "61"},  // without Enter a single key
+      {"CTRL+", 0, "", "CTRL+"},
+      {"+ENTER", 0, "", "+ENTER"},  // Enter after nothing
+      {"ENTER", 0, "E", "ENTER"},   // not a token without its "+"
+      {"ESC", 0, "E", "ESC"},
+      {"X+F5", F(5), "", "X+F5"},
+      {"PAGEUP", kHotKeyPageUp, "", "PAGEUP"},  // not "PAGE" and UP
+      {"F1", F(1), "", "F1"},
+      // A named key, "+ENTER" and a combined Enter form each end the text.
+      {"F5+CTRL+P", F(5), "", "F5+CTRL+P"},
+      {"+ENTER5", 0, "", "+ENTER5"},
+      {"7+ENTER8", kHotKeyEnter, "7", "7+ENTER8"},
+      {"CTRL+ENTERX", 0, "", "CTRL+ENTERX"},
+      {"ALT+F4+ENTER", kHotKeyAlt | F(4), "", "ALT+F4+ENTER"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -87,4 +102,30 @@ TEST(HotKeyToText, WritesTheFormParseReadsBack) {
   unterminated.flags = kHotKeyEnter;
   EXPECT_EQ(Text(unterminated), std::string(16, 'X') + "+ENTER");
   EXPECT_EQ(Text(Parse("CTRL+SHIFT+F8"), 6), "CTRL+");  // cut to the buffer
+}
+
+TEST(HotKeyToMenuText, DropsTheEnterOfATypedCode) {
+  struct Case {
+    const char *text;
+    const char *menu;
+  } cases[] = {
+      {"61+ENTER", "61"},  {"CTRL+P", "CTRL+P"},       {"SHIFT+CTRL+S", "CTRL+SHIFT+S"},
+      {"F10", "F10"},      {"ALT+F12", "ALT+F12"},     {"/", "/"},
+      {"", ""},            {"12345678901234567890+ENTER", "123456789012345"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    HotKeyEntry entry = Parse(c.text);
+    char buffer[256];
+    HotKeyToMenuText(entry, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, c.menu);
+  }
+  HotKeyEntry both{};
+  both.flags = F(5) | kHotKeyEnter;  // never made by the parser: the named key alone
+  char buffer[8];
+  HotKeyToMenuText(both, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "F5");
+  EXPECT_EQ(Text(both), "F5");
+  HotKeyToMenuText(Parse("CTRL+SHIFT+F8"), buffer, 6);
+  EXPECT_STREQ(buffer, "CTRL+");
 }
