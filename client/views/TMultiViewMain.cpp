@@ -1,5 +1,7 @@
 #include "views/TMultiViewMain.h"
 
+#include <cstring>
+
 #include "controls/Skin.h"
 #include "foundation/ThemeSettings.h"
 #include "platform/win/WinGdi.h"
@@ -14,6 +16,9 @@
 #include "views/ViewMessages.h"
 
 const char kPaneTooSmallToSplit[] = "已有窗口太小，无法切分。  ";
+
+// As deep as a page file may be.
+constexpr int kMaxPaneTreeDepth = 32;
 
 namespace {
 
@@ -104,6 +109,58 @@ void TMultiViewMain::FreePaneTree(MVNODE *node) {
   FreePaneTree(first);
   FreePaneTree(second);
   delete node;
+}
+
+// --- the page's tree as plain records -------------------------------------
+
+static_assert(sizeof(VIEW_ATTR_15) == kPaneAttrBytes && sizeof(MVCDATA_16) == kPaneDataBytes);
+
+std::unique_ptr<PaneImageNode> TMultiViewMain::ImageOf(const MVNODE *node) const {
+  auto image = std::make_unique<PaneImageNode>();
+  image->side = node->side;
+  image->ratio = node->ratio;
+  if (TMultiViewChild *pane = node->pane) {
+    image->hasPane = true;
+    std::memcpy(image->attr, &pane->Attr, kPaneAttrBytes);
+    if (pane->Data) std::memcpy(image->data, pane->Data, kPaneDataBytes);
+    return image;
+  }
+  if (node->first) image->first = ImageOf(node->first);
+  if (node->second) image->second = ImageOf(node->second);
+  return image;
+}
+
+std::unique_ptr<PaneImageNode> TMultiViewMain::CollectPaneImages() {
+  return root_->first && PaneCount() > 0 ? ImageOf(root_->first) : nullptr;
+}
+
+MVNODE *TMultiViewMain::BuildNode(const PaneImageNode &image, MVNODE *parent, int depth) {
+  auto *node = new MVNODE;
+  node->parent = parent;
+  node->side = image.side;
+  node->ratio = image.ratio;
+  // A node without children is a leaf even without records: an empty pane.
+  if (image.hasPane || depth <= 0 || (!image.first && !image.second)) {
+    VIEW_ATTR_15 attr{};
+    std::memcpy(&attr, image.attr, kPaneAttrBytes);
+    auto *data = new MVCDATA_16;
+    std::memcpy(data, image.data, kPaneDataBytes);
+    node->pane = CreateView(this, attr, data, nullptr, node);
+    return node;
+  }
+  if (image.first) node->first = BuildNode(*image.first, node, depth - 1);
+  if (image.second) node->second = BuildNode(*image.second, node, depth - 1);
+  return node;
+}
+
+void TMultiViewMain::ShowPaneImages(std::unique_ptr<PaneImageNode> top) {
+  FreePaneTree(root_->first);
+  root_->first = nullptr;
+  active_ = zoomed_ = nullptr;
+  if (top) root_->first = BuildNode(*top, root_, kMaxPaneTreeDepth);
+  RelayoutPanes();
+  if (PaneCount() > 0) PaneAt(0)->Activate();
+  Invalidate();
 }
 
 // --- layout -----------------------------------------------------------------

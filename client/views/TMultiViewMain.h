@@ -7,10 +7,11 @@
 
 #include "platform/vcl/vcl.h"
 #include "views/PageLayout.h"
+#include "views/PaneImage.h"
 #include "views/ViewPage.h"
 #include "views/ViewRecordsPlaceholder.h"
 
-class TMultiViewMain : public TForm, public CViewPage, private LayoutSink {
+class TMultiViewMain : public TForm, public CViewPage, public PaneImageSource, private LayoutSink {
  public:
   TMultiViewMain(TWinControl *mainWindow, int mode, const std::string &path);
   ~TMultiViewMain() override;
@@ -22,6 +23,10 @@ class TMultiViewMain : public TForm, public CViewPage, private LayoutSink {
   void ClosePane(TMultiViewChild *pane);
   void ZoomPane(TMultiViewChild *pane, bool zoom);
   void RelayoutPanes();
+
+  // The panes with their records, for the page files (MultiViewPageHost).
+  std::unique_ptr<PaneImageNode> CollectPaneImages() override;
+  void ShowPaneImages(std::unique_ptr<PaneImageNode> top) override;
 
   MVNODE *Root() const { return root_; }
   TMultiViewChild *ActivePane() const { return active_; }
@@ -59,6 +64,8 @@ class TMultiViewMain : public TForm, public CViewPage, private LayoutSink {
   void FreePaneTree(MVNODE *node);
   void FreePane(TMultiViewChild *pane);
   RECT FrameRect(const MVNODE *node) const;
+  std::unique_ptr<PaneImageNode> ImageOf(const MVNODE *node) const;
+  MVNODE *BuildNode(const PaneImageNode &image, MVNODE *parent, int depth);
 
   MVNODE *root_ = nullptr;
   bool dragging_ = false;

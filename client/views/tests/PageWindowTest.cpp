@@ -281,3 +281,46 @@ TEST_F(PageWindowTest, FramesInTheThreeColoursByPixels) {
   EXPECT_EQ(at(list->Node, 1), RGB(40, 50, 60));
   ReleaseDC(Page(), dc);
 }
+
+TEST_F(PageWindowTest, PanesGoToPlainRecordsAndComeBack) {
+  TMultiViewChild *one = window_->PaneAt(0);
+  TMultiViewChild *list = window_->SplitPane(one->Node, AttrOf(0x2001), 0.25f, 2);
+  window_->SplitPane(one->Node, AttrOf(0x1002), 0.5f, 1);
+  list->Data->bytes[panebytes::kDataLinked] = 1;
+  window_->RelayoutPanes();
+
+  std::unique_ptr<PaneImageNode> top = window_->CollectPaneImages();
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(top->first && top->second);
+  EXPECT_EQ(top->second->side, 2);
+  EXPECT_FLOAT_EQ(top->second->ratio, 0.25f);
+  ASSERT_TRUE(top->second->hasPane);
+  EXPECT_EQ(top->second->attr[0] | top->second->attr[1] << 8, 0x2001);
+  EXPECT_EQ(top->second->data[panebytes::kDataLinked], 1);
+  ASSERT_TRUE(top->first->second && top->first->second->hasPane);
+  EXPECT_EQ(top->first->second->side, 4);
+
+  // Shown again: the same tree with new panes, the first listed active.
+  window_->ShowPaneImages(std::move(top));
+  ASSERT_EQ(window_->PaneCount(), 3);
+  EXPECT_EQ(window_->ActivePane(), window_->PaneAt(0));
+  MVNODE *root = window_->Root()->first;
+  ASSERT_NE(root->second->pane, nullptr);
+  EXPECT_EQ(panebytes::ViewKind(root->second->pane->Attr), 0x2001);
+  EXPECT_TRUE(root->second->pane->Linked);
+  EXPECT_EQ(root->second->width, 201);
+  EXPECT_EQ(root->second->pane->Node, root->second);
+  EXPECT_EQ(panebytes::ViewKind(root->first->second->pane->Attr), 0x1002);
+  for (int i = 0; i < window_->PaneCount(); ++i)
+    EXPECT_FALSE(Posted(window_->PaneAt(i)->Handle(), kPaneMsgFirstLoad, kPaneMsgFirstLoad).empty());
+
+  // A node with neither records nor children becomes an empty pane; no tree
+  // leaves no pane.
+  auto bare = std::make_unique<PaneImageNode>();
+  window_->ShowPaneImages(std::move(bare));
+  ASSERT_EQ(window_->PaneCount(), 1);
+  EXPECT_EQ(panebytes::ViewKind(window_->PaneAt(0)->Attr), 0);
+  window_->ShowPaneImages(nullptr);
+  EXPECT_EQ(window_->PaneCount(), 0);
+  EXPECT_EQ(window_->CollectPaneImages(), nullptr);
+}
