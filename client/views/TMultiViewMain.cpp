@@ -22,7 +22,11 @@ constexpr int kMaxPaneTreeDepth = 32;
 
 namespace {
 
+constexpr int kKindIntraday = 0x1001;
+constexpr int kKindKLine = 0x1002;
 constexpr int kKindQuoteList = 0x2001;
+constexpr int kKindCompanyInfo = 0x2004;
+constexpr size_t kAttrCurrentBlock = 152;  // int32
 
 void Frame(HDC dc, RECT r, COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
@@ -286,6 +290,38 @@ void TMultiViewMain::ZoomPane(TMultiViewChild *pane, bool zoom) {
     RelayoutPanes();
   }
   Invalidate();
+}
+
+// --- views by kind and linked views ----------------------------------------
+
+TMultiViewChild *TMultiViewMain::FindViewByKind(int kind, bool any) {
+  auto fits = [kind, any](TMultiViewChild *pane) {
+    return (panebytes::ViewKind(pane->Attr) & 0xFFFF) == (kind & 0xFFFF) && (any || pane->Linked);
+  };
+  if (active_ && fits(active_)) return active_;
+  for (int i = 0; i < PaneCount(); ++i)
+    if (fits(PaneAt(i))) return PaneAt(i);
+  return nullptr;
+}
+
+int TMultiViewMain::ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise) {
+  const STKPTR instrument = panebytes::Instrument(attr);
+  const int block = panebytes::Get<int32_t>(attr, kAttrCurrentBlock);
+  int result = 0;
+  bool raised = false;
+  // A view told may close panes: the list is read afresh at each step.
+  for (int i = 0; i < PaneCount(); ++i) {
+    TMultiViewChild *pane = PaneAt(i);
+    const int kind = panebytes::ViewKind(pane->Attr);
+    if (!pane->Linked || (kind != kKindIntraday && kind != kKindKLine && kind != kKindCompanyInfo)) continue;
+    pane->Notify(1, instrument, block, reinterpret_cast<intptr_t>(&attr));
+    result = kind == kKindCompanyInfo ? 0 : 1;
+    if (raise && !raised && i < PaneCount() && PaneAt(i) == pane && pane != zoomed_ && HandleAllocated()) {
+      PostMessageA(Handle(), kPaneMsgZoom, 0, reinterpret_cast<LPARAM>(pane));
+      raised = true;
+    }
+  }
+  return result;
 }
 
 // --- frames -----------------------------------------------------------------

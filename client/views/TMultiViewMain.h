@@ -28,6 +28,14 @@ class TMultiViewMain : public TForm, public CViewPage, public PaneImageSource, p
   std::unique_ptr<PaneImageNode> CollectPaneImages() override;
   void ShowPaneImages(std::unique_ptr<PaneImageNode> top) override;
 
+  // The active pane's view when it has the kind and (`any` or) is linked,
+  // else the first such pane listed; null when none.
+  TMultiViewChild *FindViewByKind(int kind, bool any);
+  // Tells each linked chart and company-information view to show the
+  // attributes' instrument (Notify code 1); with `raise` the first of them
+  // that is not zoomed is zoomed. 1 when the last one told is a chart.
+  int ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise);
+
   MVNODE *Root() const { return root_; }
   TMultiViewChild *ActivePane() const { return active_; }
   TMultiViewChild *ZoomedPane() const { return zoomed_; }

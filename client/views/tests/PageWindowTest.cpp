@@ -24,6 +24,11 @@ class RecordingView : public TMultiViewChild {
       : TMultiViewChild(page, data, history, node) {
     Attr = attr;
   }
+  int Notify(int code, STKPTR, int parameter, intptr_t) override {
+    Log().push_back("notify" + std::to_string(RequestId()) + "," + std::to_string(code) + "," +
+                    std::to_string(parameter));
+    return 0;
+  }
   void OnActivate() override { Log().push_back("activate" + std::to_string(RequestId())); }
   void OnDeactivate() override { Log().push_back("deactivate" + std::to_string(RequestId())); }
   static std::vector<std::string> &Log() {
@@ -58,6 +63,8 @@ class PageWindowTest : public PaneTest {
     main_->SetBounds(0, 0, 801, 600);
     RegisterViewKind(0x2001, &RecordingView::Make);
     RegisterViewKind(0x1002, &RecordingView::Make);
+    RegisterViewKind(0x1001, &RecordingView::Make);
+    RegisterViewKind(0x2004, &RecordingView::Make);
     platform::HeadlessMessageBoxes().Clear();
     window_ = new TMultiViewMain(main_, 1, "");
     window_->Show();
@@ -66,6 +73,8 @@ class PageWindowTest : public PaneTest {
   void TearDown() override {
     RegisterViewKind(0x2001, nullptr);
     RegisterViewKind(0x1002, nullptr);
+    RegisterViewKind(0x1001, nullptr);
+    RegisterViewKind(0x2004, nullptr);
     PaneTest::TearDown();
   }
   HWND Page() const { return window_->Handle(); }
@@ -323,4 +332,45 @@ TEST_F(PageWindowTest, PanesGoToPlainRecordsAndComeBack) {
   window_->ShowPaneImages(nullptr);
   EXPECT_EQ(window_->PaneCount(), 0);
   EXPECT_EQ(window_->CollectPaneImages(), nullptr);
+}
+
+TEST_F(PageWindowTest, ViewsByKindAndLinkedViews) {
+  TMultiViewChild *one = window_->PaneAt(0);
+  TMultiViewChild *kline = window_->SplitPane(one->Node, AttrOf(0x1002), 0.5f, 2);
+  TMultiViewChild *info = window_->SplitPane(one->Node, AttrOf(0x2004), 0.5f, 1);
+  TMultiViewChild *linkedKline = window_->SplitPane(info->Node, AttrOf(0x1002), 0.5f, 2);
+  TMultiViewChild *list = window_->SplitPane(kline->Node, AttrOf(0x2001), 0.5f, 1);
+  window_->RelayoutPanes();
+  linkedKline->Linked = info->Linked = true;
+
+  kline->Activate();
+  EXPECT_EQ(window_->FindViewByKind(0x1002, false), linkedKline) << "the active one is not linked";
+  EXPECT_EQ(window_->FindViewByKind(0x1002, true), kline);
+  linkedKline->Activate();
+  EXPECT_EQ(window_->FindViewByKind(0x1002, false), linkedKline);
+  EXPECT_EQ(window_->FindViewByKind(0x2001, false), nullptr);
+  EXPECT_EQ(window_->FindViewByKind(0x2001, true), list);
+  EXPECT_EQ(window_->FindViewByKind(0x1001, true), nullptr);
+
+  VIEW_ATTR_15 attr = AttrOf(0x2001);
+  panebytes::Put<int32_t>(attr, 152, 7);
+  RecordingView::Log().clear();
+  Posted(Page(), kPaneMsgZoom, kPaneMsgZoom);
+  // Listed: one, kline, info, linkedKline, list. The last one told is the
+  // chart.
+  EXPECT_EQ(window_->ShowInLinkedViews(attr, true), 1);
+  const std::vector<std::string> told{"notify" + std::to_string(info->RequestId()) + ",1,7",
+                                      "notify" + std::to_string(linkedKline->RequestId()) + ",1,7"};
+  EXPECT_EQ(RecordingView::Log(), told);
+  const auto zooms = Posted(Page(), kPaneMsgZoom, kPaneMsgZoom);
+  ASSERT_EQ(zooms.size(), 1u);
+  EXPECT_EQ(zooms[0].lParam, reinterpret_cast<LPARAM>(info));
+
+  // The zoomed one is passed over; company information last gives 0.
+  window_->ZoomPane(info, true);
+  linkedKline->Linked = false;
+  EXPECT_EQ(window_->ShowInLinkedViews(attr, true), 0);
+  EXPECT_TRUE(Posted(Page(), kPaneMsgZoom, kPaneMsgZoom).empty());
+  info->Linked = false;
+  EXPECT_EQ(window_->ShowInLinkedViews(attr, false), 0);
 }
