@@ -15,11 +15,10 @@
 class CommonDataCenter {
  public:
   virtual ~CommonDataCenter() = default;
-  // Reads the centre's data again; with a window, posts 0xAB0 (type) to it.
+  // Reads the centre's data again; with a window, posts WM_LOGIN_DATA_INIT
+  // (type) to it.
   virtual void Load(HWND window) {}
 };
-
-constexpr UINT WM_DATACENTER_LOADED = 0xAB0;
 
 class DataCenter {
  public:

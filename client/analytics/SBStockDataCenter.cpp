@@ -7,6 +7,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
+#include "netclient/LoginHost.h"
 #include "platform/win/WinWindow.h"
 
 namespace {
@@ -37,7 +38,7 @@ void SBStockDataCenter::Load(HWND window) {
     const uint8_t index = GetMarketIndex(static_cast<uint16_t>(market));
     if (index != 255 && market >= 0 && market <= 0xFFFF) slot.stock = FindStockByCode(code, index);
   }
-  if (window) PostMessageA(window, WM_DATACENTER_LOADED, 2, 0);
+  if (window) PostMessageA(window, WM_LOGIN_DATA_INIT, 2, 0);
 }
 
 const STKINFO *SBStockDataCenter::GetStockRecord(int slot) const {

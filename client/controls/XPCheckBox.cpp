@@ -9,8 +9,6 @@ namespace vexon::controls {
 namespace {
 
 constexpr int kBox = 13;
-// The class library's notice that a child control changed.
-constexpr UINT kControlChanged = 0xB037;
 
 // The diagonal ramps of the box's inside, by d = (x - 1) + (y - 1).
 constexpr COLORREF kNormalRamp[21] = {
@@ -79,7 +77,7 @@ void TXPCheckBox::WndProc(TMessage &message) {
     case WM_ERASEBKGND: message.Result = 1; return;
     case BM_SETSTYLE: message.WParam = OwnerDrawnStyle(static_cast<DWORD>(message.WParam)); break;
     case CM_ENABLEDCHANGED:
-    case kControlChanged:
+    case CM_CONTROLLISTCHANGE:
     case CN_DRAWITEM: InvalidateNoErase(*this); break;
     default: break;
   }

@@ -18,9 +18,6 @@ constexpr int kFace = 13;
 constexpr int kDot = 5;
 constexpr COLORREF kRing = RGB(28, 81, 128);
 constexpr COLORREF kRingDisabled = RGB(202, 200, 187);
-// The class library's notices: tab stop changed, a child control changed.
-constexpr UINT kTabStopChanged = 0xB028;
-constexpr UINT kControlChanged = 0xB037;
 
 using Picture = std::array<std::array<COLORREF, kFace>, kFace>;  // [x][y], 0: nothing
 
@@ -229,8 +226,8 @@ bool RadioBeforeBase(TWinControl &control, TMessage &message, const std::functio
     case WM_ERASEBKGND: message.Result = 1; return true;
     case BM_SETSTYLE: message.WParam = OwnerDrawnStyle(static_cast<DWORD>(message.WParam)); return false;
     case CM_ENABLEDCHANGED:
-    case kTabStopChanged:
-    case kControlChanged:
+    case CM_TABSTOPCHANGED:
+    case CM_CONTROLLISTCHANGE:
     case CN_DRAWITEM: InvalidateNoErase(control); return false;
     default: return false;
   }

@@ -55,6 +55,7 @@ TMFrame::~TMFrame() {
   MenuBar = nullptr;
   if (MFrame == this) MFrame = nullptr;
   if (GetLoginHost() == this) SetLoginHost(nullptr);
+  if (ViewFrame() == this) SetViewFrame(nullptr);
 }
 
 void TMFrame::FreeHeadlines() {

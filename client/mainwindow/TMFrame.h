@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/vcl.h"
+#include "views/ViewFrame.h"
 
 class ReLoginThread;
 class TBlockGroup;
@@ -36,7 +37,7 @@ struct HeadlineNode {
   char text[1];
 };
 
-class TMFrame : public TForm, public LoginHost {
+class TMFrame : public TForm, public LoginHost, public CViewFrame {
  public:
   explicit TMFrame(TComponent *AOwner);
   ~TMFrame() override;
@@ -80,6 +81,18 @@ class TMFrame : public TForm, public LoginHost {
   int GetNetClientState();
   void OnQuoteNotify(TMessage &message);
   void NotifyViews(int code, const STKPTR &key, intptr_t a, intptr_t b);
+
+  // What the panes ask of the main window (TMFrameViews.cpp).
+  HWND FrameWindow() override;
+  void UpdatePeriodButtons(bool enable, int group) override;
+  void SetDrawingToolItemVisible(bool visible) override;
+  void AdaptLineToolBox(bool klineView) override;
+  void SetOrderContract(const STKPTR &instrument, int how) override;
+  void ReleaseViewButtons() override;
+  void ReleasePeriodButton(int periodCode) override;
+  void NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) override;
+  void SetHotKeysSuspended(bool suspended) override;
+  void SetDialogShowing(bool showing) override;
   void OnMarketStatusChanged(int marketIndex);
   void RefreshDataCenterMarket(int marketIndex);
   void RebuildSubscriptions(bool incremental);
@@ -90,6 +103,9 @@ class TMFrame : public TForm, public LoginHost {
   void ApplyWindowPosition();
   // The connection lamp's next step by the real-time client's congestion.
   void UpdateLamp(bool congested);
+  // Timer1's trading steps (TMFrameTrading.cpp): true when it locked.
+  bool IdleLockStep();
+  void FocusKeeperStep();
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;

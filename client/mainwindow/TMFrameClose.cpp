@@ -137,6 +137,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   if (MenuBar) MenuBar->Destroy();
   DestroySocketWindow();
   SetLoginHost(nullptr);
+  SetViewFrame(nullptr);
   SetMainWindowHandle(nullptr);
 }
 

@@ -24,6 +24,8 @@
 #include "netclient/RealDataClnt.h"
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
+#include "views/PageIndex.h"
+#include "views/PaneRequests.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ TMenuItem *Add(TComponent *owner, TMenuItem *parent, const std::string &caption)
 
 void TMFrame::FormCreate(TObject *) {
   StartupSteps.clear();
+  SetViewFrame(this);
   // 1, 2: the trading area's subclassed headers and digit edits (no trading area yet).
   Step(1);
   Step(2);
@@ -75,9 +78,10 @@ void TMFrame::FormCreate(TObject *) {
   TradeMenu->Caption = trade.empty() ? "交易" : trade;
   Step(4);
   CalcCenter::Instance()->GetCalculator(0);
-  // 5, 6: the indicator library and the page index (their parts come later).
+  // 5: the indicator library (its part comes later).
   Step(5);
   Step(6);
+  LoadPageIndex();
   Step(7);
   {
     const std::string consign = Cfg().InUserFolder("Consign.ini");
@@ -130,6 +134,8 @@ void TMFrame::FormCreate(TObject *) {
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
   Step(21);
   Step(22);
+  // Replies to the panes' requests find their pane from now on.
+  InstallPaneFinder();
   Timer1->SetEnabled(true);
   Step(23);
   if (GetNetClientState() & 2) {

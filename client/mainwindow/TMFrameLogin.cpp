@@ -9,6 +9,7 @@
 #include "foundation/PackedDateTime.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/FrameMessages.h"
+#include "mainwindow/LoginSteps.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketTable.h"
@@ -19,20 +20,11 @@
 #include "netclient/NormalClntPtr.h"
 #include "netclient/RealDataClnt.h"
 #include "netclient/SavedPassword.h"
-#include "netclient/Startup.h"
 #include "netclient/TNormalClnt.h"
 #include "netclient/login/TClientRight.h"
 #include "platform/win/windows.h"
 
 namespace {
-
-int Fail(HWND progress, const char *text, int result) {
-  const size_t n = std::strlen(text) + 1;
-  char *copy = new char[n];
-  std::memcpy(copy, text, n);
-  PostMessageA(progress, WM_LOGIN_FAILED, reinterpret_cast<WPARAM>(copy), result);
-  return result;
-}
 
 void CopyField(char (&field)[16], const std::string &text) {
   std::memset(field, 0, sizeof field);
@@ -46,44 +38,9 @@ void ResetAllMarkets() {
 
 }  // namespace
 
-int TMFrame::ConnectInfoServer(HWND progress, bool relogin) {
-  TNormalClnt *client = new (std::nothrow) TNormalClnt;
-  if (!client) return Fail(progress, "系统初始化失败", 1);
-  ReplaceNormalClnt(client);
-  // Blocking mode: the client is this thread's until it turns asynchronous.
-  int result = client->ConnectAndLogin(progress);
-  if (result == 0) {
-    PostMessageA(progress, WM_RELOGIN_DONE, 0, 0);
-    if (relogin) {
-      client->SyncNameTableHeads(false);
-      return 0;
-    }
-    result = RunStartupDownloads(*client, progress);
-    if (result == 0) return 0;
-  }
-  Fail(progress, client->Message(), result);
-  ReplaceNormalClnt(nullptr);
-  return result;
-}
+int TMFrame::ConnectInfoServer(HWND progress, bool relogin) { return ConnectInfoServerStep(progress, relogin); }
 
-int TMFrame::StartRealTimeData(HWND progress, bool relogin) {
-  if (!relogin) {
-    if (!DataIO) {
-      DataIO = new (std::nothrow) TDataIO(progress);
-      if (!DataIO) return 0;
-    }
-    bool client;
-    {
-      ClientsLock lock;
-      client = pNormalClnt != nullptr;
-    }
-    if (MarketLoadError != 0 || !client) return 0;
-    DataCenter::Init(progress);
-  }
-  ReplaceRealDataClnt(new (std::nothrow) TRealDataClnt);
-  StartNormalClntAsync();
-  return 1;
-}
+int TMFrame::StartRealTimeData(HWND progress, bool relogin) { return StartRealTimeStep(progress, relogin, DataIO); }
 
 std::string TMFrame::AccountUserName() { return std::string(AccountUser, strnlen(AccountUser, sizeof AccountUser)); }
 

@@ -104,10 +104,10 @@ void TMFrame::Timer1Timer(TObject *) {
     NameTableForce = 0;
   }
   if (Alarm) Alarm->OnTimer();
-  // The trading timer step, the idle lock and the keyboard-order focus
-  // keeper need a trading login (their parts come later). The idle lock is
-  // to count real input only: GetLastInputInfo, never the keeper's clicks.
+  // The trading timer step comes with the trading panel.
   if (Hooks.tradingTimer) Hooks.tradingTimer();
+  if (IdleLockStep()) return;
+  FocusKeeperStep();
 }
 
 void TMFrame::UpdateLamp(bool congested) {

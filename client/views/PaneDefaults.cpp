@@ -8,8 +8,8 @@
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FileUtil.h"
+#include "views/DefaultViewAttr.h"
 #include "views/PaneDefaults.h"
-#include "views/PaneRecordBytes.h"
 #include "views/TMultiViewChild.h"
 
 bool (*IsMainChartIndicator)(const char *name) = nullptr;
@@ -32,34 +32,31 @@ std::vector<std::string> SplitAtCommas(const std::string &text) {
 }  // namespace
 
 void TMultiViewChild::FillNewPaneData() {
-  using namespace panebytes;
-  Data = new MVCDATA_16;
-  InitPaneData(Data);
+  Data = new MVCDATA_16;  // with the markers of a new record
   MVCDATA_16 &d = *Data;
 
-  VIEW_ATTR_15 list{};
-  SetDefaultViewAttr(&list, 0x2001);
-  const uint32_t tabs = std::min<uint32_t>(Get<uint32_t>(list, kAttrTabCount), 64);
-  Put<uint32_t>(d, kDataTabCount, tabs);
-  for (uint32_t i = 0; i < tabs; ++i)
-    Put<uint16_t>(d, kDataTabIds + 2 * i, Get<uint16_t>(list, kAttrTabIds + 2 * i));
-  Put<int32_t>(d, kDataBlockId, 0);
-  const uint32_t columns = std::min<uint32_t>(Get<uint32_t>(list, kAttrColumnCount), 128);
-  Put<uint32_t>(d, kDataColumnCount, columns);
-  std::memcpy(d.bytes + kDataColumnIds, list.bytes + kAttrColumnIds, columns);
-  Put<uint32_t>(d, kDataSortColumn, 0);
-  Put<uint32_t>(d, kDataFixedColumns, Get<uint32_t>(list, kAttrFixedColumns));
-  Put<uint32_t>(d, kDataIntradayPanes, 2);
+  VIEW_ATTR_15 list;
+  SetDefaultViewAttr(kViewQuoteList, list);
+  const uint32_t tabs = std::min<uint32_t>(uint32_t{list.tabCount}, kMaxTabs);
+  d.tabCount = tabs;
+  for (uint32_t i = 0; i < tabs; ++i) d.tabIds[i] = list.tabIds[i];
+  d.currentBlock = 0;
+  const uint32_t columns = std::min<uint32_t>(uint32_t{list.columnCount}, kMaxColumns);
+  d.columnCount = columns;
+  std::memcpy(d.columns, list.columns, columns);
+  d.sortColumn = 0;
+  d.fixedColumns = list.fixedColumns;
+  d.intradayPanes = 2;
 
-  VIEW_ATTR_15 chart{};
-  SetDefaultViewAttr(&chart, 0x1002);
-  Put<uint32_t>(d, kDataChartPanes, Get<uint32_t>(chart, kAttrPaneCount));
-  std::memcpy(d.bytes + kDataPaneIndicators, chart.bytes + kAttrPaneIndicators, 96);
+  VIEW_ATTR_15 chart;
+  SetDefaultViewAttr(kViewKLine, chart);
+  d.chartPanes = chart.paneCount;
+  std::memcpy(d.paneIndicators, chart.paneIndicators, sizeof d.paneIndicators);
 
   ConfigureMgr *settings = ConfigureMgr::Instance();
-  Put<uint32_t>(d, kDataUiFlags, Get<uint32_t>(list, kAttrUiFlags));
-  d.bytes[kDataLinked] = 0;
-  d.bytes[kDataInfoPanel] = settings->ReadInt(kDefUi, "UI", "InfoVisible", 1) != 0 ? 1 : 0;
+  d.uiFlags = list.uiFlags;
+  d.linked = 0;
+  d.infoPanel = settings->ReadInt(kDefUi, "UI", "InfoVisible", 1) != 0 ? 1 : 0;
 
   // The first item is the main chart's own kind.
   const std::vector<std::string> items = SplitAtCommas(settings->ReadString(kDefUi, "UI", "MainGraph", "K,MA"));
@@ -69,7 +66,7 @@ void TMultiViewChild::FillNewPaneData() {
     std::strncpy(name, items[i].c_str(), 15);
     Trim(name);
     if (!name[0] || !IsMainChartIndicator || !IsMainChartIndicator(name)) continue;
-    std::memcpy(d.bytes + kDataMainIndicators + 16 * slot, name, 16);
+    std::memcpy(d.mainIndicators[slot], name, 16);
     ++slot;
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/ThemeSettings.h"
+#include "views/QuoteColumns.h"
 #include "views/ViewFonts.h"
 
 namespace {
@@ -35,6 +36,7 @@ TChildView::TChildView(CViewPage *page, const VIEW_ATTR_15 *, MVCDATA_16 *data, 
   OnClose = [this](TObject *sender, TCloseAction &action) { ChildViewClose(sender, action); };
   ZoomStep = 1;
   RecreateViewFonts();
+  LoadColumnNames();
   SetPopupMenu(nullptr);
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/ThemeSettings.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinPaint.h"
-#include "views/PaneRecordBytes.h"
 #include "views/PaneRequests.h"
 #include "views/TMVCmdBox.h"
 #include "views/ViewFrame.h"
@@ -14,14 +13,8 @@ const char kEmptyPaneHint[] = "点击鼠标右键，在弹出的菜单中指定�
 
 namespace {
 
-constexpr int kKindIntraday = 0x1001;
-constexpr int kKindKLine = 0x1002;
-constexpr int kKindRanking = 0x2000;
-constexpr int kKindQuoteList = 0x2001;
-constexpr int kKindOptionBoard = 0x2006;
-
 bool FollowsFrameInstrument(int kind) {
-  return kind == kKindIntraday || kind == kKindKLine || kind == kKindQuoteList || kind == kKindOptionBoard;
+  return kind == kViewIntraday || kind == kViewKLine || kind == kViewQuoteList || kind == kViewOptionBoard;
 }
 
 }  // namespace
@@ -43,11 +36,10 @@ TMultiViewChild::TMultiViewChild(CViewPage *page, MVCDATA_16 *data, EArray<VIEW_
   requestId_ = TakePaneRequestId();
   Data = data;
   if (!Data) FillNewPaneData();
-  Linked = Data->bytes[panebytes::kDataLinked] != 0;
-  const uint32_t uiFlags = LoadUiFlags();
-  panebytes::Put<uint32_t>(Attr, panebytes::kAttrUiFlags, uiFlags);
-  panebytes::Put<uint32_t>(*Data, panebytes::kDataUiFlags, uiFlags);
-  panebytes::SetViewKind(Attr, 0);
+  Linked = Data->linked != 0;
+  Attr.LoadUiFlags();
+  Data->uiFlags = Attr.uiFlags;
+  Attr.kind = kViewEmpty;
 
   if (page_) page_->AddPane(this);  // not listed when the list cannot grow
   ListPane(this);
@@ -93,7 +85,7 @@ void TMultiViewChild::ApplySettings() {
 }
 
 void TMultiViewChild::SyncFrameInstrument() {
-  if (CViewFrame *frame = ViewFrame()) frame->SetOrderContract(panebytes::Instrument(Attr), 1);
+  if (CViewFrame *frame = ViewFrame()) frame->SetOrderContract(STKPTR(Attr.stock.market, Attr.stock.cls, Attr.stock.index), 1);
 }
 
 void TMultiViewChild::UpdateCycleButtons() {
@@ -107,21 +99,21 @@ void TMultiViewChild::UpdateCycleButtons() {
 
 void TMultiViewChild::Activate() {
   CViewFrame *frame = ViewFrame();
-  const int kind = panebytes::ViewKind(Attr);
+  const int kind = Attr.kind;
   if (!Active) {
     if (page_) page_->SetActiveChild(this);
     if (frame) {
-      frame->UpdatePeriodButtons(kind == kKindKLine, 0);
-      frame->UpdatePeriodButtons(kind == kKindQuoteList, 3);
-      frame->SetDrawingToolItemVisible(kind == kKindKLine);
-      frame->AdaptLineToolBox(kind == kKindKLine);
+      frame->UpdatePeriodButtons(kind == kViewKLine, 0);
+      frame->UpdatePeriodButtons(kind == kViewQuoteList, 3);
+      frame->SetDrawingToolItemVisible(kind == kViewKLine);
+      frame->AdaptLineToolBox(kind == kViewKLine);
       frame->UpdatePeriodButtons(FollowsFrameInstrument(kind), 2);
     }
     UpdateCycleButtons();
     if (FollowsFrameInstrument(kind)) SyncFrameInstrument();
   } else {
-    if (kind == kKindIntraday || kind == kKindKLine) SyncFrameInstrument();
-    if ((kind == kKindIntraday || kind == kKindKLine || kind == kKindRanking) && HandleAllocated())
+    if (kind == kViewIntraday || kind == kViewKLine) SyncFrameInstrument();
+    if ((kind == kViewIntraday || kind == kViewKLine || kind == kViewRanking) && HandleAllocated())
       ::SetFocus(Handle());
   }
   if (frame) frame->SetHotKeysSuspended(false);
@@ -151,7 +143,7 @@ void TMultiViewChild::FirstLoad() {
   }
   Reload();
   if (CViewFrame *frame = ViewFrame())
-    if (HWND main = frame->FrameWindow()) PostMessageA(main, kPaneMsgRebuildSubscriptions, 0, 0);
+    if (HWND main = frame->FrameWindow()) PostMessageA(main, WM_REBUILD_SUBSCRIPTIONS, 0, 0);
 }
 
 void TMultiViewChild::WndProc(TMessage &message) {
@@ -185,7 +177,7 @@ void TMultiViewChild::FormClose(TObject *, TCloseAction &action) {
 void TMultiViewChild::FormResize(TObject *) { Invalidate(); }
 
 void TMultiViewChild::FormPaint(TObject *) {
-  if (panebytes::ViewKind(Attr) != 0) return;
+  if (Attr.kind != 0) return;
   HDC dc = Canvas()->Handle();
   RECT client{};
   GetClientRect(Handle(), &client);

@@ -9,7 +9,7 @@
 #include "foundation/EArray.h"
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/vcl.h"
-#include "views/ViewRecordsPlaceholder.h"
+#include "views/ViewAttr.h"
 
 class CViewPage;
 class TMVCmdBox;

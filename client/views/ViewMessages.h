@@ -23,5 +23,5 @@ constexpr UINT kPaneMsgShowOptionBoard = 2849;
 constexpr UINT kPaneMsgFirstLoad = 2547;
 constexpr UINT kPaneMsgChartCommand = 2553;
 constexpr UINT kPaneMsgChartMenu = 2554;  // long parameter: screen point, y high, x low
-// To the main window: rebuild the real-time subscription list.
-constexpr UINT kPaneMsgRebuildSubscriptions = 2626;
+// To the main window: rebuild the real-time subscription list (0 incremental).
+constexpr UINT WM_REBUILD_SUBSCRIPTIONS = 2626;

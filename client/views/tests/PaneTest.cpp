@@ -2,7 +2,6 @@
 // activation, the empty-pane hint and closing.
 #include <algorithm>
 
-#include "views/PaneRecordBytes.h"
 #include "views/PaneRequests.h"
 #include "views/TMVCmdBox.h"
 #include "views/tests/PaneFixture.h"
@@ -57,7 +56,7 @@ TEST_F(PaneTest, FirstLoadRedrawsUpdatesOthersReloadsOnceAndAsksForSubscriptions
   InvalidateRect(c->Handle(), nullptr, TRUE);
   const int frames = page_->FramePaints;
   CountingPane::Events().clear();
-  Posted(main_->Handle(), kPaneMsgRebuildSubscriptions, kPaneMsgRebuildSubscriptions);
+  Posted(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, WM_REBUILD_SUBSCRIPTIONS);
 
   EXPECT_EQ(SendMessageA(b->Handle(), kPaneMsgFirstLoad, 0, 0), 0);
   EXPECT_TRUE(b->Loaded);
@@ -70,12 +69,12 @@ TEST_F(PaneTest, FirstLoadRedrawsUpdatesOthersReloadsOnceAndAsksForSubscriptions
     EXPECT_FALSE(GetUpdateRect(p->Handle(), &pending, FALSE));
     EXPECT_NE(std::find(events.begin(), events.end(), "paint" + std::to_string(p->RequestId())), events.end());
   }
-  EXPECT_EQ(Posted(main_->Handle(), kPaneMsgRebuildSubscriptions, kPaneMsgRebuildSubscriptions).size(), 1u);
+  EXPECT_EQ(Posted(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, WM_REBUILD_SUBSCRIPTIONS).size(), 1u);
 
   // A second one is consumed.
   EXPECT_EQ(SendMessageA(b->Handle(), kPaneMsgFirstLoad, 0, 0), 0);
   EXPECT_EQ(b->reloads, 1);
-  EXPECT_TRUE(Posted(main_->Handle(), kPaneMsgRebuildSubscriptions, kPaneMsgRebuildSubscriptions).empty());
+  EXPECT_TRUE(Posted(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, WM_REBUILD_SUBSCRIPTIONS).empty());
 
   // The page's posted ones load the others once each.
   Pump();
@@ -155,7 +154,7 @@ TEST_F(PaneTest, ActivateAdaptsTheMainWindowInOrderAndClearsHotKeysSuspended) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
     page_->SetActiveChild(nullptr);
-    panebytes::SetViewKind(pane->Attr, c.kind);
+    pane->Attr.kind = static_cast<int16_t>(c.kind);
     frame_.Log.clear();
     frame_.periodsReleased = 0;
     frame_.hotKeysSuspended = true;
@@ -170,7 +169,7 @@ TEST_F(PaneTest, ActivateAdaptsTheMainWindowInOrderAndClearsHotKeysSuspended) {
 
   // Already active: an intraday view only hands its instrument on and
   // takes the focus.
-  panebytes::SetViewKind(pane->Attr, 0x1001);
+  pane->Attr.kind = kViewIntraday;
   frame_.Log.clear();
   page_->Log.clear();
   pane->Activate();
@@ -258,11 +257,30 @@ TEST_F(PaneTest, NewPaneDataTakesTheInformationPanelSetting) {
   for (const Case &c : cases) {
     if (c.setting) Shipped("defui.ini", std::string("[UI]\r\nInfoVisible=") + c.setting + "\r\n");
     TMultiViewChild *pane = page_->NewPane({0, 0, 10, 10});
-    EXPECT_EQ(pane->Data->bytes[panebytes::kDataInfoPanel], c.shown);
-    EXPECT_EQ(pane->Data->bytes[panebytes::kDataLinked], 0);
+    EXPECT_EQ(pane->Data->infoPanel, c.shown);
+    EXPECT_EQ(pane->Data->linked, 0);
     EXPECT_FALSE(pane->Linked);
-    EXPECT_EQ(panebytes::Get<uint32_t>(*pane->Data, panebytes::kDataIntradayPanes), 2u);
-    EXPECT_EQ(panebytes::ViewKind(pane->Attr), 0);
+    EXPECT_EQ(uint32_t{pane->Data->intradayPanes}, 2u);
+    EXPECT_EQ(pane->Attr.kind, kViewEmpty);
     EXPECT_EQ(pane->History->GetCount(), 0);
   }
+}
+
+TEST_F(PaneTest, NewPaneDataIsTheRealRecordWithItsMarkersUiFlagsAndDefaultColumns) {
+  Shipped("defui.ini", "[UI]\r\nProperty=4660\r\n");
+  TMultiViewChild *pane = page_->NewPane({0, 0, 10, 10});
+  const MVCDATA_16 &d = *pane->Data;
+  EXPECT_EQ(uint32_t{pane->Attr.uiFlags}, 0x1234u);
+  EXPECT_EQ(uint32_t{d.uiFlags}, 0x1234u);
+  const KeyBytes end = d.overlays[0];
+  EXPECT_TRUE(end.market == 255 && end.cls == 255 && end.index == 0xFFFF);
+  for (int p = 0; p < kMaxChartPanes; ++p)
+    for (int b = 0; b < 8; ++b) {
+      EXPECT_EQ(d.refLines[p][0][8 + b], 0xFF) << p;
+      EXPECT_EQ(d.paneParams[p][0][b], 0xFF) << p;
+    }
+  for (int m = 0; m < kMaxOverlays; ++m)
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(d.mainParams[m][0][b], 0xFF) << m;
+  const std::vector<uint8_t> columns(d.columns, d.columns + uint32_t{d.columnCount});
+  EXPECT_EQ(columns, (std::vector<uint8_t>{0, 1, 6, 24, 25, 26, 28, 29, 7, 10, 59, 30, 3, 4, 5, 11}));
 }

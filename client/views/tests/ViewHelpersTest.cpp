@@ -7,6 +7,7 @@
 #include "marketdata/BlockTables.h"
 #include "platform/gdi/TestFont.h"
 #include "views/AddToUserBlock.h"
+#include "views/QuoteColumns.h"
 #include "views/TChildView.h"
 #include "views/ViewFonts.h"
 #include "views/ViewHelpers.h"
@@ -96,6 +97,17 @@ TEST_F(ViewFontsTest, BuiltFromTheThemeFontsAndTheZoomSetting) {
       EXPECT_STREQ(z.lfFaceName, c.zoomedFace);
     }
   }
+}
+
+TEST_F(ViewFontsTest, AChildViewLoadsTheColumnNamesWithItsFonts) {
+  ResetColumnNames();
+  Shipped("CustomColumn.ini", "[COLUMN]\r\nUSERDEFINED3=自定义\r\n[COLUMNNAME]\r\n最新=现价\r\n");
+  auto *view = new TChildView(page_, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(ViewFonts.font05, nullptr);
+  EXPECT_STREQ(ColumnNames[93], "自定义");
+  EXPECT_STREQ(ColumnNames[6], "现价");
+  delete view;
+  ResetColumnNames();
 }
 
 TEST(ViewHelpers, PriceColourIndexesAreZeroBased) {

@@ -1,13 +1,13 @@
 // The login threads and the login window against the stand-ins: the main
-// window's connect and real-time steps as the main window runs them, over
-// the real clients; an information server serving a small start-up; a
+// window's connect and real-time steps (client/mainwindow/LoginSteps.h)
+// over the real clients; an information server serving a small start-up; a
 // real-time server; a listener that takes connections and never answers.
 #pragma once
 
-#include <memory>
-#include <new>
 #include <string>
 
+#include "analytics/DataCenter.h"
+#include "mainwindow/LoginSteps.h"
 #include "marketdata/TDataIO.h"
 #include "netclient/LoginHost.h"
 #include "netclient/LoginThread.h"
@@ -22,60 +22,18 @@ namespace loginthreadtest {
 
 constexpr uint32_t kSession = 0x0BADF00D;
 
-// The main window's part of a login.
+// The main window's part of a login: its two steps as it runs them.
 class TestMainWindow : public LoginHost {
  public:
-  int ConnectInfoServer(HWND progress, bool relogin) override {
-    TNormalClnt *client = new (std::nothrow) TNormalClnt;
-    if (!client) return Fail(progress, "系统初始化失败", 1);
-    ReplaceNormalClnt(client);
-    int result = client->ConnectAndLogin(progress);
-    if (result == 0) {
-      PostMessageA(progress, WM_RELOGIN_DONE, 0, 0);
-      if (relogin) {
-        client->SyncNameTableHeads(false);
-        return 0;
-      }
-      result = RunStartupDownloads(*client, progress);
-      if (result == 0) return 0;
-    }
-    Fail(progress, client->Message(), result);
-    ReplaceNormalClnt(nullptr);
-    return result;
-  }
-  int StartRealTimeData(HWND progress, bool relogin) override {
-    if (!relogin) {
-      loader.reset();
-      loader = std::make_unique<TDataIO>(progress);
-      bool client;
-      {
-        ClientsLock lock;
-        client = pNormalClnt != nullptr;
-      }
-      if (MarketLoadError != 0 || !client) return 0;
-      PostMessageA(progress, WM_LOGIN_DATA_INIT, 0, 0);
-      PostMessageA(progress, WM_LOGIN_DATA_INIT, 1, 0);
-    }
-    ReplaceRealDataClnt(new (std::nothrow) TRealDataClnt);
-    StartNormalClntAsync();
-    return 1;
-  }
+  int ConnectInfoServer(HWND progress, bool relogin) override { return ConnectInfoServerStep(progress, relogin); }
+  int StartRealTimeData(HWND progress, bool relogin) override { return StartRealTimeStep(progress, relogin, loader); }
   std::string AccountUserName() override { return "alice"; }
   void StartWebNews() override { ++newsFetches; }
   void LoadInfoServerList(int network) override { lastNetwork = network; }
 
-  std::unique_ptr<TDataIO> loader;
+  TDataIO *loader = nullptr;
   int newsFetches = 0;
   int lastNetwork = 0;
-
- private:
-  static int Fail(HWND progress, const char *text, int result) {
-    const size_t n = std::strlen(text) + 1;
-    char *copy = new char[n];
-    std::memcpy(copy, text, n);
-    PostMessageA(progress, WM_LOGIN_FAILED, reinterpret_cast<WPARAM>(copy), result);
-    return result;
-  }
 };
 
 // A listener that completes every connection and never answers.
@@ -164,7 +122,9 @@ class LoginThreadTest : public startuptest::StartupTest {
     SetLoginHost(nullptr);
     ReplaceRealDataClnt(nullptr);
     ReplaceNormalClnt(nullptr);
-    host_.loader.reset();
+    delete host_.loader;
+    host_.loader = nullptr;
+    DataCenter::ReleaseAll();
     silent_.Stop();
     real_.Stop();
     platform::HeadlessMessageBoxes().Clear();
