@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/EArray.h"
-#include "views/ViewRecordsPlaceholder.h"
+#include "views/ViewAttr.h"
 
 constexpr int kHistoryLimit = 20;
 constexpr int kHistoryDropped = 5;

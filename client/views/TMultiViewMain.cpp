@@ -8,25 +8,17 @@
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinPaint.h"
 #include "platform/win/WinProfile.h"
-#include "views/PaneRecordBytes.h"
+#include "views/PageManager.h"
 #include "views/TMVCmdBox.h"
 #include "views/TMultiViewChild.h"
 #include "views/TTranspWnd.h"
 #include "views/ViewFactory.h"
+#include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
 
 const char kPaneTooSmallToSplit[] = "已有窗口太小，无法切分。  ";
 
-// As deep as a page file may be.
-constexpr int kMaxPaneTreeDepth = 32;
-
 namespace {
-
-constexpr int kKindIntraday = 0x1001;
-constexpr int kKindKLine = 0x1002;
-constexpr int kKindQuoteList = 0x2001;
-constexpr int kKindCompanyInfo = 0x2004;
-constexpr size_t kAttrCurrentBlock = 152;  // int32
 
 void Frame(HDC dc, RECT r, COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
@@ -47,8 +39,8 @@ void SwapStripButton(TMultiViewChild *pane, int from, int to) {
 
 }  // namespace
 
-TMultiViewMain::TMultiViewMain(TWinControl *mainWindow, int mode, const std::string &path)
-    : TForm(mainWindow), main_(mainWindow) {
+TMultiViewMain::TMultiViewMain(TWinControl *mainWindow, int mode, const std::string &path, RecordContext &context)
+    : TForm(mainWindow), main_(mainWindow), context_(context), session_(*this, mode, path, context) {
   SetBorderStyle(bsNone);
   SetBorderIcons(0);
   Font()->SetName("Tahoma");
@@ -58,8 +50,6 @@ TMultiViewMain::TMultiViewMain(TWinControl *mainWindow, int mode, const std::str
   InnerBorderColor = GetPrivateProfileIntA("Color", "SubWndBorderInner", 0, skin.c_str());
   ActiveBorderColor = GetPrivateProfileIntA("Color", "ActiveSubWndBorder", 0, skin.c_str());
   root_ = new MVNODE;
-  mode_ = mode;
-  path_ = mode == 2 ? "Default" : path;
   EnsureTranspWnd(mainWindow);
   OnCreate = [this](TObject *sender) { FormCreate(sender); };
   OnPaint = [this](TObject *sender) { FormPaint(sender); };
@@ -83,10 +73,12 @@ TMultiViewMain::~TMultiViewMain() {
 // --- construction and the tree ------------------------------------------
 
 void TMultiViewMain::FormCreate(TObject *) {
-  if (mode_ == 1) {
-    VIEW_ATTR_15 empty{};
-    if (TMultiViewChild *pane = SplitPane(root_, empty, 1.0f, 1)) pane->Activate();
+  if (Mode() != kPageEmptyPane) {
+    session_.Create();
+    return;
   }
+  VIEW_ATTR_15 empty{};
+  if (TMultiViewChild *pane = SplitPane(root_, empty, 1.0f, 1)) pane->Activate();
 }
 
 void TMultiViewMain::FormClose(TObject *, TCloseAction &action) {
@@ -115,56 +107,60 @@ void TMultiViewMain::FreePaneTree(MVNODE *node) {
   delete node;
 }
 
-// --- the page's tree as plain records -------------------------------------
+// --- the page's tree for the page files ------------------------------------
 
-static_assert(sizeof(VIEW_ATTR_15) == kPaneAttrBytes && sizeof(MVCDATA_16) == kPaneDataBytes);
-
-std::unique_ptr<PaneImageNode> TMultiViewMain::ImageOf(const MVNODE *node) const {
-  auto image = std::make_unique<PaneImageNode>();
-  image->side = node->side;
-  image->ratio = node->ratio;
+std::unique_ptr<PaneNode> TMultiViewMain::TreeOf(const MVNODE *node) const {
+  auto tree = std::make_unique<PaneNode>();
+  tree->side = node->side;
+  tree->ratio = node->ratio;
   if (TMultiViewChild *pane = node->pane) {
-    image->hasPane = true;
-    std::memcpy(image->attr, &pane->Attr, kPaneAttrBytes);
-    if (pane->Data) std::memcpy(image->data, pane->Data, kPaneDataBytes);
-    return image;
+    tree->pane = std::make_unique<PaneRecords>(context_);
+    tree->pane->attr = pane->Attr;
+    if (pane->Data) tree->pane->data = *pane->Data;
+    return tree;
   }
-  if (node->first) image->first = ImageOf(node->first);
-  if (node->second) image->second = ImageOf(node->second);
-  return image;
+  if (node->first) tree->first = TreeOf(node->first);
+  if (node->second) tree->second = TreeOf(node->second);
+  return tree;
 }
 
-std::unique_ptr<PaneImageNode> TMultiViewMain::CollectPaneImages() {
-  return root_->first && PaneCount() > 0 ? ImageOf(root_->first) : nullptr;
+std::unique_ptr<PaneNode> TMultiViewMain::CollectPaneTree() {
+  return root_->first && PaneCount() > 0 ? TreeOf(root_->first) : nullptr;
 }
 
-MVNODE *TMultiViewMain::BuildNode(const PaneImageNode &image, MVNODE *parent, int depth) {
+MVNODE *TMultiViewMain::BuildNode(const PaneNode &tree, MVNODE *parent, int depth) {
   auto *node = new MVNODE;
   node->parent = parent;
-  node->side = image.side;
-  node->ratio = image.ratio;
+  node->side = tree.side;
+  node->ratio = tree.ratio;
   // A node without children is a leaf even without records: an empty pane.
-  if (image.hasPane || depth <= 0 || (!image.first && !image.second)) {
-    VIEW_ATTR_15 attr{};
-    std::memcpy(&attr, image.attr, kPaneAttrBytes);
-    auto *data = new MVCDATA_16;
-    std::memcpy(data, image.data, kPaneDataBytes);
-    node->pane = CreateView(this, attr, data, nullptr, node);
+  if (tree.pane || depth <= 0 || (!tree.first && !tree.second)) {
+    if (tree.pane) node->pane = CreateView(this, tree.pane->attr, new MVCDATA_16(tree.pane->data), nullptr, node);
+    else node->pane = CreateEmptyPane(node);
     return node;
   }
-  if (image.first) node->first = BuildNode(*image.first, node, depth - 1);
-  if (image.second) node->second = BuildNode(*image.second, node, depth - 1);
+  if (tree.first) node->first = BuildNode(*tree.first, node, depth - 1);
+  if (tree.second) node->second = BuildNode(*tree.second, node, depth - 1);
   return node;
 }
 
-void TMultiViewMain::ShowPaneImages(std::unique_ptr<PaneImageNode> top) {
+void TMultiViewMain::ShowPaneTree(std::unique_ptr<PaneNode> tree) {
   FreePaneTree(root_->first);
   root_->first = nullptr;
   active_ = zoomed_ = nullptr;
-  if (top) root_->first = BuildNode(*top, root_, kMaxPaneTreeDepth);
+  if (tree) root_->first = BuildNode(*tree, root_, kMaxPaneDepth);
   RelayoutPanes();
   if (PaneCount() > 0) PaneAt(0)->Activate();
   Invalidate();
+}
+
+bool TMultiViewMain::AskPageName(CPageData &chosen) {
+  return AskNewPageName(main_ ? static_cast<TComponent *>(main_) : this, chosen, [](bool on) {
+    if (CViewFrame *frame = ViewFrame()) {
+      frame->SetHotKeysSuspended(on);
+      frame->SetDialogShowing(on);
+    }
+  });
 }
 
 // --- layout -----------------------------------------------------------------
@@ -296,7 +292,7 @@ void TMultiViewMain::ZoomPane(TMultiViewChild *pane, bool zoom) {
 
 TMultiViewChild *TMultiViewMain::FindViewByKind(int kind, bool any) {
   auto fits = [kind, any](TMultiViewChild *pane) {
-    return (panebytes::ViewKind(pane->Attr) & 0xFFFF) == (kind & 0xFFFF) && (any || pane->Linked);
+    return (pane->Attr.kind & 0xFFFF) == (kind & 0xFFFF) && (any || pane->Linked);
   };
   if (active_ && fits(active_)) return active_;
   for (int i = 0; i < PaneCount(); ++i)
@@ -305,17 +301,17 @@ TMultiViewChild *TMultiViewMain::FindViewByKind(int kind, bool any) {
 }
 
 int TMultiViewMain::ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise) {
-  const STKPTR instrument = panebytes::Instrument(attr);
-  const int block = panebytes::Get<int32_t>(attr, kAttrCurrentBlock);
+  const STKPTR instrument(attr.stock.market, attr.stock.cls, attr.stock.index);
+  const int block = attr.currentBlock;
   int result = 0;
   bool raised = false;
   // A view told may close panes: the list is read afresh at each step.
   for (int i = 0; i < PaneCount(); ++i) {
     TMultiViewChild *pane = PaneAt(i);
-    const int kind = panebytes::ViewKind(pane->Attr);
-    if (!pane->Linked || (kind != kKindIntraday && kind != kKindKLine && kind != kKindCompanyInfo)) continue;
+    const int kind = pane->Attr.kind;
+    if (!pane->Linked || (kind != kViewIntraday && kind != kViewKLine && kind != kViewCompanyInfo)) continue;
     pane->Notify(1, instrument, block, reinterpret_cast<intptr_t>(&attr));
-    result = kind == kKindCompanyInfo ? 0 : 1;
+    result = kind == kViewCompanyInfo ? 0 : 1;
     if (raise && !raised && i < PaneCount() && PaneAt(i) == pane && pane != zoomed_ && HandleAllocated()) {
       PostMessageA(Handle(), kPaneMsgZoom, 0, reinterpret_cast<LPARAM>(pane));
       raised = true;
@@ -340,7 +336,7 @@ void TMultiViewMain::SetActiveChild(TMultiViewChild *pane) {
       const RECT r = FrameRect(old->Node);
       Frame(dc, r, BorderColor);
       Frame(dc, Inset(r),
-            panebytes::ViewKind(old->Attr) == kKindQuoteList ? InnerBorderColor : ThemeColors[0]);
+            old->Attr.kind == kViewQuoteList ? InnerBorderColor : ThemeColors[0]);
       ReleaseDC(Handle(), dc);
     }
   }
@@ -371,7 +367,7 @@ void TMultiViewMain::PaintFrames(HDC dc, const MVNODE *node) {
       Frame(dc, Inset(r), ActiveBorderColor);
     } else {
       Frame(dc, r, BorderColor);
-      if (panebytes::ViewKind(pane->Attr) == kKindQuoteList) Frame(dc, Inset(r), InnerBorderColor);
+      if (pane->Attr.kind == kViewQuoteList) Frame(dc, Inset(r), InnerBorderColor);
     }
   }
   PaintFrames(dc, node->first);
@@ -487,7 +483,7 @@ void TMultiViewMain::WndProc(TMessage &message) {
     case kPaneMsgZoom:
     case kPaneMsgRestore:
       ZoomPane(paneOf(), message.Msg == kPaneMsgZoom);
-      if (main_ && main_->HandleAllocated()) PostMessageA(main_->Handle(), kPaneMsgRebuildSubscriptions, 0, 0);
+      if (main_ && main_->HandleAllocated()) PostMessageA(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, 0, 0);
       message.Result = 0;
       return;
     case kPaneMsgSplitHorizontal:

@@ -1,19 +1,23 @@
 // The page window: a child form filling the main window's client area,
 // divided by 2-pixel borders into panes kept in a tree of MVNODEs. It draws
-// the pane frames, drags the borders, splits, zooms and closes panes.
+// the pane frames, drags the borders, splits, zooms and closes panes; its
+// page session loads the page of its mode and saves it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/vcl/vcl.h"
 #include "views/PageLayout.h"
-#include "views/PaneImage.h"
+#include "views/PageSession.h"
+#include "views/ViewAttr.h"
 #include "views/ViewPage.h"
-#include "views/ViewRecordsPlaceholder.h"
 
-class TMultiViewMain : public TForm, public CViewPage, public PaneImageSource, private LayoutSink {
+class TMultiViewMain : public TForm, public CViewPage, public PageHost, private LayoutSink {
  public:
-  TMultiViewMain(TWinControl *mainWindow, int mode, const std::string &path);
+  // `context` turns the page files' names and texts into this run's ids.
+  TMultiViewMain(TWinControl *mainWindow, int mode, const std::string &path,
+                 RecordContext &context = DefaultRecordContext());
   ~TMultiViewMain() override;
 
   TWinControl *PageControl() override { return this; }
@@ -24,9 +28,20 @@ class TMultiViewMain : public TForm, public CViewPage, public PaneImageSource, p
   void ZoomPane(TMultiViewChild *pane, bool zoom);
   void RelayoutPanes();
 
-  // The panes with their records, for the page files (MultiViewPageHost).
-  std::unique_ptr<PaneImageNode> CollectPaneImages() override;
-  void ShowPaneImages(std::unique_ptr<PaneImageNode> top) override;
+  // PageHost: the panes with their records, for the page files.
+  std::unique_ptr<PaneNode> CollectPaneTree() override;
+  void ShowPaneTree(std::unique_ptr<PaneNode> tree) override;
+  // The naming dialog, over the main window.
+  bool AskPageName(CPageData &chosen) override;
+  void BuildPagesMenu(int selected) override {
+    if (PagesMenu) PagesMenu(selected);
+  }
+  // The main window's pages menu; unset, there is none to mark.
+  std::function<void(int)> PagesMenu;
+
+  // Save modes of PageSession.h.
+  void SavePage(int saveMode) { session_.SavePage(saveMode); }
+  PageSession &Session() { return session_; }
 
   // The active pane's view when it has the kind and (`any` or) is linked,
   // else the first such pane listed; null when none.
@@ -39,8 +54,8 @@ class TMultiViewMain : public TForm, public CViewPage, public PaneImageSource, p
   MVNODE *Root() const { return root_; }
   TMultiViewChild *ActivePane() const { return active_; }
   TMultiViewChild *ZoomedPane() const { return zoomed_; }
-  int Mode() const { return mode_; }
-  const std::string &Path() const { return path_; }
+  int Mode() const { return session_.Mode(); }
+  const std::string &Path() const { return session_.Path(); }
   bool Dragging() const { return dragging_; }
 
   COLORREF BorderColor = 0;
@@ -72,17 +87,17 @@ class TMultiViewMain : public TForm, public CViewPage, public PaneImageSource, p
   void FreePaneTree(MVNODE *node);
   void FreePane(TMultiViewChild *pane);
   RECT FrameRect(const MVNODE *node) const;
-  std::unique_ptr<PaneImageNode> ImageOf(const MVNODE *node) const;
-  MVNODE *BuildNode(const PaneImageNode &image, MVNODE *parent, int depth);
+  std::unique_ptr<PaneNode> TreeOf(const MVNODE *node) const;
+  MVNODE *BuildNode(const PaneNode &tree, MVNODE *parent, int depth);
 
   MVNODE *root_ = nullptr;
   bool dragging_ = false;
-  int mode_ = 0;
   BorderDrag drag_;
   TMultiViewChild *active_ = nullptr;
   TMultiViewChild *zoomed_ = nullptr;
-  std::string path_;
   TWinControl *main_ = nullptr;
+  RecordContext &context_;
+  PageSession session_;
 };
 
 // "已有窗口太小，无法切分。  "

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "views/PaneRecordBytes.h"
-
 namespace {
 std::map<int, ViewConstructor> &Constructors() {
   static std::map<int, ViewConstructor> constructors;
@@ -18,7 +16,7 @@ void RegisterViewKind(int kind, ViewConstructor make) {
 
 TMultiViewChild *CreateView(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                             EArray<VIEW_ATTR_15> *history, MVNODE *node) {
-  const int kind = panebytes::ViewKind(attr);
+  const int kind = attr.kind;
   auto it = kind ? Constructors().find(kind) : Constructors().end();
   if (it != Constructors().end())
     if (TMultiViewChild *view = it->second(page, attr, data, history, node)) return view;

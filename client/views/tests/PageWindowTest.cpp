@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/win/WinMessageBox.h"
-#include "views/PaneRecordBytes.h"
 #include "views/TMultiViewMain.h"
 #include "views/TTranspWnd.h"
 #include "views/ViewFactory.h"
@@ -43,7 +42,7 @@ class RecordingView : public TMultiViewChild {
 
 VIEW_ATTR_15 AttrOf(int kind) {
   VIEW_ATTR_15 attr{};
-  panebytes::SetViewKind(attr, kind);
+  attr.kind = static_cast<int16_t>(kind);
   return attr;
 }
 
@@ -246,10 +245,10 @@ TEST_F(PageWindowTest, FactoryMakesRegisteredKindsAndEmptyPanesOtherwise) {
   RecordingView::Log().clear();
   TMultiViewChild *list = window_->SplitPane(one->Node, AttrOf(0x2001), 0.5f, 2);
   EXPECT_NE(dynamic_cast<RecordingView *>(list), nullptr);
-  EXPECT_EQ(panebytes::ViewKind(list->Attr), 0x2001);
+  EXPECT_EQ(list->Attr.kind, kViewQuoteList);
   TMultiViewChild *unknown = window_->SplitPane(one->Node, AttrOf(0x7777), 0.5f, 1);
   EXPECT_EQ(dynamic_cast<RecordingView *>(unknown), nullptr);
-  EXPECT_EQ(panebytes::ViewKind(unknown->Attr), 0);
+  EXPECT_EQ(unknown->Attr.kind, kViewEmpty);
   list->Activate();
   EXPECT_EQ(RecordingView::Log(), std::vector<std::string>{"activate" + std::to_string(list->RequestId())});
 }
@@ -291,47 +290,54 @@ TEST_F(PageWindowTest, FramesInTheThreeColoursByPixels) {
   ReleaseDC(Page(), dc);
 }
 
-TEST_F(PageWindowTest, PanesGoToPlainRecordsAndComeBack) {
+TEST_F(PageWindowTest, PanesGoToThePageTreeAndComeBack) {
   TMultiViewChild *one = window_->PaneAt(0);
   TMultiViewChild *list = window_->SplitPane(one->Node, AttrOf(0x2001), 0.25f, 2);
-  window_->SplitPane(one->Node, AttrOf(0x1002), 0.5f, 1);
-  list->Data->bytes[panebytes::kDataLinked] = 1;
+  TMultiViewChild *chart = window_->SplitPane(one->Node, AttrOf(0x1002), 0.5f, 1);
+  list->Data->linked = 1;
+  std::strcpy(chart->Attr.url, "http://a");
   window_->RelayoutPanes();
 
-  std::unique_ptr<PaneImageNode> top = window_->CollectPaneImages();
+  std::unique_ptr<PaneNode> top = window_->CollectPaneTree();
   ASSERT_NE(top, nullptr);
   ASSERT_TRUE(top->first && top->second);
+  EXPECT_FALSE(top->leaf());
   EXPECT_EQ(top->second->side, 2);
   EXPECT_FLOAT_EQ(top->second->ratio, 0.25f);
-  ASSERT_TRUE(top->second->hasPane);
-  EXPECT_EQ(top->second->attr[0] | top->second->attr[1] << 8, 0x2001);
-  EXPECT_EQ(top->second->data[panebytes::kDataLinked], 1);
-  ASSERT_TRUE(top->first->second && top->first->second->hasPane);
+  ASSERT_TRUE(top->second->leaf());
+  EXPECT_EQ(top->second->pane->attr.kind, kViewQuoteList);
+  EXPECT_EQ(top->second->pane->data.linked, 1);
+  ASSERT_TRUE(top->first->second && top->first->second->leaf());
   EXPECT_EQ(top->first->second->side, 4);
+  const std::string body = PageBody(*top, DefaultRecordContext());
 
-  // Shown again: the same tree with new panes, the first listed active.
-  window_->ShowPaneImages(std::move(top));
+  // Shown again: the same tree with new panes, the first listed active, and
+  // collected again the same page bytes.
+  window_->ShowPaneTree(std::move(top));
   ASSERT_EQ(window_->PaneCount(), 3);
   EXPECT_EQ(window_->ActivePane(), window_->PaneAt(0));
   MVNODE *root = window_->Root()->first;
   ASSERT_NE(root->second->pane, nullptr);
-  EXPECT_EQ(panebytes::ViewKind(root->second->pane->Attr), 0x2001);
+  EXPECT_EQ(root->second->pane->Attr.kind, kViewQuoteList);
   EXPECT_TRUE(root->second->pane->Linked);
   EXPECT_EQ(root->second->width, 201);
   EXPECT_EQ(root->second->pane->Node, root->second);
-  EXPECT_EQ(panebytes::ViewKind(root->first->second->pane->Attr), 0x1002);
+  EXPECT_EQ(root->first->second->pane->Attr.kind, kViewKLine);
+  EXPECT_STREQ(root->first->second->pane->Attr.url, "http://a");
   for (int i = 0; i < window_->PaneCount(); ++i)
     EXPECT_FALSE(Posted(window_->PaneAt(i)->Handle(), kPaneMsgFirstLoad, kPaneMsgFirstLoad).empty());
+  std::unique_ptr<PaneNode> again = window_->CollectPaneTree();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(PageBody(*again, DefaultRecordContext()), body);
 
   // A node with neither records nor children becomes an empty pane; no tree
   // leaves no pane.
-  auto bare = std::make_unique<PaneImageNode>();
-  window_->ShowPaneImages(std::move(bare));
+  window_->ShowPaneTree(std::make_unique<PaneNode>());
   ASSERT_EQ(window_->PaneCount(), 1);
-  EXPECT_EQ(panebytes::ViewKind(window_->PaneAt(0)->Attr), 0);
-  window_->ShowPaneImages(nullptr);
+  EXPECT_EQ(window_->PaneAt(0)->Attr.kind, kViewEmpty);
+  window_->ShowPaneTree(nullptr);
   EXPECT_EQ(window_->PaneCount(), 0);
-  EXPECT_EQ(window_->CollectPaneImages(), nullptr);
+  EXPECT_EQ(window_->CollectPaneTree(), nullptr);
 }
 
 TEST_F(PageWindowTest, ViewsByKindAndLinkedViews) {
@@ -353,7 +359,7 @@ TEST_F(PageWindowTest, ViewsByKindAndLinkedViews) {
   EXPECT_EQ(window_->FindViewByKind(0x1001, true), nullptr);
 
   VIEW_ATTR_15 attr = AttrOf(0x2001);
-  panebytes::Put<int32_t>(attr, 152, 7);
+  attr.currentBlock = 7;
   RecordingView::Log().clear();
   Posted(Page(), kPaneMsgZoom, kPaneMsgZoom);
   // Listed: one, kline, info, linkedKline, list. The last one told is the
@@ -373,4 +379,16 @@ TEST_F(PageWindowTest, ViewsByKindAndLinkedViews) {
   EXPECT_TRUE(Posted(Page(), kPaneMsgZoom, kPaneMsgZoom).empty());
   info->Linked = false;
   EXPECT_EQ(window_->ShowInLinkedViews(attr, false), 0);
+}
+
+TEST_F(PageWindowTest, TheDefaultPageComesThroughThePageSession) {
+  // No "Default.ppg" in the run folder: the page "Default" with one quote list.
+  auto *page = new TMultiViewMain(main_, kPageDefault, "ignored");
+  page->Show();
+  EXPECT_EQ(page->Mode(), kPageDefault);
+  EXPECT_EQ(page->Path(), "Default");
+  ASSERT_EQ(page->PaneCount(), 1);
+  EXPECT_EQ(page->PaneAt(0)->Attr.kind, kViewQuoteList);
+  EXPECT_EQ(page->ActivePane(), page->PaneAt(0));
+  delete page;
 }

@@ -4,21 +4,20 @@
 #include <vector>
 
 #include "views/PaneHistory.h"
-#include "views/PaneRecordBytes.h"
 
 namespace {
 
 VIEW_ATTR_15 Entry(int kind, bool tick = false, int mark = 0) {
   VIEW_ATTR_15 attr{};
-  panebytes::SetViewKind(attr, kind);
-  panebytes::Put<int32_t>(attr, 388, tick ? 8 : 0);
-  panebytes::Put<int32_t>(attr, 396, mark);
+  attr.kind = static_cast<int16_t>(kind);
+  attr.flags = tick ? 8 : 0;
+  attr.topRow = mark;
   return attr;
 }
 
 std::vector<int> Kinds(const EArray<VIEW_ATTR_15> &history) {
   std::vector<int> kinds;
-  for (int i = 0; i < history.GetCount(); ++i) kinds.push_back(panebytes::ViewKind(history.GetAt(i)));
+  for (int i = 0; i < history.GetCount(); ++i) kinds.push_back(history.GetAt(i).kind);
   return kinds;
 }
 
@@ -56,13 +55,13 @@ TEST(PaneHistoryTest, IntradayEntriesPerModeAndFiveDroppedAtTwenty) {
   history.Add(Entry(0x1001, false, 2));
   RecordLeftView(history, Entry(0x1001, true, 3));
   ASSERT_EQ(history.GetCount(), 2);
-  EXPECT_EQ(panebytes::Get<int32_t>(history.GetAt(0), 396), 2) << "the minute entry stays";
-  EXPECT_EQ(panebytes::Get<int32_t>(history.GetAt(1), 396), 3);
+  EXPECT_EQ(int{history.GetAt(0).topRow}, 2) << "the minute entry stays";
+  EXPECT_EQ(int{history.GetAt(1).topRow}, 3);
 
   history.Clear();
   for (int i = 0; i < 20; ++i) history.Add(Entry(0x3000 + i, false, i));
   RecordLeftView(history, Entry(0x1002, false, 99));
   ASSERT_EQ(history.GetCount(), 16);
-  EXPECT_EQ(panebytes::Get<int32_t>(history.GetAt(0), 396), 5);
-  EXPECT_EQ(panebytes::Get<int32_t>(history.GetAt(15), 396), 99);
+  EXPECT_EQ(int{history.GetAt(0).topRow}, 5);
+  EXPECT_EQ(int{history.GetAt(15).topRow}, 99);
 }
