@@ -75,39 +75,40 @@ TAdjTitle::TAdjTitle(TComponent *AOwner) : TForm(AOwner) {
   Font()->SetHeight(-12);
   Font()->SetCharset(GB2312_CHARSET);
 
+  // The editing controls sit on the tab control's page.
   XPTabControl1 = Put(new TXPTabControl(this), this, 8, 8, 660, 426);
-  Label9 = Put(new TLabel(this), this, 24, 44, 70, 14, "方案名称:");
-  Edit4 = Put(new TXPEdit(this), this, 96, 40, 120, 20);
+  Label9 = Put(new TLabel(this), XPTabControl1, 16, 36, 70, 14, "方案名称:");
+  Edit4 = Put(new TXPEdit(this), XPTabControl1, 88, 32, 120, 20);
   Edit4->SetMaxLength(8);
-  Label11 = Put(new TLabel(this), this, 24, 72, 100, 14, "已选栏目:");
-  ListBox1 = Put(new TXPListBox(this), this, 24, 90, 220, 290);
-  Label12 = Put(new TLabel(this), this, 340, 72, 100, 14, "可选栏目:");
-  ListBox2 = Put(new TXPListBox(this), this, 340, 90, 220, 290);
+  Label11 = Put(new TLabel(this), XPTabControl1, 16, 64, 100, 14, "已选栏目:");
+  ListBox1 = Put(new TXPListBox(this), XPTabControl1, 16, 82, 220, 290);
+  Label12 = Put(new TLabel(this), XPTabControl1, 332, 64, 100, 14, "可选栏目:");
+  ListBox2 = Put(new TXPListBox(this), XPTabControl1, 332, 82, 220, 290);
   for (TXPListBox *list : {ListBox1, ListBox2}) {
     list->SetMultiSelect(true);
     list->SetExtendedSelect(true);
     list->SetItemHeight(16);
   }
-  Button3 = Put(new TXPButton(this), this, 256, 150, 72, 23, "添加 <-");
-  Button4 = Put(new TXPButton(this), this, 256, 190, 72, 23, "删除 ->");
-  Button7 = Put(new TXPButton(this), this, 572, 150, 72, 23, "上移");
-  Button8 = Put(new TXPButton(this), this, 572, 190, 72, 23, "下移");
-  Label3 = Put(new TLabel(this), this, 24, 392, 170, 14, "所选栏宽度（数字位数）:");
-  Edit1 = Put(new TXPEdit(this), this, 196, 388, 40, 20);
+  Button3 = Put(new TXPButton(this), XPTabControl1, 248, 142, 72, 23, "添加 <-");
+  Button4 = Put(new TXPButton(this), XPTabControl1, 248, 182, 72, 23, "删除 ->");
+  Button7 = Put(new TXPButton(this), XPTabControl1, 564, 142, 72, 23, "上移");
+  Button8 = Put(new TXPButton(this), XPTabControl1, 564, 182, 72, 23, "下移");
+  Label3 = Put(new TLabel(this), XPTabControl1, 16, 384, 170, 14, "所选栏宽度（数字位数）:");
+  Edit1 = Put(new TXPEdit(this), XPTabControl1, 188, 380, 40, 20);
   Edit1->SetMaxLength(2);
   Edit1->SetText("1");
-  UpDown1 = Put(new TXPUpDown(this), this, 236, 388, 16, 20);
+  UpDown1 = Put(new TXPUpDown(this), XPTabControl1, 228, 380, 16, 20);
   UpDown1->SetMin(1);
   UpDown1->SetMax(kMaxWidth);
   UpDown1->SetAssociate(Edit1);
-  Label8 = Put(new TLabel(this), this, 340, 392, 110, 14, "固定栏目的数量:");
-  Edit2 = Put(new TXPEdit(this), this, 452, 388, 40, 20);
+  Label8 = Put(new TLabel(this), XPTabControl1, 332, 384, 110, 14, "固定栏目的数量:");
+  Edit2 = Put(new TXPEdit(this), XPTabControl1, 444, 380, 40, 20);
   Edit2->SetText("0");
-  UpDown2 = Put(new TXPUpDown(this), this, 492, 388, 16, 20);
+  UpDown2 = Put(new TXPUpDown(this), XPTabControl1, 484, 380, 16, 20);
   UpDown2->SetMin(0);
   UpDown2->SetMax(kMaxFixed);
   UpDown2->SetAssociate(Edit2);
-  Label36 = Put(new TLabel(this), this, 24, 414, 400, 14, "注：修改栏目请同时修改对应栏目宽度。");
+  Label36 = Put(new TLabel(this), XPTabControl1, 16, 406, 400, 14, "注：修改栏目请同时修改对应栏目宽度。");
   Label36->Font()->SetColor(RGB(255, 0, 0));
   XPButton5 = Put(new TXPButton(this), this, 8, 446, 100, 25, "恢复为初始值");
   Button5 = Put(new TXPButton(this), this, 512, 446, 75, 25, "确定");
@@ -116,9 +117,6 @@ TAdjTitle::TAdjTitle(TComponent *AOwner) : TForm(AOwner) {
   Button2 = Put(new TXPButton(this), this, 593, 446, 75, 25, "取消");
   Button2->Cancel = true;
   Button2->ModalResult = mrCancel;
-  // Above the tab control's page, which was made first.
-  for (int i = 0; i < ControlCount(); ++i)
-    if (Controls(i) != XPTabControl1) Controls(i)->BringToFront();
 
   XPTabControl1->OnChange = [this](TObject *s) { XPTabControl1Change(s); };
   ListBox1->OnClick = [this](TObject *s) { ListBox1Click(s); };
