@@ -151,10 +151,8 @@ void TAdjTitle::ShowTables(int index, int mode) {
   Edit4->SetVisible(mode_ != kOptionBoard);
   LoadSchemes();
   current_ = 0;
-  showing_ = true;
   XPTabControl1->Tabs()->Clear();
   for (int i = 0; i < TableCount(); ++i) XPTabControl1->Tabs()->Add(records_[i].name);
-  showing_ = false;
   XPTabControl1->SetTabIndex(std::clamp(index, 0, TableCount() - 1));
   XPTabControl1Change(XPTabControl1);
 }
