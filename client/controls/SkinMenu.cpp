@@ -11,6 +11,13 @@ namespace vexon::controls {
 
 COLORREF g_clrMenuDark = kDefaultMenuDark;
 COLORREF g_clrMenuLight = kDefaultMenuLight;
+COLORREF g_clrTabSet = kDefaultTabSet;
+COLORREF g_clrTabSetLight = kDefaultTabSetLight;
+COLORREF g_clrTabSetCaption = kDefaultTabSetCaption;
+COLORREF g_clrTabSetCol = kDefaultTabSetCol;
+COLORREF g_clrTabSetHot = kDefaultTabSetHot;
+COLORREF g_clrTabSetHotLight = kDefaultTabSetHotLight;
+COLORREF g_clrTabSetHotCaption = kDefaultTabSetHotCaption;
 
 namespace {
 

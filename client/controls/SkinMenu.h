@@ -24,6 +24,23 @@ extern COLORREF g_clrMenuLight;
 constexpr COLORREF kDefaultMenuDark = 0x88600D;
 constexpr COLORREF kDefaultMenuLight = 0xD0C09F;
 
+// The colours of the styled tab sets (the skin's "TabSet" ... "TabSetHotCaption"
+// of section "Color"), set by the skin loading; until then these defaults.
+extern COLORREF g_clrTabSet;
+extern COLORREF g_clrTabSetLight;
+extern COLORREF g_clrTabSetCaption;
+extern COLORREF g_clrTabSetCol;
+extern COLORREF g_clrTabSetHot;
+extern COLORREF g_clrTabSetHotLight;
+extern COLORREF g_clrTabSetHotCaption;
+constexpr COLORREF kDefaultTabSet = 0;
+constexpr COLORREF kDefaultTabSetLight = 0xFFFFFF;
+constexpr COLORREF kDefaultTabSetCaption = 0xFFFFFF;
+constexpr COLORREF kDefaultTabSetCol = 0xFFFFFF;
+constexpr COLORREF kDefaultTabSetHot = 0xFFFFFF;
+constexpr COLORREF kDefaultTabSetHotLight = 0;
+constexpr COLORREF kDefaultTabSetHotCaption = 0;
+
 // Each menu window is this much wider, its items this much further right.
 constexpr int kMenuStripeRoom = 5;
 constexpr int kMenuStripeWidth = 5;

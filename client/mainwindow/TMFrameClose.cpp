@@ -12,6 +12,7 @@
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/WindowBridge.h"
+#include "quotelists/ColumnSchemes.h"
 #include "marketdata/BlockGroup.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/BlockMenu.h"
@@ -92,6 +93,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   step(12);
   WriteParameterKeys();
   step(13);
+  SaveTableDefs();
   step(14);
   delete AlarmWin;
   AlarmWin = nullptr;

@@ -197,6 +197,8 @@ class TTabStrings {
   const std::string &Strings(int index) const { return texts_[static_cast<size_t>(index)]; }
   int Add(const std::string &text);
   void Insert(int index, const std::string &text);
+  // Replaces one tab's text; the current tab stays.
+  void Put(int index, const std::string &text);
   void Delete(int index);
   void Clear();
 

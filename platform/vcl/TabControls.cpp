@@ -15,6 +15,12 @@ void TTabStrings::Insert(int index, const std::string &text) {
   if (owner_) owner_->PushTabs();
 }
 
+void TTabStrings::Put(int index, const std::string &text) {
+  if (index < 0 || index >= Count()) return;
+  texts_[static_cast<size_t>(index)] = text;
+  if (owner_) owner_->PushTabs();
+}
+
 void TTabStrings::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   texts_.erase(texts_.begin() + index);
