@@ -11,11 +11,9 @@
 #include "mainwindow/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
-#include "platform/win/WindowBridge.h"
-#include "quotelists/ColumnSchemes.h"
 #include "marketdata/BlockGroup.h"
-#include "marketdata/BlockTables.h"
 #include "marketdata/BlockMenu.h"
+#include "marketdata/BlockTables.h"
 #include "marketdata/TDataIO.h"
 #include "netclient/ESockWnd.h"
 #include "netclient/LocalLink.h"
@@ -25,7 +23,10 @@
 #include "news/AlarmWindows.h"
 #include "news/MessageWindows.h"
 #include "news/TAlarm.h"
+#include "platform/win/WindowBridge.h"
 #include "platform/win/windows.h"
+#include "quotelists/ColumnSchemes.h"
+#include "views/PageSession.h"
 
 namespace {
 
@@ -109,17 +110,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   if (PageWindow) {
     if (AutoSavePageItem->Checked) PageWindow->SavePage(2);
     const std::string path = PageWindow->PagePath();
-    if (!path.empty()) {
-      char record[260] = {};
-      std::strncpy(record, path.c_str(), sizeof record - 1);
-      const std::string file = Cfg().InUserFolder("LP3.DAT");
-      HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(h, record, sizeof record, &written, nullptr);
-        CloseHandle(h);
-      }
-    }
+    if (!path.empty()) WriteLastPage(path);
     delete PageWindow;
     PageWindow = nullptr;
   }
