@@ -276,3 +276,29 @@ bool OpenKeyboardSearch(TSmartKB *search, const RECT &mainWindow, char first, in
   }
   return search->accepted;
 }
+
+bool DeliverSearchChoice(const TSmartKB &search, SearchChoiceTarget &target) {
+  if (!search.accepted) return false;
+  switch (search.resultAction) {
+    case kSearchRunCommand:
+      if (search.chosenValue < 0 || search.chosenValue >= kHotKeyTableSize) return false;
+      target.RunCommand(HotKeyTable[search.chosenValue].commandId);
+      return true;
+    case kSearchOpenPage:
+      if (search.chosenValue < 0 || search.chosenValue >= kMaxPages) return false;
+      target.OpenPage(search.chosenValue);
+      return true;
+    case kSearchShowView:
+      if (search.chosenKind == kSearchIndicator) {
+        char name[17] = {};
+        std::memcpy(name, search.viewAttr.paneIndicators[0], 16);
+        target.ShowIndicator(name);
+      } else {
+        const KeyBytes &key = search.viewAttr.stock;
+        target.ShowInstrument(STKPTR(key.market, key.cls, key.index), search.viewAttr.kind);
+      }
+      return true;
+    default:
+      return false;
+  }
+}

@@ -8,6 +8,7 @@
 #include "controls/TXPEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
+#include "marketdata/StockKeys.h"
 #include "views/SmartSearch.h"
 #include "views/ViewAttr.h"
 
@@ -43,6 +44,21 @@ class TSmartKB : public TForm {
  private:
   void Accept();
 };
+
+// Where an accepted choice goes; the main window implements it (the active
+// chart, a new or linked chart, or the open picker for an instrument).
+class SearchChoiceTarget {
+ public:
+  virtual ~SearchChoiceTarget() = default;
+  virtual void RunCommand(int commandId) = 0;
+  virtual void OpenPage(int pageIndex) = 0;
+  // The 16-byte name, as the main chart slot holds it.
+  virtual void ShowIndicator(const char *name) = 0;
+  virtual void ShowInstrument(const STKPTR &instrument, int16_t activeViewKind) = 0;
+};
+
+// Hands the last accepted choice to the target; false when there was none.
+bool DeliverSearchChoice(const TSmartKB &search, SearchChoiceTarget &target);
 
 // How the keyboard hook opens the search: at the bottom-right corner of the
 // main window's screen rectangle, with the typed character posted into the

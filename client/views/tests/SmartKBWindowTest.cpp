@@ -22,6 +22,18 @@ class Indicators : public IndicatorCatalog {
   const char *Description(int) const override { return "指标说明"; }
 };
 
+class Target : public SearchChoiceTarget {
+ public:
+  std::vector<std::string> calls;
+  void RunCommand(int id) override { calls.push_back("command " + std::to_string(id)); }
+  void OpenPage(int index) override { calls.push_back("page " + std::to_string(index)); }
+  void ShowIndicator(const char *name) override { calls.push_back(std::string("indicator ") + name); }
+  void ShowInstrument(const STKPTR &key, int16_t kind) override {
+    calls.push_back("instrument " + std::to_string(key.market) + "," + std::to_string(key.index) + " in " +
+                    std::to_string(kind));
+  }
+};
+
 class SmartKBWindow : public PaneTest {
  protected:
   void SetUp() override {
@@ -86,6 +98,28 @@ TEST_F(SmartKBWindow, TypedCodeRunsItsCommand) {
   // Bottom-right corner of the main window; fitting keeps the right edge.
   EXPECT_EQ(kb_->Left() + kb_->Width(), 100 + 800 - 3);
   EXPECT_EQ(kb_->Top() + kb_->Height(), 50 + 600 - 19);
+}
+
+TEST_F(SmartKBWindow, ChoicesReachTheirTarget) {
+  struct Case {
+    char first;
+    const char *rest;
+    std::vector<WORD> keys;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {'6', "", {VK_RETURN}, {"command 8"}},
+      {'.', "", {VK_DOWN, VK_RETURN}, {"indicator .IND"}},
+      {'.', "", {VK_DOWN, VK_DOWN, VK_RETURN}, {"page 0"}},
+      {'c', "u08", {VK_RETURN}, {"instrument 1,1 in 4097"}},
+      {'6', "", {VK_ESCAPE}, {}},
+  };
+  for (const Case &c : cases) {
+    WhenShown(c.rest, c.keys);
+    Open(c.first);
+    Target target;
+    DeliverSearchChoice(*kb_, target);
+    EXPECT_EQ(target.calls, c.calls) << c.first << c.rest;
+  }
 }
 
 TEST_F(SmartKBWindow, InstrumentAndEscape) {
