@@ -158,7 +158,7 @@ bool SmartSearch::Search(const char *text) {
   for (int i = 0; i < pageCount; ++i) {
     // A page is offered by its own path; page 0 always.
     if (i > 0 && !pages.entries[i].path[0]) continue;
-    char label[8];
+    char label[16];
     std::snprintf(label, sizeof label, ".%d", i);
     if (StartsWithNoCase(text, label)) Add(kSearchPage, i);
   }

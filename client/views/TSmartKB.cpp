@@ -96,7 +96,7 @@ void TSmartKB::RowTexts(int row, std::string &first, std::string &second) const 
       break;
     case kSearchPage:
       if (r.index < kMaxPages) {
-        char label[8];
+        char label[16];
         std::snprintf(label, sizeof label, ".%d", r.index);
         first = label;
         second = std::string("页面:") + FieldText(Pages().entries[r.index].name, sizeof Pages().entries[r.index].name);

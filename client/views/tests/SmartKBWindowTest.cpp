@@ -18,7 +18,8 @@ using panetest::PaneTest;
 class Indicators : public IndicatorCatalog {
  public:
   int Count() const override { return 1; }
-  const char *Name(int) const override { return ".IND"; }
+  const char *Name(int) const override { return name; }  // the library's 16-byte field
+  char name[16] = ".IND";
   const char *Description(int) const override { return "指标说明"; }
 };
 
