@@ -175,7 +175,7 @@ class FreeTypeFont : public RealizedFont {
   }
 
  protected:
-  Glyph Render(uint32_t code, bool) override {
+  Glyph Render(uint32_t code, bool wide) override {
     SizedFace *use = nullptr;
     FT_UInt index = 0;
     for (SizedFace *f : {&primary_, &fallback_}) {
@@ -193,6 +193,10 @@ class FreeTypeFont : public RealizedFont {
     FT_Matrix slant{0x10000, 0x3400, 0, 0x10000};
     FT_Set_Transform(use->face, use->italic ? &slant : nullptr, nullptr);
     FT_Int32 flags = FT_LOAD_TARGET_MONO | (use->italic ? FT_LOAD_NO_BITMAP : 0);
+    // Below the sizes a Chinese face has bitmaps for, its unhinted outline
+    // drawn in one bit loses strokes; the auto-hinter puts each stroke on
+    // whole pixels, as the hand-made small sizes of a Song face do.
+    if (wide && em_ < kSmallestStrike) flags |= FT_LOAD_FORCE_AUTOHINT;
     if (FT_Load_Glyph(use->face, index, flags) != 0) return g;
     FT_GlyphSlot slot = use->face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
@@ -234,6 +238,7 @@ class FreeTypeFont : public RealizedFont {
     return s;
   }
 
+  static constexpr int kSmallestStrike = 12;
   int em_ = 12;
   SizedFace primary_;
   SizedFace fallback_;
