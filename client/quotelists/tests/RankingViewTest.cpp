@@ -270,9 +270,10 @@ TEST_F(RankTest, TheChainOfSixFillsTheNinePanels) {
     change.push_back(i == 3 ? -1e15 : (last - reference) * 100.0 / reference);
   }
   ASSERT_TRUE(Reply(view, 1, serial, records));
-  EXPECT_EQ(MarketDataList[kSse]->realData[kBoardSize - 1].last, 1300);
-  EXPECT_EQ(MarketDataList[kSse]->realData[kBoardSize - 1].preSettle, 1000);
-  EXPECT_EQ(MarketDataList[kSse]->realData[3].preSettle, 1000) << "a price held stays";
+  // Packed records: the fields are copied out before they are compared.
+  EXPECT_EQ(int32_t{MarketDataList[kSse]->realData[kBoardSize - 1].last}, 1300);
+  EXPECT_EQ(int32_t{MarketDataList[kSse]->realData[kBoardSize - 1].preSettle}, 1000);
+  EXPECT_EQ(int32_t{MarketDataList[kSse]->realData[3].preSettle}, 1000) << "a price held stays";
   EXPECT_EQ(Names(view->Panel(0)), Expected(change, true, 20));
   EXPECT_EQ(view->Panel(0)->Rows.GetAt(0).name, std::string("S24"));
   // The second panel from the real-time records, ascending.
