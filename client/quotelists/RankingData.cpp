@@ -13,7 +13,7 @@
 const RankBoard kRankBoards[6] = {{1000, "SHSE2"}, {1000, "SHSE3"}, {1000, "SHSE8"},
                                   {1001, "SZSE2"}, {1001, "SZSE3"}, {1001, "SZSE10"}};
 
-const char kRankPanelTitles[kRankPanelCount][20] = {
+const char *const kRankPanelTitles[kRankPanelCount] = {
     "今日涨幅排名▲", "5分钟涨幅排名▲", "今日委比排名▲", "今日跌幅排名▼",   "5分钟跌幅排名▼",
     "今日委比排名▼", "今日振幅排名▲",  "今日量比排名▲", "今日总金额排名▲"};
 

@@ -26,7 +26,8 @@ extern const RankBoard kRankBoards[6];
 int RankBoardBlockId(int board);
 bool IsRankBoardId(int blockId);
 
-extern const char kRankPanelTitles[kRankPanelCount][20];
+// GBK, each fits the 20-byte title field.
+extern const char *const kRankPanelTitles[kRankPanelCount];
 // Panels 2, 5 and 7 show three decimals.
 bool RankPanelThreeDecimals(int panel);
 

@@ -227,6 +227,7 @@ TEST(RankLayout, FontHeightAndRows) {
   EXPECT_EQ(RankSortPlaces(15, 25), 20);
   EXPECT_EQ(RankSortPlaces(30, 5), 5);
   EXPECT_EQ(RankSortPlaces(30, 40), 30);
+  for (const char *title : kRankPanelTitles) EXPECT_LT(std::strlen(title), 20u) << "the 20-byte title field";
 }
 
 TEST(RankLayout, ArrowsWrapWithinRowsAndAcrossPanels) {
