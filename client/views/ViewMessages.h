@@ -16,6 +16,7 @@ constexpr UINT kPaneMsgShowKLine = 2542;
 constexpr UINT kPaneMsgShowCompanyInfo = 2543;
 constexpr UINT kPaneMsgShowNews = 2544;
 constexpr UINT kPaneMsgShowWebPage = 2545;
+constexpr UINT kPaneMsgGoBack = 2546;
 constexpr UINT kPaneMsgPreviousItem = 2549;
 constexpr UINT kPaneMsgNextItem = 2550;
 constexpr UINT kPaneMsgShowOptionBoard = 2849;
