@@ -13,11 +13,12 @@
 #include "mainwindow/MainPage.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
+#include "mainwindow/ViewKinds.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinFileVersion.h"
-#include "platform/win/WindowBridge.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinSock.h"
+#include "platform/win/WindowBridge.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -192,6 +193,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       }
     }
     vexon::controls::InstallMenuHook();
+    RegisterViewKinds();
     SetPageWindowFactory(&MakeMainPage);
     Application->CreateForm(frame);
     MFrame = frame;

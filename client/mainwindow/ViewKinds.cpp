@@ -1,0 +1,7 @@
+#include "mainwindow/ViewKinds.h"
+
+#include "quotelists/TRankingView.h"
+#include "views/ViewAttr.h"
+#include "views/ViewFactory.h"
+
+void RegisterViewKinds() { RegisterViewKind(kViewRanking, CreateRankingView); }
