@@ -1,6 +1,9 @@
 #include "charts/AntialiasedText.h"
 
 #include <atomic>
+#include <string>
+
+#include "platform/win/Path.h"
 
 namespace {
 
@@ -23,5 +26,7 @@ BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length) {
 
 bool ConvertBitmapFile(const char *sourceBmp, const char *target) {
   if (!g_helper.convertBitmap || !sourceBmp || !target) return false;
-  return g_helper.convertBitmap(sourceBmp, target) != FALSE;
+  // The program names files the Windows way; the library opens host files.
+  const std::string source = platform::HostPath(sourceBmp), dest = platform::HostPath(target);
+  return g_helper.convertBitmap(source.c_str(), dest.c_str()) != FALSE;
 }

@@ -13,7 +13,8 @@ bool LoadAntialiasHelper();
 // True when any entry point of the library is bound.
 bool IsAntialiasHelperLoaded();
 // Converts a BMP file into the format of the target's extension; false when
-// the library is not bound or the conversion fails.
+// the library is not bound or the conversion fails. Both names are the
+// program's (Windows form); the library is given host paths.
 bool ConvertBitmapFile(const char *sourceBmp, const char *target);
 
 // The library's entry points as a test binds them; null entries are unbound.

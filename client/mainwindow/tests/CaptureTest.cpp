@@ -1,11 +1,9 @@
 // The screen capture over a synthetic screen: a red window on the desktop.
-// Three cases are disabled: they fail today (the rubber band is not fully
-// restored, so the two drawing directions save different files, and the
-// converted picture is not found); they are not passing tests.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "charts/AntialiasedText.h"
@@ -109,15 +107,16 @@ class CaptureTest : public ::testing::Test {
     d.FormMouseMove(&d, TShiftState{ssLeft}, x1, y1);
     d.FormMouseUp(&d, mbLeft, TShiftState{}, x1, y1);
   }
-  std::vector<uint8_t> Saved(int x0, int y0, int x1, int y1, const char *name) {
+  // The file saved when `typed` is given to the save dialog.
+  std::vector<uint8_t> Saved(int x0, int y0, int x1, int y1, const char *typed, const char *saved) {
     TCaptureDlg d(nullptr);
     d.Show();
     d.Update();
     Drag(d, x0, y0, x1, y1);
-    platform::HeadlessDialogs().QueueFileName(name);
+    platform::HeadlessDialogs().QueueFileName(typed);
     d.FormDblClick(&d);
     EXPECT_EQ(d.ModalResult, mrOk);
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(saved, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
@@ -125,7 +124,7 @@ class CaptureTest : public ::testing::Test {
   TForm *red_ = nullptr;
 };
 
-TEST_F(CaptureTest, DISABLED_TheSnapshotIsTheScreenAndTheBandInvertsOnlyItsLines) {
+TEST_F(CaptureTest, TheSnapshotIsTheScreenAndTheBandInvertsOnlyItsLines) {
   TCaptureDlg d(nullptr);
   EXPECT_EQ(SnapAt(d, 30, 130), RGB(255, 0, 0));
   d.Show();
@@ -136,8 +135,11 @@ TEST_F(CaptureTest, DISABLED_TheSnapshotIsTheScreenAndTheBandInvertsOnlyItsLines
   EXPECT_EQ(At(d, 30, 125), RGB(0, 255, 255));  // on the band: inverted
   EXPECT_EQ(At(d, 30, 130), RGB(255, 0, 0));
   d.FormMouseMove(&d, TShiftState{ssLeft}, 50, 145);
-  // The first band is gone: every pixel of it is the snapshot again.
-  for (int x = 25; x <= 40; ++x) EXPECT_EQ(At(d, x, 140), SnapAt(d, x, 140)) << x;
+  // The first band is gone: its bottom and right sides are the snapshot
+  // again; (25, 140) lies on the second band's left side.
+  for (int x = 26; x <= 40; ++x) EXPECT_EQ(At(d, x, 140), SnapAt(d, x, 140)) << x;
+  for (int y = 126; y < 140; ++y) EXPECT_EQ(At(d, 40, y), SnapAt(d, 40, y)) << y;
+  EXPECT_EQ(At(d, 25, 140), RGB(0, 255, 255));
   EXPECT_EQ(At(d, 50, 130), RGB(0, 255, 255));
   // The panel leaves the top-left quarter the cursor entered.
   EXPECT_FALSE(d.PanelAtTopLeft());
@@ -148,21 +150,29 @@ TEST_F(CaptureTest, DISABLED_TheSnapshotIsTheScreenAndTheBandInvertsOnlyItsLines
   EXPECT_EQ(d.Edge(), kEdgeBottom);
   EXPECT_EQ(d.Cursor, crSizeNS);
   d.FormMouseMove(&d, TShiftState{ssLeft}, 30, 160);
-  EXPECT_EQ(d.Frame().bottom, 60);
+  EXPECT_EQ(d.Frame().bottom, 160);  // the cursor's row
   EXPECT_EQ(At(d, 30, 145), SnapAt(d, 30, 145));
   EXPECT_EQ(At(d, 30, 160), SnapAt(d, 30, 160) ^ 0xFFFFFF);
 }
 
-TEST_F(CaptureTest, DISABLED_FramesDrawnEitherWaySaveTheSameInside) {
-  const std::vector<uint8_t> a = Saved(15, 115, 45, 135, "a.bmp");
-  const std::vector<uint8_t> b = Saved(45, 135, 15, 115, "b");
+TEST_F(CaptureTest, FramesDrawnEitherWaySaveTheSameInside) {
+  const std::vector<uint8_t> a = Saved(15, 115, 45, 135, "a.bmp", "a.bmp");
+  const std::vector<uint8_t> b = Saved(45, 135, 15, 115, "b", "b.bmp");
   ASSERT_EQ(a.size(), 54u + 19u * ((29u * 3 + 3) / 4 * 4));  // 29 x 19 inside, rows padded
   EXPECT_EQ(a, b);  // "b" got its ".bmp"
-  // Bottom-up rows: the first is the inside's last row (y 34), its pixel at
-  // x 20 (column 4) red, at x 16 (column 0) the desktop.
+  // Bottom-up rows from (16, 116): the first row in the file is y 134. The
+  // outline (x 15 and 45, y 115 and 135) is not part of the picture.
   const size_t row = (29 * 3 + 3) / 4 * 4;
-  (void)row;
-  EXPECT_EQ(a[54 + 4 * 3 + 2], 255);  // red's byte of x 20
+  auto pixel = [&](int x, int y) {
+    const size_t at = 54 + static_cast<size_t>(134 - y) * row + static_cast<size_t>(x - 16) * 3;
+    return RGB(a[at + 2], a[at + 1], a[at]);
+  };
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  EXPECT_EQ(pixel(20, 134), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(44, 120), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(16, 134), desktop);
+  EXPECT_EQ(pixel(20, 116), desktop);
+  EXPECT_EQ(pixel(16, 116), desktop);
   EXPECT_EQ(platform::HeadlessDialogs().FileRequests().at(0).filters.size(), 1u);
 }
 
@@ -191,14 +201,17 @@ TEST_F(CaptureTest, AThinFrameKeepsTheDialogAndOverwriteAsksAgain) {
   EXPECT_TRUE(std::ifstream("y.bmp").good());
 }
 
+std::string g_converted;  // the source the library was given
+
 BOOL WINAPI FakeConvert(const char *source, const char *target) {
+  g_converted = source;
   std::ifstream in(source, std::ios::binary);
   std::ofstream out(target, std::ios::binary);
   out << "converted:" << in.rdbuf();
   return TRUE;
 }
 
-TEST_F(CaptureTest, DISABLED_WithTheDrawingLibraryPngIsOfferedFirstAndConverted) {
+TEST_F(CaptureTest, WithTheDrawingLibraryPngIsOfferedFirstAndConverted) {
   AntialiasHelper helper;
   helper.convertBitmap = FakeConvert;
   SetAntialiasHelper(&helper);
@@ -209,9 +222,12 @@ TEST_F(CaptureTest, DISABLED_WithTheDrawingLibraryPngIsOfferedFirstAndConverted)
   d.FormDblClick(&d);
   ASSERT_EQ(platform::HeadlessDialogs().FileRequests().at(0).filters.size(), 4u);
   std::ifstream in("shot.png");
-  std::string head(10, 0);
-  in.read(head.data(), 10);
-  EXPECT_EQ(head, "converted:");
+  std::string head(12, 0);
+  in.read(head.data(), 12);
+  EXPECT_EQ(head, "converted:BM");  // the library read the temporary BMP
+  EXPECT_FALSE(g_converted.empty());
+  EXPECT_FALSE(std::ifstream(g_converted).good());  // and it is deleted
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
 }
 
 }  // namespace
