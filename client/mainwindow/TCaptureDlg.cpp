@@ -171,7 +171,11 @@ void TCaptureDlg::FormMouseMove(TObject *, TShiftState Shift, int X, int Y) {
       ReleaseDC(Handle(), dc);
     }
   } else {
-    const CaptureHit hit = HitCaptureFrame(frame_, X, Y);
+    // An edge dragged past the opposite one leaves the frame reversed until
+    // the next drag step; the edges are found on its normalised form.
+    CaptureFrame normal = frame_;
+    normal.Normalise();
+    const CaptureHit hit = HitCaptureFrame(normal, X, Y);
     if (hit.edge >= 0) edge_ = hit.edge;
     Cursor = hit.cursor;
     if (held) {

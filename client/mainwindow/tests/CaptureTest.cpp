@@ -155,6 +155,29 @@ TEST_F(CaptureTest, TheSnapshotIsTheScreenAndTheBandInvertsOnlyItsLines) {
   EXPECT_EQ(At(d, 30, 160), SnapAt(d, 30, 160) ^ 0xFFFFFF);
 }
 
+TEST_F(CaptureTest, AnEdgeDraggedPastTheOppositeOneIsFoundOnTheNormalisedFrame) {
+  TCaptureDlg d(nullptr);
+  d.Show();
+  Drag(d, 25, 125, 50, 145);
+  d.FormMouseMove(&d, TShiftState{}, 30, 147);
+  ASSERT_EQ(d.Edge(), kEdgeBottom);
+  d.FormMouseMove(&d, TShiftState{ssLeft}, 30, 100);  // the bottom above the top
+  d.FormMouseUp(&d, mbLeft, TShiftState{}, 30, 100);
+  EXPECT_EQ(d.Frame().bottom, 100);
+  // Over the left edge of the frame from y 100 to 125.
+  d.FormMouseMove(&d, TShiftState{}, 26, 110);
+  EXPECT_EQ(d.Edge(), kEdgeLeft);
+  EXPECT_EQ(d.Cursor, crSizeWE);
+  d.FormMouseMove(&d, TShiftState{}, 35, 112);
+  EXPECT_EQ(d.Cursor, crSizeAll);
+  // The next drag step normalises the frame first.
+  d.FormMouseMove(&d, TShiftState{}, 30, 127);
+  ASSERT_EQ(d.Edge(), kEdgeBottom);
+  d.FormMouseMove(&d, TShiftState{ssLeft}, 30, 130);
+  EXPECT_EQ(d.Frame().top, 100);
+  EXPECT_EQ(d.Frame().bottom, 130);
+}
+
 TEST_F(CaptureTest, FramesDrawnEitherWaySaveTheSameInside) {
   const std::vector<uint8_t> a = Saved(15, 115, 45, 135, "a.bmp", "a.bmp");
   const std::vector<uint8_t> b = Saved(45, 135, 15, 115, "b", "b.bmp");
