@@ -6,15 +6,17 @@
 #include <string>
 
 #include "foundation/StaticStartup.h"
+#include "mainwindow/TGlobalErrRptDlg.h"
 #include "mainwindow/WinMain.h"
 #include "platform/win/Encoding.h"
-#include "platform/win/WinMessageBox.h"
 
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--crash-report") == 0) {
     // The report dialog's memo holds the dump's path (empty when none was written).
     const std::string text = platform::Utf8ToGbk(argc >= 3 ? argv[2] : "");
-    MessageBoxA(nullptr, text.c_str(), "错误", MB_ICONERROR | MB_TOPMOST);
+    TGlobalErrRptDlg report(nullptr);
+    report.SetReportPath(text);
+    report.ShowModal();
     return 0;
   }
   // The objects the hooks are for are plain globals today (the agent table,

@@ -1,8 +1,26 @@
-// Text output through the optional anti-aliasing drawing library when it is
-// bound, else the plain text output. No such library is bound in this
-// build, so the text goes out as TextOutA draws it.
+// The optional anti-aliasing drawing library: text output through it when it
+// is bound, else the plain text output, and the conversion of a BMP file
+// into other picture formats. No such library is bound in this build; tests
+// may stand in for it with SetAntialiasHelper.
 #pragma once
 
 #include "platform/win/WinGdi.h"
 
 BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length);
+
+// Binds the library once; false when it is absent (always, in this build).
+bool LoadAntialiasHelper();
+// True when any entry point of the library is bound.
+bool IsAntialiasHelperLoaded();
+// Converts a BMP file into the format of the target's extension; false when
+// the library is not bound or the conversion fails. Both names are the
+// program's (Windows form); the library is given host paths.
+bool ConvertBitmapFile(const char *sourceBmp, const char *target);
+
+// The library's entry points as a test binds them; null entries are unbound.
+struct AntialiasHelper {
+  BOOL(WINAPI *textOut)(HDC dc, int x, int y, const char *text, int length) = nullptr;
+  BOOL(WINAPI *convertBitmap)(const char *source, const char *target) = nullptr;
+};
+// Binds `helper` in place of the library; null unbinds.
+void SetAntialiasHelper(const AntialiasHelper *helper);

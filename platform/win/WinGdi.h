@@ -453,6 +453,13 @@ int GetObjectA(GdiObjectArg object, int size, LPVOID buffer);
 inline int GetObject(GdiObjectArg object, int size, LPVOID buffer) { return GetObjectA(object, size, buffer); }
 DWORD GetObjectType(GdiObjectArg object);
 
+// What the display is: every surface of the screen is 32 bits in one plane.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+int GetDeviceCaps(HDC dc, int index);
+
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);

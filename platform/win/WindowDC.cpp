@@ -1,5 +1,6 @@
 // Device contexts of windows over their top-level window's surface, and the
 // paint cycle of BeginPaint and EndPaint.
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -140,7 +141,13 @@ using namespace platform::windowing;
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd) {
-    HDC dc = platform::gdi::CreateSurfaceDC(platform::display::ScreenSurface(), POINT{0, 0}, std::nullopt);
+    // The screen context reads what is on the screen now: the windows
+    // composed over the desktop.
+    std::shared_ptr<platform::gdi::Surface> screen = platform::display::ScreenSurface();
+    if (std::shared_ptr<platform::gdi::Surface> shown = platform::display::ComposeScreen();
+        shown && shown->Width() == screen->Width() && shown->Height() == screen->Height())
+      std::memcpy(screen->Bits(), shown->Bits(), static_cast<size_t>(screen->Stride()) * screen->Height());
+    HDC dc = platform::gdi::CreateSurfaceDC(screen, POINT{0, 0}, std::nullopt);
     if (dc) {
       std::lock_guard lock(g_dcMutex);
       Contexts()[dc] = DcRecord{nullptr, nullptr, RECT{0, 0, 0, 0}};

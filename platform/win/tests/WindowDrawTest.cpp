@@ -227,4 +227,34 @@ TEST_F(WindowDrawTest, RedrawFlagsChooseWhoPaintsBeforeTheCallReturns) {
   }
 }
 
+// A copy from the screen context shows what is on the screen: the windows
+// over the desktop, as they are at the time of the copy.
+TEST_F(WindowDrawTest, TheScreenContextShowsTheWindowsOnIt) {
+  HWND top = Create(WS_POPUP | WS_VISIBLE, nullptr, {300, 200, 340, 230});
+  Pump();
+  HDC dc = GetDC(top);
+  Fill(dc, RGB(0, 200, 0));
+  ReleaseDC(top, dc);
+  auto copied = [](int x, int y) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, 1, 1, screen, x, y, SRCCOPY);
+    const COLORREF c = GetPixel(memory, 0, 0);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return c;
+  };
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  EXPECT_EQ(copied(300, 200), RGB(0, 200, 0));
+  EXPECT_EQ(copied(339, 229), RGB(0, 200, 0));
+  EXPECT_EQ(copied(340, 229), desktop);
+  EXPECT_EQ(copied(299, 200), desktop);
+  ShowWindow(top, SW_HIDE);
+  EXPECT_EQ(copied(300, 200), desktop);  // not what an earlier copy saw
+}
+
 }  // namespace
