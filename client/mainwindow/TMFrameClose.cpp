@@ -105,6 +105,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   SysMsgDlg = nullptr;
   step(15);
   if (PageWindow) {
+    if (AutoSavePageItem->Checked) PageWindow->SavePage(2);
     const std::string path = PageWindow->PagePath();
     if (!path.empty()) {
       char record[260] = {};

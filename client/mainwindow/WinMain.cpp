@@ -10,6 +10,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/CrashDumpFilter.h"
+#include "mainwindow/MainPage.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/WinFile.h"
@@ -191,6 +192,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       }
     }
     vexon::controls::InstallMenuHook();
+    SetPageWindowFactory(&MakeMainPage);
     Application->CreateForm(frame);
     MFrame = frame;
     // Outside programs given the window's handle reach it only here.

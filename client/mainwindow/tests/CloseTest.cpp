@@ -136,3 +136,19 @@ TEST_F(Close, ARunningReconnectionIsStoppedBeforeTheClientsGo) {
   page_ = nullptr;
   view_ = nullptr;
 }
+
+class ClosePage : public Close {
+ public:
+  std::vector<int> SavesOnClose(bool autoSave) {
+    std::vector<int> saves;
+    page_->saveLog = &saves;
+    frame_->AutoSavePageItem->Checked = autoSave;
+    CloseFrame();
+    EXPECT_EQ(frame_->PageWindow, nullptr);
+    return saves;
+  }
+};
+
+TEST_F(ClosePage, SavedSilentlyWhenAutomaticSavingIsChecked) { EXPECT_EQ(SavesOnClose(true), std::vector<int>{2}); }
+
+TEST_F(ClosePage, NotSavedWhenAutomaticSavingIsClear) { EXPECT_TRUE(SavesOnClose(false).empty()); }

@@ -57,7 +57,10 @@ class RecordingPage : public FramePage {
   FrameView *ActivePane() override { return views.empty() ? nullptr : views[0]; }
   std::string PagePath() override { return path; }
   bool HasEmptyPane() override { return emptyPane; }
-  void SavePage(int mode) override { saves.push_back(mode); }
+  void SavePage(int mode) override {
+    saves.push_back(mode);
+    if (saveLog) saveLog->push_back(mode);
+  }
   ~RecordingPage() override {
     for (FrameView *v : views) delete v;
   }
@@ -65,6 +68,8 @@ class RecordingPage : public FramePage {
   std::string path = "..\\user\\vxpage1.ppg";
   bool emptyPane = false;
   std::vector<int> saves;
+  // Outlives the page, which the close deletes.
+  std::vector<int> *saveLog = nullptr;
 };
 
 class FrameTest : public loginthreadtest::LoginThreadTest {

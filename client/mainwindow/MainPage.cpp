@@ -1,0 +1,64 @@
+#include "mainwindow/MainPage.h"
+
+#include "mainwindow/TMFrame.h"
+#include "views/TMultiViewChild.h"
+#include "views/TMultiViewMain.h"
+
+class MainPage::PaneView : public FrameView {
+ public:
+  TMultiViewChild *pane = nullptr;
+
+  int Kind() const override { return pane->Attr.kind; }
+  bool Loaded() const override { return pane->Loaded; }
+  HWND Handle() override { return pane->Handle(); }
+  void Notify(int code, const STKPTR &key, intptr_t a, intptr_t b) override {
+    pane->Notify(code, key, static_cast<int>(a), b);
+  }
+  void CollectInstruments(EArray<STKMS> *list) override {
+    if (list) pane->CollectInstruments(*list);
+  }
+  void Reload() override { pane->Reload(); }
+  void ApplySettings() override { pane->ApplySettings(); }
+};
+
+MainPage::MainPage(TMFrame *frame) {
+  // Owned by the main window, which the drag lines and the posted messages
+  // are for; its window sits in the work area below the quote row.
+  window_ = new TMultiViewMain(frame, kPageFromFile, "");
+  if (frame && frame->WorkPanel) {
+    window_->SetParent(frame->WorkPanel);
+    window_->SetAlign(alClient);
+  }
+  window_->Show();
+}
+
+MainPage::~MainPage() { delete window_; }
+
+FrameView *MainPage::ViewOf(TMultiViewChild *pane, size_t slot) {
+  if (!pane) return nullptr;
+  if (views_.size() <= slot) views_.resize(slot + 1);
+  if (!views_[slot]) views_[slot] = std::make_unique<PaneView>();
+  views_[slot]->pane = pane;
+  return views_[slot].get();
+}
+
+int MainPage::PaneCount() { return window_->PaneCount(); }
+
+FrameView *MainPage::Pane(int index) {
+  if (index < 0 || index >= window_->PaneCount()) return nullptr;
+  return ViewOf(window_->PaneAt(index), static_cast<size_t>(index) + 1);
+}
+
+FrameView *MainPage::ActivePane() { return ViewOf(window_->ActivePane(), 0); }
+
+std::string MainPage::PagePath() { return window_->Path(); }
+
+bool MainPage::HasEmptyPane() {
+  for (int i = 0; i < window_->PaneCount(); ++i)
+    if (window_->PaneAt(i)->Attr.kind == kViewEmpty) return true;
+  return false;
+}
+
+void MainPage::SavePage(int mode) { window_->SavePage(mode); }
+
+FramePage *MakeMainPage(TMFrame *frame) { return new MainPage(frame); }
