@@ -14,6 +14,7 @@
 #include "quotelists/QuoteChangeTick.h"
 #include "views/DefaultViewAttr.h"
 #include "views/PaneRequests.h"
+#include "views/ViewFactory.h"
 #include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
 #include "views/ViewPage.h"
@@ -52,10 +53,18 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   if (attr) Attr = *attr;
   else SetDefaultViewAttr(kReportViewKind, Attr);
   Attr.LoadUiFlags();
-  if (Data) {
+  // The pane's tabs and columns are the list's; a pane data that holds none
+  // (a new page's pane) takes the attributes' instead of emptying them.
+  if (Data && Data->tabCount > 0) {
     Attr.tabCount = Data->tabCount > kMaxReportTabs ? kMaxReportTabs : Data->tabCount;
     std::memcpy(Attr.tabIds, Data->tabIds, sizeof Attr.tabIds);
     Attr.currentBlock = Data->currentBlock;
+  } else if (Data) {
+    Data->tabCount = Attr.tabCount > kMaxReportTabs ? kMaxReportTabs : Attr.tabCount;
+    std::memcpy(Data->tabIds, Attr.tabIds, sizeof Data->tabIds);
+    Data->currentBlock = Attr.currentBlock;
+  }
+  if (Data && Data->columnCount > 0) {
     Attr.columnCount = Data->columnCount > 128 ? 128 : Data->columnCount;
     std::memcpy(Attr.columns, Data->columns, sizeof Attr.columns);
     Attr.sortColumn = Data->sortColumn;
@@ -318,7 +327,13 @@ void RedrawFastChangeOf(void *token) {
 
 }  // namespace
 
+TMultiViewChild *MakeReport(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
+                            EArray<VIEW_ATTR_15> *history, MVNODE *node) {
+  return new TReport(page, &attr, data, history, node);
+}
+
 void InstallReportHooks() {
+  RegisterViewKind(kReportViewKind, MakeReport);
   RankingViews views;
   views.findPane = FindPaneWindow;
   views.redrawFastChange = RedrawFastChangeOf;

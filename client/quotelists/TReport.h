@@ -110,7 +110,7 @@ class TReport : public TChildView, private QuoteRowSource {
 // sub-block's.
 std::string ReportTabCaption(const BLOCK &block);
 
-// The quote list of a request token (the information-server client's view
-// pointer), repainting its fast-change column; installed for the ranking
-// replies by InstallReportHooks.
+// Registers the quote list with the view factory and installs, for the
+// ranking replies, the pane finder and the repaint of the fast-change
+// column of the quote list whose request id the token carries.
 void InstallReportHooks();

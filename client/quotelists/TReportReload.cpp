@@ -37,11 +37,14 @@ void TReport::Reload() {
     if (tabIds_[i] == static_cast<uint16_t>(Attr.currentBlock)) tab = i;
   if (tab < 0 && tabStripCount_ > 0) tab = 0;
   if (tab >= 0) {
-    if (Tabs->TabIndex() == tab) {
-      bool allow = true;
-      TabsChange(nullptr, tab, allow);
-    } else {
+    // Loaded as a program change: the first load offers no sub-block pop-up.
+    bool allow = true;
+    TabsChange(nullptr, tab, allow);
+    if (allow) {
+      auto change = Tabs->OnChange;
+      Tabs->OnChange = nullptr;
       Tabs->SetTabIndex(tab);
+      Tabs->OnChange = change;
     }
   }
   ApplyColumnScheme();

@@ -352,10 +352,14 @@ TEST_F(ReportViewTest, SubBlockPopUpBreaksColumnsAndMarksTheChoiceWithACaret) {
   }
   DestroyMenu(menu);
 
-  static int chosen = 0;
+  static int chosen = 0, offered = 0;
   chosen = subs[20]->id;
-  TReport::SetSubBlockChooser([](HMENU, int, int, HWND) { return chosen; });
-  Open({sector_, subs[0]}, sector_, Key(kSse, 0));
+  offered = 0;
+  TReport::SetSubBlockChooser([](HMENU, int, int, HWND) { return ++offered, chosen; });
+  // The first load selects its tab without offering the pop-up.
+  Open({sector_, subs[0]}, subs[0], Key(kSse, 0));
+  EXPECT_EQ(offered, 0);
+  EXPECT_EQ(view_->CurrentBlock(), subs[0]);
   bool allow = true;
   view_->TabsChange(view_->Tabs, 1, allow);
   EXPECT_TRUE(allow);
