@@ -103,7 +103,7 @@ class ReportTest : public panetest::PaneTest {
   }
   std::vector<uint16_t> Order() const {
     std::vector<uint16_t> out;
-    for (int i = 0; i < view_->Rows().Count(); ++i) out.push_back(view_->Rows().Rows()[i].index);
+    for (int i = 0; i < view_->Rows().Count(); ++i) out.push_back(+view_->Rows().Rows()[i].index);
     return out;
   }
   // The code of sse instrument i.
@@ -114,6 +114,7 @@ class ReportTest : public panetest::PaneTest {
     return out;
   }
 
+  fixtures::MarketTableScope markets_;
   BLOCK *sector_ = nullptr, *user_ = nullptr, *empty_ = nullptr;
   TReport *view_ = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "quotelists/QuoteChangeTick.h"
 #include "quotelists/ReportScheme.h"
 #include "quotelists/tests/ReportFixture.h"
+#include "views/DefaultViewAttr.h"
+#include "views/ViewFactory.h"
 
 using platform::gdi::DrawRecord;
 using platform::gdi::DrawRecorder;
@@ -42,7 +44,7 @@ TEST_F(ReportViewTest, GridRowsShowTheRecordsOfTheBlockAndAnEmptyBlockTwoRows) {
   EXPECT_EQ(view_->Rows().Count(), 40);
   EXPECT_EQ(view_->DrawGrid1->RowCount(), 41);
   EXPECT_EQ(view_->DrawGrid1->Row(), 21);  // record 20
-  EXPECT_EQ(view_->Rows().Rows()[view_->DrawGrid1->Row() - 1].index, 20);
+  EXPECT_EQ(+view_->Rows().Rows()[view_->DrawGrid1->Row() - 1].index, 20);
   // A third of the visible rows above it.
   const int visible = view_->DrawGrid1->VisibleRowCount();
   EXPECT_EQ(view_->DrawGrid1->TopRow(), 21 - visible / 3);
@@ -85,11 +87,11 @@ TEST_F(ReportViewTest, AQuoteMarksItsFirstRowAndRepaintsOnlyThatRowAndOptionRows
     view_->Notify(0, Key(kSse, 7), 0, kChangedLast | kChangedBid);
   }
   const QuoteRow *rows = view_->Rows().Rows();
-  EXPECT_EQ(rows[2].changeFlags, kChangedLast | kChangedBid);
-  EXPECT_EQ(rows[2].changeTick, 500);
-  EXPECT_EQ(rows[0].changeFlags, kChangedLast | kChangedBid);  // the option before it
-  EXPECT_EQ(rows[3].changeFlags, 0u);
-  EXPECT_EQ(rows[4].changeFlags, 0u);
+  EXPECT_EQ(+rows[2].changeFlags, kChangedLast | kChangedBid);
+  EXPECT_EQ(+rows[2].changeTick, 500);
+  EXPECT_EQ(+rows[0].changeFlags, kChangedLast | kChangedBid);  // the option before it
+  EXPECT_EQ(+rows[3].changeFlags, 0u);
+  EXPECT_EQ(+rows[4].changeFlags, 0u);
   EXPECT_EQ(PaintedRows(recorder), (std::vector<int>{1, 3}));
 
   // Without bit 0x1 the option row is left alone.
@@ -110,7 +112,7 @@ TEST_F(ReportViewTest, ARowBelowTheVisibleOnesChangesButPaintsNothing) {
     ScopedDrawRecording recording(recorder);
     view_->Notify(0, Key(kSse, 39), 0, kChangedVolume);
   }
-  EXPECT_EQ(view_->Rows().Rows()[39].changeFlags, kChangedVolume);
+  EXPECT_EQ(+view_->Rows().Rows()[39].changeFlags, kChangedVolume);
   EXPECT_TRUE(PaintedRows(recorder).empty()) << recorder.Dump();
 }
 
@@ -132,7 +134,7 @@ TEST_F(ReportViewTest, TheTimerRepaintsARowOnceWhenItsHighlightEndsAcrossTheWrap
   }
   // Fresh through tick 5 (age 15), repainted at 6, never again.
   EXPECT_EQ(repaints, (std::vector<int>{6}));
-  EXPECT_EQ(view_->Rows().Rows()[2].changeFlags, 0u);
+  EXPECT_EQ(+view_->Rows().Rows()[2].changeFlags, 0u);
 }
 
 TEST_F(ReportViewTest, ZoomStopsAtTenAndOneAndEnlargesTheRows) {
@@ -242,7 +244,7 @@ TEST_F(ReportDropTest, MovesAMemberInBlockAndReversedOrderAndSavesTheNumbering) 
   uint32_t n = 0;
   EXPECT_EQ(Drop(Code(0).c_str(), 4, &n), 0);  // onto record 3
   EXPECT_EQ(Indexes(*user_), (std::vector<uint16_t>{1, 2, 3, 0, 4}));
-  for (int i = 0; i < user_->memberCount; ++i) EXPECT_EQ(user_->members[i].position, i);
+  for (int i = 0; i < user_->memberCount; ++i) EXPECT_EQ(+user_->members[i].position, i);
   EXPECT_EQ(Order(), Indexes(*user_));
   EXPECT_FALSE(FileLeft(n));
 }
@@ -409,6 +411,19 @@ TEST_F(ReportViewTest, PrintsOneBlackAndWhitePageTurnedWhenTheOrientationsDiffer
         ASSERT_TRUE(c == 0 || c == 0xFFFFFF) << x << "," << y;
       }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportViewTest, ThePageFactoryMakesAQuoteListForItsKind) {
+  InstallReportHooks();
+  VIEW_ATTR_15 attr;
+  SetDefaultViewAttr(kReportViewKind, attr);
+  TMultiViewChild *pane = CreateView(page_, attr, nullptr, nullptr, nullptr);
+  EXPECT_NE(dynamic_cast<TReport *>(pane), nullptr);
+  RegisterViewKind(kReportViewKind, nullptr);
 }
 
 }  // namespace
