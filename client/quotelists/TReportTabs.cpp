@@ -45,7 +45,7 @@ ReportScheme ChooseReportScheme(const BLOCK &block) {
     for (const auto &n : names) r.names[i++] = {n.first, n.second};
     return r;
   };
-  TMarketData *market = GetMarketData(block.market);
+  TMarketData *market = block.market < MarketCount ? GetMarketData(block.market) : nullptr;
   if (!market) return named(7, {});
   const int classCode = block.cls < market->info.classCount ? market->info.classes[block.cls].code : -1;
   const int kind = market->info.kind;

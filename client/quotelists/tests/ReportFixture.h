@@ -41,9 +41,23 @@ class ReportTest : public panetest::PaneTest {
     }
     fixtures::WriteNameTable("sse", sse);
     fixtures::WriteNameTable("opt", {MakeStock(0, "O1", "购一"), MakeStock(0, "O2", "购二"), MakeStock(0, "O3", "购三")});
-    fixtures::LoadMarkets({MakeMarket(1000, 0, "sse", 8, 400, 930, 1500, {ClassSpec{1, "A", day}}),
-                           MakeMarket(1100, 0, "opt", 8, 10, 930, 1500, {ClassSpec{110, "O", day}})});
-    ASSERT_EQ(MarketCount, 2);
+    // Markets for the column-scheme rules, after the two above.
+    for (const char *f : {"fut", "fu2", "bnd", "hk", "fx", "idx", "ff"})
+      fixtures::WriteNameTable(f, {MakeStock(0, "X1", "一")});
+    fixtures::LoadMarkets(
+        {MakeMarket(1000, 0, "sse", 8, 400, 930, 1500, {ClassSpec{1, "A", day}}),
+         MakeMarket(1100, 0, "opt", 8, 10, 930, 1500, {ClassSpec{110, "O", day}}),
+         MakeMarket(2300, 1, "fut", 8, 10, 930, 1500, {ClassSpec{100, "F", day}}),
+         MakeMarket(2100, 1, "fu2", 8, 10, 930, 1500, {ClassSpec{100, "F", day}}),
+         MakeMarket(3000, 0, "bnd", 8, 10, 930, 1500,
+                    {ClassSpec{102, "A", day}, ClassSpec{202, "B", day}, ClassSpec{204, "C", day},
+                     ClassSpec{203, "D", day}, ClassSpec{205, "E", day}, ClassSpec{100, "F", day},
+                     ClassSpec{201, "G", day}}),
+         MakeMarket(5000, 6, "hk", 8, 10, 930, 1500, {ClassSpec{1, "A", day}}),
+         MakeMarket(6000, 2, "fx", 8, 10, 930, 1500, {ClassSpec{1, "A", day}}),
+         MakeMarket(7000, 3, "idx", 8, 10, 930, 1500, {ClassSpec{1, "A", day}}),
+         MakeMarket(8000, 4, "ff", 8, 10, 930, 1500, {ClassSpec{130, "A", day}, ClassSpec{131, "B", day}})});
+    ASSERT_EQ(MarketCount, 9);
     std::memset(MarketRightsTable, 0, sizeof MarketRightsTable);
     MarketRightsTable[0] = {1000, 0xFFFFFFFFu};
     MarketRightsTable[1] = {1100, 0xFFFFFFFFu};

@@ -11,6 +11,7 @@
 #include "quotelists/ReportScheme.h"
 #include "quotelists/tests/ReportFixture.h"
 #include "views/DefaultViewAttr.h"
+#include "views/QuoteColumns.h"
 #include "views/ViewFactory.h"
 
 using platform::gdi::DrawRecord;
@@ -283,25 +284,52 @@ TEST_F(ReportDropTest, LeavesSystemBlocksAndUnknownInstrumentsAloneAndDeletesThe
 
 // ---- schemes, sub-blocks, printing
 
-TEST_F(ReportViewTest, SchemesByBlockAndMarketWithTheirHeaderNames) {
-  BLOCK user{}, sector{}, hs300{};
-  user.kind = kBlockUser;
-  sector.kind = kBlockSector;
-  hs300.kind = kBlockSector;
-  SetBlockName(hs300.name, "沪深300");
-  EXPECT_EQ(ChooseReportScheme(user).scheme, 7);
-  EXPECT_STREQ(ChooseReportScheme(user).NameOf(2), "昨收/昨结");
-  EXPECT_STREQ(ChooseReportScheme(user).NameOf(8), "额/仓");
-  EXPECT_EQ(ChooseReportScheme(sector).scheme, 2);
-  EXPECT_STREQ(ChooseReportScheme(sector).NameOf(2), "昨收");
-  EXPECT_EQ(ChooseReportScheme(hs300).scheme, 11);
-  BLOCK option{};
-  option.kind = kBlockClass;
-  option.market = kOpt;
-  EXPECT_EQ(ChooseReportScheme(option).scheme, 15);
+TEST_F(ReportViewTest, SchemesByTheFirstMatchingRuleWithTheirHeaderNames) {
+  enum : uint8_t { kFut = 2, kFut2, kBnd, kHk, kFx, kIdx, kFf };
+  struct Case {
+    uint8_t market, cls, kind;
+    const char *name;
+    int scheme;
+    int id;
+    const char *header;  // of `id`
+  } cases[] = {
+      {kSse, 0, kBlockUser, "自选", 7, 2, "昨收/昨结"},
+      {kSse, 0, kBlockTitle, "组", 7, 8, "额/仓"},
+      {kOpt, 0, kBlockClass, "期权", 15, 2, nullptr},  // before the stock rules
+      {kBnd, 0, kBlockClass, "国债期货", 13, 8, "成交金额"},
+      {kBnd, 1, kBlockClass, "国债", 14, 2, "昨收"},
+      {kBnd, 2, kBlockClass, "现货", 8, 27, "均价"},
+      {kBnd, 2, kBlockClass, "现货", 8, 30, "订货差"},
+      {kBnd, 3, kBlockClass, "利率", 9, 2, nullptr},
+      {kBnd, 4, kBlockClass, "利率", 9, 2, nullptr},
+      {kHk, 0, kBlockClass, "港股", 5, 2, "昨收"},
+      {kSse, 0, kBlockSector, "沪深300", 11, 2, "昨收"},
+      {kSse, 0, kBlockSector, "其他", 2, 2, "昨收"},
+      {kFut, 0, kBlockClass, "股指", 10, 2, nullptr},
+      {kFut2, 0, kBlockClass, "期货", 1, 2, nullptr},
+      {kBnd, 5, kBlockClass, "期货类", 1, 2, nullptr},  // class 100 in a stock market
+      {kBnd, 6, kBlockClass, "外汇类", 3, 2, nullptr},  // class 201
+      {kFx, 0, kBlockClass, "外汇", 3, 2, nullptr},
+      {kIdx, 0, kBlockClass, "指数", 4, 2, nullptr},
+      {kFf, 0, kBlockClass, "外盘", 6, 2, nullptr},
+      {kFf, 1, kBlockClass, "外盘", 12, 2, nullptr},
+      {200, 0, kBlockClass, "无", 7, 2, nullptr},  // no such market
+  };
+  for (const Case &c : cases) {
+    BLOCK block{};
+    block.market = c.market;
+    block.cls = c.cls;
+    block.kind = c.kind;
+    block.category = -1;
+    SetBlockName(block.name, c.name);
+    const ReportScheme r = ChooseReportScheme(block);
+    EXPECT_EQ(r.scheme, c.scheme) << +c.market << "/" << +c.cls << " " << c.name;
+    EXPECT_STREQ(r.NameOf(c.id), c.header ? c.header : ColumnNames[c.id]) << c.scheme << " id " << c.id;
+  }
   // Ids outside the catalogue have no name.
-  EXPECT_STREQ(ChooseReportScheme(sector).NameOf(-1), "");
-  EXPECT_STREQ(ChooseReportScheme(sector).NameOf(100), "");
+  const ReportScheme r = ChooseReportScheme(*sector_);
+  EXPECT_STREQ(r.NameOf(-1), "");
+  EXPECT_STREQ(r.NameOf(100), "");
 }
 
 TEST_F(ReportViewTest, ColumnWidthsFollowTheDigitsAndTheTitleAndTheRowHeightTheFonts) {
