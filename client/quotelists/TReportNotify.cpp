@@ -129,7 +129,10 @@ int TReport::Notify(int code, STKPTR instrument, int parameter, intptr_t data) {
         for (int row = top; row < top + DrawGrid1->VisibleRowCount() && n < kMaxReportSubscribed; ++row) {
           if (row < 1 || row > rows_.Count()) continue;
           const QuoteRow &r = rows_.Rows()[row - 1];
-          if (HasMarketRight(r.market, r.cls)) keys.emplace_back(r.market, r.index), ++n;
+          if (HasMarketRight(r.market, r.cls)) {
+            keys.push_back(STKMS(r.market, r.index));
+            ++n;
+          }
         }
         if (n > 0) RequestFastChange(keys.data(), n, PaneRequestToken(RequestId()));
       }

@@ -10,7 +10,10 @@
 #include "quotelists/QuoteChangeTick.h"
 #include "quotelists/ReportScheme.h"
 #include "quotelists/tests/ReportFixture.h"
+#include "foundation/FencedHeap.h"
+#include "quotelists/SortRequest.h"
 #include "views/DefaultViewAttr.h"
+#include "views/PaneRequests.h"
 #include "views/QuoteColumns.h"
 #include "views/ViewFactory.h"
 
@@ -452,6 +455,50 @@ TEST_F(ReportViewTest, ThePageFactoryMakesAQuoteListForItsKind) {
   TMultiViewChild *pane = CreateView(page_, attr, nullptr, nullptr, nullptr);
   EXPECT_NE(dynamic_cast<TReport *>(pane), nullptr);
   RegisterViewKind(kReportViewKind, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct FastChangeAsk {
+  uint32_t cookie, column;
+  uint16_t count, routing;
+  std::vector<uint16_t> indexes;
+  void *view;
+};
+std::vector<FastChangeAsk> asked;
+
+TEST_F(ReportViewTest, FastChangeAsksForTheVisibleRowsWithTheViewsToken) {
+  SortDataLink link;
+  link.connected = [] { return true; };
+  link.send = [](uint32_t cookie, uint32_t column, uint16_t count, uint8_t *list, void *view, uint16_t routing) {
+    FastChangeAsk a{cookie, column, count, routing, {}, view};
+    for (int i = 0; list && i < count; ++i) a.indexes.push_back(static_cast<uint16_t>(list[4 * i + 2] | list[4 * i + 3] << 8));
+    asked.push_back(a);
+    MemFree(list);
+  };
+  SetSortDataLink(link);
+  asked.clear();
+  Open({sector_}, sector_, Key(kSse, 0));
+  ASSERT_TRUE(std::find(view_->Attr.columns, view_->Attr.columns + view_->Attr.columnCount, 21) !=
+              view_->Attr.columns + view_->Attr.columnCount);
+  asked.clear();
+  view_->Notify(8, Key(kSse, 0), 2, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].cookie, 0u);
+  EXPECT_EQ(asked[0].column, 21u);
+  EXPECT_EQ(asked[0].routing, 1);
+  EXPECT_EQ(asked[0].view, PaneRequestToken(view_->RequestId()));
+  const int visible = view_->DrawGrid1->VisibleRowCount();
+  ASSERT_EQ(asked[0].count, visible);
+  EXPECT_EQ(asked[0].indexes.front(), view_->DrawGrid1->TopRow() - 1);
+
+  // Sorted by the column itself, or another pane zoomed: not asked.
+  view_->Attr.sortColumn = 21;
+  view_->Notify(8, Key(kSse, 0), 2, 0);
+  EXPECT_EQ(asked.size(), 1u);
+  SetSortDataLink(SortDataLink{});
 }
 
 }  // namespace
