@@ -79,7 +79,7 @@ const char *ReportScheme::NameOf(int columnId) const {
 void TReport::ApplyColumnScheme() {
   if (!currentBlock_ || currentBlock_->market >= MarketCount) return;
   const ReportScheme choice = ChooseReportScheme(*currentBlock_);
-  const ColumnScheme *scheme = GetColumnScheme(choice.scheme);
+  const ReportSchemeColumns *scheme = ReportSchemeOf(choice.scheme);
   if (!scheme) return;
   int count = scheme->count;
   const bool own = count < 1;  // the pane's own columns

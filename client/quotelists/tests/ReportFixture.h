@@ -72,7 +72,7 @@ class ReportTest : public panetest::PaneTest {
     sector_ = MakeBlock("板块", kBlockSector, 40);
     user_ = MakeBlock("自选", kBlockUser, 5);
     empty_ = MakeBlock("空", kBlockTitle, 0);
-    ForgetColumnSchemes();
+    ForgetReportSchemes();
     platform::HeadlessMessageBoxes().Clear();
   }
   void TearDown() override {
