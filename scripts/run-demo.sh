@@ -75,6 +75,8 @@ click 登  录
 wait-gone 连接至服务器
 sleep 4000
 screenshot-screen $shots/main.png
+sleep 3000
+screenshot-screen $shots/quotes.png
 SCRIPT
 
 export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log
@@ -101,7 +103,7 @@ if [ "${RUN_SECONDS:-0}" -gt 0 ]; then
   if [ "${VEXON_DISPLAY:-}" = headless ] || { [ -z "${VEXON_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; }; then
     headless=1
   fi
-  if [ "$headless" -eq 1 ] && { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ]; }; then
+  if [ "$headless" -eq 1 ] && { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ] || [ ! -s "$shots/quotes.png" ]; }; then
     echo "run: the screenshots were not all written:" >&2
     grep '^input script' "$run/vexon.log" >&2 || true
     status=1

@@ -1,5 +1,7 @@
 #include "analytics/OptionsDataCenter.h"
 
+#include "marketdata/StockLookup.h"
+
 #include <cstring>
 
 OptionsDataCenter *OptionsDataCenter::Get() {
@@ -35,4 +37,14 @@ void OptionsDataCenter::SetExpireDate(const STKPTR &key, PackedDateTime date) {
     case 2: data->exerciseEnd = date; break;
     default: break;
   }
+}
+
+STKINFO *OptionsDataCenter::GetUnderlyingRecord(const STKPTR &option) {
+  auto it = underlyings_.find(Slot(option));
+  if (it == underlyings_.end()) return nullptr;
+  return GetStockInfo(STKPTR(static_cast<uint8_t>(it->second & 0xFF), 0, static_cast<uint16_t>(it->second >> 16)));
+}
+
+void OptionsDataCenter::SetUnderlying(const STKPTR &option, const STKPTR &underlying) {
+  underlyings_[Slot(option)] = Slot(underlying);
 }

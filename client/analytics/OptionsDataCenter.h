@@ -51,10 +51,14 @@ class OptionsDataCenter : public CommonDataCenter {
   // window: European start and end on the expiry, American from 0 to the
   // expiry, Bermudan only the end. Nothing when the option is unknown.
   void SetExpireDate(const STKPTR &key, PackedDateTime date);
+  // The underlying of an option, as its terms name it; null when unknown.
+  STKINFO *GetUnderlyingRecord(const STKPTR &option);
+  void SetUnderlying(const STKPTR &option, const STKPTR &underlying);
 
  private:
   // Market position and instrument index: the class is no part of the key.
   static uint32_t Slot(const STKPTR &key) { return key.market | static_cast<uint32_t>(key.index) << 16; }
 
   std::map<uint32_t, OptionsData> options_;
+  std::map<uint32_t, uint32_t> underlyings_;
 };

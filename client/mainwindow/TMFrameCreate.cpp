@@ -25,6 +25,7 @@
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
 #include "views/PageIndex.h"
+#include "quotelists/TReport.h"
 #include "views/PaneRequests.h"
 
 namespace {
@@ -136,6 +137,7 @@ void TMFrame::FormCreate(TObject *) {
   Step(22);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
+  InstallReportHooks();
   Timer1->SetEnabled(true);
   Step(23);
   if (GetNetClientState() & 2) {

@@ -15,11 +15,11 @@ bool ClientConnected() {
 
 bool Connected() { return Link.connected ? Link.connected() : ClientConnected(); }
 
-void Send(uint32_t cookie, uint32_t column, uint16_t blockOrCount, uint8_t *list, void *view) {
+void Send(uint32_t cookie, uint32_t column, uint16_t blockOrCount, uint8_t *list, void *view, uint16_t routing = 0) {
   if (Link.send)
-    Link.send(cookie, column, blockOrCount, list, view, 0);
+    Link.send(cookie, column, blockOrCount, list, view, routing);
   else
-    TNormalClnt::RequestSortData(cookie, column, blockOrCount, list, view, 0);
+    TNormalClnt::RequestSortData(cookie, column, blockOrCount, list, view, routing);
 }
 
 }  // namespace
@@ -62,5 +62,21 @@ bool RequestBlockSort(const BLOCK *block, int column, int32_t requestNumber, voi
     e[3] = static_cast<uint8_t>(index >> 8);
   }
   Send(cookie, asked, static_cast<uint16_t>(count), list, view);
+  return true;
+}
+
+bool RequestFastChange(const STKMS *keys, int count, void *view) {
+  if (!Connected() || count <= 0) return false;
+  if (count > kMaxSortRequestMembers) count = kMaxSortRequestMembers;
+  auto *list = static_cast<uint8_t *>(MemAlloc(4 * static_cast<size_t>(count)));
+  if (!list) return false;
+  for (int i = 0; i < count; ++i) {
+    uint8_t *e = list + 4 * i;
+    e[0] = static_cast<uint8_t>(keys[i].market);
+    e[1] = static_cast<uint8_t>(keys[i].market >> 8);
+    e[2] = static_cast<uint8_t>(keys[i].index);
+    e[3] = static_cast<uint8_t>(keys[i].index >> 8);
+  }
+  Send(0, 21, static_cast<uint16_t>(count), list, view, 1);
   return true;
 }

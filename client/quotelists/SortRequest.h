@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "marketdata/BlockTables.h"
+#include "marketdata/StockKeys.h"
 
 // Members sent at most.
 constexpr int kMaxSortRequestMembers = 320;
@@ -27,3 +28,6 @@ void SetSortDataLink(const SortDataLink &link);
 // Queues the request for the shown column; false when nothing was asked
 // (no client, no block, no members, or no memory for the list).
 bool RequestBlockSort(const BLOCK *block, int column, int32_t requestNumber, void *view);
+// The fast-change values (column 21) of these instruments, request number
+// 0, answered into their real-time records.
+bool RequestFastChange(const STKMS *keys, int count, void *view);

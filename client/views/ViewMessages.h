@@ -24,5 +24,9 @@ constexpr UINT kPaneMsgShowOptionBoard = 2849;
 constexpr UINT kPaneMsgFirstLoad = 2547;
 constexpr UINT kPaneMsgChartCommand = 2553;
 constexpr UINT kPaneMsgChartMenu = 2554;  // long parameter: screen point, y high, x low
+// To a quote list: sort by the column id (WParam); an instrument dropped,
+// WParam the hand-over file's number, LParam the screen point (y high).
+constexpr UINT WM_SORT_BY_COLUMN = 2532;
+constexpr UINT WM_DROP_INSTRUMENT = 2552;
 // To the main window: rebuild the real-time subscription list (0 incremental).
 constexpr UINT WM_REBUILD_SUBSCRIPTIONS = 2626;

@@ -69,6 +69,20 @@ bool RuntimeFolder(std::string *out) {
   return true;
 }
 
+// The user's settings root: XDG_CONFIG_HOME when absolute, else ~/.config.
+bool ConfigRoot(std::string *out) {
+  const char *config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') {
+    *out = config;
+  } else {
+    const char *home = std::getenv("HOME");
+    if (!home || home[0] != '/') return false;
+    *out = std::string(home) + "/.config";
+  }
+  while (out->size() > 1 && out->back() == '/') out->pop_back();
+  return true;
+}
+
 }  // namespace
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
@@ -190,4 +204,32 @@ UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR t
   }
   SetLastError(ERROR_FILE_EXISTS);
   return 0;
+}
+
+std::string platform::PrivateAppDataFolder(bool create) {
+  std::string root;
+  if (!ConfigRoot(&root)) return {};
+  if (create && mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  const std::string folder = root + "/vexon";
+  if (!create) {
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0) return {};
+  }
+  return PrivateFolder(folder) ? folder : std::string();
+}
+
+BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create) {
+  if (!path || folder != CSIDL_APPDATA) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::string host = platform::PrivateAppDataFolder(create != FALSE);
+  const std::string windows = host.empty() ? std::string() : WindowsPath(host);
+  if (windows.empty() || windows.size() >= static_cast<size_t>(MAX_PATH)) {
+    SetLastError(host.empty() ? ERROR_ACCESS_DENIED : ERROR_FILENAME_EXCED_RANGE);
+    path[0] = 0;
+    return FALSE;
+  }
+  std::memcpy(path, windows.c_str(), windows.size() + 1);
+  return TRUE;
 }

@@ -25,9 +25,19 @@ DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // formed. The result buffer holds MAX_PATH characters.
 UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
 
+// The user's application-data folder (no trailing '\\'), MAX_PATH
+// characters at most. Only CSIDL_APPDATA is known. It is private as the
+// temporary folder is (0700, the user's own, not a link); when it cannot be
+// made so the call fails rather than name another folder.
+constexpr int CSIDL_APPDATA = 0x001a;
+BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
+
 namespace platform {
 // The user's private runtime folder (host path): made 0700, a real folder
 // of the user's own; the temporary folder is this one. Empty when it cannot
 // be made so.
 std::string PrivateRuntimeFolder();
+// The application-data folder (host path), made when `create`; empty when
+// missing or not private.
+std::string PrivateAppDataFolder(bool create);
 }  // namespace platform

@@ -82,7 +82,8 @@ StartupData DemoStartup(const Universe &universe, uint32_t version) {
     index += U32(id) + Field(name, 17) + U32(id * 10);
     std::string block = std::string(1, static_cast<char>(kSystemBlockKind)) + U32(id) +
                         U16(static_cast<uint16_t>(um.codes.size()));
-    for (const std::string &code : um.codes) block += Field(um.folder + code, 23);
+    // Items: the market id, then the code.
+    for (const std::string &code : um.codes) block += U16(um.id) + Field(code, 21);
     d.blocks[id] = block;
   }
   d.blockTypes = U32(1) + Field(std::string(1, static_cast<char>(kSystemBlockKind)) + "系统", 37);

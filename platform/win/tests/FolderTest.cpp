@@ -140,3 +140,58 @@ TEST(TempFileName, CreatesAFreshFileOrOnlyFormsTheName) {
   EXPECT_STREQ(named, "..\\cfg\\ab1A2B.TMP");
   EXPECT_EQ(GetFileAttributesA(named), INVALID_FILE_ATTRIBUTES);
 }
+
+namespace {
+
+// XDG_CONFIG_HOME for one test.
+class ScopedConfigHome {
+ public:
+  explicit ScopedConfigHome(const std::string &value) {
+    if (const char *old = std::getenv("XDG_CONFIG_HOME")) previous_ = old;
+    setenv("XDG_CONFIG_HOME", value.c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    if (previous_) setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+std::string AppDataPath(BOOL create) {
+  char buffer[MAX_PATH] = "unchanged";
+  return SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_APPDATA, create) ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+TEST(AppDataPath, IsMadeOwnerOnlyAndNeverALinkOrAnotherFolder) {
+  TempDir dir;
+  ScopedConfigHome config((dir.Root() / "cfg").string());
+  const auto folder = dir.Root() / "cfg" / "vexon";
+  EXPECT_EQ(AppDataPath(FALSE), "");  // not made without being asked
+  const std::string path = AppDataPath(TRUE);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(0, 3), "C:\\");
+  EXPECT_NE(path.back(), '\\');
+  EXPECT_TRUE(std::filesystem::equivalent(platform::HostPath(path), folder));
+  struct stat st;
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(AppDataPath(FALSE), path);
+
+  chmod(folder.c_str(), 0777);
+  EXPECT_EQ(AppDataPath(FALSE), path);
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(dir.Root() / "elsewhere");
+  std::filesystem::create_directory_symlink(dir.Root() / "elsewhere", folder);
+  EXPECT_EQ(AppDataPath(TRUE), "");
+  EXPECT_EQ(AppDataPath(FALSE), "");
+
+  char buffer[MAX_PATH];
+  EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, buffer, 0x0005, TRUE));  // only the application data is known
+}

@@ -29,6 +29,16 @@ TEST_F(DemoData, StartupTransfersBringTheMarketsAndTheSystemBlocks) {
     for (const std::string &name : mdserver::DemoBlockNames()) anyIndex |= bytes.find(name) != std::string::npos;
   }
   EXPECT_TRUE(anyIndex);
+  // A system block's items as the client reads them: the market id, then
+  // the code in 21 bytes.
+  const std::string block = TempDir::Read("../cfg/Block/201.dat");
+  const mdserver::UniverseMarket &first = universe.markets[0];
+  ASSERT_EQ(block.size(), 7 + 23 * first.codes.size());
+  for (size_t i = 0; i < first.codes.size(); ++i) {
+    const std::string item = block.substr(7 + 23 * i, 23);
+    EXPECT_EQ(static_cast<uint8_t>(item[0]) | static_cast<uint8_t>(item[1]) << 8, first.id);
+    EXPECT_STREQ(item.c_str() + 2, first.codes[i].c_str());
+  }
 }
 
 class DemoFeedTest : public logintest::LoginTest {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's run command, headless and short: it must log in by injected
-# input, write both screenshots, stop what it started, exit 0 and print the
+# input, write the three screenshots (the quote list changing between the
+# last two), stop what it started, exit 0 and print the
 # screenshot folder last. Exit 77 (skipped, not passed) while the program
 # vexon is not built.
 set -uo pipefail
@@ -22,13 +23,17 @@ fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log; do [ 
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main; do
+for shot in login main quotes; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
+# The default page's quote list follows the live quotes: its first rows
+# (below the header, left part of the screen) changed between the shots.
+python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/main.png" \
+  "$work/run/screenshots/quotes.png" 0 95 1030 150 || fail "the quote list's rows did not change between the screenshots"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, both screenshots written"
+echo "run test: logged in, the screenshots written, the quotes moving"

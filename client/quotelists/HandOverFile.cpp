@@ -1,0 +1,91 @@
+#include "quotelists/HandOverFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
+
+#include "marketdata/MarketTable.h"
+#include "marketdata/StockLookup.h"
+#include "platform/win/WinFile.h"
+#include "platform/win/WinHandle.h"
+
+namespace {
+
+// Numbers issued and not yet read back.
+std::set<uint32_t> &Issued() {
+  static std::set<uint32_t> issued;
+  return issued;
+}
+
+uint32_t NextNumber() {
+  static uint32_t next = [] {
+    std::random_device device;
+    return static_cast<uint32_t>(device());
+  }();
+  return next++;
+}
+
+}  // namespace
+
+STKPTR UnsetInstrument() { return STKPTR(255, 255, 65535); }
+
+bool HandOverPath(uint32_t number, char *out, size_t size) {
+  char folder[MAX_PATH];
+  if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_APPDATA, TRUE)) return false;
+  const int n = std::snprintf(out, size, "%s\\%u.txt", folder, number);
+  return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool WriteHandOverFile(const void *bytes, size_t size, uint32_t &number) {
+  char path[MAX_PATH + 16];
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const uint32_t n = NextNumber();
+    if (Issued().count(n)) continue;
+    if (!HandOverPath(n, path, sizeof path)) return false;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    CloseHandle(file);
+    if (!ok) {
+      DeleteFileA(path);
+      return false;
+    }
+    Issued().insert(n);
+    number = n;
+    return true;
+  }
+  return false;
+}
+
+int TakeHandOverFile(uint32_t number, char *out, size_t size) {
+  if (!Issued().erase(number)) return -1;
+  char path[MAX_PATH + 16];
+  if (!HandOverPath(number, path, sizeof path)) return -1;
+  int got = -1;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD read = 0;
+    const DWORD want = static_cast<DWORD>(size < kHandOverFileMax ? size : kHandOverFileMax);
+    if (ReadFile(file, out, want, &read, nullptr)) got = static_cast<int>(read);
+    CloseHandle(file);
+  }
+  DeleteFileA(path);
+  return got;
+}
+
+STKPTR ParseHandOver(const char *bytes, size_t size) {
+  if (size > kHandOverFileMax) size = kHandOverFileMax;
+  const char *marketEnd = static_cast<const char *>(std::memchr(bytes, 0, size));
+  if (!marketEnd) return UnsetInstrument();
+  const char *code = marketEnd + 1;
+  const size_t rest = size - static_cast<size_t>(code - bytes);
+  if (!std::memchr(code, 0, rest) || !*bytes || !*code) return UnsetInstrument();
+  TMarketData *market = FindMarketByName(bytes);
+  STKINFO *entry = market ? FindStockInMarket(code, market) : nullptr;
+  return entry ? STKPTR(entry) : UnsetInstrument();
+}

@@ -1,0 +1,30 @@
+// The small files that carry a dropped instrument from a drop target to the
+// view it was dropped on: "<application-data folder>\<number>.txt" holding
+// the market's folder name, a zero byte, the code and a zero byte. Only
+// this process's own files are read: a number is issued when its file is
+// created (exclusively, never through an existing file or link) and taken
+// back when it is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "marketdata/StockKeys.h"
+
+// Bytes of a hand-over file that are read.
+constexpr size_t kHandOverFileMax = 260;
+
+// "<folder>\<number>.txt"; false when the folder cannot be had privately.
+bool HandOverPath(uint32_t number, char *out, size_t size);
+// Writes the bytes to a fresh file and gives its number; false when none
+// could be created or the bytes were not all written (nothing is issued).
+bool WriteHandOverFile(const void *bytes, size_t size, uint32_t &number);
+// Reads a file this process issued (at most kHandOverFileMax bytes) and
+// deletes it; a number not issued reads and deletes nothing. Gives the
+// bytes read, or -1.
+int TakeHandOverFile(uint32_t number, char *out, size_t size);
+// The instrument the bytes name: market folder name and code, each ended by
+// a zero byte within the bytes; an unset key when either is missing.
+STKPTR ParseHandOver(const char *bytes, size_t size);
+// The key of no instrument (market 255, instrument 65,535).
+STKPTR UnsetInstrument();
