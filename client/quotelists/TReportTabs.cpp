@@ -7,7 +7,7 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinMenu.h"
-#include "quotelists/ColumnSchemeRead.h"
+#include "quotelists/ColumnSchemes.h"
 #include "quotelists/HiddenCodes.h"
 #include "quotelists/QuoteSort.h"
 #include "quotelists/ReportScheme.h"
@@ -79,8 +79,10 @@ const char *ReportScheme::NameOf(int columnId) const {
 void TReport::ApplyColumnScheme() {
   if (!currentBlock_ || currentBlock_->market >= MarketCount) return;
   const ReportScheme choice = ChooseReportScheme(*currentBlock_);
-  const ReportSchemeColumns *scheme = ReportSchemeOf(choice.scheme);
-  if (!scheme) return;
+  LoadTableDefs(Data);
+  ColumnScheme *store = ColumnSchemeStore();
+  if (!store || choice.scheme < 1 || choice.scheme > kColumnSchemeCount) return;
+  const ColumnScheme *scheme = &store[choice.scheme - 1];
   int count = scheme->count;
   const bool own = count < 1;  // the pane's own columns
   if (own) count = static_cast<int>(Attr.columnCount > 128 ? 128 : Attr.columnCount);

@@ -17,7 +17,7 @@
 #include "marketdata/tests/MarketFixtures.h"
 #include "netclient/MarketRights.h"
 #include "platform/win/WinMessageBox.h"
-#include "quotelists/ColumnSchemeRead.h"
+#include "quotelists/ColumnSchemes.h"
 #include "quotelists/TReport.h"
 #include "views/tests/PaneFixture.h"
 
@@ -72,7 +72,7 @@ class ReportTest : public panetest::PaneTest {
     sector_ = MakeBlock("板块", kBlockSector, 40);
     user_ = MakeBlock("自选", kBlockUser, 5);
     empty_ = MakeBlock("空", kBlockTitle, 0);
-    ForgetReportSchemes();
+    ForgetColumnSchemes();
     platform::HeadlessMessageBoxes().Clear();
   }
   void TearDown() override {

@@ -338,7 +338,7 @@ TEST_F(ReportViewTest, SchemesByTheFirstMatchingRuleWithTheirHeaderNames) {
 TEST_F(ReportViewTest, ColumnWidthsFollowTheDigitsAndTheTitleAndTheRowHeightTheFonts) {
   platform::testing::TempDir::Write("../cfg/Setting.ini",
                                     "[TableDef2]\r\nCount=3\r\nFixedCol=1\r\nId=1,6,2\r\nColWidth=5,1,8\r\n");
-  ForgetReportSchemes();
+  ForgetColumnSchemes();
   Open({sector_}, sector_, Key(kSse, 0));
   ASSERT_EQ(view_->DrawGrid1->ColCount(), 3);
   EXPECT_EQ(view_->DrawGrid1->FixedCols(), 1);
