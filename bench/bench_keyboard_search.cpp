@@ -2,35 +2,19 @@
 // instruments: a miss, which scans every instrument (code, name, trading
 // code and the pinyin initials of each name), and a prefix that fills the
 // 512 instrument matches. The allocations counter must stay 0: a
-// keystroke works in the search's fixed arrays.
+// keystroke works in the search's fixed arrays (operator new is counted,
+// support/CountNew.cpp).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/CountAllocations.h"
 #include "platform/testing/TempDir.h"
 #include "views/SmartSearch.h"
 #include "views/tests/SearchMarkets.h"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void *operator new(size_t size) {
-  ++Allocations;
-  if (void *p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -74,13 +58,13 @@ World &TheWorld() {
 
 void Keystroke(benchmark::State &state, const char *text, int expected) {
   SmartSearch &search = *TheWorld().search;
-  long before = Allocations.load();
+  long before = benchsupport::Allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(search.Search(text));
     benchmark::ClobberMemory();
   }
   state.counters["allocations_per_keystroke"] =
-      static_cast<double>(Allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(benchsupport::Allocations() - before) / static_cast<double>(state.iterations());
   state.counters["instrument_matches"] = search.stockCount;
   if (search.stockCount != expected) state.SkipWithError("unexpected match count");
 }

@@ -8,6 +8,7 @@
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinInput.h"
 #include "quotelists/QuoteSort.h"
+#include "quotelists/ReplyRecordBytes.h"
 #include "views/QuoteColumns.h"
 
 const RankBoard kRankBoards[6] = {{1000, "SHSE2"}, {1000, "SHSE3"}, {1000, "SHSE8"},
@@ -23,16 +24,8 @@ const RankStep kSteps[] = {
     {1, 0, 3, 6, 21}, {6, 1, 4, 2, 20}, {2, 2, 5, 3, 12}, {3, 6, -1, 4, 13}, {4, 7, -1, 5, 8}, {5, 8, -1, 0, 0},
 };
 
-int32_t I32(const uint8_t *p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-double F64(const uint8_t *p) {
-  double v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+using replybytes::F64;
+using replybytes::I32;
 
 double Change(double now, double before) { return (now - before) * 100.0 / before; }
 

@@ -17,6 +17,7 @@
 #include "platform/win/WinProfile.h"
 #include "quotelists/HiddenCodes.h"
 #include "quotelists/QuoteSort.h"
+#include "quotelists/ReplyRecordBytes.h"
 #include "quotelists/SortRequest.h"
 #include "views/ColumnFigures.h"
 
@@ -26,16 +27,8 @@ constexpr int kHeaderRecord = 12;
 constexpr double kTinyFigure = 2.220446e-16;
 constexpr int kOptionBytesAt = 104;
 
-int32_t I32(const uint8_t *p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-double F64(const uint8_t *p) {
-  double v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+using replybytes::F64;
+using replybytes::I32;
 uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 int32_t VZ(int32_t v) { return CommonCalculator::ValidOrZero(v); }

@@ -9,18 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/support/SeedFiles.h"
 #include "views/tests/PageGenerators.h"
 
 namespace {
 
-std::filesystem::path g_out;
-
-void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
-  std::filesystem::create_directories(g_out / target);
-  std::ofstream(g_out / target / name, std::ios::binary) << bytes;
-}
-
-std::string U16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+using seedfiles::Seed;
+using seedfiles::U16;
 
 std::string Path(const std::string &path) {
   std::string field = path;
@@ -45,7 +40,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: make_page_seeds <corpus folder>\n");
     return 2;
   }
-  g_out = std::filesystem::absolute(argv[1]);
+  seedfiles::Out() = std::filesystem::absolute(argv[1]);
   for (int version : pagegen::PageVersions()) {
     char name[32];
     std::snprintf(name, sizeof name, "two_panes_v%02d", version);

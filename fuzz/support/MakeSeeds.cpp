@@ -14,6 +14,7 @@
 
 #include "foundation/PackedDateTime.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/SeedFiles.h"
 #include "fuzz/support/ViewRecordStub.h"
 #include "tools/mdserver/Frame.h"
 #include "tools/mdserver/StartupData.h"
@@ -21,14 +22,8 @@
 
 namespace {
 
-std::filesystem::path g_out;
-
-void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
-  std::filesystem::create_directories(g_out / target);
-  std::ofstream(g_out / target / name, std::ios::binary) << bytes;
-}
-
-std::string U16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+using seedfiles::Seed;
+using seedfiles::U16;
 std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(static_cast<uint16_t>(v >> 16)); }
 std::string Code(const char *code) {
   std::string field(code);
@@ -285,7 +280,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: make_seeds <corpus folder>\n");
     return 2;
   }
-  g_out = std::filesystem::absolute(argv[1]);
+  seedfiles::Out() = std::filesystem::absolute(argv[1]);
   fuzz::Init();
   ReplySeeds();
   RealDataSeeds();

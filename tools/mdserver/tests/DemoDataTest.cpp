@@ -46,8 +46,7 @@ class DemoFeedTest : public logintest::LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     ASSERT_TRUE(real_.Start());
-    Write(kServerIni, "Server", "dsAddr", "127.0.0.1");
-    Write(kServerIni, "Server", "Port2", std::to_string(real_.Port()));
+    UseRealServer(real_.Port());
     LoginSessionId = mdserver::LoginGrant{}.sessionId;
   }
   void TearDown() override {
@@ -62,15 +61,7 @@ class DemoFeedTest : public logintest::LoginTest {
 };
 
 TEST_F(DemoFeedTest, SubscribedQuoteMovesSeveralTimesASecond) {
-  std::vector<MKTINFO> markets;
-  for (const mdserver::UniverseMarket &m : universe_.markets) {
-    std::vector<STKINFO> entries;
-    for (const std::string &code : m.codes) entries.push_back(fixtures::MakeStock(0, code.c_str(), code.c_str()));
-    fixtures::WriteNameTable(m.folder.c_str(), entries);
-    markets.push_back(fixtures::MakeMarket(m.id, 1, m.folder.c_str(), 8, 8, 930, 1500,
-                                           {{100, "A", {{930, 1130}, {1300, 1500}}}}));
-  }
-  fixtures::LoadMarkets(markets);
+  LoadUniverseMarkets(universe_);
   TRealDataClnt client;
   ASSERT_EQ(client.ConnectAndLogin("alice"), 1);
   ASSERT_TRUE(PumpUntil([&] { return real_.LoggedIn(); }));

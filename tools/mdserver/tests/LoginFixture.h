@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "marketdata/MarketTable.h"
+#include "marketdata/tests/MarketFixtures.h"
 #include "netclient/MarketRights.h"
 #include "netclient/NetMessages.h"
 #include "netclient/TNormalClnt.h"
@@ -14,6 +15,7 @@
 #include "platform/win/Encoding.h"
 #include "tools/mdserver/InfoServer.h"
 #include "tools/mdserver/ProxyServer.h"
+#include "tools/mdserver/Universe.h"
 
 namespace logintest {
 
@@ -73,6 +75,24 @@ class LoginTest : public nettest::NetTest {
     Write(kUserIni, "ProxyServer", "GreenWay", "1");
     Write(kServerIni, "Server", "GC", "127.0.0.1");
     Write(kServerIni, "Server", "GCPort", std::to_string(port));
+  }
+  // The real-time client's server: a stand-in on 127.0.0.1.
+  void UseRealServer(uint16_t port) {
+    Write(kServerIni, "Server", "dsAddr", "127.0.0.1");
+    Write(kServerIni, "Server", "Port2", std::to_string(port));
+  }
+  // The market tables the terminal holds after the information server
+  // served the universe's name tables: its codes at their indices.
+  static void LoadUniverseMarkets(const mdserver::Universe &universe) {
+    std::vector<MKTINFO> markets;
+    for (const mdserver::UniverseMarket &m : universe.markets) {
+      std::vector<STKINFO> entries;
+      for (const std::string &code : m.codes) entries.push_back(fixtures::MakeStock(0, code.c_str(), code.c_str()));
+      fixtures::WriteNameTable(m.folder.c_str(), entries);
+      markets.push_back(fixtures::MakeMarket(m.id, 1, m.folder.c_str(), 8, 8, 930, 1500,
+                                             {{100, "A", {{930, 1130}, {1300, 1500}}}}));
+    }
+    fixtures::LoadMarkets(markets);
   }
   // A port on which nothing listens.
   static uint16_t DeadPort() {

@@ -31,8 +31,7 @@ class RealDataFeedTest : public logintest::LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     ASSERT_TRUE(real_.Start());
-    Write(kServerIni, "Server", "dsAddr", "127.0.0.1");
-    Write(kServerIni, "Server", "Port2", std::to_string(real_.Port()));
+    UseRealServer(real_.Port());
     LoginSessionId = kSession;
   }
   void TearDown() override {
@@ -42,18 +41,8 @@ class RealDataFeedTest : public logintest::LoginTest {
     fixtures::MarketTableScope::DeleteMarkets();
     LoginTest::TearDown();
   }
-  // The market tables the terminal holds after the information server
-  // served the universe's name tables: its codes at their indices.
   void LoadUniverseMarkets() {
-    std::vector<MKTINFO> markets;
-    for (const mdserver::UniverseMarket &m : universe_.markets) {
-      std::vector<STKINFO> entries;
-      for (const std::string &code : m.codes) entries.push_back(fixtures::MakeStock(0, code.c_str(), code.c_str()));
-      fixtures::WriteNameTable(m.folder.c_str(), entries);
-      markets.push_back(fixtures::MakeMarket(m.id, 1, m.folder.c_str(), 8, 8, 930, 1500,
-                                             {{100, "A", {{930, 1130}, {1300, 1500}}}}));
-    }
-    fixtures::LoadMarkets(markets);
+    LoginTest::LoadUniverseMarkets(universe_);
     ASSERT_EQ(MarketCount, 3);
   }
   void Connect(TRealDataClnt &client) {

@@ -30,8 +30,7 @@ class RealDataLinkTest : public logintest::LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     ASSERT_TRUE(real_.Start());
-    Write(kServerIni, "Server", "dsAddr", "127.0.0.1");
-    Write(kServerIni, "Server", "Port2", std::to_string(real_.Port()));
+    UseRealServer(real_.Port());
     LoginSessionId = kSession;
   }
   void TearDown() override {
