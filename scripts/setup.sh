@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev librapidxml-dev libfreetype-dev libfontconfig-dev
   fonts-wqy-zenhei libpng-dev libx11-dev libxtst-dev libsodium-dev xvfb xauth
-  libcairo2-dev
+  libcairo2-dev python3
 )
 
 missing=()
