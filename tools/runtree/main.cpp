@@ -114,7 +114,9 @@ bool Theme(const fs::path &file) {
   for (int i = 0; i < kThemeFontCount && ok; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "FONT%02d", i + 1);
-    ok = Put(file, "Font0", key, std::string("134,") + (i < 4 ? "14" : "12") + ",宋体");
+    // The first field is the style bits the views read (bold 0x1, italic 0x2,
+    // underline 0x4, strike-out 0x8): plain faces, as the shipped default.
+    ok = Put(file, "Font0", key, std::string("0,") + (i < 4 ? "14" : "12") + ",宋体");
   }
   return ok;
 }
