@@ -13,6 +13,7 @@
 #include "mainwindow/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
+#include "mainwindow/ViewKinds.h"
 #include "marketdata/BlockGroup.h"
 #include "marketdata/BlockMenu.h"
 #include "marketdata/BlockTables.h"
@@ -25,7 +26,6 @@
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
 #include "views/PageIndex.h"
-#include "quotelists/TReport.h"
 #include "views/PaneRequests.h"
 
 namespace {
@@ -137,7 +137,7 @@ void TMFrame::FormCreate(TObject *) {
   Step(22);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
-  InstallReportHooks();
+  RegisterViewKinds();  // the views by kind, with the quote list's reply hook
   Timer1->SetEnabled(true);
   Step(23);
   if (GetNetClientState() & 2) {

@@ -13,7 +13,6 @@
 #include "mainwindow/MainPage.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
-#include "mainwindow/ViewKinds.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinFileVersion.h"
 #include "platform/win/WinLibrary.h"
@@ -193,7 +192,6 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       }
     }
     vexon::controls::InstallMenuHook();
-    RegisterViewKinds();
     SetPageWindowFactory(&MakeMainPage);
     Application->CreateForm(frame);
     MFrame = frame;

@@ -89,6 +89,7 @@ void FillTempFolderPath() {
 }
 
 void SetRankingViews(const RankingViews &views) { Views = views; }
+RankingViews GetRankingViews() { return Views; }
 
 void StoreRankingData(const uint8_t *body, int length, bool first, bool last, InfoReplyState &state) {
   char path[300];

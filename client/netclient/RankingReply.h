@@ -23,6 +23,8 @@ struct RankingViews {
   void (*redrawFastChange)(void *token) = nullptr;
 };
 void SetRankingViews(const RankingViews &views);
+// What is installed, so that each side sets only its own hook.
+RankingViews GetRankingViews();
 
 // One frame of a ranking reply; the last frame hands the data on by the
 // routing of the oldest ranking request in flight.

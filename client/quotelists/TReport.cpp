@@ -334,8 +334,7 @@ TMultiViewChild *MakeReport(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_1
 
 void InstallReportHooks() {
   RegisterViewKind(kReportViewKind, MakeReport);
-  RankingViews views;
-  views.findPane = FindPaneWindow;
+  RankingViews views = GetRankingViews();
   views.redrawFastChange = RedrawFastChangeOf;
   SetRankingViews(views);
 }

@@ -42,7 +42,7 @@ HWND FindPaneWindow(void *token) {
 }
 
 void InstallPaneFinder() {
-  RankingViews views;
+  RankingViews views = GetRankingViews();
   views.findPane = FindPaneWindow;
   SetRankingViews(views);
 }
