@@ -24,6 +24,7 @@
 class ReLoginThread;
 class TBlockGroup;
 class TDataIO;
+class TMultiViewChild;
 class TRealDataClnt;
 class TNormalClnt;
 namespace vexon::controls {
@@ -81,6 +82,15 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   int GetNetClientState();
   void OnQuoteNotify(TMessage &message);
   void NotifyViews(int code, const STKPTR &key, intptr_t a, intptr_t b);
+
+  // The numbered commands of hot keys, typed codes, tool buttons and menus
+  // (TMFrameCommands.cpp).
+  void ExecCommand(int code);
+  // Activates or opens a quote list showing the block (-1: its tabs left
+  // alone). The list, or null.
+  TMultiViewChild *ShowQuoteList(int blockId);
+  // Shows the active instrument in the period.
+  void OpenChartPeriod(int periodCode);
 
   // What the panes ask of the main window (TMFrameViews.cpp).
   HWND FrameWindow() override;

@@ -51,6 +51,16 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
   // that is not zoomed is zoomed. 1 when the last one told is a chart.
   int ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise);
 
+  // Replaces the view of the node's pane with a new view of the
+  // attributes' kind, handing over the pane's data and history
+  // (TMultiViewSwitch.cpp). The new view.
+  TMultiViewChild *SwitchView(MVNODE *node, const VIEW_ATTR_15 &attr, bool activateMain, bool news,
+                              bool collectState);
+  // The pane's previous view (message 2546). The pane's view after the step.
+  TMultiViewChild *GoBack(TMultiViewChild *pane);
+  // Copies what the live view shows into its attributes and pane data.
+  void CollectPaneState(TMultiViewChild *pane);
+
   MVNODE *Root() const { return root_; }
   TMultiViewChild *ActivePane() const { return active_; }
   TMultiViewChild *ZoomedPane() const { return zoomed_; }
