@@ -11,6 +11,7 @@
 #include "foundation/FencedHeap.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/ContractTable.h"
+#include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockKeys.h"
 #include "marketdata/TMarketData.h"
@@ -277,6 +278,40 @@ TEST_F(ContractTableTest, WithoutAnInvestorOrForAStockMarketNothingChanges) {
   Load(1);
   ASSERT_EQ(ContractCount, 1);
   EXPECT_EQ(ContractTable[0].DefaultVolume, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window rebuilds the table for the market of a name-table reply.
+class ContractTableFrame : public frametest::FrameTest {};
+
+TEST_F(ContractTableFrame, ANameTableReplyRebuildsTheTableAndTheDealBox) {
+  std::strcpy(UserPath, "..\\user\\");
+  TempDir::Write("../cfg/Trading.ini", IniText({"[Option]"}));
+  fixtures::WriteNameTable("ZC", {MakeStock(0, "SR1405", "A")});
+  fixtures::WriteTradingCodes("ZC", {"SR1405"});
+  fixtures::MarketTableScope table;
+  fixtures::LoadMarkets({MakeMarket(2400, 1, "ZC", 8, 4, 900, 1500, {{100, "A", {}}})});
+  RegisterFuturesMarket(0);
+  g_investor = "8001";
+  TraderApi.GetInvestor = FakeGetInvestor;
+  InstrumentFields.Add(Instrument("SR1405", "CZCE", 10, 1));
+
+  frame_ = new TMFrame(Application);
+  auto *box = new TComboBox(frame_);
+  box->SetParent(frame_);
+  frame_->XPComboBox8 = box;
+  SendMessageA(frame_->Handle(), WM_INFO_REPLY, 51u << 16, 0);
+  EXPECT_EQ(ContractCount, 1);
+  EXPECT_EQ(Items(box), std::vector<std::string>{"SR1405"});
+
+  TraderApi = TraderApiTable{};
+  InstrumentFields.Clear();
+  MemFree(ContractTable);
+  ContractTable = nullptr;
+  ContractCount = 0;
 }
 
 }  // namespace
