@@ -154,6 +154,12 @@ void TMultiViewMain::ShowPaneTree(std::unique_ptr<PaneNode> tree) {
   Invalidate();
 }
 
+void TMultiViewMain::OpenPage(const std::string &path, int openMode) {
+  if (dragging_) MouseUp();
+  session_.OpenPage(path, openMode, openMode != 1 && AutoSavePages && AutoSavePages());
+  FormResize(this);
+}
+
 bool TMultiViewMain::AskPageName(CPageData &chosen) {
   return AskNewPageName(main_ ? static_cast<TComponent *>(main_) : this, chosen, [](bool on) {
     if (CViewFrame *frame = ViewFrame()) {

@@ -42,6 +42,11 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
 
   // Save modes of PageSession.h.
   void SavePage(int saveMode) { session_.SavePage(saveMode); }
+  // Another page in place of this one (open modes of PageSession.h: 1 no
+  // automatic save first, 2 the default page).
+  void OpenPage(const std::string &path, int openMode);
+  // The check of the main window's "自动保存页面(&A)"; unset, never saved.
+  std::function<bool()> AutoSavePages;
   PageSession &Session() { return session_; }
 
   // The active pane's view when it has the kind and (`any` or) is linked,

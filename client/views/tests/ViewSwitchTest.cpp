@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "analytics/TReportTStl.h"
+#include "news/TMsgForm.h"
 #include "news/TTSetNewsUrlForm.h"
+#include "news/TTextForm.h"
 #include "views/PaneContent.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewFactory.h"
@@ -494,4 +497,102 @@ TEST_F(ViewSwitchTest, CollectingAQuoteListsState) {
   window_->CollectPaneState(list);
   EXPECT_EQ(+(list->Data->tabCount), 64u);
   EXPECT_EQ(+(list->Data->columnCount), 128u);
+}
+
+namespace {
+
+// The program's own news, company-information and option-board views.
+class ContentViewTest : public ViewSwitchTest {
+ public:
+  void SetUp() override {
+    ViewSwitchTest::SetUp();
+    RegisterNewsView(MakeMsgForm);
+    RegisterViewKind(kViewCompanyInfo, MakeTextForm);
+    RegisterViewKind(kViewOptionBoard, MakeReportTStl);
+  }
+  template <class T>
+  T *Shown() const {
+    return dynamic_cast<T *>(window_->Root()->first->pane);
+  }
+};
+
+}  // namespace
+
+TEST_F(ContentViewTest, NewsOrTheWebPageAtTheTypedAddress) {
+  StartWithQuoteList();
+  Send(kPaneMsgShowNews);
+  TMsgForm *news = Shown<TMsgForm>();
+  ASSERT_NE(news, nullptr);
+  EXPECT_TRUE(news->NewsMode());
+  EXPECT_EQ(news->CppWebBrowser1, nullptr);
+  EXPECT_EQ(news->ItemType(), -1);
+  SendMessageA(news->Handle(), WM_SHOW_NEWS_ITEM, 3, 77);
+  EXPECT_EQ(news->ItemType(), 3);
+  EXPECT_EQ(news->ItemId(), 77);
+  news->N8Click(nullptr);
+  EXPECT_EQ(news->ItemType(), -1);
+
+  Send(kPaneMsgShowQuoteList);
+  Shipped("Setting.ini", "[Option]\r\nEnableCreateWebPage=1\r\n");
+  InModalLoop([&] {
+    OpenNewsUrlForm->Edit1->SetText("http://news.example/today");
+    OpenNewsUrlForm->Button1Click(nullptr);
+  });
+  Send(kPaneMsgShowWebPage);
+  TMsgForm *web = Shown<TMsgForm>();
+  ASSERT_NE(web, nullptr);
+  EXPECT_FALSE(web->NewsMode());
+  ASSERT_NE(web->CppWebBrowser1, nullptr);
+  EXPECT_EQ(web->CppWebBrowser1->LocationURL(), "http://news.example/today");
+  EXPECT_EQ(+(web->Attr.kind), 0x2003);
+}
+
+TEST_F(ContentViewTest, TheOptionBoardsListPagesTheChartAndCompanyInformation) {
+  Send(kPaneMsgShowOptionBoard);
+  TReportTStl *board = Shown<TReportTStl>();
+  ASSERT_NE(board, nullptr);
+  int32_t position = 5;
+  EXPECT_EQ(TReportTStl::GetStockList(board, position), nullptr) << "no option on the board";
+  EXPECT_EQ(position, 0);
+  board->Options = {STKPTR(4, 0, 1), STKPTR(4, 0, 2), STKPTR(4, 0, 3)};
+  board->CurrentOption = 2;
+
+  Send(kPaneMsgShowKLine);
+  PagingList *paging = Top()->Paging.list;
+  ASSERT_NE(paging, nullptr);
+  EXPECT_EQ(+(paging->count), 3);
+  EXPECT_EQ(+(paging->entries[1].index), 2);
+  EXPECT_EQ(+(Top()->Paging.position), 2);
+  EXPECT_EQ(+(paging->references), 1);
+
+  Send(kPaneMsgShowCompanyInfo);
+  TTextForm *info = Shown<TTextForm>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Paging.list, paging);
+  EXPECT_EQ(+(paging->references), 1);
+  EXPECT_EQ(+(info->Attr.kind), 0x2004);
+  Send(kPaneMsgGoBack);
+  EXPECT_EQ(+(Top()->Attr.kind), 0x1002);
+  EXPECT_EQ(Top()->Paging.list, paging);
+}
+
+TEST_F(ViewSwitchTest, AnotherPageOpensInThePageWindow) {
+  StartWithQuoteList();
+  Send(kPaneMsgSplitVertical);
+  ASSERT_EQ(window_->PaneCount(), 2);
+  int asked = 0;
+  window_->AutoSavePages = [&asked] {
+    ++asked;
+    return false;
+  };
+  window_->OpenPage("", 2);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(window_->Path(), "Default");
+  ASSERT_EQ(window_->PaneCount(), 1);
+  EXPECT_EQ(+(window_->PaneAt(0)->Attr.kind), 0x2001);
+  EXPECT_EQ(window_->ActivePane(), window_->PaneAt(0));
+  window_->OpenPage("..\\user\\vxpage3.ppg", 1);
+  EXPECT_EQ(asked, 1) << "open mode 1 saves nothing first";
+  EXPECT_EQ(window_->Path(), "Default") << "a page that cannot be read";
+  EXPECT_EQ(window_->PaneCount(), 1);
 }
