@@ -107,7 +107,7 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
   // Messages 2549 and 2550: the chart's previous and next item keys.
   void ChartStep(TMultiViewChild *pane, UINT msg);
   // 2545: the address typed into the URL dialog; false when none.
-  bool AskWebUrl(TMultiViewChild *pane, char (&url)[128]);
+  bool AskWebUrl(char (&url)[128]);
   bool Listed(const TMultiViewChild *pane) const;
   static void SwapStripButton(TMultiViewChild *pane, int from, int to);
   void PlaceZoomed();

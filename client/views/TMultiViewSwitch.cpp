@@ -155,7 +155,7 @@ TMultiViewChild *TMultiViewMain::GoBack(TMultiViewChild *pane) {
   return view;
 }
 
-bool TMultiViewMain::AskWebUrl(TMultiViewChild *pane, char (&url)[128]) {
+bool TMultiViewMain::AskWebUrl(char (&url)[128]) {
   auto *dialog = new TTSetNewsUrlForm(this);
   OpenNewsUrlForm = dialog;
   CViewFrame *frame = ViewFrame();
@@ -165,7 +165,6 @@ bool TMultiViewMain::AskWebUrl(TMultiViewChild *pane, char (&url)[128]) {
   OpenNewsUrlForm = nullptr;
   if (ok) SetUrl(url, dialog->Url);
   delete dialog;
-  (void)pane;
   return ok;
 }
 
@@ -193,7 +192,7 @@ void TMultiViewMain::SwitchContent(TMultiViewChild *pane, UINT msg, WPARAM wPara
       break;
     case kPaneMsgShowWebPage:
       if (kind == kViewNews || !WebPagesEnabled() || OpenNewsUrlForm) return;
-      web = AskWebUrl(pane, url);
+      web = AskWebUrl(url);
       // The dialog's loop may have closed the pane.
       if (!Listed(pane) || pane->Node->pane != pane) return;
       if (web) SetUrl(pane->Attr.url, url);
