@@ -92,6 +92,11 @@ void ChangeAccountPassword(HWND owner, const char *user, const char *current, co
     Show(owner, "Acctkit.dll 不正确，无法修改密码。  ", "错误", MB_ICONERROR);
     return;
   }
+  ChangeAccountPasswordWith(owner, modify, user, current, newPassword);
+}
+
+void ChangeAccountPasswordWith(HWND owner, AKModifyAccountPWProc modify, const char *user, const char *current,
+                               const char *newPassword) {
   char name[32], secret[32], fresh[32];
   Copy(name, user);
   Copy(secret, current);

@@ -17,3 +17,6 @@ using AKModifyAccountPWProc = int(WINAPI *)(char *result, const char *user, cons
 // the information client's request shows nothing here (its answer does).
 // Each text is taken to at most 31 characters; the copies are wiped.
 void ChangeAccountPassword(HWND owner, const char *user, const char *current, const char *newPassword);
+// The library's way with its function found.
+void ChangeAccountPasswordWith(HWND owner, AKModifyAccountPWProc modify, const char *user, const char *current,
+                               const char *newPassword);

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -49,14 +48,14 @@ std::string Field(const std::string &line, int index) {
 
 // Sends the request and reads the answer: its result, its text in the
 // caller's 512-byte buffer.
-int Exchange(char *message, const char *server, int port, const std::string &request) {
+int Exchange(char *message, const char *server, int port, const char *request, size_t length) {
   message[0] = 0;
   const int fd = ConnectTo(server, port);
   if (fd < 0) {
     std::snprintf(message, 512, "cannot reach %s:%d", server, port);
     return -1;
   }
-  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+  if (write(fd, request, length) != static_cast<ssize_t>(length)) {
     close(fd);
     return -1;
   }
@@ -71,16 +70,23 @@ int Exchange(char *message, const char *server, int port, const std::string &req
 
 }  // namespace
 
+// The request lines are made with snprintf alone: std::to_string would give
+// the library a unique symbol, and such a library can never be unloaded.
 extern "C" int AKVerifyAccount(char *message, const char *user, const char *, const char *server, int port,
                                int constant) {
-  return Exchange(message, server, port, "AKV|" + std::string(user) + "|" + std::to_string(constant) + "\n");
+  char request[160];
+  const int n = std::snprintf(request, sizeof request, "AKV|%s|%d\n", user, constant);
+  return Exchange(message, server, port, request, static_cast<size_t>(n) < sizeof request ? n : sizeof request - 1);
 }
 
 extern "C" int AKModifyAccountPW(char *message, const char *user, const char *password, const char *newPassword,
                                  const char *server, int port, int constant) {
-  std::string request = "AKM|" + std::string(user) + "|" + password + "|" + newPassword + "|" +
-                        std::to_string(constant) + "\n";
-  const int result = Exchange(message, server, port, request);
-  std::fill(request.begin(), request.end(), '\0');
+  char request[512];
+  const int n =
+      std::snprintf(request, sizeof request, "AKM|%s|%s|%s|%d\n", user, password, newPassword, constant);
+  const int result =
+      Exchange(message, server, port, request, static_cast<size_t>(n) < sizeof request ? n : sizeof request - 1);
+  volatile char *wipe = request;
+  for (size_t i = 0; i < sizeof request; ++i) wipe[i] = 0;
   return result;
 }
