@@ -50,6 +50,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
       *UserBlockMenu, *PagesMenu, *TradeMenu, *TradeFirstItem, *TradeSeparator, *TradeProgramsMenu,
       *AlarmMenu, *AlarmSwitch, *NewsItem, *BGInfoItem, *OnlineServiceItem, *HelpMenu, *TestToolsMenu;
   TMenuItem *WebMenus[6];
+  // The tools menu's screen capture and password change.
+  TMenuItem *ToolsMenu, *N71, *N73;
   TMenuItem *BlockTreeTemplate;
   // Panels: the menu bar's host at the top, the tool bar, the work area
   // with the quote row above the page, the trading area and the status bar.
@@ -71,6 +73,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void Panel9Resize(TObject *Sender);
   void OnBlockTreeClick(TObject *Sender);
   void OnBlockClick(TObject *Sender);
+  // The screen capture and the market-data account's password change
+  // (TMFrameTools.cpp).
+  void N71Click(TObject *Sender);
+  void N73Click(TObject *Sender);
 
   // The login host.
   int ConnectInfoServer(HWND progress, bool relogin) override;

@@ -79,6 +79,12 @@ void TMFrame::BuildMenus() {
   AlarmMenu = Item(this, root, "预警(&W)");
   AlarmSwitch = Item(this, AlarmMenu, "预警开关(&O)");
   AlarmSwitch->OnClick = [this](TObject *) { AlarmSwitch->Checked = !AlarmSwitch->Checked; };
+  // Tools: the screen capture and the password change.
+  ToolsMenu = Item(this, root, "工具");
+  N71 = Item(this, ToolsMenu, "屏幕截图(&B)");
+  N71->OnClick = [this](TObject *s) { N71Click(s); };
+  N73 = Item(this, ToolsMenu, "修改密码(&P)");
+  N73->OnClick = [this](TObject *s) { N73Click(s); };
   for (TMenuItem *&web : WebMenus) {
     web = Item(this, root, "网站");
     web->Visible = false;

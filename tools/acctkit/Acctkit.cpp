@@ -1,7 +1,9 @@
-// Stand-in of the outside account library: AKVerifyAccount connects to the
-// server it is given, sends one request line "AKV|user|constant" and reads
-// the answer line "x|result|text". When the connection ends without an
-// answer (the terminal's local relay takes only the line), the result is 0.
+// Stand-in of the outside account library: AKVerifyAccount and
+// AKModifyAccountPW each connect to the server they are given, send one
+// request line ("AKV|user|constant", "AKM|user|password|new password|constant")
+// and read the answer line "x|result|text". When the connection ends
+// without an answer (the terminal's local relay takes only the line), the
+// result is 0.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,19 +46,16 @@ std::string Field(const std::string &line, int index) {
   return field.substr(first, field.find_last_not_of(' ') - first + 1);
 }
 
-}  // namespace
-
-extern "C" int AKVerifyAccount(char *message, const char *user, const char *, const char *server, int port,
-                               int constant) {
+// Sends the request and reads the answer: its result, its text in the
+// caller's 512-byte buffer.
+int Exchange(char *message, const char *server, int port, const char *request, size_t length) {
   message[0] = 0;
   const int fd = ConnectTo(server, port);
   if (fd < 0) {
     std::snprintf(message, 512, "cannot reach %s:%d", server, port);
     return -1;
   }
-  char request[160];
-  const int n = std::snprintf(request, sizeof request, "AKV|%s|%d\n", user, constant);
-  if (write(fd, request, static_cast<size_t>(n)) != n) {
+  if (write(fd, request, length) != static_cast<ssize_t>(length)) {
     close(fd);
     return -1;
   }
@@ -67,4 +66,27 @@ extern "C" int AKVerifyAccount(char *message, const char *user, const char *, co
   if (answer.empty()) return 0;
   std::snprintf(message, 512, "%s", Field(answer, 3).c_str());
   return std::atoi(Field(answer, 2).c_str());
+}
+
+}  // namespace
+
+// The request lines are made with snprintf alone: std::to_string would give
+// the library a unique symbol, and such a library can never be unloaded.
+extern "C" int AKVerifyAccount(char *message, const char *user, const char *, const char *server, int port,
+                               int constant) {
+  char request[160];
+  const int n = std::snprintf(request, sizeof request, "AKV|%s|%d\n", user, constant);
+  return Exchange(message, server, port, request, static_cast<size_t>(n) < sizeof request ? n : sizeof request - 1);
+}
+
+extern "C" int AKModifyAccountPW(char *message, const char *user, const char *password, const char *newPassword,
+                                 const char *server, int port, int constant) {
+  char request[512];
+  const int n =
+      std::snprintf(request, sizeof request, "AKM|%s|%s|%s|%d\n", user, password, newPassword, constant);
+  const int result =
+      Exchange(message, server, port, request, static_cast<size_t>(n) < sizeof request ? n : sizeof request - 1);
+  volatile char *wipe = request;
+  for (size_t i = 0; i < sizeof request; ++i) wipe[i] = 0;
+  return result;
 }

@@ -23,6 +23,9 @@ void LineServer::Serve(int fd, uint32_t) {
       }
       const std::string answer = answer_(line);
       net::WriteAll(fd, answer.data(), answer.size());
+      // Bounded, so that a peer that never closes cannot keep it forever.
+      for (int waited = 0; hold_ && waited < 30000; waited += 100)
+        if (net::ReadSome(fd, &c, 1, StopSignal(), 100) == 0) break;
       return;
     }
     line += c;

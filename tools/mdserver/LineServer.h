@@ -4,6 +4,7 @@
 // relay turns away every program but the terminal.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,12 +22,16 @@ class LineServer : public Service {
   explicit LineServer(Answerer answer) : answer_(std::move(answer)) {}
   ~LineServer() override;
   std::vector<std::string> Lines() const;
+  // After its answer (which may be empty) the connection stays open until
+  // the peer closes it or the server stops: a server that falls silent.
+  void HoldOpen(bool hold) { hold_ = hold; }
 
  protected:
   void Serve(int fd, uint32_t localAddress) override;
 
  private:
   Answerer answer_;
+  std::atomic<bool> hold_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
 };

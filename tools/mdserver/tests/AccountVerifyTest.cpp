@@ -23,6 +23,7 @@ namespace {
 std::string AnswerFor(const std::string &line) {
   if (line.find("|carol|") != std::string::npos) return "AK| -3 | 账号已停用 \n";
   if (line.find("|dave|") != std::string::npos) return "AK|1|账号将于三天后到期\n";
+  if (line.find("|eve|") != std::string::npos) return "AK|ok|\n";
   return "AK|0|\n";
 }
 
@@ -166,6 +167,12 @@ TEST_F(AccountVerifyTest, EveryFailureIsShown) {
     EXPECT_EQ(Boxes()[0].caption, "错误");
     EXPECT_EQ(Boxes()[0].type & MB_ICONMASK, MB_ICONERROR);
   }
+  // An answer without a decimal result is no verdict, never an acceptance.
+  silent_ = false;
+  platform::HeadlessMessageBoxes().Clear();
+  EXPECT_FALSE(Verify("eve"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "网络初始化失败(9)，无法登录服务器。  ");
 }
 
 // Another program on this machine cannot pass its own line off as the

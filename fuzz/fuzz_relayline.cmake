@@ -1,0 +1,3 @@
+set(fuzz_relayline_SOURCES
+  ${PROJECT_SOURCE_DIR}/client/netclient/LineReader.cpp
+)
