@@ -125,6 +125,7 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   DrawGrid1->OnDrawCell = [this](TObject *s, int c, int r, RECT rect, TGridDrawState st) {
     DrawGrid1DrawCell(s, c, r, rect, st);
   };
+  BuildInputControls();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(100);
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
@@ -140,10 +141,14 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   UpdateHotKeyCaptions();
 }
 
-TReport::~TReport() { DeleteFonts(); }
+TReport::~TReport() {
+  RevokeDropTarget();
+  DeleteFonts();
+}
 
 void TReport::ReportFormClose(TObject *sender, TCloseAction &action) {
   if (Timer1) Timer1->SetEnabled(false);
+  RevokeDropTarget();
   DeleteFonts();
   ChildViewClose(sender, action);
 }
