@@ -115,6 +115,7 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   Tabs->SetAlign(alClient);
   Tabs->OnChange = [this](TObject *sender, int tab, bool &allow) { TabsChange(sender, tab, allow); };
   DrawGrid1 = new TMsgDrawGrid(this);
+  DrawGrid1->ScrollBars = ssNone;  // the list's own bars scroll it
   DrawGrid1->SetParent(this);
   DrawGrid1->SetAlign(alClient);
   DrawGrid1->SetColCount(9);

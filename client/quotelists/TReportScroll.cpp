@@ -104,25 +104,33 @@ void TReport::BuildInputControls() {
 }
 
 // --- pixel sums --------------------------------------------------------------
+// In the grid's pixels: a row or a column is followed by its grid line.
+
+namespace {
+
+int RowPitch(const TCustomGrid &g) { return g.DefaultRowHeight() + g.GridLineWidth(); }
+int ColPitch(const TCustomGrid &g, int c) { return g.ColWidths(c) + g.GridLineWidth(); }
+
+}  // namespace
 
 int TReport::FixedColumnsWidth() const {
   int w = 0;
-  for (int c = 0; c < DrawGrid1->FixedCols(); ++c) w += DrawGrid1->ColWidths(c);
+  for (int c = 0; c < DrawGrid1->FixedCols(); ++c) w += ColPitch(*DrawGrid1, c);
   return w;
 }
 
 // The columns from the left column to the last.
 int TReport::ScrollColumnsWidth() const {
   int w = 0;
-  for (int c = DrawGrid1->LeftCol(); c < DrawGrid1->ColCount(); ++c) w += DrawGrid1->ColWidths(c);
+  for (int c = DrawGrid1->LeftCol(); c < DrawGrid1->ColCount(); ++c) w += ColPitch(*DrawGrid1, c);
   return w;
 }
 
-int TReport::FixedRowsHeight() const { return DrawGrid1->FixedRows() * DrawGrid1->DefaultRowHeight(); }
+int TReport::FixedRowsHeight() const { return DrawGrid1->FixedRows() * RowPitch(*DrawGrid1); }
 
 int TReport::VisibleRowsHeight() const {
   const int h = DrawGrid1->DefaultRowHeight(), top = DrawGrid1->TopRow(), visible = DrawGrid1->VisibleRowCount();
-  int sum = visible * h;
+  int sum = visible * RowPitch(*DrawGrid1);
   const int row = DrawGrid1->Row();
   if (row >= top && row < top + visible) sum += static_cast<int>((RowFactor() - 1) * h);
   return sum;
@@ -133,7 +141,7 @@ namespace {
 // Summed widths of the scrolling columns before `column`.
 int WidthBefore(const TCustomGrid &grid, int column) {
   int w = 0;
-  for (int c = grid.FixedCols(); c < column && c < grid.ColCount(); ++c) w += grid.ColWidths(c);
+  for (int c = grid.FixedCols(); c < column && c < grid.ColCount(); ++c) w += ColPitch(grid, c);
   return w;
 }
 
@@ -150,7 +158,7 @@ void SetBar(TScrollBar &bar, int max, int page, int position) {
 
 void TReport::UpdateVertScrollBar() {
   TMsgDrawGrid &g = *DrawGrid1;
-  const int h = g.DefaultRowHeight();
+  const int h = RowPitch(g);
   const int fixed = g.FixedRows();
   const int height = g.ClientHeight();
   if (h > 0 && g.TopRow() > fixed) {
@@ -163,7 +171,7 @@ void TReport::UpdateVertScrollBar() {
   const int a = height - FixedRowsHeight();
   if (h > 0 && g.RowCount() - g.VisibleRowCount() != fixed && a > 0) {
     Panel2->SetVisible(true);
-    const double t = (RowFactor() - 1) * h + static_cast<double>(g.RowCount() - fixed) * h;
+    const double t = (RowFactor() - 1) * g.DefaultRowHeight() + static_cast<double>(g.RowCount() - fixed) * h;
     int d = static_cast<int>(t);
     if (a < d) d = a / h * h;
     const int e = d == 0 ? a - h : a - d;
@@ -181,8 +189,8 @@ bool LayHorzBar(TCustomGrid &g, TScrollBar &bar, int fixedWidth) {
   if (g.ColCount() - g.VisibleColCount() == g.FixedCols() || a <= 0) return false;
   const int last = g.ColCount() - 1;
   int s = 0;
-  for (int c = last; c >= g.FixedCols() && s + g.ColWidths(c) <= a; --c) s += g.ColWidths(c);
-  int e = s == 0 ? a - g.ColWidths(last) : a - s;
+  for (int c = last; c >= g.FixedCols() && s + ColPitch(g, c) <= a; --c) s += ColPitch(g, c);
+  int e = s == 0 ? a - ColPitch(g, last) : a - s;
   e += WidthBefore(g, g.ColCount());
   SetBar(bar, e - 1, a, WidthBefore(g, g.LeftCol()));
   return true;
@@ -193,7 +201,7 @@ bool LayHorzBar(TCustomGrid &g, TScrollBar &bar, int fixedWidth) {
 void TReport::UpdateHorzScrollBar() {
   TMsgDrawGrid &g = *DrawGrid1;
   while (g.LeftCol() > g.FixedCols() &&
-         g.ClientWidth() >= ScrollColumnsWidth() + FixedColumnsWidth() + g.ColWidths(g.LeftCol() - 1)) {
+         g.ClientWidth() >= ScrollColumnsWidth() + FixedColumnsWidth() + ColPitch(g, g.LeftCol() - 1)) {
     const int before = g.LeftCol();
     g.SetLeftCol(before - 1);
     if (g.LeftCol() == before) break;
@@ -205,13 +213,13 @@ void TReport::DrawGrid1TopLeftChanged(TObject *) {
   TMsgDrawGrid &g = *DrawGrid1;
   const int fixed = g.FixedRows();
   const int a = g.ClientHeight() - FixedRowsHeight();
-  const int h = g.DefaultRowHeight();
+  const int h = RowPitch(g);
   if (h > 0 && g.RowCount() - g.VisibleRowCount() != fixed && a > 0) {
     Panel2->SetVisible(true);
     const int b = (g.RowCount() - fixed) * h;
     const int c = a < b ? h * (a / h) : b;
     const int d = c == 0 ? a - h : a - c;
-    SetBar(*ScrollBar2, static_cast<int>(h * (RowFactor() - 1) + b + d) - 1, a, (g.TopRow() - fixed) * h);
+    SetBar(*ScrollBar2, static_cast<int>(g.DefaultRowHeight() * (RowFactor() - 1) + b + d) - 1, a, (g.TopRow() - fixed) * h);
   } else {
     Panel2->SetVisible(false);
   }
@@ -237,8 +245,8 @@ void TReport::ScrollBar1Scroll(TObject *, TScrollCode code, int &position) {
     case scTrack: {
       int c = g.FixedCols(), before = 0;
       for (; c < g.ColCount() - 1; ++c) {
-        if (before + g.ColWidths(c) / 2 >= position) break;
-        before += g.ColWidths(c);
+        if (before + ColPitch(g, c) / 2 >= position) break;
+        before += ColPitch(g, c);
       }
       if (c != left) g.SetLeftCol(c);
       break;
@@ -260,7 +268,7 @@ void TReport::ScrollBar2Scroll(TObject *, TScrollCode code, int &position) {
     return;
   }
   const int top = g.TopRow(), fixed = g.FixedRows(), visible = g.VisibleRowCount(), rows = g.RowCount();
-  const int h = g.DefaultRowHeight() > 0 ? g.DefaultRowHeight() : 1;
+  const int h = RowPitch(g) > 0 ? RowPitch(g) : 1;
   int to = top;
   switch (code) {
     case scLineUp:
