@@ -40,6 +40,7 @@ bool ReadFile(const char *path, std::vector<uint8_t> &bytes) {
 }  // namespace
 
 void SetRankingFrameLink(const RankingFrameLink &link) { FrameLink = link; }
+const RankingFrameLink &GetRankingFrameLink() { return FrameLink; }
 
 // --- a panel ------------------------------------------------------------------
 

@@ -20,6 +20,8 @@ struct RankingFrameLink {
   void (*uncheckLinked)() = nullptr;    // the main window's "联动(&S)" unchecked
 };
 void SetRankingFrameLink(const RankingFrameLink &link);
+// The same link serves the quote list's Enter.
+const RankingFrameLink &GetRankingFrameLink();
 
 // The record the panels share: the paint record, the bitmap they paint
 // into and its size (width low, height high 16 bits).

@@ -115,6 +115,7 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   Tabs->SetAlign(alClient);
   Tabs->OnChange = [this](TObject *sender, int tab, bool &allow) { TabsChange(sender, tab, allow); };
   DrawGrid1 = new TMsgDrawGrid(this);
+  DrawGrid1->ScrollBars = ssNone;  // the list's own bars scroll it
   DrawGrid1->SetParent(this);
   DrawGrid1->SetAlign(alClient);
   DrawGrid1->SetColCount(9);
@@ -125,6 +126,7 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   DrawGrid1->OnDrawCell = [this](TObject *s, int c, int r, RECT rect, TGridDrawState st) {
     DrawGrid1DrawCell(s, c, r, rect, st);
   };
+  BuildInputControls();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(100);
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
@@ -140,10 +142,14 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
   UpdateHotKeyCaptions();
 }
 
-TReport::~TReport() { DeleteFonts(); }
+TReport::~TReport() {
+  RevokeDropTarget();
+  DeleteFonts();
+}
 
 void TReport::ReportFormClose(TObject *sender, TCloseAction &action) {
   if (Timer1) Timer1->SetEnabled(false);
+  RevokeDropTarget();
   DeleteFonts();
   ChildViewClose(sender, action);
 }

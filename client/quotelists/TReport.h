@@ -24,6 +24,9 @@ inline STKPTR KeyOf(const KeyBytes &k) { return STKPTR(k.market, k.cls, k.index)
 inline KeyBytes BytesOf(const STKPTR &k) { return KeyBytes{k.market, k.cls, k.index}; }
 
 class TPrinter;
+class TReportScrollBar;
+class CReportViewDropTarget;
+struct PagingList;
 
 class TReport : public TChildView, public CInstrumentRows, private QuoteRowSource {
  public:
@@ -95,6 +98,62 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   int ReceiveDrop(STKPTR key, int x, int y);
   void AfterDropSort();
 
+  // --- keys, mouse, scroll bars and drag ---------------------------------
+ public:
+  void DrawGrid1KeyDown(TObject *sender, WORD &key, TShiftState shift);
+  void DrawGrid1KeyUp(TObject *sender, WORD &key, TShiftState shift) {}
+  void DrawGrid1KeyDown2(TObject *sender, DWORD key, bool *handled);
+  void DrawGrid1KeyUp2(TObject *sender, DWORD key, bool *handled);
+  void DrawGrid1LButtonDown(TObject *sender, int x, int y, bool *handled);
+  void DrawGrid1LButtonUp(TObject *sender, int x, int y, bool *handled);
+  void DrawGrid1RButtonDown(TObject *sender, int x, int y, bool *handled);
+  void DrawGrid1RButtonUp(TObject *sender, int x, int y, bool *handled) { *handled = false; }
+  void DrawGrid1MouseMove(TObject *sender, TShiftState shift, int x, int y);
+  void DrawGrid1DblClick(TObject *sender);
+  void DrawGrid1ColumnMoved(TObject *sender, int from, int to);
+  void DrawGrid1TopLeftChanged(TObject *sender);
+  void ScrollBar1Scroll(TObject *sender, TScrollCode code, int &position);
+  void ScrollBar2Scroll(TObject *sender, TScrollCode code, int &position);
+  void ReportFormResize(TObject *sender);
+  void FormMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y) { Activate(); }
+  void FormActivate(TObject *sender);
+  void TabsMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y) { Activate(); }
+  void RedrawRowPair(int row, int previous);
+  void A1Click(TObject *sender);
+  void UpdateVertScrollBar();
+  void UpdateHorzScrollBar();
+  int ScrollColumnsWidth() const;
+  int FixedColumnsWidth() const;
+  int VisibleRowsHeight() const;
+  int FixedRowsHeight() const;
+
+  TPanel *Panel1 = nullptr;
+  TPanel *Panel2 = nullptr;
+  TPanel *Panel3 = nullptr;
+  TReportScrollBar *ScrollBar1 = nullptr;
+  TReportScrollBar *ScrollBar2 = nullptr;
+
+  // Set while a list scrolls by key or by a held vertical bar; the
+  // subscription waits until it ends.
+  static bool ScrollInProgress();
+  static void SetScrollInProgress(bool on);
+  // Where the drop target writes; registered by Reload, revoked on close.
+  void RegisterDropTarget();
+  void RevokeDropTarget();
+
+ private:
+  // Builds the scroll bars and binds the grid's key and mouse events.
+  void BuildInputControls();
+  void OpenChart();
+  // The grid row Page Up / Down selects in a futures list, or -1 when the
+  // jump by commodity does not apply.
+  int CommodityPageRow(bool down, int &newTop) const;
+  void SelectRowKeepingLeft(int row);
+  void StartDrag();
+
+  CReportViewDropTarget *dropTarget_ = nullptr;
+  // --- end of keys, mouse, scroll bars and drag ---------------------------
+
   QuoteRowBuffer rows_;
   BLOCK *currentBlock_ = nullptr;
   int tabStripCount_ = 0;
@@ -111,6 +170,17 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   int columnWidths_[128] = {};
   QuoteListPens pens_;
 };
+
+// The record Enter posts to the main window (2026, word parameter 0): the
+// attributes of the chart to open, with the paging list and position kept
+// beside them. One for the process, refilled by every Enter; a list nobody
+// took (no reference) is freed at the refill.
+struct ReportChartRequest {
+  VIEW_ATTR_15 attr;
+  int32_t pagingPosition = 0;
+  PagingList *pagingList = nullptr;
+};
+ReportChartRequest &ReportOpenChartRecord();
 
 // A tab's caption: the block's name without a "市场" ending, "^" before a
 // sub-block's.

@@ -115,6 +115,7 @@ int TReport::ReceiveDrop(STKPTR key, int x, int y) {
   }
   selectFirst_ = 0;
   SortRows(1);
+  UpdateVertScrollBar();
   DrawGrid1->Invalidate();
   return 0;
 }

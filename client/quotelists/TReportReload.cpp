@@ -15,6 +15,7 @@ std::string ReportTabCaption(const BLOCK &block) {
 }
 
 void TReport::Reload() {
+  RegisterDropTarget();
   if (tabStripCount_ == 0) {
     if (Attr.tabCount > kMaxReportTabs) Attr.tabCount = kMaxReportTabs;
     uint32_t kept = 0;

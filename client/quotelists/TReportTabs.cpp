@@ -185,6 +185,8 @@ void TReport::TabsChange(TObject *sender, int newTab, bool &allowChange) {
   }
   if (Active && sender)
     if (CViewFrame *frame = ViewFrame()) frame->SetOrderContract(STKPTR(255, 255, 65535), 1);
+  UpdateVertScrollBar();
+  UpdateHorzScrollBar();
   if (Loaded) {
     SortRows(sender ? 1 : 0);
     if (CViewFrame *frame = ViewFrame()) PostMessageA(frame->FrameWindow(), WM_REBUILD_SUBSCRIPTIONS, 0, 0);

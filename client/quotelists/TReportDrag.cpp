@@ -1,0 +1,213 @@
+#include "quotelists/TReportDrag.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "marketdata/MarketTable.h"
+#include "marketdata/StockLookup.h"
+#include "platform/win/WinCtlStd.h"
+#include "quotelists/HandOverFile.h"
+#include "quotelists/TReport.h"
+#include "views/ViewMessages.h"
+
+namespace {
+
+FORMATETC AcceptedFormat() { return FORMATETC{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+bool IsText(const FORMATETC &f) { return f.cfFormat == CF_TEXT && f.dwAspect == DVASPECT_CONTENT && (f.tymed & TYMED_HGLOBAL); }
+
+template <class Interface, class Self>
+HRESULT Query(Self *self, const IID &own, REFIID riid, void **object) {
+  if (!object) return E_POINTER;
+  if (riid == own || riid == IID_IUnknown) {
+    self->AddRef();
+    *object = static_cast<Interface *>(self);
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+}  // namespace
+
+bool MakeDragText(const STKPTR &instrument, char (&out)[kDragTextBytes]) {
+  std::memset(out, 0, sizeof out);
+  const STKINFO *info = GetStockInfo(instrument);
+  if (!info || instrument.market >= MarketCount) return false;
+  const MKTINFO &market = MarketInfo[instrument.market];
+  const int folder = static_cast<int>(strnlen(market.folder, sizeof market.folder));
+  const int code = static_cast<int>(strnlen(info->code, sizeof info->code));
+  std::snprintf(out, sizeof out, "%.*s,%.*s", folder, market.folder, code, info->code);
+  return true;
+}
+
+size_t HandOverBytesOfDropText(const char *text, size_t textBytes, char (&out)[kDragTextBytes]) {
+  std::memset(out, 0, sizeof out);
+  if (!text) return 0;
+  // The text ends at its zero, or at the end of its memory.
+  const size_t n = strnlen(text, textBytes) + 1;
+  if (n > kDragTextBytes || n > textBytes) return 0;
+  std::memcpy(out, text, n);
+  char *comma = static_cast<char *>(std::memchr(out, ',', n));
+  if (!comma) return 0;
+  *comma = '\0';
+  // The folder names a market folder: a plain name, never a path.
+  if (!IsMarketFolderName(out)) return 0;
+  return n;
+}
+
+// --- the drop source -------------------------------------------------------------
+
+HRESULT CReportViewDropSource::QueryInterface(REFIID riid, void **object) {
+  return Query<IDropSource>(this, IID_IDropSource, riid, object);
+}
+
+ULONG CReportViewDropSource::Release() {
+  const LONG left = --refs_;
+  if (left <= 0) delete this;
+  return static_cast<ULONG>(left < 0 ? 0 : left);
+}
+
+HRESULT CReportViewDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
+  if (escapePressed) return DRAGDROP_S_CANCEL;
+  if (!(keyState & MK_LBUTTON)) return DRAGDROP_S_DROP;
+  return S_OK;
+}
+
+CReportViewDropSource *ReportDropSource() {
+  static CReportViewDropSource *source = new CReportViewDropSource;
+  return source;
+}
+
+// --- the data object ----------------------------------------------------------------
+
+CDragDropStringObject::CDragDropStringObject(const char *text) {
+  if (text) std::memcpy(text_, text, strnlen(text, kDragTextBytes - 1));
+}
+
+HRESULT CDragDropStringObject::QueryInterface(REFIID riid, void **object) {
+  return Query<IDataObject>(this, IID_IDataObject, riid, object);
+}
+
+ULONG CDragDropStringObject::Release() {
+  const LONG left = --refs_;
+  if (left <= 0) delete this;
+  return static_cast<ULONG>(left < 0 ? 0 : left);
+}
+
+HRESULT CDragDropStringObject::GetData(FORMATETC *format, STGMEDIUM *medium) {
+  if (!format || !medium) return E_INVALIDARG;
+  *medium = STGMEDIUM{};
+  if (!IsText(*format)) return DV_E_FORMATETC;
+  HGLOBAL memory = GlobalAlloc(GPTR, kDragTextBytes);
+  if (!memory) return E_OUTOFMEMORY;
+  void *bytes = GlobalLock(memory);
+  if (!bytes) {
+    GlobalFree(memory);
+    return E_OUTOFMEMORY;
+  }
+  std::memcpy(bytes, text_, kDragTextBytes);
+  GlobalUnlock(memory);
+  medium->tymed = TYMED_HGLOBAL;
+  medium->hGlobal = memory;
+  medium->pUnkForRelease = nullptr;
+  return S_OK;
+}
+
+HRESULT CDragDropStringObject::GetDataHere(FORMATETC *format, STGMEDIUM *medium) {
+  return format && medium ? E_NOTIMPL : E_INVALIDARG;
+}
+
+HRESULT CDragDropStringObject::QueryGetData(FORMATETC *format) {
+  if (!format) return E_INVALIDARG;
+  return IsText(*format) ? S_OK : DV_E_FORMATETC;
+}
+
+HRESULT CDragDropStringObject::GetCanonicalFormatEtc(FORMATETC *in, FORMATETC *out) {
+  if (!in || !out) return E_INVALIDARG;
+  *out = *in;
+  out->ptd = nullptr;
+  return DATA_S_SAMEFORMATETC;
+}
+
+HRESULT CDragDropStringObject::EnumFormatEtc(DWORD, IEnumFORMATETC **formats) {
+  return formats ? E_NOTIMPL : E_INVALIDARG;
+}
+
+// --- the drop target -------------------------------------------------------------------
+
+HRESULT CReportViewDropTarget::QueryInterface(REFIID riid, void **object) {
+  return Query<IDropTarget>(this, IID_IDropTarget, riid, object);
+}
+
+ULONG CReportViewDropTarget::Release() {
+  const LONG left = --refs_;
+  if (left <= 0) delete this;
+  return static_cast<ULONG>(left < 0 ? 0 : left);
+}
+
+HRESULT CReportViewDropTarget::DragEnter(IDataObject *data, DWORD, POINTL, DWORD *effect) {
+  if (!effect) return E_INVALIDARG;
+  *effect = DROPEFFECT_NONE;
+  FORMATETC format = AcceptedFormat();
+  if (!data || data->QueryGetData(&format) != S_OK) return E_INVALIDARG;
+  *effect = DROPEFFECT_COPY;
+  return S_OK;
+}
+
+HRESULT CReportViewDropTarget::DragOver(DWORD, POINTL, DWORD *effect) {
+  return effect && *effect != DROPEFFECT_NONE ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CReportViewDropTarget::Drop(IDataObject *data, DWORD, POINTL pt, DWORD *effect) {
+  if (!effect) return E_INVALIDARG;
+  *effect = DROPEFFECT_NONE;
+  FORMATETC format = AcceptedFormat();
+  STGMEDIUM medium{};
+  if (!data || data->GetData(&format, &medium) != S_OK) return E_INVALIDARG;
+  const char *text = medium.tymed == TYMED_HGLOBAL ? static_cast<const char *>(GlobalLock(medium.hGlobal)) : nullptr;
+  if (!text) {
+    ReleaseStgMedium(&medium);
+    return E_INVALIDARG;
+  }
+  char bytes[kDragTextBytes];
+  const size_t n = HandOverBytesOfDropText(text, GlobalSize(medium.hGlobal), bytes);
+  uint32_t number = 0;
+  // A file that could not be written whole is deleted, not left behind.
+  if (n > 0 && WriteHandOverFile(bytes, n, number)) {
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(pt.x) & 0xFFFF) | (static_cast<uint32_t>(pt.y) & 0xFFFF) << 16);
+    PostMessageA(target_, WM_DROP_INSTRUMENT, number, at);
+    *effect = DROPEFFECT_COPY;
+  }
+  GlobalUnlock(medium.hGlobal);
+  ReleaseStgMedium(&medium);
+  return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
+}
+
+// --- the list's side ----------------------------------------------------------------------
+
+void TReport::StartDrag() {
+  char text[kDragTextBytes];
+  if (!MakeDragText(KeyOf(Attr.stock), text)) return;
+  auto *object = new CDragDropStringObject(text);
+  DWORD effect = DROPEFFECT_NONE;
+  DoDragDrop(object, ReportDropSource(), DROPEFFECT_COPY, &effect);
+  object->Release();
+}
+
+void TReport::RegisterDropTarget() {
+  if (dropTarget_) return;
+  dropTarget_ = new CReportViewDropTarget(Handle());
+  // Without the registration the list simply takes no drops.
+  if (RegisterDragDrop(DrawGrid1->Handle(), dropTarget_) != S_OK) {
+    dropTarget_->Release();
+    dropTarget_ = nullptr;
+  }
+}
+
+void TReport::RevokeDropTarget() {
+  if (!dropTarget_) return;
+  if (DrawGrid1 && DrawGrid1->HandleAllocated()) RevokeDragDrop(DrawGrid1->Handle());
+  dropTarget_->Release();
+  dropTarget_ = nullptr;
+}
