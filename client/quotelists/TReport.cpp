@@ -254,15 +254,14 @@ void TReport::RedrawFastChangeColumn() {
 
 bool TReport::IsChangeFresh(int row) {
   if (row < 1 || row > rows_.Count()) return false;
-  QuoteRow &r = rows_.Rows()[row - 1];
-  if (::IsChangeFresh(tick_, r.changeTick)) return true;
-  r.changeFlags = 0;
+  if (::IsChangeFresh(tick_, rows_.At(row - 1).changeTick)) return true;
+  rows_.ClearChange(row - 1);
   return false;
 }
 
 bool TReport::IsFieldChanged(int columnId, int row) {
   if (row < 1 || row > rows_.Count()) return false;
-  const QuoteRow &r = rows_.Rows()[row - 1];
+  const QuoteRow &r = rows_.At(row - 1);
   return (r.changeFlags & ChangeFlagOfColumn(columnId)) != 0 && IsChangeFresh(row);
 }
 
@@ -273,7 +272,7 @@ void TReport::Timer1Timer(TObject *) {
   if (n > DrawGrid1->RowCount()) n = DrawGrid1->RowCount();
   for (int row = top; row < top + n; ++row) {
     if (row < 1 || row > rows_.Count()) continue;
-    if (rows_.Rows()[row - 1].changeFlags != 0 && !IsChangeFresh(row)) RedrawRow(row, false);
+    if (rows_.At(row - 1).changeFlags != 0 && !IsChangeFresh(row)) RedrawRow(row, false);
   }
 }
 
