@@ -26,6 +26,11 @@ namespace {
 
 // Shared by every quote list: the current row's height over the others'.
 double g_rowFactor = 1.0;
+// Shared by every quote list too: the selected-row flags and the bid/ask
+// enlargement, taken from the settings whenever a list applies them (the
+// display options have every list do so after a change), not per paint.
+uint32_t g_selectedRowFlags = kSelectedRowBackground;
+int g_bidAskZoom = 0;
 
 HFONT MakeFont(const FontEntry &entry, int height, const char *face) {
   const uint8_t style = entry.charset;  // the style bits
@@ -163,6 +168,8 @@ void TReport::MakeFonts() {
   numberFont_ = MakeFont(f13, -(f13.size + zoom - 1), f13.face);
   titleFont_ = MakeFont(f14, -(f14.size + zoom - 1), f14.face);
   const int enlarge = ConfigureMgr::Instance()->ReadInt(3, "UI", "BSZoom2", 0);
+  g_bidAskZoom = enlarge;
+  g_selectedRowFlags = static_cast<uint32_t>(ConfigureMgr::Instance()->ReadInt(3, "UI", "SelectedRowParam", 1));
   const bool system = strcasecmp(f13.face, "System") == 0 || strcasecmp(f13.face, "Fixedsys") == 0;
   const int r = system ? 1 : 0;
   enlargedFont_ = MakeFont(f13, -(f13.size + zoom + (enlarge > 0 ? enlarge : 0) + 3 * r - 1), system ? "Arial" : f13.face);
@@ -223,8 +230,8 @@ QuoteListView TReport::PaintView(HDC dc) const {
   v.blockMarket = currentBlock_ ? currentBlock_->market : -1;
   v.gridLines = gridLines_ != 0;
   v.invertDisplay = invertDisplay_ != 0;
-  v.selectedRowFlags = static_cast<uint32_t>(ConfigureMgr::Instance()->ReadInt(3, "UI", "SelectedRowParam", 1));
-  v.bidAskZoom = ConfigureMgr::Instance()->ReadInt(3, "UI", "BSZoom2", 0);
+  v.selectedRowFlags = g_selectedRowFlags;
+  v.bidAskZoom = g_bidAskZoom;
   v.nameFont = nameFont_;
   v.numberFont = numberFont_;
   v.titleFont = titleFont_;
@@ -240,6 +247,12 @@ void TReport::DrawGrid1DrawCell(TObject *, int col, int row, RECT rect, TGridDra
 
 void TReport::RedrawRow(int row, bool onlyVisible) {
   if (!DrawGrid1->HandleAllocated()) return;
+  // A quote for a row out of sight paints nothing: ask nothing of the
+  // context or the settings for it.
+  if (onlyVisible) {
+    const int top = DrawGrid1->TopRow();
+    if (row < top || row > top + DrawGrid1->VisibleRowCount()) return;
+  }
   HDC dc = GetDC(DrawGrid1->Handle());
   RedrawQuoteRow(PaintView(dc), row, onlyVisible);
   ReleaseDC(DrawGrid1->Handle(), dc);
