@@ -592,15 +592,18 @@ bool RowShown(const QuoteListView &view, int row) {
 
 void RedrawQuoteRow(const QuoteListView &view, int row, bool onlyVisible) {
   if (onlyVisible && !RowShown(view, row)) return;
-  const int h = view.defaultRowHeight;
-  int top = (view.fixedRows + row - view.topRow) * h;
-  if (view.currentRow >= view.topRow && view.currentRow < row) top += static_cast<int>((view.rowFactor - 1) * h);
+  // Where the grid has the row: the fixed rows, then the rows from the top
+  // row on, each followed by the grid's line.
+  const int line = view.lineWidth;
+  int top = 0;
+  for (int r = 0; r < view.fixedRows; ++r) top += view.defaultRowHeight + line;
+  for (int r = view.topRow; r < row; ++r) top += RowHeight(view, r) + line;
   const int bottom = top + RowHeight(view, row);
   int x = 0;
   auto draw = [&](int col) {
     const RECT rect{x, top, x + Width(view, col), bottom};
     DrawQuoteCell(view, col, row, rect);
-    x = rect.right;
+    x = rect.right + line;
   };
   for (int c = 0; c < view.fixedColumns && c < view.columnCount; ++c) draw(c);
   int c = view.leftColumn < view.fixedColumns ? view.fixedColumns : view.leftColumn;
@@ -612,21 +615,26 @@ void RedrawQuoteColumn(const QuoteListView &view, int columnId) {
   int col = 0;
   while (col < view.columnCount && ColumnIdAt(view, col) != columnId) ++col;
   if (col >= view.columnCount) return;
+  const int line = view.lineWidth;
   int x = 0;
   if (col < view.fixedColumns) {
-    for (int c = 0; c < col; ++c) x += Width(view, c);
+    for (int c = 0; c < col; ++c) x += Width(view, c) + line;
   } else {
     if (col < view.leftColumn) return;
-    for (int c = 0; c < view.fixedColumns; ++c) x += Width(view, c);
-    for (int c = view.leftColumn; c < col; ++c) x += Width(view, c);
+    for (int c = 0; c < view.fixedColumns; ++c) x += Width(view, c) + line;
+    for (int c = view.leftColumn; c < col; ++c) x += Width(view, c) + line;
   }
   const int right = x + Width(view, col);
-  int y = view.fixedRows * view.defaultRowHeight;
-  const int last = view.topRow + view.visibleRows < view.rowCount ? view.topRow + view.visibleRows : view.rowCount;
+  int y = 0;
+  for (int r = 0; r < view.fixedRows; ++r) y += view.defaultRowHeight + line;
+  // The rows in sight, the partly shown one included, but none past the
+  // grid's last row.
+  int last = view.topRow + view.visibleRows;
+  if (last > view.rowCount - 1) last = view.rowCount - 1;
   for (int row = view.topRow; row <= last; ++row) {
     const int h = RowHeight(view, row);
     DrawQuoteCell(view, col, row, RECT{x, y, right, y + h});
-    y += h;
+    y += h + line;
   }
 }
 

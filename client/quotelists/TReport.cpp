@@ -222,6 +222,7 @@ QuoteListView TReport::PaintView(HDC dc) const {
   v.defaultRowHeight = DrawGrid1->DefaultRowHeight();
   v.rowFactor = g_rowFactor;
   v.width = DrawGrid1->ClientWidth();
+  v.lineWidth = DrawGrid1->GridLineWidth();
   v.rows = this;
   v.rowCount = DrawGrid1->RowCount();
   v.tick = tick_;
