@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "analytics/CommonCalculator.h"
-#include "analytics/OptionsDataCenter.h"
+#include "analytics/OptionsCalculator.h"
 #include "foundation/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/MarketTable.h"
@@ -142,24 +142,36 @@ const char *UserTextSection(int id) {
   }
 }
 
+// The options calculator's dates and terms of columns 76 to 80.
 bool OptionDate(const Instrument &in, int id, char (&out)[160]) {
-  const OptionsData *data = OptionsDataCenter::Get()->FindOptionsData(in.key);
-  if (!data) return false;
-  const PackedDateTime date = id == 76 ? data->expireDate : id == 77 ? data->exerciseStart : data->exerciseEnd;
-  if (date == 0) return false;
+  OptionsCalculator *options = OptionsCalculator::Get();
+  PackedDateTime date = 0;
+  const bool known = options && (id == 76   ? options->GetExpireDate(in.key, date)
+                                 : id == 77 ? options->GetExerciseStartDate(in.key, date)
+                                            : options->GetExerciseEndDate(in.key, date));
+  if (!known || date == 0) return false;
   std::snprintf(out, sizeof out, "%04u%02u%02u", PackedYear(date), PackedMonth(date), PackedDay(date));
   return true;
 }
 
 const char *ExerciseStyle(const Instrument &in) {
-  const OptionsData *data = OptionsDataCenter::Get()->FindOptionsData(in.key);
-  if (!data) return nullptr;
-  switch (data->exerciseStyle) {
+  OptionsCalculator *options = OptionsCalculator::Get();
+  int32_t style = -1;
+  if (!options || !options->GetExerciseStyle(in.key, style)) return nullptr;
+  switch (style) {
     case 0: return "欧式";
     case 1: return "美式";
     case 2: return "百慕大式";
     default: return nullptr;
   }
+}
+
+bool ExerciseRatio(const Instrument &in, char (&out)[160]) {
+  OptionsCalculator *options = OptionsCalculator::Get();
+  int32_t ratio = 0;
+  if (!options || !options->GetExerciseRatio(in.key, ratio)) return false;
+  std::snprintf(out, sizeof out, "%d", ratio);
+  return true;
 }
 
 void UpdateTime(const Instrument &in, double value, char (&out)[160]) {
@@ -343,6 +355,7 @@ bool Compose(const QuoteListView &view, const QuotePaintRow &row, const Instrume
       std::snprintf(look.text, sizeof look.text, "%s", style);
       return true;
     }
+    case 80: return ExerciseRatio(in, look.text);
     case 82:
     case 83:
     case 84:
