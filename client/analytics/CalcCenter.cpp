@@ -1,12 +1,14 @@
 #include "analytics/CalcCenter.h"
 
 #include "analytics/CommonCalculator.h"
+#include "analytics/OptionsCalculator.h"
 
 namespace {
 
 std::unique_ptr<Calculator> MakeCalculator(int32_t type) {
   switch (type) {
     case 0: return std::make_unique<CommonCalculator>();
+    case 1: return std::make_unique<OptionsCalculator>();
     default: return nullptr;
   }
 }

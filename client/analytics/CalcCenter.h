@@ -16,7 +16,8 @@ class CalcCenter {
  public:
   static CalcCenter *Instance();
 
-  // Null for a code that names no calculator. Code 0 is the CommonCalculator.
+  // Null for a code that names no calculator. Code 0 is the
+  // CommonCalculator, 1 the OptionsCalculator.
   Calculator *GetCalculator(int32_t type);
   // Deletes every calculator (shutdown); a later call makes a new one.
   void ReleaseAll();

@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+std::atomic<uint32_t> OptionsDataCenter::underlyingsGeneration_{1};
+
+OptionsDataCenter::~OptionsDataCenter() { ++underlyingsGeneration_; }
+
+uint32_t OptionsDataCenter::UnderlyingsGeneration() { return underlyingsGeneration_.load(std::memory_order_relaxed); }
+
 OptionsDataCenter *OptionsDataCenter::Get() {
   return static_cast<OptionsDataCenter *>(DataCenter::GetDataCenter(1));
 }
@@ -47,4 +53,5 @@ STKINFO *OptionsDataCenter::GetUnderlyingRecord(const STKPTR &option) {
 
 void OptionsDataCenter::SetUnderlying(const STKPTR &option, const STKPTR &underlying) {
   underlyings_[Slot(option)] = Slot(underlying);
+  ++underlyingsGeneration_;
 }

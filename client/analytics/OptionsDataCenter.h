@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <map>
 
 #include "analytics/DataCenter.h"
@@ -37,8 +38,12 @@ static_assert(offsetof(OptionsData, vega) == 136);
 
 class OptionsDataCenter : public CommonDataCenter {
  public:
+  ~OptionsDataCenter() override;
   // The centre of data-centre code 1.
   static OptionsDataCenter *Get();
+  // Moves on whenever an option's underlying is set and when a centre goes:
+  // what a cache of the underlyings is compared with.
+  static uint32_t UnderlyingsGeneration();
 
   // Enters or replaces the record of an option (the option file's load).
   void SetOptionsData(const STKPTR &key, const OptionsData &data);
@@ -61,4 +66,5 @@ class OptionsDataCenter : public CommonDataCenter {
 
   std::map<uint32_t, OptionsData> options_;
   std::map<uint32_t, uint32_t> underlyings_;
+  static std::atomic<uint32_t> underlyingsGeneration_;
 };

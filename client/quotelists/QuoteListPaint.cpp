@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "analytics/CommonCalculator.h"
-#include "analytics/OptionsDataCenter.h"
+#include "analytics/OptionsCalculator.h"
 #include "foundation/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/MarketTable.h"
@@ -142,24 +142,36 @@ const char *UserTextSection(int id) {
   }
 }
 
+// The options calculator's dates and terms of columns 76 to 80.
 bool OptionDate(const Instrument &in, int id, char (&out)[160]) {
-  const OptionsData *data = OptionsDataCenter::Get()->FindOptionsData(in.key);
-  if (!data) return false;
-  const PackedDateTime date = id == 76 ? data->expireDate : id == 77 ? data->exerciseStart : data->exerciseEnd;
-  if (date == 0) return false;
+  OptionsCalculator *options = OptionsCalculator::Get();
+  PackedDateTime date = 0;
+  const bool known = options && (id == 76   ? options->GetExpireDate(in.key, date)
+                                 : id == 77 ? options->GetExerciseStartDate(in.key, date)
+                                            : options->GetExerciseEndDate(in.key, date));
+  if (!known || date == 0) return false;
   std::snprintf(out, sizeof out, "%04u%02u%02u", PackedYear(date), PackedMonth(date), PackedDay(date));
   return true;
 }
 
 const char *ExerciseStyle(const Instrument &in) {
-  const OptionsData *data = OptionsDataCenter::Get()->FindOptionsData(in.key);
-  if (!data) return nullptr;
-  switch (data->exerciseStyle) {
+  OptionsCalculator *options = OptionsCalculator::Get();
+  int32_t style = -1;
+  if (!options || !options->GetExerciseStyle(in.key, style)) return nullptr;
+  switch (style) {
     case 0: return "欧式";
     case 1: return "美式";
     case 2: return "百慕大式";
     default: return nullptr;
   }
+}
+
+bool ExerciseRatio(const Instrument &in, char (&out)[160]) {
+  OptionsCalculator *options = OptionsCalculator::Get();
+  int32_t ratio = 0;
+  if (!options || !options->GetExerciseRatio(in.key, ratio)) return false;
+  std::snprintf(out, sizeof out, "%d", ratio);
+  return true;
 }
 
 void UpdateTime(const Instrument &in, double value, char (&out)[160]) {
@@ -343,6 +355,7 @@ bool Compose(const QuoteListView &view, const QuotePaintRow &row, const Instrume
       std::snprintf(look.text, sizeof look.text, "%s", style);
       return true;
     }
+    case 80: return ExerciseRatio(in, look.text);
     case 82:
     case 83:
     case 84:
@@ -592,15 +605,18 @@ bool RowShown(const QuoteListView &view, int row) {
 
 void RedrawQuoteRow(const QuoteListView &view, int row, bool onlyVisible) {
   if (onlyVisible && !RowShown(view, row)) return;
-  const int h = view.defaultRowHeight;
-  int top = (view.fixedRows + row - view.topRow) * h;
-  if (view.currentRow >= view.topRow && view.currentRow < row) top += static_cast<int>((view.rowFactor - 1) * h);
+  // Where the grid has the row: the fixed rows, then the rows from the top
+  // row on, each followed by the grid's line.
+  const int line = view.lineWidth;
+  int top = 0;
+  for (int r = 0; r < view.fixedRows; ++r) top += view.defaultRowHeight + line;
+  for (int r = view.topRow; r < row; ++r) top += RowHeight(view, r) + line;
   const int bottom = top + RowHeight(view, row);
   int x = 0;
   auto draw = [&](int col) {
     const RECT rect{x, top, x + Width(view, col), bottom};
     DrawQuoteCell(view, col, row, rect);
-    x = rect.right;
+    x = rect.right + line;
   };
   for (int c = 0; c < view.fixedColumns && c < view.columnCount; ++c) draw(c);
   int c = view.leftColumn < view.fixedColumns ? view.fixedColumns : view.leftColumn;
@@ -612,21 +628,26 @@ void RedrawQuoteColumn(const QuoteListView &view, int columnId) {
   int col = 0;
   while (col < view.columnCount && ColumnIdAt(view, col) != columnId) ++col;
   if (col >= view.columnCount) return;
+  const int line = view.lineWidth;
   int x = 0;
   if (col < view.fixedColumns) {
-    for (int c = 0; c < col; ++c) x += Width(view, c);
+    for (int c = 0; c < col; ++c) x += Width(view, c) + line;
   } else {
     if (col < view.leftColumn) return;
-    for (int c = 0; c < view.fixedColumns; ++c) x += Width(view, c);
-    for (int c = view.leftColumn; c < col; ++c) x += Width(view, c);
+    for (int c = 0; c < view.fixedColumns; ++c) x += Width(view, c) + line;
+    for (int c = view.leftColumn; c < col; ++c) x += Width(view, c) + line;
   }
   const int right = x + Width(view, col);
-  int y = view.fixedRows * view.defaultRowHeight;
-  const int last = view.topRow + view.visibleRows < view.rowCount ? view.topRow + view.visibleRows : view.rowCount;
+  int y = 0;
+  for (int r = 0; r < view.fixedRows; ++r) y += view.defaultRowHeight + line;
+  // The rows in sight, the partly shown one included, but none past the
+  // grid's last row.
+  int last = view.topRow + view.visibleRows;
+  if (last > view.rowCount - 1) last = view.rowCount - 1;
   for (int row = view.topRow; row <= last; ++row) {
     const int h = RowHeight(view, row);
     DrawQuoteCell(view, col, row, RECT{x, y, right, y + h});
-    y += h;
+    y += h + line;
   }
 }
 

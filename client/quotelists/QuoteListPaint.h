@@ -50,6 +50,7 @@ struct QuoteListView {
   int defaultRowHeight = 20;
   double rowFactor = 1.0;  // the current row's height over the default
   int width = 0;           // of the grid's client area
+  int lineWidth = 0;       // the grid's line after each row and column
 
   // Rows.
   const QuoteRowSource *rows = nullptr;

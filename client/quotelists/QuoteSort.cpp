@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "analytics/OptionsCalculator.h"
 #include "marketdata/StockLookup.h"
+#include "views/PackedDateSteps.h"
 #include "views/QuoteColumns.h"
 
 namespace {
@@ -79,22 +81,55 @@ void SortRowsByCode(QuoteRow *rows, int count, int direction) {
   });
 }
 
-float LocalSortValue(const STKPTR &key, int column, int direction) {
+namespace {
+
+// Columns 76 to 80 from the options calculator: the dates as yyyymmdd,
+// kept whole (a 32-bit float would make neighbouring days equal).
+bool OptionTermValue(const STKPTR &key, int column, double &out) {
+  OptionsCalculator *options = OptionsCalculator::Get();
+  if (!options || !GetStockInfo(key)) return false;
+  int32_t term = 0;
+  if (column == 79) {
+    if (!options->GetExerciseStyle(key, term)) return false;
+    out = term;
+    return true;
+  }
+  if (column == 80) {
+    if (!options->GetExerciseRatio(key, term) || term <= 0) return false;
+    out = term;
+    return true;
+  }
+  PackedDateTime date = 0;
+  const bool known = column == 76   ? options->GetExpireDate(key, date)
+                     : column == 77 ? options->GetExerciseStartDate(key, date)
+                                    : options->GetExerciseEndDate(key, date);
+  if (!known || !IsValidPackedDateTime(date)) return false;
+  out = PackedYear(date) * 10000.0 + PackedMonth(date) * 100.0 + PackedDay(date);
+  return true;
+}
+
+}  // namespace
+
+double LocalSortValue(const STKPTR &key, int column, int direction) {
   const float empty = static_cast<float>(EmptySortKey(direction));
+  if (column >= 76 && column <= 80) {
+    double term;
+    return OptionTermValue(key, column, term) ? term : empty;
+  }
   double value = 0;
   const bool has = GetColumnValue(key, column, &value) == 1;
   if ((column >= 46 && column <= 53) || column == 57) return has ? static_cast<float>(value) : 0.0f;
   if (!has) return empty;
-  // The option figures count only when above 0; exercise style 0 is a value.
-  if ((column == 74 || column == 80 || column == 81) && value <= 0) return empty;
+  // The option figures count only when above 0.
+  if ((column == 74 || column == 81) && value <= 0) return empty;
   return static_cast<float>(value);
 }
 
 void SortRowsByColumn(QuoteRow *rows, int count, int direction, int column) {
   if (SortKindOfColumn(column) != SortKind::LocalValue) return;
   Cocktail(count, [&](int i) {
-    const float a = LocalSortValue(RowKey(rows[i]), column, direction);
-    const float b = LocalSortValue(RowKey(rows[i + 1]), column, direction);
+    const double a = LocalSortValue(RowKey(rows[i]), column, direction);
+    const double b = LocalSortValue(RowKey(rows[i + 1]), column, direction);
     if (direction == 1 ? a < b : a > b) {
       SwapRows(rows, i, i + 1);
       return Step::Swap;

@@ -20,10 +20,11 @@ SortKind SortKindOfColumn(int column);
 void CocktailSortRows(QuoteRow *rows, int count, int direction);
 // By market, class and code (byte-wise); stops where an instrument is missing.
 void SortRowsByCode(QuoteRow *rows, int count, int direction);
-// By the value of a local-value column, compared as 32-bit floats.
+// By the value of a local-value column, compared as 32-bit floats but the
+// option dates, which need all their digits.
 void SortRowsByColumn(QuoteRow *rows, int count, int direction, int column);
 // The value SortRowsByColumn compares; the empty key when there is none.
-float LocalSortValue(const STKPTR &key, int column, int direction);
+double LocalSortValue(const STKPTR &key, int column, int direction);
 
 // Rows with their keys: one gap pass per halving gap, then a bubble sort.
 void ShellSortRows(QuoteRow *rows, double *keys, int count, int direction);

@@ -307,12 +307,12 @@ SortReplyResult ReceiveSortReply(uintptr_t wordParam, intptr_t longParam, int32_
   return result;
 }
 
-bool NetBasisSortKey(const STKPTR &bond, const STKPTR &future, int32_t, int32_t, double &key) {
-  key = GetColumnFigures()->CalcNetBasis(bond, future);
+bool NetBasisSortKey(const STKPTR &bond, const STKPTR &future, int32_t a, int32_t b, double &key) {
+  key = GetColumnFigures()->CalcNetBasis(bond, future, a, b);
   return std::fabs(key) >= kTinyFigure;
 }
 
-bool ImpliedRepoSortKey(const STKPTR &bond, const STKPTR &future, int32_t, int32_t, double &key) {
-  key = GetColumnFigures()->CalcImpliedRepoRate(bond, future);
+bool ImpliedRepoSortKey(const STKPTR &bond, const STKPTR &future, int32_t a, int32_t b, double &key) {
+  key = GetColumnFigures()->CalcImpliedRepoRate(bond, future, a, b);
   return std::fabs(key) >= kTinyFigure;
 }

@@ -26,6 +26,11 @@ namespace {
 
 // Shared by every quote list: the current row's height over the others'.
 double g_rowFactor = 1.0;
+// Shared by every quote list too: the selected-row flags and the bid/ask
+// enlargement, taken from the settings whenever a list applies them (the
+// display options have every list do so after a change), not per paint.
+uint32_t g_selectedRowFlags = kSelectedRowBackground;
+int g_bidAskZoom = 0;
 
 HFONT MakeFont(const FontEntry &entry, int height, const char *face) {
   const uint8_t style = entry.charset;  // the style bits
@@ -169,6 +174,8 @@ void TReport::MakeFonts() {
   numberFont_ = MakeFont(f13, -(f13.size + zoom - 1), f13.face);
   titleFont_ = MakeFont(f14, -(f14.size + zoom - 1), f14.face);
   const int enlarge = ConfigureMgr::Instance()->ReadInt(3, "UI", "BSZoom2", 0);
+  g_bidAskZoom = enlarge;
+  g_selectedRowFlags = static_cast<uint32_t>(ConfigureMgr::Instance()->ReadInt(3, "UI", "SelectedRowParam", 1));
   const bool system = strcasecmp(f13.face, "System") == 0 || strcasecmp(f13.face, "Fixedsys") == 0;
   const int r = system ? 1 : 0;
   enlargedFont_ = MakeFont(f13, -(f13.size + zoom + (enlarge > 0 ? enlarge : 0) + 3 * r - 1), system ? "Arial" : f13.face);
@@ -221,6 +228,7 @@ QuoteListView TReport::PaintView(HDC dc) const {
   v.defaultRowHeight = DrawGrid1->DefaultRowHeight();
   v.rowFactor = g_rowFactor;
   v.width = DrawGrid1->ClientWidth();
+  v.lineWidth = DrawGrid1->GridLineWidth();
   v.rows = this;
   v.rowCount = DrawGrid1->RowCount();
   v.tick = tick_;
@@ -229,8 +237,8 @@ QuoteListView TReport::PaintView(HDC dc) const {
   v.blockMarket = currentBlock_ ? currentBlock_->market : -1;
   v.gridLines = gridLines_ != 0;
   v.invertDisplay = invertDisplay_ != 0;
-  v.selectedRowFlags = static_cast<uint32_t>(ConfigureMgr::Instance()->ReadInt(3, "UI", "SelectedRowParam", 1));
-  v.bidAskZoom = ConfigureMgr::Instance()->ReadInt(3, "UI", "BSZoom2", 0);
+  v.selectedRowFlags = g_selectedRowFlags;
+  v.bidAskZoom = g_bidAskZoom;
   v.nameFont = nameFont_;
   v.numberFont = numberFont_;
   v.titleFont = titleFont_;
@@ -246,6 +254,12 @@ void TReport::DrawGrid1DrawCell(TObject *, int col, int row, RECT rect, TGridDra
 
 void TReport::RedrawRow(int row, bool onlyVisible) {
   if (!DrawGrid1->HandleAllocated()) return;
+  // A quote for a row out of sight paints nothing: ask nothing of the
+  // context or the settings for it.
+  if (onlyVisible) {
+    const int top = DrawGrid1->TopRow();
+    if (row < top || row > top + DrawGrid1->VisibleRowCount()) return;
+  }
   HDC dc = GetDC(DrawGrid1->Handle());
   RedrawQuoteRow(PaintView(dc), row, onlyVisible);
   ReleaseDC(DrawGrid1->Handle(), dc);
@@ -260,15 +274,14 @@ void TReport::RedrawFastChangeColumn() {
 
 bool TReport::IsChangeFresh(int row) {
   if (row < 1 || row > rows_.Count()) return false;
-  QuoteRow &r = rows_.Rows()[row - 1];
-  if (::IsChangeFresh(tick_, r.changeTick)) return true;
-  r.changeFlags = 0;
+  if (::IsChangeFresh(tick_, rows_.At(row - 1).changeTick)) return true;
+  rows_.ClearChange(row - 1);
   return false;
 }
 
 bool TReport::IsFieldChanged(int columnId, int row) {
   if (row < 1 || row > rows_.Count()) return false;
-  const QuoteRow &r = rows_.Rows()[row - 1];
+  const QuoteRow &r = rows_.At(row - 1);
   return (r.changeFlags & ChangeFlagOfColumn(columnId)) != 0 && IsChangeFresh(row);
 }
 
@@ -279,7 +292,7 @@ void TReport::Timer1Timer(TObject *) {
   if (n > DrawGrid1->RowCount()) n = DrawGrid1->RowCount();
   for (int row = top; row < top + n; ++row) {
     if (row < 1 || row > rows_.Count()) continue;
-    if (rows_.Rows()[row - 1].changeFlags != 0 && !IsChangeFresh(row)) RedrawRow(row, false);
+    if (rows_.At(row - 1).changeFlags != 0 && !IsChangeFresh(row)) RedrawRow(row, false);
   }
 }
 

@@ -20,22 +20,6 @@
 
 namespace {
 
-bool IsOptionRow(const QuoteRow &row) {
-  TMarketData *market = GetMarketData(row.market);
-  return market && market->IsClass110To112(row.cls);
-}
-
-const STKINFO *UnderlyingOf(const QuoteRow &row) {
-  OptionsDataCenter *options = OptionsDataCenter::Get();
-  return options ? options->GetUnderlyingRecord(RowKey(row)) : nullptr;
-}
-
-bool Names(const STKINFO *entry, const STKPTR &key) {
-  if (!entry) return false;
-  const STKPTR k(entry);
-  return k.market == key.market && k.index == key.index;
-}
-
 // Another pane of the page is zoomed.
 bool OtherZoomed(const TMultiViewChild *self) {
   const CViewPage *page = self->Page();
@@ -62,19 +46,13 @@ bool Holds(const EArray<STKMS> &list, const STKMS &e) {
 int TReport::Notify(int code, STKPTR instrument, int parameter, intptr_t data) {
   switch (code) {
     case 0: {
+      // By the rows' index: a quote costs the same in a list of any length.
       const uint32_t flags = static_cast<uint32_t>(data);
-      QuoteRow *rows = rows_.Rows();
-      for (int i = 0; i < rows_.Count(); ++i) {
-        QuoteRow &row = rows[i];
-        const bool own = RowIs(row, instrument);
-        if (!own && !((flags & 0x1) && IsOptionRow(row) && Names(UnderlyingOf(row), instrument))) continue;
-        if (flags) {
-          row.changeFlags = flags;
-          row.changeTick = tick_;
-        }
+      rows_.ForEachQuoteRow(instrument, (flags & 0x1) != 0, [&](int i) {
+        if (i >= rows_.Count()) return;  // a repaint before changed the rows
+        if (flags) rows_.MarkChanged(i, flags, tick_);
         RedrawRow(i + 1, true);
-        if (own) break;
-      }
+      });
       return 1;
     }
     case 1: {
@@ -128,7 +106,7 @@ int TReport::Notify(int code, STKPTR instrument, int parameter, intptr_t data) {
         const int top = DrawGrid1->TopRow();
         for (int row = top; row < top + DrawGrid1->VisibleRowCount() && n < kMaxReportSubscribed; ++row) {
           if (row < 1 || row > rows_.Count()) continue;
-          const QuoteRow &r = rows_.Rows()[row - 1];
+          const QuoteRow &r = rows_.At(row - 1);
           if (HasMarketRight(r.market, r.cls)) {
             keys.push_back(STKMS(r.market, r.index));
             ++n;
@@ -185,15 +163,13 @@ void TReport::CollectInstruments(EArray<STKMS> &list) {
   const int last = top + DrawGrid1->VisibleRowCount();
   for (int row = top; row <= last && list.GetCount() < kMaxReportSubscribed; ++row) {
     if (row < 1 || row > rows_.Count()) continue;
-    const QuoteRow &r = rows_.Rows()[row - 1];
+    const QuoteRow &r = rows_.At(row - 1);
     const STKMS e(r.market, r.index);
     if (HasMarketRight(r.market, r.cls) && !Holds(list, e)) list.Add(e);
   }
   std::set<uint32_t> underlyings;  // by key: market, then instrument
   for (int i = 0; i < rows_.Count(); ++i) {
-    const QuoteRow &r = rows_.Rows()[i];
-    if (!IsOptionRow(r)) continue;
-    if (const STKINFO *u = UnderlyingOf(r)) {
+    if (const STKINFO *u = OptionRowUnderlying(rows_.At(i))) {
       const STKPTR k(u);
       underlyings.insert(static_cast<uint32_t>(k.market) << 16 | k.index);
     }

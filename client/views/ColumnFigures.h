@@ -23,8 +23,10 @@ class ColumnFigures {
   // BondsCalculator: yields as fractions; 0 when data is missing.
   virtual double SolveYield(const uint8_t *, double) { return 0; }
   virtual double CalcYieldToday(const uint8_t *, double) { return 0; }
-  virtual double CalcNetBasis(const STKPTR &, const STKPTR &) { return 0; }
-  virtual double CalcImpliedRepoRate(const STKPTR &, const STKPTR &) { return 0; }
+  // Of a bond against a future at the two prices a sort reply carries; the
+  // quote columns pass 0 and 0 (the prices of the instruments' records).
+  virtual double CalcNetBasis(const STKPTR &, const STKPTR &, int32_t, int32_t) { return 0; }
+  virtual double CalcImpliedRepoRate(const STKPTR &, const STKPTR &, int32_t, int32_t) { return 0; }
   // OptionsCalculator: true when the figure is valid.
   virtual bool GetIntrinsicValue(const STKPTR &, double &) { return false; }
   virtual bool GetTimeValue(const STKPTR &, double &) { return false; }

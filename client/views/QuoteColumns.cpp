@@ -155,7 +155,8 @@ bool BondColumn(const Inputs &in, int column, double &out) {
       char text[kBondDataInterestAt - kBondDataPatternAt + 1] = {};
       std::memcpy(text, pattern, strnlen(pattern, sizeof text - 1));
       STKPTR future = figures->FindFutureByPattern(text);
-      double value = column <= 69 ? figures->CalcNetBasis(in.key, future) : figures->CalcImpliedRepoRate(in.key, future);
+      double value =
+          column <= 69 ? figures->CalcNetBasis(in.key, future, 0, 0) : figures->CalcImpliedRepoRate(in.key, future, 0, 0);
       if (std::fabs(value) < 2.220446e-16) return false;
       out = value;
       return true;

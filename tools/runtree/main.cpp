@@ -97,19 +97,44 @@ bool Skin(const fs::path &folder) {
   return ok;
 }
 
-// A dark theme: background, grid, texts, the falling, unchanged and rising
-// colours (18 to 20), the rest in between.
+// A dark theme: the colours the quote list gives a role (its backgrounds
+// dark, its texts light: COLOR17 is the grid and its odd rows), the
+// falling, unchanged and rising colours (COLOR19 to COLOR21), the rest a
+// ramp in between.
+COLORREF ThemeColor(int entry) {
+  switch (entry) {
+    case 1: return RGB(0, 0, 0);        // view background
+    case 17: return RGB(0, 0, 0);       // the grid, odd rows
+    case 18: return RGB(192, 192, 192); // 序, 时间
+    case 19: return RGB(0, 255, 0);     // falling
+    case 20: return RGB(255, 255, 255); // unchanged
+    case 21: return RGB(255, 60, 60);   // rising
+    case 22: return RGB(200, 200, 200); // header text
+    case 23: return RGB(255, 255, 0);   // the sort column's header
+    case 25: return RGB(0, 0, 160);     // a changed cell
+    case 26: return RGB(64, 64, 64);    // grid lines
+    case 34: return RGB(24, 24, 40);    // header row
+    case 36: return RGB(150, 255, 150); // changed and falling
+    case 37: return RGB(255, 255, 170); // changed and unchanged
+    case 38: return RGB(255, 170, 170); // changed and rising
+    case 39: return RGB(255, 255, 0);   // a changed volume
+    case 42: return RGB(255, 255, 255); // text on a highlight
+    case 47: return RGB(230, 230, 120); // names and codes
+    case 48: return RGB(220, 220, 0);   // volumes
+    case 49: return RGB(0, 210, 210);   // amounts, open interest
+    case 50: return RGB(230, 170, 0);   // 现手
+    case 63: return RGB(16, 16, 28);    // even rows
+    case 64: return RGB(40, 40, 96);    // the selected row
+    default: return RGB(40 + entry * 3, 40 + entry * 3, 60 + entry * 2);
+  }
+}
+
 bool Theme(const fs::path &file) {
   bool ok = Put(file, "Color0", "Name", "演示风格");
   for (int i = 0; i < kThemeColorCount && ok; ++i) {
-    COLORREF c = RGB(0, 0, 0);
-    if (i == kColorFalling) c = RGB(0, 255, 0);
-    else if (i == kColorUnchanged) c = RGB(255, 255, 255);
-    else if (i == kColorRising) c = RGB(255, 60, 60);
-    else if (i > 0) c = RGB(40 + i * 3, 40 + i * 3, 60 + i * 2);
     char key[16];
     std::snprintf(key, sizeof key, "COLOR%02d", i + 1);
-    ok = Put(file, "Color0", key, std::to_string(static_cast<unsigned long>(c)));
+    ok = Put(file, "Color0", key, std::to_string(static_cast<unsigned long>(ThemeColor(i + 1))));
   }
   for (int i = 0; i < kThemeFontCount && ok; ++i) {
     char key[16];
@@ -117,6 +142,20 @@ bool Theme(const fs::path &file) {
     // The first field is the style bits the views read (bold 0x1, italic 0x2,
     // underline 0x4, strike-out 0x8): plain faces, as the shipped default.
     ok = Put(file, "Font0", key, std::string("0,") + (i < 4 ? "14" : "12") + ",宋体");
+  }
+  return ok;
+}
+
+// The shipped column schemes of the quote lists: the default columns, the
+// name column ten digits (five characters) wide, as the stand-in's names
+// are ("演示" and a six-character code); the default's eight would cut them.
+bool ColumnSchemes(const fs::path &setting) {
+  bool ok = true;
+  for (int n = 1; n <= 15 && ok; ++n) {
+    char section[16];
+    std::snprintf(section, sizeof section, "TableDef%d", n);
+    ok = Put(setting, section, "Count", "16") && Put(setting, section, "Id", "0,9,1,3,6,10,11,7,24,8,4,5,12,13,21,2") &&
+         Put(setting, section, "ColWidth", "8,8,10,8,8,8,8,8,8,8,8,8,8,8,8,8");
   }
   return ok;
 }
@@ -168,7 +207,7 @@ int main(int argc, char **argv) {
       Put(server, "RIGHT", "company0", "演示行情服务器") && Put(server, "RIGHT", "lastindex", "0") &&
       Put(server, "SpeedTest", "AskSpeedTest", "0") && Put(server, "SpeedTest", "LastSpeedTestData", Today()) &&
       Put(setting, "Parameter", "SysBlocks", sysBlocks) && Put(setting, "Parameter", "EnableUpdate", "0") &&
-      Put(setting, "Parameter", "LastTheme", "0") && Put(users, "UserInfo", "fix", "vx") &&
+      Put(setting, "Parameter", "LastTheme", "0") && ColumnSchemes(setting) && Put(users, "UserInfo", "fix", "vx") &&
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") &&

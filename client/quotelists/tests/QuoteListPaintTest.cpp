@@ -290,6 +290,7 @@ TEST_F(PaintTest, OptionTermsComeFromTheOptionRecords) {
   EXPECT_EQ(Cell(77, 1)->text, "20270102");
   EXPECT_EQ(Cell(78, 1)->text, "---");  // no date
   EXPECT_EQ(Cell(79, 1)->text, "百慕大式");
+  EXPECT_EQ(Cell(80, 1)->text, "---");  // no record carries the ratio
   data.exerciseStyle = 3;
   OptionsDataCenter::Get()->SetOptionsData(key, data);
   EXPECT_EQ(Cell(79, 1)->text, "---");

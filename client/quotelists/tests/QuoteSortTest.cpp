@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/OptionsDataCenter.h"
 #include "foundation/UserPath.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
@@ -153,6 +154,48 @@ TEST_F(LocalSortTest, ValuesAsFloatsWithEmptyRowsLast) {
   EXPECT_EQ(LocalSortValue(Key(kSse, 1), 74, 1), -1e15f);
   EXPECT_EQ(LocalSortValue(Key(kSse, 1), 74, 0), 1e15f);
   EXPECT_EQ(LocalSortValue(Key(kBnd, 2), 81, 1), 28.0f);
+}
+
+// The option dates and styles of the options calculator: neighbouring
+// days apart, an invalid date and an unknown style count as no value.
+TEST_F(LocalSortTest, OptionTermsSortByTheirDatesAndStyles) {
+  OptionsData call{}, put{}, odd{};
+  call.expireDate = MakePackedDateTime(2027, 3, 19, 0, 0);
+  put.expireDate = MakePackedDateTime(2027, 3, 18, 0, 0);
+  odd.expireDate = MakePackedDateTime(2027, 13, 1, 0, 0);
+  call.exerciseEnd = MakePackedDateTime(2027, 3, 19, 0, 0);
+  call.exerciseStyle = 2;
+  put.exerciseStyle = 0;
+  odd.exerciseStyle = 7;
+  OptionsDataCenter *options = OptionsDataCenter::Get();
+  options->SetOptionsData(Key(kBnd, 2), call);
+  options->SetOptionsData(Key(kBnd, 3), put);
+  options->SetOptionsData(Key(kBnd, 0), odd);
+  Members({Key(kSse, 1), Key(kBnd, 0), Key(kBnd, 3), Key(kBnd, 2)});
+  const STKPTR none = Key(kSse, 1), bad = Key(kBnd, 0), p = Key(kBnd, 3), c = Key(kBnd, 2);
+  struct Case {
+    int column;
+    int direction;
+    std::vector<STKPTR> order;
+  };
+  const Case cases[] = {
+      {76, 1, {c, p, none, bad}},
+      {76, 0, {p, c, none, bad}},
+      {78, 1, {c, none, bad, p}},  // only the call has a last exercise date
+      {79, 1, {c, p, none, bad}},
+      {79, 0, {p, c, none, bad}},
+      {80, 1, {none, bad, p, c}},  // no ratio anywhere: block order
+  };
+  for (const Case &k : cases) {
+    QuoteRowBuffer rows;
+    rows.LoadBlock(block_);
+    SortRowsByColumn(rows.Rows(), rows.Count(), k.direction, k.column);
+    const std::vector<STKPTR> got = Order(rows);
+    for (size_t i = 0; i < k.order.size(); ++i)
+      EXPECT_TRUE(Is(got[i], k.order[i])) << k.column << "/" << k.direction << " row " << i;
+  }
+  EXPECT_EQ(LocalSortValue(c, 76, 1), 20270319.0);
+  DataCenter::ReleaseAll();
 }
 
 TEST_F(LocalSortTest, KeysOrderRowsBothWays) {

@@ -11,6 +11,7 @@
 #include "quotelists/ReportScheme.h"
 #include "quotelists/tests/ReportFixture.h"
 #include "foundation/FencedHeap.h"
+#include "netclient/RankingReply.h"
 #include "quotelists/SortRequest.h"
 #include "views/DefaultViewAttr.h"
 #include "views/PaneRequests.h"
@@ -499,6 +500,85 @@ TEST_F(ReportViewTest, FastChangeAsksForTheVisibleRowsWithTheViewsToken) {
   view_->Notify(8, Key(kSse, 0), 2, 0);
   EXPECT_EQ(asked.size(), 1u);
   SetSortDataLink(SortDataLink{});
+}
+
+}  // namespace
+
+namespace {
+
+// The reply side of the fast-change values: the ranking reply calls the
+// hook with the token its request carried; the list repaints the cells of
+// "快速涨跌%" in the rows in sight, where the grid has them, and nothing
+// else: no other column, no row above the top row, no row past the last.
+TEST_F(ReportViewTest, AFastChangeReplyRepaintsTheColumnsVisibleCellsOnly) {
+  InstallReportHooks();
+  struct Case {
+    const char *what;
+    BLOCK *block;
+    int topRow;
+  };
+  for (const Case &c : {Case{"scrolled down a long list", sector_, 10}, Case{"rows ending above the bottom", user_, 1}}) {
+    SCOPED_TRACE(c.what);
+    Open({c.block}, c.block, Key(kSse, 0));
+    view_->SetBounds(0, 0, 1600, 300);  // every column in sight
+    Pump();
+    view_->DrawGrid1->SetTopRow(c.topRow);
+    int col = -1;
+    for (int i = 0; i < view_->DrawGrid1->ColCount(); ++i)
+      if (view_->Attr.columns[i] == 21) col = i;
+    ASSERT_GE(col, 0);
+
+    DrawRecorder recorder;
+    {
+      ScopedDrawRecording recording(recorder);
+      GetRankingViews().redrawFastChange(PaneRequestToken(view_->RequestId()));
+    }
+    std::vector<RECT> painted;  // each cell's background, its first fill
+    for (const DrawRecord &r : recorder.records)
+      if (r.op == "ExtTextOut" && (r.flags & ETO_OPAQUE) &&
+          (painted.empty() || painted.back().top != r.rect.top))
+        painted.push_back(r.rect);
+    std::vector<RECT> expected;
+    const int last = std::min(view_->DrawGrid1->TopRow() + view_->DrawGrid1->VisibleRowCount(),
+                              view_->DrawGrid1->RowCount() - 1);
+    for (int row = view_->DrawGrid1->TopRow(); row <= last; ++row) {
+      const RECT cell = view_->DrawGrid1->CellRect(col, row);
+      if (cell.bottom > cell.top) expected.push_back(cell);
+    }
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(painted.size(), expected.size()) << recorder.Dump();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(painted[i].left, expected[i].left) << "cell " << i;
+      EXPECT_EQ(painted[i].top, expected[i].top) << "cell " << i;
+      EXPECT_EQ(painted[i].bottom, expected[i].bottom) << "cell " << i;
+    }
+  }
+}
+
+// A quote's repaint of its row lands on the cells the grid painted, the
+// grid's lines between them counted, below an enlarged current row too.
+TEST_F(ReportViewTest, AQuoteRepaintsItsRowWhereTheGridHasIt) {
+  Open({sector_}, sector_, Key(kSse, 0));
+  view_->SetBounds(0, 0, 1600, 300);
+  Pump();
+  for (int row : {1, 2, 6}) {
+    DrawRecorder recorder;
+    {
+      ScopedDrawRecording recording(recorder);
+      view_->Notify(0, Key(kSse, static_cast<uint16_t>(row - 1)), 0, kChangedLast);
+    }
+    std::vector<RECT> painted;
+    for (const DrawRecord &r : recorder.records)
+      if (r.op == "ExtTextOut" && (r.flags & ETO_OPAQUE) && (painted.empty() || painted.back().left != r.rect.left))
+        painted.push_back(r.rect);
+    ASSERT_EQ(static_cast<int>(painted.size()), view_->DrawGrid1->ColCount()) << "row " << row;
+    for (int col = 0; col < view_->DrawGrid1->ColCount(); ++col) {
+      const RECT cell = view_->DrawGrid1->CellRect(col, row);
+      EXPECT_EQ(painted[static_cast<size_t>(col)].left, cell.left) << "row " << row << " col " << col;
+      EXPECT_EQ(painted[static_cast<size_t>(col)].top, cell.top) << "row " << row << " col " << col;
+      EXPECT_EQ(painted[static_cast<size_t>(col)].bottom, cell.bottom) << "row " << row << " col " << col;
+    }
+  }
 }
 
 }  // namespace

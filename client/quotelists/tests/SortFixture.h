@@ -37,8 +37,13 @@ class Figures : public ColumnFigures {
   STKPTR FindFutureByPattern(const char *p) override { return std::string(p) == "TF*" ? Key(kFut, 0) : Key(255, 0); }
   double SolveYield(const uint8_t *, double price) override { return price / 2000; }
   double CalcYieldToday(const uint8_t *, double price) override { return price / 1000; }
-  double CalcNetBasis(const STKPTR &b, const STKPTR &f) override { return Is(f, Key(kFut, 0)) ? 0.5 + Slot(b) : 0; }
-  double CalcImpliedRepoRate(const STKPTR &b, const STKPTR &) override { return Slot(b) == 0 ? 0.03 : 1e-17; }
+  // The reply's prices count: a weighs more than the bond's own slot.
+  double CalcNetBasis(const STKPTR &b, const STKPTR &f, int32_t pa, int32_t pb) override {
+    return Is(f, Key(kFut, 0)) ? 0.5 + Slot(b) + 2.0 * pa + 0.25 * pb : 0;
+  }
+  double CalcImpliedRepoRate(const STKPTR &b, const STKPTR &, int32_t pa, int32_t) override {
+    return Slot(b) == 0 ? 0.03 * pa : 1e-17;
+  }
   bool Option(const STKPTR &k, double a, double b, double &out) {
     out = 77;  // what a failed figure leaves must not count
     if (Slot(k) != 2 && Slot(k) != 3) return false;

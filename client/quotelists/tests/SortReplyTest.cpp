@@ -68,7 +68,7 @@ std::vector<Case> ServerCases() {
   Add(v, {62}, kBnd, 0, 1, 2, 3, AB(1000, 0), AB(0, 4000), 0.01, 0.02);
   Add(v, {64}, kBnd, 0, 1, 2, 3, AB(1000, 0), AB(0, 4000), 11.5, 40.25);
   Add(v, {65}, kBnd, 0, 1, 2, 3, AB(1000, 500), AB(4000, 2000), 50, 100);
-  Add(v, {66, 67, 68, 69}, kBnd, 0, 1, 2, 3, AB(1, 0), AB(0, 1), 0.5, 1.5);
+  Add(v, {66, 67, 68, 69}, kBnd, 0, 1, 2, 3, AB(1, 0), AB(0, 1), 2.5, 1.75);  // worked out at the reply's prices
   Add(v, {70, 71, 72, 73}, kBnd, 0, 1, 2, 3, AB(1, 0), AB(0, 1), 0.03, kNone);  // too small a rate
   Add(v, {75}, kBnd, 2, 3, 0, 1, AB(250, 240), AB(250, 240), 0.2, kNone);      // a time value of 0 or less
   Add(v, {82}, kBnd, 2, 3, 0, 1, AB(250, 0), AB(0, 240), 8, 6);

@@ -35,6 +35,7 @@ class Figures : public ColumnFigures {
   uint8_t bonds[4][kBondDataSize] = {};
   bool board = true;
   STKPTR lastFuture = STKPTR(255, 255, 0xFFFF);
+  std::vector<int32_t> lastPrices;
 
   Figures() {
     SetBond(0, 1.25, "TF*");
@@ -64,11 +65,12 @@ class Figures : public ColumnFigures {
   }
   double SolveYield(const uint8_t *, double price) override { return price / 2000; }
   double CalcYieldToday(const uint8_t *, double price) override { return price / 1000; }
-  double CalcNetBasis(const STKPTR &, const STKPTR &future) override {
+  double CalcNetBasis(const STKPTR &, const STKPTR &future, int32_t a, int32_t b) override {
     lastFuture = future;
+    lastPrices = {a, b};
     return Is(future, kFuture2) ? 0.75 : Is(future, kFuture) ? kTiny : 0;
   }
-  double CalcImpliedRepoRate(const STKPTR &, const STKPTR &future) override {
+  double CalcImpliedRepoRate(const STKPTR &, const STKPTR &future, int32_t, int32_t) override {
     return Is(future, kFuture2) ? 0.031 : Is(future, kFuture) ? -0.02 : 0;
   }
   bool Option(const STKPTR &key, double figure, double &out) {
@@ -309,8 +311,10 @@ TEST_F(ColumnsTest, NetBasisAndRepoRateUseTheBondsOwnFuture) {
   double value;
   for (int column : {66, 67, 68, 69}) {
     figures_.lastFuture = STKPTR(255, 255, 0xFFFF);
+    figures_.lastPrices.clear();
     ASSERT_EQ(Value(kBond, column, value), 1);
     EXPECT_TRUE(Is(figures_.lastFuture, kFuture2)) << column;
+    EXPECT_EQ(figures_.lastPrices, (std::vector<int32_t>{0, 0})) << column;  // the records' own prices
   }
   // A pattern that fills its field unterminated is read within it.
   Value(kBond102, 66, value);

@@ -1,0 +1,46 @@
+#include "analytics/OptionsCalculator.h"
+
+#include "analytics/OptionsDataCenter.h"
+
+namespace {
+
+const OptionsData *DataOf(const STKPTR &key) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  return centre ? centre->FindOptionsData(key) : nullptr;
+}
+
+}  // namespace
+
+OptionsCalculator *OptionsCalculator::Get() {
+  return static_cast<OptionsCalculator *>(CalcCenter::Instance()->GetCalculator(1));
+}
+
+bool OptionsCalculator::GetExpireDate(const STKPTR &key, PackedDateTime &out) {
+  const OptionsData *data = DataOf(key);
+  if (!data) return false;
+  out = data->expireDate;
+  return true;
+}
+
+bool OptionsCalculator::GetExerciseStartDate(const STKPTR &key, PackedDateTime &out) {
+  const OptionsData *data = DataOf(key);
+  if (!data) return false;
+  out = data->exerciseStart;
+  return true;
+}
+
+bool OptionsCalculator::GetExerciseEndDate(const STKPTR &key, PackedDateTime &out) {
+  const OptionsData *data = DataOf(key);
+  if (!data) return false;
+  out = data->exerciseEnd;
+  return true;
+}
+
+bool OptionsCalculator::GetExerciseStyle(const STKPTR &key, int32_t &out) {
+  const OptionsData *data = DataOf(key);
+  if (!data || data->exerciseStyle < 0 || data->exerciseStyle > 2) return false;
+  out = data->exerciseStyle;
+  return true;
+}
+
+bool OptionsCalculator::GetExerciseRatio(const STKPTR &, int32_t &) { return false; }

@@ -1,0 +1,27 @@
+// The options calculator (calculator code 1), as far as the quote lists
+// need it: an option's dates and exercise terms, read from its record in
+// the option data centre.
+#pragma once
+
+#include <cstdint>
+
+#include "analytics/CalcCenter.h"
+#include "foundation/PackedDateTime.h"
+#include "marketdata/StockKeys.h"
+
+class OptionsCalculator : public Calculator {
+ public:
+  // The calculator of code 1.
+  static OptionsCalculator *Get();
+
+  // True when the option has data; the date is as the data gives it (0
+  // when none was given).
+  bool GetExpireDate(const STKPTR &key, PackedDateTime &out);
+  bool GetExerciseStartDate(const STKPTR &key, PackedDateTime &out);
+  bool GetExerciseEndDate(const STKPTR &key, PackedDateTime &out);
+  // 0 European, 1 American, 2 Bermudan; false without data or for any
+  // other number.
+  bool GetExerciseStyle(const STKPTR &key, int32_t &out);
+  // No record the terminal receives carries the exercise ratio: false.
+  bool GetExerciseRatio(const STKPTR &key, int32_t &out);
+};
