@@ -35,6 +35,14 @@ class TabsTest : public ReportTest {
     ReportTest::TearDown();
   }
 
+  // A fresh list of these tabs showing `current`.
+  TReport *Reopen(std::vector<BLOCK *> tabs, BLOCK *current, STKPTR stock = Key(kSse, 0)) {
+    page_->SetActiveChild(nullptr);
+    delete view_;
+    view_ = nullptr;
+    return Open(std::move(tabs), current, stock);
+  }
+
   // A head named `name` of kind `headKind` and `subs` sub-blocks named
   // name + "1", name + "2", ..., each of `members` instruments from `first`.
   Group MakeGroup(const std::string &name, int subs, uint8_t headKind = kBlockMarket, int first = 100,

@@ -11,12 +11,6 @@ namespace {
 
 class ReportTabsTest : public reportfix::TabsTest {
  protected:
-  // A fresh list of these tabs showing `current`.
-  TReport *Reopen(std::vector<BLOCK *> tabs, BLOCK *current, STKPTR stock = Key(kSse, 0)) {
-    delete view_;
-    view_ = nullptr;
-    return Open(std::move(tabs), current, stock);
-  }
   int CurrentRecord() const { return view_->DrawGrid1->Row() - view_->DrawGrid1->FixedRows(); }
   uint16_t CurrentIndex() const { return view_->Rows().Rows()[CurrentRecord()].index; }
 };
