@@ -48,7 +48,7 @@ class ReportMenuTest : public reportfix::TabsTest {
   uint16_t CurrentIndex() const { return view_->Rows().Rows()[CurrentRecord()].index; }
   std::vector<uint16_t> RowIndexes() const {
     std::vector<uint16_t> out;
-    for (int i = 0; i < view_->Rows().Count(); ++i) out.push_back(view_->Rows().Rows()[i].index);
+    for (int i = 0; i < view_->Rows().Count(); ++i) out.push_back(+view_->Rows().Rows()[i].index);
     return out;
   }
   static std::string HiddenCodes(const char *block) {
@@ -150,7 +150,7 @@ TEST_F(ReportMenuTest, AddingTheCurrentRowToABlockAppendsItOnceAndAlwaysTellsThe
     } else {
       EXPECT_EQ(Indexes(*c.target), c.want);
       const BLKSTKPTR &last = c.target->members[c.target->memberCount - 1];
-      EXPECT_EQ(last.position, c.target->memberCount - 1);
+      EXPECT_EQ(+last.position, c.target->memberCount - 1);
       EXPECT_EQ(std::string(last.extra, last.extra + 6), std::string(6, '\0'));
     }
     EXPECT_EQ(frame_.Log, (std::vector<std::string>{"Notify10," + std::to_string(c.target->id)}));
@@ -181,12 +181,12 @@ TEST_F(ReportMenuTest, DeletingARowOfAUserBlockSelectsTheRowBeforeOrTheNewFirst)
     Posted(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, WM_REBUILD_SUBSCRIPTIONS);
     view_->N9Click(nullptr);
     EXPECT_EQ(Indexes(*mine), c.left);
-    for (int i = 0; i < mine->memberCount; ++i) EXPECT_EQ(mine->members[i].position, i);
+    for (int i = 0; i < mine->memberCount; ++i) EXPECT_EQ(+mine->members[i].position, i);
     EXPECT_EQ(RowIndexes(), c.left);
-    for (int i = 0; i < view_->Rows().Count(); ++i) EXPECT_EQ(view_->Rows().Rows()[i].position, i);
+    for (int i = 0; i < view_->Rows().Count(); ++i) EXPECT_EQ(+view_->Rows().Rows()[i].position, i);
     EXPECT_EQ(view_->DrawGrid1->RowCount(), 5);
     EXPECT_EQ(CurrentIndex(), c.selected);
-    EXPECT_EQ(view_->Attr.stock.index, c.selected);
+    EXPECT_EQ(+view_->Attr.stock.index, c.selected);
     EXPECT_EQ(view_->SortRequestNumber(), request + 1);
     EXPECT_EQ(Rebuilds(), 1u);
   }
@@ -227,7 +227,7 @@ TEST_F(ReportMenuTest, HidingACodeAppendsItUnlessListedWholeAndAlwaysRemovesTheR
     EXPECT_EQ(view_->Rows().Count(), count - 1);
     EXPECT_EQ(view_->Rows().Find(Key(kSse, 1)), -1);
     EXPECT_EQ(CurrentRecord(), row);  // the row after it moved up
-    EXPECT_EQ(view_->Attr.stock.index, 0) << "the view's instrument stays";
+    EXPECT_EQ(+view_->Attr.stock.index, 0) << "the view's instrument stays";
     EXPECT_EQ(Rebuilds(), 1u);
   }
   // Shown again: the value emptied and the block loaded whole.
@@ -298,8 +298,8 @@ TEST_F(ReportMenuTest, APriceAlertOpensTheEditorOnTheInstrumentAndAddsWhatItGive
     ASSERT_EQ(Alarm->Alerts.size(), before + (c.added ? 1 : 0));
     EXPECT_EQ(Rebuilds(), c.added ? 1u : 0u);
     if (c.added) {
-      EXPECT_EQ(Alarm->Alerts.back().key.index, c.instrument.index);
-      EXPECT_EQ(Alarm->Alerts.back().thresholds[0], 1234u);
+      EXPECT_EQ(+Alarm->Alerts.back().key.index, c.instrument.index);
+      EXPECT_EQ(+Alarm->Alerts.back().thresholds[0], 1234u);
     }
   }
   // An instrument without a name-table entry opens nothing.

@@ -66,14 +66,14 @@ class TabsTest : public ReportTest {
   std::vector<std::string> Tabs() const {
     std::vector<std::string> out;
     EXPECT_EQ(view_->Tabs->Tabs()->Count(), view_->TabStripCount());
-    EXPECT_EQ(view_->Attr.tabCount, static_cast<uint32_t>(view_->TabStripCount()));
+    EXPECT_EQ(+view_->Attr.tabCount, static_cast<uint32_t>(view_->TabStripCount()));
     if (view_->Data) {
-      EXPECT_EQ(view_->Data->tabCount, view_->Attr.tabCount);
+      EXPECT_EQ(+view_->Data->tabCount, view_->Attr.tabCount);
     }
     for (int i = 0; i < view_->TabStripCount(); ++i) {
-      EXPECT_EQ(view_->Attr.tabIds[i], view_->TabBlockIds()[i]) << i;
+      EXPECT_EQ(+view_->Attr.tabIds[i], view_->TabBlockIds()[i]) << i;
       if (view_->Data) {
-        EXPECT_EQ(view_->Data->tabIds[i], view_->TabBlockIds()[i]) << i;
+        EXPECT_EQ(+view_->Data->tabIds[i], view_->TabBlockIds()[i]) << i;
       }
       const std::string caption = i < view_->Tabs->Tabs()->Count() ? view_->Tabs->Tabs()->Strings(i) : "?";
       out.push_back(caption + "=" + std::to_string(view_->TabBlockIds()[i]));

@@ -56,7 +56,7 @@ TEST_F(ReportTabsTest, ShowingABlockUsesTheTabOfItsGroup) {
     EXPECT_TRUE(view_->AddBlockTab(c.add, false));
     EXPECT_EQ(Tabs(), c.want);
     EXPECT_EQ(view_->CurrentBlock(), c.wantCurrent);
-    EXPECT_EQ(view_->Attr.currentBlock, c.wantCurrent->id);
+    EXPECT_EQ(+view_->Attr.currentBlock, c.wantCurrent->id);
     EXPECT_EQ(view_->Rows().Count(), c.wantCurrent->memberCount);
     EXPECT_EQ(view_->Tabs->TabIndex(), view_->CurrentTab());
     EXPECT_EQ(offered_, 0) << "no sub-block pop-up";
@@ -231,7 +231,7 @@ TEST_F(ReportTabsTest, LocatingAnInstrumentSelectsItsRowInTheTabThatHoldsIt) {
     EXPECT_EQ(Tabs(), c.want);
     EXPECT_EQ(view_->CurrentBlock(), c.loaded);
     EXPECT_EQ(CurrentIndex(), c.instrument);
-    EXPECT_EQ(view_->Attr.stock.index, c.instrument);
+    EXPECT_EQ(+view_->Attr.stock.index, c.instrument);
     EXPECT_EQ(view_->Tabs->TabIndex(), view_->CurrentTab());
   }
 
