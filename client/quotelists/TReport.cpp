@@ -144,6 +144,7 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
       if (Attr.columns[i] == sortColumn) Attr.sortColumn = sortColumn;
   sortDirection_ = 1;
   sortRequest_ = 0;
+  BuildCommands();
   UpdateHotKeyCaptions();
 }
 

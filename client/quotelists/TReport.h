@@ -13,6 +13,7 @@
 #include "quotelists/QuoteListPaint.h"
 #include "quotelists/QuoteRows.h"
 #include "views/PaneContent.h"
+#include "views/AddToUserBlock.h"
 #include "views/TChildView.h"
 
 constexpr int kReportViewKind = 0x2001;
@@ -27,6 +28,8 @@ class TPrinter;
 class TReportScrollBar;
 class CReportViewDropTarget;
 struct PagingList;
+class TPopupMenu;
+class TMenuItem;
 
 class TReport : public TChildView, public CInstrumentRows, private QuoteRowSource {
  public:
@@ -86,6 +89,58 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   // Tests stand in for the menu's tracking.
   using SubBlockChooser = int (*)(HMENU menu, int x, int y, HWND owner);
   static void SetSubBlockChooser(SubBlockChooser chooser);
+
+  // --- Block tabs, the tab strip and the pop-up menu's commands ---
+  // Shows a block in a tab: the tab of its group, else a new one; false
+  // only with 64 tabs open and no leave to replace the last.
+  bool AddBlockTab(int blockId, bool replaceLast);
+  // A block was deleted: its tab goes, or the default block takes the only one.
+  void RemoveBlockTab(int blockId);
+  // Selects the instrument's row, switching to (or adding) a tab that holds it.
+  void LocateInstrument(const STKPTR &instrument);
+  void N1Click(TObject *sender);  // add a block tab
+  void N3Click(TObject *sender);  // close the current tab
+  // Appends the current row's instrument to the block and tells the views.
+  void AddCurrentToBlock(int blockId);
+  // The click of an item of the user-block sub-menu (its tag the block id).
+  void AddToUserBlock(TObject *item);
+  static void AddToUserBlock(TComponent *owner, const STKPTR &instrument) { ::AddToUserBlock(owner, instrument); }
+  void UpdateHotKeyCaptions() override;
+  void PopupMenu1Popup(TObject *sender);
+  void RPToO1Click(TObject *sender);
+  void T1Click(TObject *sender);
+  void M1Click(TObject *sender);
+  void KK1Click(TObject *sender);
+  void N6Click(TObject *sender);
+  void N12Click(TObject *sender);
+  void N8Click(TObject *sender);   // price alert
+  void N9Click(TObject *sender);   // remove the row's instrument from the user block
+  void H1Click(TObject *sender);   // hide the row's code
+  void W1Click(TObject *sender);   // show the hidden codes again
+  void N10Click(TObject *sender);  // column schemes
+  void NSyncClick(TObject *sender);
+  void N11Click(TObject *sender);
+  void O1Click(TObject *sender);
+  // The tab strip's events.
+  int TabsMeasureTab(int index);
+  void TabsDrawBackGround(TObject *sender, HDC dc, RECT *rect);
+  void TabsDrawItem(TObject *sender, HDC dc, RECT *rect, const std::string &caption, bool selected, bool hot);
+  void TabsDrawTab(TObject *) {}
+  bool TabsLButtonDown(TObject *sender, int index, int offset);
+  // The tab cursor (the tab set's selection) moved by Left and Right without
+  // loading; put back on the current tab; Enter loads the tab under it.
+  void MoveTabCursor(int step);
+  void RestoreTabCursor();
+  void LoadTabUnderCursor();
+  // The selected tab's colour: the button face, teal while the cursor is off
+  // the current tab.
+  TColor TabCursorColor() const { return tabCursorColor_; }
+
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *P1 = nullptr, *RPToO1 = nullptr, *T1 = nullptr, *M1 = nullptr, *KK1 = nullptr, *N6 = nullptr,
+            *N1 = nullptr, *N3 = nullptr, *N12 = nullptr, *A1 = nullptr, *N8 = nullptr, *N9 = nullptr, *H1 = nullptr,
+            *W1 = nullptr, *N10 = nullptr, *NSync = nullptr, *N11 = nullptr, *O1 = nullptr;
+  // --- end of the block tabs and commands ---
 
  private:
   bool GetPaintRow(int record, QuotePaintRow &out) const override;
@@ -169,6 +224,20 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   int columnIds_[128] = {};
   int columnWidths_[128] = {};
   QuoteListPens pens_;
+
+  // --- Block tabs and commands ---
+  void BuildCommands();
+  // The view's tab count and ids copied into the attributes and pane data.
+  void StoreTabs();
+  // Selects tab i so that its block loads without the sub-block pop-up.
+  void SelectTabQuietly(int index);
+  // Selects tab i with the change event detached, then loads it.
+  void SelectAndLoad(int index);
+  void SelectInstrumentRow(const STKPTR &instrument);
+  // Shows a modal dialog with the dialog flags set.
+  int RunModal(TForm &dialog);
+  TColor tabCursorColor_ = clBtnFace;
+  // --- end of the block tabs and commands ---
 };
 
 // The record Enter posts to the main window (2026, word parameter 0): the

@@ -169,6 +169,7 @@ void TReport::TabsChange(TObject *sender, int newTab, bool &allowChange) {
   currentBlock_ = block;
   Attr.currentBlock = block->id;
   if (Data) Data->currentBlock = block->id;
+  tabCursorColor_ = clBtnFace;
   ++sortRequest_;
   currentTab_ = newTab;
   ApplyColumnScheme();
