@@ -27,8 +27,6 @@ void Call(const std::function<void()> &hook) {
 }  // namespace
 
 void TMFrame::ExecCommand(int code) {
-  // The code is a signed 8-bit value.
-  code = static_cast<int8_t>(code);
   if (code < 1 || code > 83) return;
   if (code <= 15) {
     OpenChartPeriod(kCommandPeriods[code - 1]);

@@ -118,10 +118,11 @@ void TMFrame::CyclePeriod(bool backwards) {
       at = i;
       break;
     }
-  // Position 15 stands for "none": one step forwards is position 0.
+  // Position 15 stands for a period the order lacks: forwards the cycle
+  // starts at the first position itself, backwards at the last.
   const int step = backwards ? kPeriodCount - 1 : 1;
-  do at = (at + step) % kPeriodCount;
-  while (!PeriodVisible[at]);
+  at = at == kPeriodCount && !backwards ? 0 : (at + step) % kPeriodCount;
+  while (!PeriodVisible[at]) at = (at + step) % kPeriodCount;
   OpenChartPeriod(PeriodOrder[at]);
 }
 
