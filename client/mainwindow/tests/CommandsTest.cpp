@@ -3,12 +3,15 @@
 // period cycle; the outside company documents; the view-dependent tool
 // groups; the hot-key dialogs' menu items.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "controls/Skin.h"
+#include "foundation/ConfigureMgr.h"
 #include "foundation/PeriodOrder.h"
 #include "foundation/FencedHeap.h"
 #include "mainwindow/TMFrame.h"
@@ -549,4 +552,128 @@ TEST_F(CommandsTest, APeriodNotInTheOrderStartsFromTheEnds) {
   frame_->ExecCommand(42);
   frame_->ExecCommand(74);
   EXPECT_EQ(Joined(Log()), "kline period 5\nkline period 10\n");
+}
+
+// Company information of a market listed in "MarketId" is an outside
+// document: only a web address or a document of the installation tree that
+// is not a program reaches the desktop opener, as one argument; anything
+// else tells "无可显示内容。". No company-information view is ever told.
+TEST_F(CommandsTest, OutsideCompanyDocumentsOpenOnlyInTheirSafeForm) {
+  namespace fs = std::filesystem;
+  const std::string opened = (dir_.Root() / "opened.txt").string();
+  const std::string bin = (dir_.Root() / "path").string();
+  platform::testing::TempDir::Write(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + opened + "'\n");
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  fs::create_directories("../user");
+  ConfigureMgr::Instance()->WriteString(7, "MktID", "MarketId", "7,1000");
+  platform::testing::TempDir::Write("../F10/600000.txt", "report");
+  platform::testing::TempDir::Write("../F10/tool.sh", "echo\n");
+  platform::testing::TempDir::Write("../F10/run.txt", "#!/bin/sh\n");
+  chmod("../F10/run.txt", 0755);
+
+  struct Row {
+    const char *value;  // null: no key
+    const char *opens;  // the opener's argument, null: the box
+  };
+  const std::string doc = fs::canonical("../F10/600000.txt").string();
+  const Row rows[] = {
+      {"http://f10.example/600000.htm", "http://f10.example/600000.htm"},
+      {"..\\F10\\600000.txt", doc.c_str()},
+      {"..\\F10\\tool.sh", nullptr},
+      {"..\\F10\\run.txt", nullptr},
+      {"calc.exe", nullptr},
+      {"..\\..\\etc\\passwd", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"", nullptr},
+      {nullptr, nullptr},
+  };
+  std::string expected;
+  int lines = 0;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.value ? row.value : "(none)");
+    Shipped("CustomColumn.ini", row.value ? std::string("[F10PATH]\r\n600000=") + row.value + "\r\n" : "");
+    platform::HeadlessMessageBoxes().Clear();
+    Build({{kViewKLine}, {kViewCompanyInfo, true}});
+    frame_->ExecCommand(46);
+    if (row.opens) {
+      EXPECT_TRUE(Boxes().empty());
+      expected += std::string("1|") + row.opens + "\n";
+      ++lines;
+      for (int n = 0; n < 1000 && platform::testing::TempDir::Read(opened) != expected; ++n) usleep(5000);
+    } else {
+      EXPECT_EQ(Joined(Boxes()), "提示|无可显示内容。\n");
+    }
+    EXPECT_EQ(Joined(Log()), "") << "no company-information view";
+  }
+  EXPECT_EQ(platform::testing::TempDir::Read(opened), expected);
+  EXPECT_EQ(lines, 2);
+  setenv("PATH", oldPath.c_str(), 1);
+
+  // A market not listed shows the information view.
+  Build({{kViewKLine}, {kViewCompanyInfo, true}});
+  Pane(0)->Attr.stock = KeyBytes{1, 0, 1};
+  frame_->ExecCommand(47);
+  EXPECT_EQ(Joined(Log()), "info notify 1," + std::to_string(boards_[0]) + " key 1.1\ninfo activate\n");
+}
+
+// The view-dependent groups by skin style (the first skin number) and show.
+TEST_F(CommandsTest, PeriodButtonGroupsFollowTheSkinStyleAndTheView) {
+  struct Row {
+    int style;
+    bool show;
+    int group;
+    bool line, analysis, separator, views, blocks;
+  };
+  const Row rows[] = {
+      {1, false, 0, true, false, true, false, true},  {1, true, 0, true, true, true, false, true},
+      {2, false, 0, false, false, true, false, true}, {2, true, 0, true, true, true, false, true},
+      {1, true, 2, true, false, true, true, true},    {1, false, 2, true, false, true, false, true},
+      {2, true, 2, true, false, false, false, true},  {1, false, 3, true, false, true, false, false},
+      {2, true, 3, true, false, true, false, true},   {1, true, 1, true, false, true, false, true},
+  };
+  const int saved = vexon::controls::g_nSkinLayout;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::to_string(row.style) + (row.show ? " show " : " hide ") + std::to_string(row.group));
+    // Start from every button and menu shown but the analysis menu.
+    for (TToolButton *b : {frame_->LineBtn, frame_->ToolButton16, frame_->CycleReport, frame_->CycleTrend,
+                           frame_->CycleTick})
+      b->SetVisible(true);
+    for (TToolButton *b : frame_->CycleButtons) b->SetVisible(true);
+    frame_->CycleTick->SetVisible(false);
+    frame_->MenuItem117->Visible = false;
+    frame_->BlockMenu->Visible = true;
+    vexon::controls::g_nSkinLayout = row.style;
+    frame_->UpdatePeriodButtons(row.show, row.group);
+    EXPECT_EQ(frame_->LineBtn->Visible(), row.line);
+    EXPECT_EQ(frame_->MenuItem117->Visible, row.analysis);
+    EXPECT_EQ(frame_->ToolButton16->Visible(), row.separator);
+    const bool untouched = row.group != 2;
+    EXPECT_EQ(frame_->CycleReport->Visible(), untouched || row.views);
+    EXPECT_EQ(frame_->CycleTick->Visible(), !untouched && row.views);
+    for (TToolButton *b : frame_->CycleButtons) EXPECT_EQ(b->Visible(), untouched || row.views);
+    EXPECT_EQ(frame_->BlockMenu->Visible, row.blocks);
+  }
+  vexon::controls::g_nSkinLayout = saved;
+}
+
+TEST_F(CommandsTest, TheHotKeyListItemTogglesTheDescriptionWindowAndTheRankingReadsTheMenus) {
+  frame_->N47->Click();
+  ASSERT_NE(frame_->HotKeyHelp, nullptr);
+  EXPECT_TRUE(frame_->HotKeyHelp->Visible());
+  EXPECT_TRUE(static_cast<bool>(frame_->HotKeyHelp->OpenEditor));
+  frame_->N47->Click();
+  EXPECT_EQ(frame_->HotKeyHelp, nullptr);
+
+  // The ranking view opens the chart the main window's menu prefers and
+  // unchecks its linked item.
+  RegisterViewKind(kViewRanking, CreateRankingView);
+  Build({{kViewRanking, true}});
+  auto *ranking = dynamic_cast<TInteSort *>(Pane(0));
+  ASSERT_NE(ranking, nullptr);
+  frame_->N11->Checked = true;
+  ranking->NISS1->Click();
+  EXPECT_FALSE(ranking->Linked);
+  EXPECT_FALSE(frame_->N11->Checked);
 }
