@@ -1,7 +1,7 @@
 #include "mainwindow/CommandSupport.h"
 
 #include "mainwindow/TMFrame.h"
-#include "quotelists/TReport.h"
+#include "views/PaneContent.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewMessages.h"
@@ -35,28 +35,8 @@ void ZoomInstead(TMultiViewMain &page, TMultiViewChild *view) {
 TMultiViewChild *SwitchActive(TMultiViewMain &page, const ShowAttributes &show) {
   TMultiViewChild *active = page.ActivePane();
   if (!active || !active->Node) return nullptr;
-  return page.SwitchView(active->Node, show.attr, true, true, true);
+  return page.SwitchView(active->Node, show.attr, true, true, true, show.paging);
 }
-
-namespace {
-
-// A quote list's rows in row order, the position the current grid row
-// less the title row; no list when the heap has no room.
-void PagingOfQuoteList(TReport &list, PagingRef &paging) {
-  QuoteRowBuffer &rows = list.Rows();
-  PagingList *made = NewPagingList(rows.Count());
-  if (!made) return;
-  for (int i = 0; i < rows.Count(); ++i) made->entries[i] = RowKey(rows.Rows()[i]);
-  paging.list = made;
-  paging.position = list.DrawGrid1 ? list.DrawGrid1->Row() - 1 : 0;
-}
-
-// The switch counts one reference for the new view when it takes the list.
-bool TookPaging(const TMultiViewChild *view, const PagingList *list) {
-  return view && list && list->references > 0;
-}
-
-}  // namespace
 
 void TakeInstrument(TMultiViewChild *view, ShowAttributes &show) {
   if (!view) return;
@@ -64,39 +44,42 @@ void TakeInstrument(TMultiViewChild *view, ShowAttributes &show) {
   show.attr.currentBlock = view->Attr.currentBlock;
   show.paging = PagingRef{};
   const int kind = view->Attr.kind;
-  if (kind == kViewQuoteList) {
-    if (auto *list = dynamic_cast<TReport *>(view)) PagingOfQuoteList(*list, show.paging);
-    return;
+  if (kind == kViewQuoteList || kind == kViewOptionBoard) {
+    // A new list of the rows, no reference counted yet; none when the heap
+    // has no room.
+    if (auto *rows = dynamic_cast<CInstrumentRows *>(view)) show.paging.list = PagingListOfRows(*rows, show.paging.position);
+  } else if (UsesPagingList(view->Attr.kind)) {
+    show.paging = view->Paging;
   }
-  if (kind == kViewIntraday || kind == kViewKLine || kind == kViewCompanyInfo || kind == kViewOptionBoard)
-    if (auto *source = dynamic_cast<PagingSource *>(view)) {
-      PagingRef got;
-      if (source->GetPagingList(got) && got.list) show.paging = got;
-    }
 }
 
 TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *found, ShowAttributes &show) {
-  // A list made here has no holder yet: freed unless a view takes it.
-  const bool made = show.paging.list && show.paging.list->references <= 0;
-  if (found) {
-    // The view holds the added reference from now on and may drop it at once.
-    ShowAttributes handed{show.attr, show.paging};
-    AddPagingReference(handed.paging.list);
-    show.paging.list = nullptr;
-    const STKPTR instrument(show.attr.stock.market, show.attr.stock.cls, show.attr.stock.index);
-    found->Notify(1, instrument, show.attr.currentBlock, reinterpret_cast<intptr_t>(&handed));
-    Bring(page, found);
-    return found;
+  if (!found) {
+    // The switch counts the new view's reference, or gives a list nobody
+    // took back.
+    TMultiViewChild *view = SwitchActive(page, show);
+    show.paging = PagingRef{};
+    return view;
   }
-  TMultiViewChild *view = SwitchActive(page, show);
-  if (made && !TookPaging(view, show.paging.list)) ReleasePagingList(show.paging.list);
-  show.paging.list = nullptr;
-  return view;
+  // The found view keeps the added reference as its Paging; a list it does
+  // not keep goes back at once, as the switch does.
+  ShowAttributes handed{show.attr, show.paging};
+  AddPagingReference(handed.paging.list);
+  show.paging = PagingRef{};
+  const STKPTR instrument(handed.attr.stock.market, handed.attr.stock.cls, handed.attr.stock.index);
+  found->Notify(1, instrument, handed.attr.currentBlock, reinterpret_cast<intptr_t>(&handed));
+  // The view may have closed its pane: it is touched only while listed.
+  bool listed = false;
+  for (int i = 0; i < page.PaneCount() && !listed; ++i) listed = page.PaneAt(i) == found;
+  if (!listed) return nullptr;
+  if (handed.paging.list && found->Paging.list != handed.paging.list) ReleasePagingList(handed.paging.list);
+  Bring(page, found);
+  return found;
 }
 
 void ApplyTickPreference(bool tickFirst, TMultiViewChild *view, bool newView) {
   if (KindOf(view) != kViewIntraday) return;
-  ChartCommands *chart = ChartOf(view);
+  auto *chart = dynamic_cast<CChartPane *>(view);
   if (!chart) return;
   const bool tick = TickMode(view);
   if (!tickFirst && tick) chart->ToggleTickMode();

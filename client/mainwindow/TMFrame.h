@@ -133,6 +133,11 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // Timer1's trading steps (TMFrameTrading.cpp): true when it locked.
   bool IdleLockStep();
   void FocusKeeperStep();
+  // The trading contract table (ContractTable.cpp), rebuilt when a market's
+  // name table came again; it refills the contract boxes of the quick-deal
+  // bar and of the fast panel, which the trading area sets (null until then).
+  void LoadConsignDefaults(uint8_t marketIndex);
+  TComboBox *XPComboBox8 = nullptr, *XPComboBoxF1 = nullptr;
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;

@@ -10,7 +10,9 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "platform/win/WinMessageBox.h"
+#include "news/TMsgForm.h"
 #include "views/DefaultViewAttr.h"
+#include "views/PaneContent.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewMessages.h"
@@ -61,9 +63,19 @@ TMultiViewChild *TMFrame::ShowQuoteList(int blockId) {
     if (list) Bring(*page, list);
   }
   if (!list) {
-    ShowAttributes show = Defaults(kViewQuoteList);
-    if (blockId != -1) PutBlockInTabs(show.attr, blockId);
-    return SwitchActive(*page, show);
+    list = SwitchActive(*page, Defaults(kViewQuoteList));
+    // The new list shows its tabs at its first load: the block goes in
+    // before that, into the tabs of the attributes and of the pane data.
+    if (list && blockId != -1 && !list->Loaded && KindOf(list) == kViewQuoteList) {
+      PutBlockInTabs(list->Attr, blockId);
+      if (MVCDATA_16 *data = list->Data) {
+        data->tabCount = list->Attr.tabCount;
+        std::memcpy(data->tabIds, list->Attr.tabIds, sizeof data->tabIds);
+        data->currentBlock = list->Attr.currentBlock;
+      }
+      return list;
+    }
+    if (!list) return nullptr;
   }
   if (blockId != -1 && Commands.addBlockTab) Commands.addBlockTab(list, blockId, 0);
   return list;
@@ -77,7 +89,7 @@ void TMFrame::OpenChartPeriod(int periodCode) {
   if (periodCode == 0) {
     if (kind == kViewIntraday) {
       if (!TickMode(active))
-        if (ChartCommands *chart = ChartOf(active)) chart->ToggleTickMode();
+        if (auto *chart = dynamic_cast<CChartPane *>(active)) chart->ToggleTickMode();
     } else if (page->HandleAllocated()) {
       PostMessageA(page->Handle(), kPaneMsgShowTickChart, 0, reinterpret_cast<LPARAM>(active));
     }
@@ -176,7 +188,7 @@ void TMFrame::ShowNews() {
       SwitchActive(*page, show);
     }
   }
-  if (auto *news = dynamic_cast<NewsCommands *>(page->FindViewByKind(kViewNews, true))) news->BackToList();
+  if (auto *news = dynamic_cast<TMsgForm *>(page->FindViewByKind(kViewNews, true))) news->N8Click(news);
 }
 
 void TMFrame::ShowExchangeInfo(int block) {
@@ -198,7 +210,7 @@ void TMFrame::MinuteTrend() {
   TMultiViewChild *active = ActiveView(page);
   if (!active) return;
   if (KindOf(active) == kViewIntraday && TickMode(active)) {
-    if (ChartCommands *chart = ChartOf(active)) chart->ToggleTickMode();
+    if (auto *chart = dynamic_cast<CChartPane *>(active)) chart->ToggleTickMode();
     return;
   }
   // A view built from the entry opens in minute mode.

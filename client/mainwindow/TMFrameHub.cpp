@@ -281,7 +281,10 @@ void TMFrame::OnInfoReply(WPARAM typeDetail, LPARAM payload) {
           v->Notify(18, STKPTR(record[0]), static_cast<intptr_t>(record[1]), 0);
       return;
     }
-    case 51: RefreshDataCenterMarket(static_cast<int>(payload & 0xFF)); return;
+    case 51:
+      RefreshDataCenterMarket(static_cast<int>(payload & 0xFF));
+      LoadConsignDefaults(static_cast<uint8_t>(payload & 0xFF));
+      return;
     case 120:
       if (detail == 2 || detail == 3) {
         delete TidingMsgDlg;

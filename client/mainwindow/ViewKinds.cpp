@@ -1,5 +1,8 @@
 #include "mainwindow/ViewKinds.h"
 
+#include "analytics/TReportTStl.h"
+#include "news/TMsgForm.h"
+#include "news/TTextForm.h"
 #include "quotelists/TRankingView.h"
 #include "quotelists/TReport.h"
 #include "views/ViewAttr.h"
@@ -7,5 +10,8 @@
 
 void RegisterViewKinds() {
   RegisterViewKind(kViewRanking, CreateRankingView);
+  RegisterViewKind(kViewCompanyInfo, MakeTextForm);
+  RegisterViewKind(kViewOptionBoard, MakeReportTStl);
+  RegisterNewsView(MakeMsgForm);
   InstallReportHooks();
 }

@@ -12,6 +12,7 @@
 #include "controls/TVexoTabSet.h"
 #include "quotelists/QuoteListPaint.h"
 #include "quotelists/QuoteRows.h"
+#include "views/PaneContent.h"
 #include "views/TChildView.h"
 
 constexpr int kReportViewKind = 0x2001;
@@ -24,7 +25,7 @@ inline KeyBytes BytesOf(const STKPTR &k) { return KeyBytes{k.market, k.cls, k.in
 
 class TPrinter;
 
-class TReport : public TChildView, private QuoteRowSource {
+class TReport : public TChildView, public CInstrumentRows, private QuoteRowSource {
  public:
   TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history, MVNODE *node);
   ~TReport() override;
@@ -62,6 +63,11 @@ class TReport : public TChildView, private QuoteRowSource {
   TTimer *Timer1 = nullptr;
 
   QuoteRowBuffer &Rows() { return rows_; }
+  // The rows' instruments, for the paging list a chart takes from the list.
+  int RowInstrumentCount() const override { return rows_.Count(); }
+  STKPTR RowInstrument(int index) const override { return RowKey(rows_.Rows()[index]); }
+  int CurrentRowIndex() const override { return DrawGrid1 ? DrawGrid1->Row() - 1 : -1; }
+  int GridTopRow() const override { return DrawGrid1 ? DrawGrid1->TopRow() : -1; }
   BLOCK *CurrentBlock() const { return currentBlock_; }
   int TabStripCount() const { return tabStripCount_; }
   const uint16_t *TabBlockIds() const { return tabIds_; }

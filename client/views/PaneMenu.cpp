@@ -14,9 +14,9 @@ TMenuItem *AddItem(TComponent *owner, TMenuItem *parent, const char *name, const
   return item;
 }
 
-bool WebPagesEnabled() { return ConfigureMgr::Instance()->ReadInt(0, "Option", "EnableCreateWebPage", 0) == 1; }
-
 }  // namespace
+
+bool WebPagesEnabled() { return ConfigureMgr::Instance()->ReadInt(0, "Option", "EnableCreateWebPage", 0) == 1; }
 
 void TMultiViewChild::BuildMenu() {
   MVCPM1 = new TPopupMenu(this);

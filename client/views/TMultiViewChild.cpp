@@ -59,6 +59,7 @@ TMultiViewChild::~TMultiViewChild() {
   if (page_) page_->RemovePane(this);
   delete Data;
   delete History;
+  ReleasePagingList(Paging.list);
 }
 
 HWND TMultiViewChild::PageWindow() const {

@@ -9,6 +9,7 @@
 #include "foundation/EArray.h"
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/vcl.h"
+#include "views/PagingList.h"
 #include "views/ViewAttr.h"
 
 class CViewPage;
@@ -37,6 +38,8 @@ class TMultiViewChild : public TForm {
   void Activate();
 
   int RequestId() const { return requestId_; }
+  // A view that replaces another in its pane answers for its requests.
+  void TakeOverRequestId(int32_t id) { requestId_ = id; }
   CViewPage *Page() const { return page_; }
   // The page's window, where the pane's commands go; null without a page.
   HWND PageWindow() const;
@@ -54,6 +57,9 @@ class TMultiViewChild : public TForm {
   EArray<VIEW_ATTR_15> *History = nullptr;
   MVCDATA_16 *Data = nullptr;
   bool Loaded = false;
+  // The charts' and company information's paging list and position: one
+  // counted reference, given back when the view goes.
+  PagingRef Paging;
 
   TPopupMenu *MVCPM1 = nullptr;
 
@@ -87,3 +93,5 @@ class TMultiViewChild : public TForm {
 
 // The view's empty-pane hint.
 extern const char kEmptyPaneHint[];
+// Web pages may be opened in panes: "EnableCreateWebPage" of "Setting.ini" is 1.
+bool WebPagesEnabled();

@@ -28,16 +28,16 @@ void Frame(HDC dc, RECT r, COLORREF colour) {
 
 RECT Inset(RECT r) { return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; }
 
+}  // namespace
+
 // The zoom button of a pane's strip becomes the restore button and back.
-void SwapStripButton(TMultiViewChild *pane, int from, int to) {
+void TMultiViewMain::SwapStripButton(TMultiViewChild *pane, int from, int to) {
   TMVCmdBox *box = pane->CmdBox();
   if (!box) return;
   for (int i = 0; i < box->Count(); ++i)
     if (box->Kind(i) == from) box->SetKind(i, to);
   box->Refresh();
 }
-
-}  // namespace
 
 TMultiViewMain::TMultiViewMain(TWinControl *mainWindow, int mode, const std::string &path, RecordContext &context)
     : TForm(mainWindow), main_(mainWindow), context_(context), session_(*this, mode, path, context) {
@@ -154,6 +154,12 @@ void TMultiViewMain::ShowPaneTree(std::unique_ptr<PaneNode> tree) {
   Invalidate();
 }
 
+void TMultiViewMain::OpenPage(const std::string &path, int openMode) {
+  if (dragging_) MouseUp();
+  session_.OpenPage(path, openMode, openMode != 1 && AutoSavePages && AutoSavePages());
+  FormResize(this);
+}
+
 bool TMultiViewMain::AskPageName(CPageData &chosen) {
   return AskNewPageName(main_ ? static_cast<TComponent *>(main_) : this, chosen, [](bool on) {
     if (CViewFrame *frame = ViewFrame()) {
@@ -214,7 +220,7 @@ TMultiViewChild *TMultiViewMain::SplitPane(MVNODE *node, const VIEW_ATTR_15 &att
     TMultiViewChild *old = node->pane;
     MVNODE *b = SplitLeaf(node, ratio, direction);
     old->Node = node->first;
-    b->pane = CreateView(this, attr, nullptr, nullptr, b);
+    b->pane = CreateView(this, attr, nullptr, nullptr, b, true);
     Invalidate();
     return b->pane;
   }
@@ -226,7 +232,7 @@ TMultiViewChild *TMultiViewMain::SplitPane(MVNODE *node, const VIEW_ATTR_15 &att
   leaf->width = node->width;
   leaf->height = node->height;
   node->first = leaf;
-  leaf->pane = CreateView(this, attr, nullptr, nullptr, leaf);
+  leaf->pane = CreateView(this, attr, nullptr, nullptr, leaf, true);
   return leaf->pane;
 }
 
@@ -289,6 +295,13 @@ void TMultiViewMain::ZoomPane(TMultiViewChild *pane, bool zoom) {
 }
 
 // --- views by kind and linked views ----------------------------------------
+
+bool TMultiViewMain::Listed(const TMultiViewChild *pane) const {
+  if (!pane) return false;
+  for (int i = 0; i < PaneCount(); ++i)
+    if (PaneAt(i) == pane) return true;
+  return false;
+}
 
 TMultiViewChild *TMultiViewMain::FindViewByKind(int kind, bool any) {
   auto fits = [kind, any](TMultiViewChild *pane) {
@@ -462,9 +475,7 @@ void TMultiViewMain::WndProc(TMessage &message) {
   // posted message can outlive its pane.
   auto paneOf = [this, &message]() -> TMultiViewChild * {
     auto *named = reinterpret_cast<TMultiViewChild *>(message.LParam);
-    for (int i = 0; i < PaneCount(); ++i)
-      if (PaneAt(i) == named) return named;
-    return nullptr;
+    return Listed(named) ? named : nullptr;
   };
   const int x = static_cast<int16_t>(LOWORD(message.LParam));
   const int y = static_cast<int16_t>(HIWORD(message.LParam));
@@ -493,6 +504,26 @@ void TMultiViewMain::WndProc(TMessage &message) {
       return;
     case kPaneMsgClose:
       if (paneOf() && paneOf() != zoomed_) ClosePane(paneOf());
+      message.Result = 0;
+      return;
+    case kPaneMsgShowQuoteList:
+    case kPaneMsgShowTickChart:
+    case kPaneMsgShowIntraday:
+    case kPaneMsgShowKLine:
+    case kPaneMsgShowCompanyInfo:
+    case kPaneMsgShowNews:
+    case kPaneMsgShowWebPage:
+    case kPaneMsgShowOptionBoard:
+      SwitchContent(paneOf(), message.Msg, message.WParam);
+      message.Result = 0;
+      return;
+    case kPaneMsgGoBack:
+      if (TMultiViewChild *pane = paneOf()) GoBack(pane);
+      message.Result = 0;
+      return;
+    case kPaneMsgPreviousItem:
+    case kPaneMsgNextItem:
+      ChartStep(paneOf(), message.Msg);
       message.Result = 0;
       return;
     default: break;

@@ -10,6 +10,7 @@
 #include "platform/vcl/vcl.h"
 #include "views/PageLayout.h"
 #include "views/PageSession.h"
+#include "views/PagingList.h"
 #include "views/ViewAttr.h"
 #include "views/ViewPage.h"
 
@@ -41,6 +42,11 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
 
   // Save modes of PageSession.h.
   void SavePage(int saveMode) { session_.SavePage(saveMode); }
+  // Another page in place of this one (open modes of PageSession.h: 1 no
+  // automatic save first, 2 the default page).
+  void OpenPage(const std::string &path, int openMode);
+  // The check of the main window's "自动保存页面(&A)"; unset, never saved.
+  std::function<bool()> AutoSavePages;
   PageSession &Session() { return session_; }
 
   // The active pane's view when it has the kind and (`any` or) is linked,
@@ -53,9 +59,13 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
 
   // Replaces the view of the node's pane with a new view of the
   // attributes' kind, handing over the pane's data and history
-  // (TMultiViewSwitch.cpp). The new view.
+  // (TMultiViewSwitch.cpp). An intraday, K-line or company-information view
+  // takes `paging` with a reference of its own; a list it cannot take is
+  // given back (one built for it, never counted, is freed). A kind without
+  // a view gives a quote list with its defaults. The new view, or null when
+  // the node holds no pane.
   TMultiViewChild *SwitchView(MVNODE *node, const VIEW_ATTR_15 &attr, bool activateMain, bool news,
-                              bool collectState);
+                              bool collectState, const PagingRef &paging = {});
   // The pane's previous view (message 2546). The pane's view after the step.
   TMultiViewChild *GoBack(TMultiViewChild *pane);
   // Copies what the live view shows into its attributes and pane data.
@@ -92,6 +102,14 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
   void MouseUp();
   void DrawDragLines(int pos);
   void SplitMessage(TMultiViewChild *pane, int direction);
+  // Messages 2539-2545 and 2849: another view in the pane.
+  void SwitchContent(TMultiViewChild *pane, UINT msg, WPARAM wParam);
+  // Messages 2549 and 2550: the chart's previous and next item keys.
+  void ChartStep(TMultiViewChild *pane, UINT msg);
+  // 2545: the address typed into the URL dialog; false when none.
+  bool AskWebUrl(char (&url)[128]);
+  bool Listed(const TMultiViewChild *pane) const;
+  static void SwapStripButton(TMultiViewChild *pane, int from, int to);
   void PlaceZoomed();
   void PaintFrames(HDC dc, const MVNODE *node);
   void FreePaneTree(MVNODE *node);

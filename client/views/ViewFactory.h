@@ -12,6 +12,13 @@ using ViewConstructor = TMultiViewChild *(*)(CViewPage *page, const VIEW_ATTR_15
 
 // Replaces any constructor of the kind; null removes it.
 void RegisterViewKind(int kind, ViewConstructor make);
+bool HasViewKind(int kind);
+
+// The news or web view (kind 0x2003) takes a news flag: 1 news, 0 the web
+// page at the attributes' URL.
+using NewsViewConstructor = TMultiViewChild *(*)(CViewPage *page, bool news, const VIEW_ATTR_15 &attr,
+                                                 MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history, MVNODE *node);
+void RegisterNewsView(NewsViewConstructor make);
 
 TMultiViewChild *CreateView(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
-                            EArray<VIEW_ATTR_15> *history, MVNODE *node);
+                            EArray<VIEW_ATTR_15> *history, MVNODE *node, bool news = false);

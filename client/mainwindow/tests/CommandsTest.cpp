@@ -14,6 +14,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/PeriodOrder.h"
 #include "foundation/FencedHeap.h"
+#include "mainwindow/CommandSupport.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/StockLookup.h"
@@ -22,13 +23,18 @@
 #include "quotelists/TRankingView.h"
 #include "quotelists/TReport.h"
 #include "quotelists/Thotkeydlg.h"
+#include "news/TMsgForm.h"
 #include "views/PageFile.h"
+#include "views/DefaultViewAttr.h"
+#include "views/PaneContent.h"
 #include "views/RecordContext.h"
 #include "views/TMVCmdBox.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewCommands.h"
 #include "views/ViewFactory.h"
 #include "views/tests/PaneFixture.h"
+
+using commands::KindOf;
 
 namespace {
 
@@ -52,14 +58,13 @@ const char *KindName(int kind) {
 }
 
 // A content view of any kind that records what it is told and asked.
-class RecordingView : public TMultiViewChild, public ChartCommands, public NewsCommands, public PagingSource {
+class RecordingView : public TMultiViewChild, public ChartCommands, public CChartPane {
  public:
   RecordingView(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
                 MVNODE *node)
       : TMultiViewChild(page, data, history, node) {
     Attr = attr;
   }
-  ~RecordingView() override { ReleasePagingList(own_.list); }
   static TMultiViewChild *Make(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                                EArray<VIEW_ATTR_15> *history, MVNODE *node) {
     return new RecordingView(page, attr, data, history, node);
@@ -74,7 +79,10 @@ class RecordingView : public TMultiViewChild, public ChartCommands, public NewsC
       if (PagingList *list = show->paging.list) {
         line += " paging " + std::to_string(list->count) + "@" + std::to_string(show->paging.position) + " refs " +
                 std::to_string(list->references);
-        ReleasePagingList(list);  // the view would keep it; the test only looks
+        if (keepsPaging) {
+          ReleasePagingList(Paging.list);
+          Paging = show->paging;
+        }
       }
     }
     Log().push_back(line);
@@ -95,25 +103,21 @@ class RecordingView : public TMultiViewChild, public ChartCommands, public NewsC
     Log().push_back(Say("adjust " + std::to_string(static_cast<int>(adjust))));
   }
   void AddToBlock(int block) override { Log().push_back(Say("add to " + std::to_string(block))); }
-  void BackToList() override { Log().push_back(Say("back to list")); }
-  bool GetPagingList(PagingRef &paging) override {
-    if (!own_.list) return false;
-    paging = own_;
-    return true;
-  }
+  void ChartKeyDown(WORD, bool) override {}
 
   // A paging list of its own, one reference held.
   void OwnList(int count, int position) {
-    own_.list = NewPagingList(count);
-    AddPagingReference(own_.list);
-    own_.position = position;
+    ReleasePagingList(Paging.list);
+    Paging.list = NewPagingList(count);
+    AddPagingReference(Paging.list);
+    Paging.position = position;
   }
-  PagingList *OwnedList() const { return own_.list; }
   ChartAdjust checked = ChartAdjust::None;
+  // Takes a handed paging list as its own, as the charts do.
+  bool keepsPaging = true;
 
  private:
   std::string Say(const std::string &what) const { return std::string(KindName(Attr.kind)) + " " + what; }
-  PagingRef own_;
 };
 
 // The page the main window works on: a page window of the test's own.
@@ -132,8 +136,8 @@ class CommandPage : public FramePage {
   TMultiViewMain *window_;
 };
 
-constexpr int kContentKinds[] = {kViewIntraday, kViewKLine, kViewRanking, kViewNews, kViewCompanyInfo,
-                                 kViewExchangeInfo, kViewOptionBoard};
+constexpr int kContentKinds[] = {kViewIntraday, kViewKLine, kViewRanking, kViewCompanyInfo, kViewExchangeInfo,
+                                 kViewOptionBoard};
 
 // A pane of the fixture page: its kind, linked flag and tick mode.
 struct PaneSpec {
@@ -165,6 +169,7 @@ class CommandsTest : public panetest::PaneTest {
     AddBlockType(kCategoryUser, "自选板块");
     for (int kind : kContentKinds) RegisterViewKind(kind, &RecordingView::Make);
     InstallReportHooks();
+    RegisterNewsView(MakeMsgForm);
     for (int i = 0; i < kPeriodCount; ++i) {
       PeriodOrder[i] = static_cast<uint8_t>(i);
       PeriodVisible[i] = 0;
@@ -207,6 +212,7 @@ class CommandsTest : public panetest::PaneTest {
     delete frame_;
     for (int kind : kContentKinds) RegisterViewKind(kind, nullptr);
     RegisterViewKind(kViewQuoteList, nullptr);
+    RegisterNewsView(nullptr);
     ClearBlockTables(true);
     Log().clear();
     PaneTest::TearDown();
@@ -266,8 +272,10 @@ class CommandsTest : public panetest::PaneTest {
   // The page's and the panes' posted messages, by the pane they name.
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
-    for (const MSG &m : Posted(window_->Handle(), kPaneMsgZoom, kPaneMsgShowOptionBoard))
-      out.push_back(std::to_string(m.message) + " pane " + std::to_string(IndexOf(reinterpret_cast<TMultiViewChild *>(m.lParam))));
+    // The page's first-load messages after a switch stay queued.
+    for (UINT first : {kPaneMsgZoom, kPaneMsgFirstLoad + 1})
+      for (const MSG &m : Posted(window_->Handle(), first, first == kPaneMsgZoom ? kPaneMsgFirstLoad - 1 : kPaneMsgShowOptionBoard))
+        out.push_back(std::to_string(m.message) + " pane " + std::to_string(IndexOf(reinterpret_cast<TMultiViewChild *>(m.lParam))));
     for (int i = 0; i < window_->PaneCount(); ++i) {
       for (const MSG &m : Posted(Pane(i)->Handle(), WM_SORT_BY_COLUMN, WM_SORT_BY_COLUMN))
         out.push_back("2532," + std::to_string(m.wParam) + " to pane " + std::to_string(i));
@@ -329,7 +337,7 @@ TEST_F(CommandsTest, EveryCodeDoesWhatItsSituationCallsFor) {
       {"K-line changes its own period", 11, {kline}, -1, {"kline period 9"}, {}},
       {"weekly into a linked K-line from a list", 11, {list, klineLinked}, -1,
        {"kline notify 1,B0 key 0.1 period 9 paging 2@1 refs 1", "kline activate"}, {}},
-      {"an unlinked K-line is not a target", 11, {trend, kline}, -1, {}, {}},
+      {"an unlinked K-line is not a target: the active pane switches", 11, {trend, kline}, -1, {"kline activate"}, {}},
       {"N minutes asks the found chart", 14, {trend, klineLinked}, -1,
        {"kline notify 1,B0 key 0.1 period 8", "kline activate", "kline period 3"}, {}},
       {"zoomed other pane gets 2534", 12, {info, klineLinked, news}, 2,
@@ -355,8 +363,7 @@ TEST_F(CommandsTest, EveryCodeDoesWhatItsSituationCallsFor) {
       {"chart switch needs a chart, information or a list", 36, {news, trendLinked}, -1, {}, {}},
       {"zoom through the command strip", 40, {kline}, -1, {}, {"strip click 0 pane 0"}},
       {"period cycle needs a chart", 42, {list}, -1, {}, {}},
-      {"news found and sent back to its list", 44, {kline, news}, -1, {"news activate", "news back to list"}, {}},
-      {"news already active", 45, {news}, -1, {"news back to list"}, {}},
+      {"news found", 44, {kline, news, trend}, 2, {}, {"2534 pane 1"}},
       {"company information from a list", 46, {list, infoLinked}, -1,
        {"info notify 1,B0 key 0.1 paging 2@1 refs 1", "info activate"}, {}},
       {"company information not from news", 47, {news, infoLinked}, -1, {}, {}},
@@ -368,7 +375,7 @@ TEST_F(CommandsTest, EveryCodeDoesWhatItsSituationCallsFor) {
       {"Shenzhen exchange information", 51, {exch}, 0, {"exch notify 1,0 key 0.0"}, {}},
       {"ranking of a board", 53, {kline, rankLinked}, -1, {"rank activate", "rank notify 1,B1 key 0.0"}, {}},
       {"ranking of a board without a block", 57, {kline, rankLinked}, -1, {}, {}},
-      {"an unlinked ranking is not found", 52, {kline, rank}, -1, {}, {}},
+      {"an unlinked ranking is not found: the active pane switches", 52, {kline, rank}, -1, {"rank activate"}, {}},
       {"cycling quotes", 58, {kline}, -1, {"cycling quotes"}, {}},
       {"full screen", 59, {kline}, -1, {"full screen"}, {}},
       {"close the pane", 60, {kline, trend}, -1, {}, {"2538 pane 0"}},
@@ -676,4 +683,128 @@ TEST_F(CommandsTest, TheHotKeyListItemTogglesTheDescriptionWindowAndTheRankingRe
   ranking->NISS1->Click();
   EXPECT_FALSE(ranking->Linked);
   EXPECT_FALSE(frame_->N11->Checked);
+}
+
+// Without a quote list the active pane becomes one whose tabs hold the board
+// before anything is shown; the sorted boards then ask it to sort.
+TEST_F(CommandsTest, ABoardWithoutAQuoteListOpensOneOnItsTab) {
+  for (int code : {17, 25}) {
+    SCOPED_TRACE(code);
+    Build({{kViewKLine}, {kViewIntraday}});
+    frame_->ExecCommand(code);
+    auto *list = dynamic_cast<TReport *>(window_->ActivePane());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Node, window_->Root()->first->first);
+    const std::string posted = Joined(Messages());
+    EXPECT_EQ(posted, code == 25 ? "2532,11 to pane " + std::to_string(IndexOf(list)) + "\n" : "");
+    Pump();  // the first load shows the tabs
+    const int block = boards_[(code - 16) % 6];
+    EXPECT_EQ(list->Attr.currentBlock, block);
+    ASSERT_NE(list->CurrentBlock(), nullptr);
+    EXPECT_EQ(list->CurrentBlock()->id, block);
+    const uint16_t *tabs = list->TabBlockIds();
+    EXPECT_NE(std::find(tabs, tabs + list->TabStripCount(), block), tabs + list->TabStripCount());
+    EXPECT_EQ(Joined(Log()), "") << "the new list's tabs are not asked again";
+  }
+}
+
+// A chart made from a quote list pages through the list's rows: a new list
+// (one reference, the new view's), at the current row less the title row.
+TEST_F(CommandsTest, AChartMadeFromAQuoteListTakesItsRowsAsThePagingList) {
+  Build({{kViewQuoteList}}, 2);
+  frame_->ExecCommand(36);
+  TMultiViewChild *trend = window_->ActivePane();
+  ASSERT_EQ(KindOf(trend), kViewIntraday);
+  ASSERT_NE(trend->Paging.list, nullptr);
+  EXPECT_EQ(trend->Paging.list->count, 2);
+  EXPECT_EQ(trend->Paging.list->references, 1);
+  EXPECT_EQ(trend->Paging.position, 1);
+  EXPECT_EQ(static_cast<uint32_t>(trend->Paging.list->entries[1]), static_cast<uint32_t>(STKPTR(0, 0, 1)));
+
+  // A found chart that does not keep the handed list gives it back.
+  Build({{kViewQuoteList}, {kViewKLine, true}});
+  Recording(1)->keepsPaging = false;
+  Recording(1)->OwnList(3, 0);
+  PagingList *own = Recording(1)->Paging.list;
+  frame_->ExecCommand(11);
+  EXPECT_EQ(Recording(1)->Paging.list, own);
+  EXPECT_EQ(own->references, 1);  // the sanitizer build sees the dropped list freed
+}
+
+// The tick preference after an intraday chart is shown: both ways to a view
+// that existed, only from tick to minute mode to a new one.
+TEST_F(CommandsTest, TheTickPreferenceSwitchesAnExistingTrendBothWaysAndANewOneOnlyToMinutes) {
+  struct Row {
+    const char *name;
+    bool tickFirst;
+    bool existing;  // a linked intraday view beside the list, else a new one
+    bool tick;      // its mode before
+    bool toggled;
+  };
+  const Row rows[] = {
+      {"existing tick, preference off", false, true, true, true},
+      {"existing minute, preference on", true, true, false, true},
+      {"existing tick, preference on", true, true, true, false},
+      {"existing minute, preference off", false, true, false, false},
+      {"new tick, preference off", false, false, true, true},
+      {"new minute, preference on", true, false, false, false},
+      {"new tick, preference on", true, false, true, false},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    frame_->TickFirstItem->Checked = row.tickFirst;
+    if (row.existing) {
+      Build({{kViewKLine}, {kViewIntraday, true, row.tick}});
+    } else {
+      // The new view takes the settings of the pane's intraday history entry.
+      Build({{kViewKLine}});
+      VIEW_ATTR_15 entry;
+      SetDefaultViewAttr(kViewIntraday, entry);
+      entry.flags = row.tick ? 0x8 : 0;
+      Pane(0)->History->Add(entry);
+    }
+    frame_->ExecCommand(36);
+    ASSERT_EQ(KindOf(window_->ActivePane()), kViewIntraday);
+    const bool toggled = std::count(Log().begin(), Log().end(), "trend tick toggle") == 1;
+    EXPECT_EQ(toggled, row.toggled);
+    EXPECT_EQ((window_->ActivePane()->Attr.flags & 0x8) != 0, row.tick != row.toggled);
+  }
+  frame_->TickFirstItem->Checked = false;
+}
+
+// Command 82 opens the minute trend: the newest intraday history entry loses
+// its whole flags word (an older one keeps it) before 2541 goes out.
+TEST_F(CommandsTest, MinuteTrendClearsTheNewestIntradayEntrysFlags) {
+  Build({{kViewQuoteList}});
+  EArray<VIEW_ATTR_15> &history = *Pane(0)->History;
+  VIEW_ATTR_15 older, newer, kline;
+  older.kind = newer.kind = kViewIntraday;
+  kline.kind = kViewKLine;
+  older.flags = 0x18;
+  newer.flags = 0x19;
+  kline.flags = 0x8;
+  history.Add(older);
+  history.Add(newer);
+  history.Add(kline);
+  frame_->ExecCommand(82);
+  EXPECT_EQ(history.GetAt(0).flags, 0x18);
+  EXPECT_EQ(history.GetAt(1).flags, 0);
+  EXPECT_EQ(history.GetAt(2).flags, 0x8);
+  EXPECT_EQ(Joined(Messages()), "2541 pane 0\n");
+}
+
+// Command 44 finds the news view (any), brings it forward and sends it back
+// from an article to its list.
+TEST_F(CommandsTest, NewsIsFoundAndSentBackToItsList) {
+  Build({{kViewKLine}, {kViewNews}});
+  SendMessageA(Pane(1)->Handle(), WM_SHOW_NEWS_ITEM, 3, 77);
+  auto *news = dynamic_cast<TMsgForm *>(Pane(1));
+  ASSERT_NE(news, nullptr);
+  ASSERT_EQ(news->ItemType(), 3);
+  frame_->ExecCommand(44);
+  EXPECT_EQ(window_->ActivePane(), news);
+  EXPECT_EQ(news->ItemType(), -1);
+  SendMessageA(news->Handle(), WM_SHOW_NEWS_ITEM, 3, 77);
+  frame_->ExecCommand(45);
+  EXPECT_EQ(news->ItemType(), -1);
 }

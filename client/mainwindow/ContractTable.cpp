@@ -1,0 +1,191 @@
+#include "mainwindow/ContractTable.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/FencedHeap.h"
+#include "foundation/UserPath.h"
+#include "mainwindow/TMFrame.h"
+#include "mainwindow/TradingHelpers.h"
+#include "marketdata/ContractLookup.h"
+#include "marketdata/MarketTable.h"
+#include "netclient/StartupFiles.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/WinProfile.h"
+#include "trading/TradeLists.h"
+#include "trading/TraderApi.h"
+
+CContractInfo *ContractTable = nullptr;
+int32_t ContractCount = 0;
+EArray<ContractNameList> ContractNames(64);
+ContractTableHooks ContractHooks;
+
+namespace {
+
+template <size_t N>
+void CopyField(char (&field)[N], const char *text, size_t width) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, strnlen(text, width < N ? width : N - 1));
+}
+
+// The contract in the futures markets, in their order; null when none
+// knows it.
+const STKINFO *FindFuturesContract(const char *contractId, size_t width) {
+  char id[33] = {};
+  std::memcpy(id, contractId, strnlen(contractId, width < 32 ? width : 32));
+  for (int n = 0; n < GetFuturesMarketCount(); ++n)
+    if (const STKINFO *found = FindContractByTradeCode(id, GetFuturesMarketIndex(n))) return found;
+  return nullptr;
+}
+
+// The key looked up again; the old one when no futures market knows the
+// contract.
+uint32_t Reresolved(const char *contractId, size_t width, uint32_t key) {
+  const STKINFO *found = FindFuturesContract(contractId, width);
+  return found ? static_cast<uint32_t>(STKPTR(found)) : key;
+}
+
+std::string LeadingLetters(const char *id) {
+  std::string letters;
+  for (const char *p = id; *p && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')); ++p) letters += *p;
+  return letters;
+}
+
+std::string SettingKey(const CContractInfo &info) {
+  if (ContractHooks.settingKey) return ContractHooks.settingKey(info);
+  return info.ContractId;
+}
+
+std::string VarietyName(const CContractInfo &info) {
+  std::string name = ContractHooks.varietyName ? ContractHooks.varietyName(info) : LeadingLetters(info.ContractId);
+  if (name.size() > 31) name.resize(31);
+  return name;
+}
+
+CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO *entry, const std::string &consign) {
+  // Zero first: the record goes to a file whole, padding included.
+  CContractInfo info;
+  std::memset(&info, 0, sizeof info);
+  CopyField(info.ContractId, field.ContractId, sizeof field.ContractId);
+  CopyField(info.ExchangeId, field.ExchangeId, sizeof field.ExchangeId);
+  info.VolumeMultiple = field.VolumeMultiple;
+  info.PriceTick = field.PriceTick;
+  const std::string key = SettingKey(info);
+  const char *path = consign.c_str();
+  info.DefaultVolume = static_cast<int32_t>(GetPrivateProfileIntA("DefVol", key.c_str(), 1, path));
+  info.DefaultCloseVolume = static_cast<int32_t>(GetPrivateProfileIntA("DefCloseVol", key.c_str(), 0, path));
+  info.DefaultHedge = static_cast<int32_t>(GetPrivateProfileIntA("DefaultHeage", key.c_str(), 0, path));
+  info.Key = static_cast<uint32_t>(STKPTR(entry));
+  char text[64] = {};
+  uint32_t stop[3];
+  GetPrivateProfileStringA("AutoBuyStop", key.c_str(), "0,0,0", text, sizeof text, path);
+  ParseStopSetting(text, stop);
+  info.BuyStopSwitch = stop[0];
+  info.BuyStopSecond = stop[1];
+  info.BuyStopThird = stop[0] ? stop[2] : 0;
+  GetPrivateProfileStringA("AutoSellStop", key.c_str(), "0,0,0", text, sizeof text, path);
+  ParseStopSetting(text, stop);
+  info.SellStopSwitch = stop[0];
+  info.SellStopSecond = stop[1];
+  info.SellStopThird = stop[0] ? stop[2] : 0;
+  return info;
+}
+
+// The new table replaces the old one whole; when the heap refuses, the
+// table is left empty rather than with keys that no longer hold.
+void ReplaceTable(const std::vector<CContractInfo> &records) {
+  CContractInfo *table = nullptr;
+  if (!records.empty()) {
+    table = static_cast<CContractInfo *>(MemAlloc(records.size() * sizeof(CContractInfo)));
+    if (table) std::memcpy(static_cast<void *>(table), records.data(), records.size() * sizeof(CContractInfo));
+  }
+  MemFree(ContractTable);
+  ContractTable = table;
+  ContractCount = table ? static_cast<int32_t>(records.size()) : 0;
+}
+
+void FillBox(TComboBox *box) {
+  if (!box) return;
+  box->Items()->Clear();
+  for (int32_t i = 0; i < ContractCount; ++i) box->Items()->Add(ContractTable[i].ContractId);
+}
+
+void RebuildNames() {
+  ContractNames.Clear();
+  std::string previous;
+  for (int32_t j = 0; j < ContractCount; ++j) {
+    const std::string name = VarietyName(ContractTable[j]);
+    if (name == previous) continue;
+    previous = name;
+    if (ContractNames.GetCount() > 0) ContractNames.GetAt(ContractNames.GetCount() - 1).Last = j - 1;
+    ContractNameList record;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(record.Name, name.data(), name.size());
+    record.First = j;
+    if (ContractNames.Add(record) < 0) return;
+  }
+  if (ContractNames.GetCount() > 0) ContractNames.GetAt(ContractNames.GetCount() - 1).Last = ContractCount - 1;
+}
+
+}  // namespace
+
+void ParseStopSetting(const char *text, uint32_t numbers[3]) {
+  numbers[0] = numbers[1] = numbers[2] = 0;
+  const char *p = text ? text : "";
+  for (int n = 0; n < 3; ++n) {
+    if (n > 0) {
+      if (*p != ',') return;
+      ++p;
+    }
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(p, &end, 10);
+    if (end == p) return;
+    numbers[n] = errno == ERANGE || value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+    p = end;
+  }
+}
+
+void LoadConsignDefaults(uint8_t marketIndex, TComboBox *dealBox, TComboBox *fastBox) {
+  if (!TraderApi.GetInvestor) return;
+  char investor[16] = {};
+  TraderApi.GetInvestor(nullptr, investor, nullptr);
+  investor[sizeof investor - 1] = 0;
+  // The id names the investor's folder: only a plain name does.
+  if (!investor[0] || !IsPlainFileName(investor)) return;
+  if (!IsFuturesMarket(marketIndex)) return;
+
+  const std::string consign = std::string(UserPath) + investor + "\\Consign.ini";
+  std::vector<CContractInfo> records;
+  records.reserve(static_cast<size_t>(InstrumentFields.GetCount()));
+  for (int32_t i = 0; i < InstrumentFields.GetCount(); ++i) {
+    const CVexoInstrumentField &field = InstrumentFields.GetAt(i);
+    if (const STKINFO *entry = FindFuturesContract(field.ContractId, sizeof field.ContractId))
+      records.push_back(MakeContractInfo(field, entry, consign));
+  }
+  ReplaceTable(records);
+  if (ContractHooks.logAutoStopSettings) ContractHooks.logAutoStopSettings();
+  if (ContractCount > 1) std::qsort(ContractTable, static_cast<size_t>(ContractCount), sizeof *ContractTable, CompareContractsByKey);
+  FillBox(dealBox);
+  FillBox(fastBox);
+  if (ContractHooks.loadOrderShortcuts) ContractHooks.loadOrderShortcuts();
+  RebuildNames();
+
+  for (int32_t i = 0; i < ContractCount; ++i) {
+    CContractInfo &info = ContractTable[i];
+    info.Key = Reresolved(info.ContractId, sizeof info.ContractId, info.Key);
+  }
+  for (int32_t i = 0; i < PositionList.GetCount(); ++i) {
+    InvestorPosition_Lite &position = PositionList.GetAt(i);
+    position.Key = Reresolved(position.ContractId, sizeof position.ContractId, position.Key);
+  }
+  for (int32_t i = 0; i < ConditionOrders.GetCount(); ++i) {
+    ConditionOrder &order = ConditionOrders.GetAt(i);
+    order.Key = Reresolved(order.ContractId, sizeof order.ContractId, order.Key);
+  }
+}
+
+void TMFrame::LoadConsignDefaults(uint8_t marketIndex) { ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1); }
