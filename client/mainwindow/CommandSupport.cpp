@@ -61,18 +61,24 @@ TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *foun
     show.paging = PagingRef{};
     return view;
   }
-  // The found view keeps the added reference as its Paging; a list it does
-  // not keep goes back at once, as the switch does.
-  ShowAttributes handed{show.attr, show.paging};
-  AddPagingReference(handed.paging.list);
-  show.paging = PagingRef{};
-  const STKPTR instrument(handed.attr.stock.market, handed.attr.stock.cls, handed.attr.stock.index);
-  found->Notify(1, instrument, handed.attr.currentBlock, reinterpret_cast<intptr_t>(&handed));
+  // The found view takes the list as its own, one reference added, in place
+  // of the one it held; a list made for a view that pages through none goes.
+  if (PagingList *list = show.paging.list) {
+    if (UsesPagingList(found->Attr.kind)) {
+      AddPagingReference(list);
+      ReleasePagingList(found->Paging.list);
+      found->Paging = show.paging;
+    } else if (list->references <= 0) {
+      ReleasePagingList(list);
+    }
+    show.paging = PagingRef{};
+  }
+  const STKPTR instrument(show.attr.stock.market, show.attr.stock.cls, show.attr.stock.index);
+  found->Notify(1, instrument, show.attr.currentBlock, reinterpret_cast<intptr_t>(&show.attr));
   // The view may have closed its pane: it is touched only while listed.
   bool listed = false;
   for (int i = 0; i < page.PaneCount() && !listed; ++i) listed = page.PaneAt(i) == found;
   if (!listed) return nullptr;
-  if (handed.paging.list && found->Paging.list != handed.paging.list) ReleasePagingList(handed.paging.list);
   Bring(page, found);
   return found;
 }

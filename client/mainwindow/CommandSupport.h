@@ -4,6 +4,8 @@
 // GUI thread only.
 #pragma once
 
+#include "views/PagingList.h"
+#include "views/ViewAttr.h"
 #include "views/ViewCommands.h"
 
 class TMFrame;
@@ -11,6 +13,15 @@ class TMultiViewChild;
 class TMultiViewMain;
 
 namespace commands {
+
+// What a command shows: the attributes and, beside them, the paging list
+// taken from the active view (a chart's own, or one made from a list's rows
+// with no reference counted yet). The view shown takes the list as its
+// Paging with one reference of its own.
+struct ShowAttributes {
+  VIEW_ATTR_15 attr;
+  PagingRef paging;
+};
 
 // The main window's page window; null before it exists.
 TMultiViewMain *PageOf(TMFrame &frame);
@@ -32,9 +43,9 @@ TMultiViewChild *SwitchActive(TMultiViewMain &page, const ShowAttributes &show);
 // The active view's instrument and current block into the attributes, and
 // its paging list beside them (a quote list's rows make a new one).
 void TakeInstrument(TMultiViewChild *view, ShowAttributes &show);
-// Hands the attributes to a found view (one more reference to the list,
-// Notify code 1), brings it forward; else switches the active pane. The
-// view shown, or null.
+// Hands the attributes to a found view (the list as its Paging, Notify code
+// 1 with the attributes), brings it forward; else switches the active pane.
+// The view shown, or null.
 TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *found, ShowAttributes &show);
 // A list no view took is freed.
 void DropUnclaimed(ShowAttributes &show);

@@ -1,12 +1,8 @@
 // What the main window's numbered commands ask of the chart views beyond
-// the view interface and PaneContent.h (the intraday and K-line charts
-// implement ChartCommands), and what they hand to a view with Notify code 1.
-// A view that does not implement it is left alone by the commands that
-// need it.
+// the view interface and PaneContent.h: the intraday and K-line charts
+// implement ChartCommands; a view that does not is left alone by the
+// commands that need it.
 #pragma once
-
-#include "views/PagingList.h"
-#include "views/ViewAttr.h"
 
 // Adjustment items of the K-line chart's menu.
 enum class ChartAdjust { None, Forward, Backward };
@@ -33,13 +29,4 @@ class ChartCommands {
   virtual void SelectAdjust(ChartAdjust adjust) = 0;
   // The chart's own instrument into a user block.
   virtual void AddToBlock(int blockId) = 0;
-};
-
-// What a command hands to a view with Notify code 1 (the data parameter
-// points at it, the attributes first): the attributes and, beside them, the
-// paging list with one reference added, which the view keeps as its Paging
-// (else the command gives it back).
-struct ShowAttributes {
-  VIEW_ATTR_15 attr;
-  PagingRef paging;
 };

@@ -74,17 +74,12 @@ class RecordingView : public TMultiViewChild, public ChartCommands, public CChar
     std::string line = Say("notify " + std::to_string(code) + "," + std::to_string(parameter));
     if (code == 1) line += " key " + std::to_string(key.market) + "." + std::to_string(key.index);
     if (data) {
-      const auto *show = reinterpret_cast<const ShowAttributes *>(data);
-      if (show->attr.period) line += " period " + std::to_string(show->attr.period);
-      if (PagingList *list = show->paging.list) {
-        line += " paging " + std::to_string(list->count) + "@" + std::to_string(show->paging.position) + " refs " +
-                std::to_string(list->references);
-        if (keepsPaging) {
-          ReleasePagingList(Paging.list);
-          Paging = show->paging;
-        }
-      }
+      const auto *attr = reinterpret_cast<const VIEW_ATTR_15 *>(data);
+      if (attr->period) line += " period " + std::to_string(attr->period);
     }
+    if (PagingList *list = Paging.list)
+      line += " paging " + std::to_string(list->count) + "@" + std::to_string(Paging.position) + " refs " +
+              std::to_string(list->references);
     Log().push_back(line);
     return 1;
   }
@@ -113,8 +108,6 @@ class RecordingView : public TMultiViewChild, public ChartCommands, public CChar
     Paging.position = position;
   }
   ChartAdjust checked = ChartAdjust::None;
-  // Takes a handed paging list as its own, as the charts do.
-  bool keepsPaging = true;
 
  private:
   std::string Say(const std::string &what) const { return std::string(KindName(Attr.kind)) + " " + what; }
@@ -721,14 +714,18 @@ TEST_F(CommandsTest, AChartMadeFromAQuoteListTakesItsRowsAsThePagingList) {
   EXPECT_EQ(trend->Paging.position, 1);
   EXPECT_EQ(static_cast<uint32_t>(trend->Paging.list->entries[1]), static_cast<uint32_t>(STKPTR(0, 0, 1)));
 
-  // A found chart that does not keep the handed list gives it back.
+  // A found chart takes the new list in place of its own, which goes back.
   Build({{kViewQuoteList}, {kViewKLine, true}});
-  Recording(1)->keepsPaging = false;
-  Recording(1)->OwnList(3, 0);
-  PagingList *own = Recording(1)->Paging.list;
+  PagingList *own = NewPagingList(3);
+  AddPagingReference(own);
+  AddPagingReference(own);  // the test holds one too
+  Recording(1)->Paging = PagingRef{0, own};
   frame_->ExecCommand(11);
-  EXPECT_EQ(Recording(1)->Paging.list, own);
-  EXPECT_EQ(own->references, 1);  // the sanitizer build sees the dropped list freed
+  ASSERT_NE(Recording(1)->Paging.list, nullptr);
+  EXPECT_NE(Recording(1)->Paging.list, own);
+  EXPECT_EQ(Recording(1)->Paging.list->references, 1);
+  EXPECT_EQ(own->references, 1);
+  ReleasePagingList(own);
 }
 
 // The tick preference after an intraday chart is shown: both ways to a view
