@@ -1,13 +1,9 @@
 // The command dispatcher: every hot key, typed code, tool button and menu
 // command ends here as one numbered command. Most look at the kind of the
 // active pane's view and find, activate or create a view of another kind.
-#include <cstdint>
-
 #include "mainwindow/CommandBoards.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/TMFrame.h"
-#include "marketdata/BlockTables.h"
-#include "quotelists/TReport.h"
 #include "views/TMVCmdBox.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"

@@ -701,6 +701,33 @@ TEST_F(CommandsTest, ABoardWithoutAQuoteListOpensOneOnItsTab) {
   }
 }
 
+// A new list whose pane already holds 64 tabs drops the last for the board.
+TEST_F(CommandsTest, ABoardInANewListWithAllTabsTakenReplacesTheLastTab) {
+  Build({{kViewKLine}});
+  MVCDATA_16 *data = Pane(0)->Data;
+  data->tabCount = 64;
+  for (uint16_t &id : data->tabIds) id = static_cast<uint16_t>(boards_[0]);
+  data->tabIds[63] = static_cast<uint16_t>(boards_[2]);
+  data->currentBlock = boards_[0];
+  frame_->ExecCommand(17);
+  TMultiViewChild *list = window_->ActivePane();
+  ASSERT_EQ(KindOf(list), kViewQuoteList);
+  EXPECT_EQ(list->Attr.tabCount, 64u);
+  EXPECT_EQ(list->Attr.tabIds[62], boards_[0]);
+  EXPECT_EQ(list->Attr.tabIds[63], boards_[1]);
+  EXPECT_EQ(list->Attr.currentBlock, boards_[1]);
+  // A board among the tabs already is only made current.
+  Build({{kViewKLine}});
+  Pane(0)->Data->tabCount = 2;
+  Pane(0)->Data->tabIds[0] = static_cast<uint16_t>(boards_[1]);
+  Pane(0)->Data->tabIds[1] = static_cast<uint16_t>(boards_[0]);
+  Pane(0)->Data->currentBlock = boards_[1];
+  frame_->ExecCommand(16);
+  list = window_->ActivePane();
+  EXPECT_EQ(list->Attr.tabCount, 2u);
+  EXPECT_EQ(list->Attr.currentBlock, boards_[0]);
+}
+
 // A chart made from a quote list pages through the list's rows: a new list
 // (one reference, the new view's), at the current row less the title row.
 TEST_F(CommandsTest, AChartMadeFromAQuoteListTakesItsRowsAsThePagingList) {
