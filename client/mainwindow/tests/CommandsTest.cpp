@@ -133,7 +133,7 @@ constexpr int kContentKinds[] = {kViewIntraday, kViewKLine, kViewRanking, kViewC
                                  kViewOptionBoard};
 
 // A pane of the fixture page: its kind, linked flag and tick mode.
-struct PaneSpec {
+struct PaneSetup {
   int kind;
   bool linked = false;
   bool tick = false;
@@ -213,7 +213,7 @@ class CommandsTest : public panetest::PaneTest {
 
   // The page of the panes, the first active; the list shows the Shanghai A
   // board (4 rows wide at most) with its grid on row `listRow`.
-  void Build(const std::vector<PaneSpec> &panes, int listRow = 2) {
+  void Build(const std::vector<PaneSetup> &panes, int listRow = 2) {
     RecordContext &context = DefaultRecordContext();
     std::unique_ptr<PaneNode> top;
     PaneNode *slot = nullptr;
@@ -228,6 +228,10 @@ class CommandsTest : public panetest::PaneTest {
       attr.flags = panes[i].tick ? 0x8 : 0;
       MVCDATA_16 &data = leaf->pane->data;
       data.linked = panes[i].linked;
+      if (panes[i].kind == kViewRanking) {
+        attr.tabCount = 1;
+        attr.tabIds[0] = static_cast<uint16_t>(boards_[0]);
+      }
       if (panes[i].kind == kViewQuoteList) {
         attr.tabCount = data.tabCount = 1;
         attr.tabIds[0] = data.tabIds[0] = static_cast<uint16_t>(boards_[0]);
@@ -311,12 +315,12 @@ TEST_F(CommandsTest, EveryCodeDoesWhatItsSituationCallsFor) {
   struct Row {
     const char *name;
     int code;
-    std::vector<PaneSpec> panes;
+    std::vector<PaneSetup> panes;
     int zoomed;  // pane index, -1 none
     std::vector<std::string> log;
     std::vector<std::string> messages;
   };
-  const PaneSpec kline{kViewKLine}, klineLinked{kViewKLine, true}, trend{kViewIntraday}, tick{kViewIntraday, false, true},
+  const PaneSetup kline{kViewKLine}, klineLinked{kViewKLine, true}, trend{kViewIntraday}, tick{kViewIntraday, false, true},
       trendLinked{kViewIntraday, true}, list{kViewQuoteList}, rank{kViewRanking}, rankLinked{kViewRanking, true},
       news{kViewNews}, info{kViewCompanyInfo}, infoLinked{kViewCompanyInfo, true}, exch{kViewExchangeInfo};
   // Board blocks are given by their index in boards_ below (B0 .. B4).
@@ -491,7 +495,7 @@ TEST_F(CommandsTest, CommandsWithoutAPageDoNothing) {
 TEST_F(CommandsTest, PeriodCycleStepsThroughTheEnabledPositions) {
   struct Row {
     const char *name;
-    PaneSpec active;
+    PaneSetup active;
     int period;  // of an active K-line chart
     int code;
     std::vector<int> enabled;
@@ -616,6 +620,26 @@ TEST_F(CommandsTest, OutsideCompanyDocumentsOpenOnlyInTheirSafeForm) {
   Pane(0)->Attr.stock = KeyBytes{1, 0, 1};
   frame_->ExecCommand(47);
   EXPECT_EQ(Joined(Log()), "info notify 1," + std::to_string(boards_[0]) + " key 1.1\ninfo activate\n");
+  ConfigureMgr::Instance()->WriteString(7, "MktID", "MarketId", "");  // the setting is remembered
+}
+
+// From a ranking the company information is that of the selected row of
+// the selected panel, with no paging list.
+TEST_F(CommandsTest, CompanyInformationFromARankingTakesItsSelectedRow) {
+  RegisterViewKind(kViewRanking, CreateRankingView);
+  Build({{kViewRanking}, {kViewCompanyInfo, true}});
+  auto *ranking = dynamic_cast<TInteSort *>(Pane(0));
+  ASSERT_NE(ranking, nullptr);
+  InteSortChild *panel = ranking->Panel(ranking->SelectedPanel());
+  ASSERT_NE(panel, nullptr);
+  panel->Rows.Clear();
+  ISCI row{};
+  row.instrument = static_cast<uint32_t>(STKPTR(0, 0, 1));
+  panel->Rows.Add(row);
+  panel->SelectedRow = 0;
+  Drain();
+  frame_->ExecCommand(47);
+  EXPECT_EQ(Joined(Log()), "info notify 1," + std::to_string(boards_[0]) + " key 0.1\ninfo activate\n");
 }
 
 // The view-dependent groups by skin style (the first skin number) and show.
