@@ -133,6 +133,7 @@ void TMFrame::FormCreate(TObject *) {
   Step(20);
   BuildSystemBlockMenus();
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
+  for (int group : {0, 2, 3}) UpdatePeriodButtons(false, group);
   Step(21);
   Step(22);
   // Replies to the panes' requests find their pane from now on.

@@ -13,6 +13,9 @@ constexpr int kSizingGrip = 3;
 // Scroll codes as the window system numbers them.
 constexpr WORD kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5;
 
+// Posted to the grid itself: open the always-shown editor.
+constexpr UINT kGridShowEditor = CM_BASE + 0x101;
+
 }  // namespace
 
 // --- in-place editor -------------------------------------------------------
@@ -32,6 +35,14 @@ void TInplaceEdit::Dispatch(TMessage &message) {
     case WM_KEYDOWN: {
       const WORD key = static_cast<WORD>(message.WParam);
       if (key == VK_RETURN || key == VK_ESCAPE) {
+        // An editor that is always shown keeps or drops the text and stays.
+        if (grid_->AlwaysEditing()) {
+          if (key == VK_RETURN) grid_->SetEditText(grid_->col_, grid_->row_, Caption());
+          else SetCaption(grid_->GetEditText(grid_->col_, grid_->row_));
+          grid_->Invalidate();
+          Invalidate();
+          return;
+        }
         grid_->HideEditor(key == VK_RETURN);
         return;
       }
@@ -236,9 +247,11 @@ void TCustomGrid::SetTopLeft(int top, int left) {
   if (top == topRow_ && left == leftCol_) return;
   topRow_ = top;
   leftCol_ = left;
-  if (EditorMode()) HideEditor(true);
+  const bool editing = EditorMode();
+  if (editing) HideEditor(true);
   Invalidate();
   UpdateScrollBars();
+  if (editing && AlwaysEditing()) ShowEditor();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -281,11 +294,18 @@ void TCustomGrid::FocusCell(int col, int row, bool) {
   row = std::clamp(row, fixedRows_, rowCount_ - 1);
   if (col == col_ && row == row_) return;
   if (!SelectCell(col, row)) return;
+  const bool editing = EditorMode() || (AlwaysEditing() && Focused());
   if (EditorMode()) HideEditor(true);
   col_ = col;
   row_ = row;
   ScrollIntoView(col, row);
   Invalidate();
+  // An always-shown editor moves with the current cell.
+  if (editing && AlwaysEditing() && !EditorMode()) ShowEditor();
+}
+
+bool TCustomGrid::AlwaysEditing() const {
+  return (Options & goEditing) && (Options & goAlwaysShowEditor) && !(Options & goRowSelect);
 }
 
 void TCustomGrid::ShowEditor() {
@@ -423,6 +443,16 @@ void TCustomGrid::Dispatch(TMessage &message) {
       KeyDown(key);
       return;
     }
+    case WM_SETFOCUS:
+      TCustomControl::Dispatch(message);
+      // Opened once the focus has settled: a focus moved inside the focus
+      // change would not hold.
+      if (AlwaysEditing() && !EditorMode() && handle_)
+        PostMessageA(handle_, kGridShowEditor, 0, 0);
+      return;
+    case kGridShowEditor:
+      if (AlwaysEditing() && Focused() && !EditorMode()) ShowEditor();
+      return;
     case WM_VSCROLL:
     case WM_HSCROLL: {
       const bool vertical = message.Msg == WM_VSCROLL;
