@@ -26,6 +26,7 @@ class TBlockGroup;
 class TDataIO;
 class TMultiViewChild;
 class TRealDataClnt;
+class TSmartKB;
 class TNormalClnt;
 namespace vexon::controls {
 class EMenuBar;
@@ -116,6 +117,17 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // Timer1's trading steps (TMFrameTrading.cpp): true when it locked.
   bool IdleLockStep();
   void FocusKeeperStep();
+
+  // The application's message and hint hooks (AppHook*.cpp), installed
+  // by FormCreate; the keyboard search window they open, made once; the
+  // trading panel's lock, set by its lock buttons and cleared at trading
+  // login.
+  void AppMessageHook(MSG &message, bool &handled);
+  void AppHint(TObject *Sender);
+  void InstallAppHooks();
+  void CreateKeyboardSearch();
+  TSmartKB *SmartKB = nullptr;
+  uint8_t TradePanelLocked = 0;
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;
