@@ -18,6 +18,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/AppHook.h"
+#include "mainwindow/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/LoginHost.h"
 #include "platform/testing/TempDir.h"
@@ -37,6 +38,7 @@ class MainForm : public TForm {
   std::vector<std::string> *log = nullptr;
   void WndProc(TMessage &message) override {
     if (message.Msg == WM_SYSCOMMAND && log) log->push_back("syscommand " + std::to_string(message.WParam & 0xFFF0));
+    if (message.Msg == WM_LINKED_SWITCH && log) log->push_back("linked " + std::to_string(message.LParam));
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) != SC_CLOSE) {
       message.Result = 0;  // the form stays as it is
       return;
