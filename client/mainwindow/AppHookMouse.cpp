@@ -95,9 +95,9 @@ void AppHook::Wheel(MSG &msg, bool &handled) {
     return;
   }
   HookView view;
-  if (!host_.ActiveView(view)) return;
+  if (!host_.ActiveView(view) || !view.window) return;
   HWND active = GetActiveWindow();
-  if (active != host_.MainWindow() && (!view.window || active != view.window)) return;
+  if (active != host_.MainWindow() && active != view.window) return;
   if (area && apphook::Inside(area->Panel7, focus)) return;
   switch (view.kind) {
     case kKLine:
