@@ -312,6 +312,7 @@ class HookTest : public ::testing::Test {
     Pump();
     Application->OnMessage = nullptr;
     SetTradingArea(nullptr);
+    delete area_;  // its controls go with the main form
     SetViewFrame(nullptr);
     OpenSelStockDlg = nullptr;
     HotKeysSuspended = 0;
