@@ -29,6 +29,7 @@ class TDataIO;
 class TMultiViewChild;
 class TRealDataClnt;
 class Thotkeydlg;
+class TSmartKB;
 class TNormalClnt;
 namespace vexon::controls {
 class EMenuBar;
@@ -144,6 +145,17 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // bar and of the fast panel, which the trading area sets (null until then).
   void LoadConsignDefaults(uint8_t marketIndex);
   TComboBox *XPComboBox8 = nullptr, *XPComboBoxF1 = nullptr;
+
+  // The application's message and hint hooks (AppHook*.cpp), installed
+  // by FormCreate; the keyboard search window they open, made once; the
+  // trading panel's lock, set by its lock buttons and cleared at trading
+  // login.
+  void AppMessageHook(MSG &message, bool &handled);
+  void AppHint(TObject *Sender);
+  void InstallAppHooks();
+  void CreateKeyboardSearch();
+  TSmartKB *SmartKB = nullptr;
+  uint8_t TradePanelLocked = 0;
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;

@@ -105,6 +105,7 @@ void TMFrame::FormCreate(TObject *) {
   SortTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "SortTime", 30));
   PageTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "PageTime", 15));
   RefreshTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "RefreshTime", 30));
+  CreateKeyboardSearch();
   PageWindow = nullptr;
   Step(13);
   switch (OnlineSrvMode) {
@@ -139,6 +140,7 @@ void TMFrame::FormCreate(TObject *) {
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
   RegisterViewKinds();  // the views by kind, with the quote list's reply hook
+  InstallAppHooks();
   Timer1->SetEnabled(true);
   Step(23);
   if (GetNetClientState() & 2) {
