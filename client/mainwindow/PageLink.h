@@ -25,6 +25,11 @@ class FrameView {
   virtual void ApplySettings() {}
   // The K-line or tick zoom of the display options.
   virtual void SetZoom(int level) {}
+  // A quote list's current block id (-1 none).
+  virtual int CurrentBlock() const { return -1; }
+  // A chart keeps its blocks by name across a reload of the block tables.
+  virtual void SaveBlockNames() {}
+  virtual void RestoreBlockNames() {}
 };
 
 class FramePage {
@@ -39,6 +44,9 @@ class FramePage {
   virtual bool HasEmptyPane() = 0;
   // Save mode 1: under a new name.
   virtual void SavePage(int mode) = 0;
+  // Another page in its place (mode 1 no automatic save first, 2 the
+  // default page).
+  virtual void OpenPage(const std::string &path, int mode) {}
 };
 
 class TMFrame;

@@ -29,6 +29,9 @@ TPanel *Panel(TComponent *owner, TWinControl *parent, TAlign align, int size) {
 void TMFrame::BuildControls() {
   BuildMenus();
   BuildPanels();
+  // The quote row and the page bar (QuoteRow.cpp, PagesMenu.cpp).
+  BuildQuoteRow();
+  BuildPageBar();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);

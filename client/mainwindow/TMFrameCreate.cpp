@@ -27,6 +27,8 @@
 #include "platform/win/windows.h"
 #include "views/PageIndex.h"
 #include "views/PaneRequests.h"
+#include "foundation/ThemeSettings.h"
+#include "platform/vcl/Grids.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ void TMFrame::FormCreate(TObject *) {
   BuildSystemBlockMenus();
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
   Step(21);
+  BuildPagesMenu(-1);
   Step(22);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
@@ -188,8 +191,11 @@ void TMFrame::FormCreate(TObject *) {
     QuoteRowBlock = block;
     QuoteRowBlockId = block ? block->id : -1;
   }
-  // 31: the quote row's cells (its part comes later).
+  // 31: the quote row's cells.
   Step(31);
+  DrawGrid1->SetColor(static_cast<TColor>(ThemeColors[16]));
+  MeasureQuoteRowCells();
+  LayoutQuoteRow(true);
   Step(32);
   {
     const std::string caption = Cfg().ReadString(7, "Parameter", "Caption", "");
