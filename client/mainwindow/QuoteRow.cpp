@@ -103,6 +103,10 @@ void TMFrame::BuildQuoteRow() {
   DrawGrid1->SetFixedCols(0);
   DrawGrid1->SetColCount(QuoteRowColumns);
   DrawGrid1->SetRowCount(1);
+  DrawGrid1->SetTopRow(0);
+  DrawGrid1->SetLeftCol(0);
+  DrawGrid1->SetCol(0);
+  DrawGrid1->SetRow(0);
   DrawGrid1->Options = 0;
   DrawGrid1->ScrollBars = ssNone;
   DrawGrid1->DefaultDrawing = false;
