@@ -8,6 +8,8 @@
 #include "foundation/UserPath.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/display/Display.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/ToolBar.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Path.h"
@@ -417,6 +419,59 @@ TEST_F(PageBar, ButtonsPaintTheirHighlightTabsAndMarks) {
     frame_->DrawPageButton(hot.dc, frame_->PageOther, true);
     EXPECT_EQ(hot.At(L + 20, T + 5), kFill);
   }
+}
+
+std::filesystem::path BesideTheProgram(const std::string &name) {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(name) : exe.parent_path() / name;
+}
+
+// The window itself: the bar across the top and upright, the quote row at
+// the right, painted through the message loop and kept as screenshots.
+TEST_F(PageBar, TheWindowPaintsThePageBarInBothArrangementsAndTheQuoteRow) {
+  SystemPages(3);
+  Add("自选一", UserPagePath(0));
+  frame_->BuildPagesMenu(2);
+  frame_->QuoteBoardItem->Checked = false;
+  frame_->Q1Click(frame_->QuoteBoardItem);
+  frame_->MeasureQuoteRowCells();
+  frame_->LayoutQuoteRow(true);
+  // The window alone: no start-up behind it.
+  frame_->OnCreate = nullptr;
+  frame_->OnShow = nullptr;
+  frame_->Show();
+  struct Case {
+    bool upright;
+    const char *file;
+  } cases[] = {{false, "page_bar_across.png"}, {true, "page_bar_upright.png"}};
+  for (const Case &c : cases) {
+    if (c.upright) {
+      frame_->PagePanel->SetAlign(alLeft);
+      frame_->PagePanel->SetWidth(26);
+    }
+    frame_->ArrangePageBar(c.upright, c.upright ? 26 : 80, c.upright ? 82 : 26);
+    frame_->Invalidate();
+    Pump();
+    HDC dc = GetDC(frame_->PageBar->Handle());
+    // The bar's ramp shows between the buttons; Page2 holds the page.
+    const RECT pressed = frame_->PageButtons[1]->BoundsRect();
+    const int last = frame_->PageBar->Width() - 1;
+    EXPECT_EQ(GetPixel(dc, c.upright ? 0 : last, 0), RGB(100, 100, 100)) << c.file;
+    if (c.upright) {
+      EXPECT_EQ(GetPixel(dc, pressed.left + 20, pressed.top + 5), kFill) << "the pressed tab";
+      EXPECT_EQ(GetPixel(dc, frame_->PageButtons[0]->Left() + 20, frame_->PageButtons[0]->Top() + 5), kNormal);
+    } else {
+      EXPECT_EQ(GetPixel(dc, pressed.left + 2, pressed.bottom - 1), kFill) << "the pressed button's ramp";
+    }
+    ReleaseDC(frame_->PageBar->Handle(), dc);
+    const std::filesystem::path path = BesideTheProgram(c.file);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(platform::display::SaveWindowScreenshot(frame_->Handle(), path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  }
+  EXPECT_TRUE(frame_->DrawGrid1->Visible());
+  EXPECT_EQ(frame_->QuoteRowPanel->Width(), frame_->QuoteRowCell.width * frame_->QuoteRowColumns);
 }
 
 }  // namespace
