@@ -80,8 +80,15 @@ bool TMFrame::PageBarHorizontal() const { return PageBar->ButtonHeight() < PageB
 
 void TMFrame::BuildPagesMenu(int selected) {
   // 1
-  ImportPagesMenu->Clear();
-  PopupMenu2->Items()->Clear();
+  if (PageClickDepth == 0) {
+    for (TMenuItem *m : RetiredPageItems) delete m;
+    RetiredPageItems.clear();
+  }
+  for (TMenuItem *menu : {ImportPagesMenu, PopupMenu2->Items()})
+    while (menu->Count() > 0) {
+      RetiredPageItems.push_back(menu->Items(menu->Count() - 1));
+      menu->Delete(menu->Count() - 1);
+    }
   // 2
   if (selected == -1) {
     const std::string last = ReadLastPage();
@@ -102,10 +109,14 @@ void TMFrame::BuildPagesMenu(int selected) {
   };
   TMenuItem *popup = PopupMenu2->Items();
   item(popup, "新建页面(&N)", [this](TObject *) {
+    ++PageClickDepth;
     if (NewPageCommand) NewPageCommand();
+    --PageClickDepth;
   });
   item(popup, "另存页面(&E)", [this](TObject *) {
+    ++PageClickDepth;
     if (SavePageAsCommand) SavePageAsCommand();
+    --PageClickDepth;
   });
   item(popup, "-", nullptr);
   // 4
@@ -161,13 +172,24 @@ void TMFrame::BuildPagesMenu(int selected) {
 }
 
 void TMFrame::OpenPageClick(TObject *sender) {
+  ++PageClickDepth;
+  OpenPage(sender);
+  --PageClickDepth;
+}
+
+void TMFrame::OpenPage(TObject *sender) {
   // 1
   int n = 0;
   auto *button = dynamic_cast<TToolButton *>(sender);
   if (!sender) n = SearchPageIndex + 1;
   else if (button) n = static_cast<int>(button->Tag);
   else if (auto *menu = dynamic_cast<TMenuItem *>(sender)) n = static_cast<int>(menu->Tag);
-  if (n > Pages().count || n < 0) n = 0;
+  if (n < 0 || n > Pages().count) {
+    // A number the table no longer holds (an item older than the table).
+    LoadPageIndex();
+    MessageBoxA(Handle(), "指定的页面不存在。  ", "提示", MB_ICONERROR | MB_TOPMOST);
+    return;
+  }
   const std::string current = PageWindow ? PageWindow->PagePath() : std::string();
   // 2
   if (n > 0 && platform::EqualNoCaseGbk(current, EntryPath(n))) {

@@ -189,6 +189,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // Upright in layout 1: buttons in a column, each its own row.
   void ArrangePageBar(bool upright, int buttonWidth, int buttonHeight);
   bool PageBarHorizontal() const;
+  // Page items taken out by a rebuild; freed by a later one outside every
+  // item's click, since a rebuild may run inside the click of one of them.
+  std::vector<TMenuItem *> RetiredPageItems;
+  int32_t PageClickDepth = 0;
   // --- end of the quote row and page bar ------------------------------
 
   // State the Parts name.
@@ -241,6 +245,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void BuildPanels();
   void BuildQuoteRow();
   void BuildPageBar();
+  void OpenPage(TObject *sender);
   bool HandleFrameMessage(TMessage &message);
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);

@@ -262,6 +262,15 @@ TEST_F(PageBar, APageWhoseFileHasGoneIsReportedAndTheCurrentPageStays) {
   EXPECT_EQ(boxes[0].caption, "提示");
   EXPECT_EQ(ReadLastPage(), SystemPagePath(1));
   EXPECT_EQ(FindPage(UserPagePath(3)), -1) << "the index was read again";
+
+  // An item older than the table names a number it no longer holds.
+  TMenuItem stale(nullptr);
+  stale.Tag = 99;
+  platform::HeadlessMessageBoxes().Clear();
+  frame_->OpenPageClick(&stale);
+  EXPECT_TRUE(page_->opened.empty());
+  ASSERT_EQ(platform::HeadlessMessageBoxes().Boxes().size(), 1u);
+  EXPECT_EQ(platform::HeadlessMessageBoxes().Boxes()[0].text, "指定的页面不存在。  ");
 }
 
 TEST_F(PageBar, AnUnsavedPageWithAnEmptyPaneHoldsTheSwitch) {
