@@ -19,12 +19,17 @@ class MainPage::PaneView : public FrameView {
   }
   void Reload() override { pane->Reload(); }
   void ApplySettings() override { pane->ApplySettings(); }
+  int CurrentBlock() const override { return pane->Attr.currentBlock; }
 };
 
 MainPage::MainPage(TMFrame *frame) {
   // Owned by the main window, which the drag lines and the posted messages
   // are for; its window sits in the work area below the quote row.
   window_ = new TMultiViewMain(frame, kPageFromFile, "");
+  if (frame) {
+    window_->PagesMenu = [frame](int selected) { frame->BuildPagesMenu(selected); };
+    window_->AutoSavePages = [frame] { return frame->AutoSavePageItem && frame->AutoSavePageItem->Checked; };
+  }
   if (frame && frame->WorkPanel) {
     window_->SetParent(frame->WorkPanel);
     window_->SetAlign(alClient);
@@ -60,5 +65,7 @@ bool MainPage::HasEmptyPane() {
 }
 
 void MainPage::SavePage(int mode) { window_->SavePage(mode); }
+
+void MainPage::OpenPage(const std::string &path, int mode) { window_->OpenPage(path, mode); }
 
 FramePage *MakeMainPage(TMFrame *frame) { return new MainPage(frame); }

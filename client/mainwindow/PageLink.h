@@ -27,6 +27,11 @@ class FrameView {
   virtual void ApplySettings() {}
   // The K-line or tick zoom of the display options.
   virtual void SetZoom(int level) {}
+  // A quote list's current block id (-1 none).
+  virtual int CurrentBlock() const { return -1; }
+  // A chart keeps its blocks by name across a reload of the block tables.
+  virtual void SaveBlockNames() {}
+  virtual void RestoreBlockNames() {}
 };
 
 class FramePage {
@@ -43,6 +48,9 @@ class FramePage {
   virtual void SavePage(int mode) = 0;
   // The page window the commands work on; null for a page without one.
   virtual TMultiViewMain *Window() const { return nullptr; }
+  // Another page in its place (mode 1 no automatic save first, 2 the
+  // default page).
+  virtual void OpenPage(const std::string &path, int mode) {}
 };
 
 class TMFrame;

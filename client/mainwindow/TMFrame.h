@@ -13,10 +13,14 @@
 #include "foundation/EArray.h"
 #include "mainwindow/CommandHooks.h"
 #include "mainwindow/FanOutHooks.h"
+#include "mainwindow/PageBarLook.h"
 #include "mainwindow/PageLink.h"
+#include "mainwindow/QuoteRowLayout.h"
+#include "mainwindow/QuoteRowSteps.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ToolBar.h"
@@ -24,6 +28,9 @@
 #include "views/ViewFrame.h"
 
 class ReLoginThread;
+class TDrawGrid;
+class TToolBar;
+class TToolButton;
 class TBlockGroup;
 class TDataIO;
 class TMultiViewChild;
@@ -156,6 +163,65 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void CreateKeyboardSearch();
   TSmartKB *SmartKB = nullptr;
   uint8_t TradePanelLocked = 0;
+  // --- Quote row (QuoteRow*.cpp) ---------------------------------------
+  // The grid in QuoteRowPanel, right of the page, its splitter on its left.
+  TDrawGrid *DrawGrid1 = nullptr;
+  TPopupMenu *PopupMenu3 = nullptr;
+  TMenuItem *N34 = nullptr, *N110[3] = {}, *N41 = nullptr;
+  QuoteCellSize QuoteRowCell;
+  int32_t QuoteRowRows = 1;
+  // The block picker and the other subsystems' steps of ReloadQuoteBlock.
+  QuoteRowSteps QuoteSteps;
+  void MeasureQuoteRowCells();
+  void LayoutQuoteRow(bool fit);
+  void RedrawQuoteRowCell(const STKPTR &instrument);
+  void ReloadQuoteBlock(int marketIndex);
+  void DrawGrid1DrawCell(HDC dc, int column, int row, const RECT &rect);
+  void DrawGrid1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DrawGrid1Click(TObject *Sender);
+  void DrawGrid1DblClick(TObject *Sender);
+  void Splitter1Moved(TObject *Sender);
+  void PopupMenu3Popup(TObject *Sender);
+  void N34Click(TObject *Sender);
+  void N110Click(TObject *Sender);
+  void N41Click(TObject *Sender);
+  void Q1Click(TObject *Sender);
+  // The member a cell shows, or -1.
+  int QuoteRowMember(int column, int row) const;
+
+  // --- Pages menu and page bar (PagesMenu.cpp, PageBar*.cpp) ----------
+  TPanel *PagePanel = nullptr;
+  TToolBar *PageBar = nullptr;
+  TToolButton *PageOther = nullptr;
+  TToolButton *PageButtons[13] = {};  // Page1 to Page13
+  TMenuItem *ImportPagesMenu = nullptr;  // "导入页面(&I)"
+  TPopupMenu *PopupMenu2 = nullptr;
+  PageBarColors PageColors;
+  // The first 28 bytes of the current page's name, then zeros; and the
+  // page's path, by which PageOther opens it again.
+  char CurrentPageName[32] = {};
+  char CurrentPagePath[260] = {};
+  // The page chosen in the keyboard search (0-based table position).
+  int32_t SearchPageIndex = -1;
+  // The pop-up's choice (0 none); unset, the native pop-up menu's.
+  std::function<UINT(HMENU menu, POINT screen)> TrackPagesPopup;
+  // The page menu's new-page and save-as commands; unset, nothing.
+  std::function<void()> NewPageCommand, SavePageAsCommand;
+  void BuildPagesMenu(int selected);
+  void OpenPageClick(TObject *Sender);
+  void SysPageClick(TObject *Sender);
+  // SysPageClick with the pointer at `point` on the page bar.
+  void SysPageClickAt(TObject *Sender, POINT point);
+  void PageBarAdvancedCustomDraw(TToolBar *Sender, const RECT &rect, TCustomDrawStage stage, bool &defaultDraw);
+  void DrawPageButton(HDC dc, TToolButton *button, bool highlighted);
+  // Upright in layout 1: buttons in a column, each its own row.
+  void ArrangePageBar(bool upright, int buttonWidth, int buttonHeight);
+  bool PageBarHorizontal() const;
+  // Page items taken out by a rebuild; freed by a later one outside every
+  // item's click, since a rebuild may run inside the click of one of them.
+  std::vector<TMenuItem *> RetiredPageItems;
+  int32_t PageClickDepth = 0;
+  // --- end of the quote row and page bar ------------------------------
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;
@@ -219,6 +285,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void RunOutsideTrading();
   void ShowExchangeInfo(int block);
   void MinuteTrend();
+  void BuildQuoteRow();
+  void BuildPageBar();
+  void OpenPage(TObject *sender);
   bool HandleFrameMessage(TMessage &message);
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);

@@ -31,6 +31,9 @@ void TMFrame::BuildControls() {
   BuildMenus();
   BuildPanels();
   BuildViewButtons();
+  // The quote row and the page bar (QuoteRow.cpp, PagesMenu.cpp).
+  BuildQuoteRow();
+  BuildPageBar();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);

@@ -27,6 +27,8 @@
 #include "platform/win/windows.h"
 #include "views/PageIndex.h"
 #include "views/PaneRequests.h"
+#include "foundation/ThemeSettings.h"
+#include "platform/vcl/Grids.h"
 
 namespace {
 
@@ -136,6 +138,7 @@ void TMFrame::FormCreate(TObject *) {
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
   for (int group : {0, 2, 3}) UpdatePeriodButtons(false, group);
   Step(21);
+  BuildPagesMenu(-1);
   Step(22);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
@@ -191,8 +194,11 @@ void TMFrame::FormCreate(TObject *) {
     QuoteRowBlock = block;
     QuoteRowBlockId = block ? block->id : -1;
   }
-  // 31: the quote row's cells (its part comes later).
+  // 31: the quote row's cells.
   Step(31);
+  DrawGrid1->SetColor(static_cast<TColor>(ThemeColors[16]));
+  MeasureQuoteRowCells();
+  LayoutQuoteRow(true);
   Step(32);
   {
     const std::string caption = Cfg().ReadString(7, "Parameter", "Caption", "");

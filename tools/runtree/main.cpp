@@ -207,7 +207,10 @@ int main(int argc, char **argv) {
       Put(server, "RIGHT", "company0", "演示行情服务器") && Put(server, "RIGHT", "lastindex", "0") &&
       Put(server, "SpeedTest", "AskSpeedTest", "0") && Put(server, "SpeedTest", "LastSpeedTestData", Today()) &&
       Put(setting, "Parameter", "SysBlocks", sysBlocks) && Put(setting, "Parameter", "EnableUpdate", "0") &&
-      Put(setting, "Parameter", "LastTheme", "0") && ColumnSchemes(setting) && Put(users, "UserInfo", "fix", "vx") &&
+      Put(setting, "Parameter", "LastTheme", "0") && ColumnSchemes(setting) &&
+      // The quote row shows the first system block.
+      Put(setting, "Parameter", "QuoteBoard", "1") &&
+      Put(setting, "Parameter", "QuoteBlock", mdserver::DemoBlockNames()[0]) && Put(users, "UserInfo", "fix", "vx") &&
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") &&
