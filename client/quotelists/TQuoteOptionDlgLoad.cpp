@@ -56,7 +56,9 @@ void TQuoteOptionDlg::LoadSettings(uint8_t shippedOnly) {
 }
 
 void TQuoteOptionDlg::LoadLayoutPage(uint8_t shippedOnly) {
-  SetItem(XPComboBox4, Cfg().ReadInt(kUiFile, "UI", "Layout", 1, shippedOnly));
+  // A damaged layout number is the default one, never stored back as none.
+  const int layout = Cfg().ReadInt(kUiFile, "UI", "Layout", 1, shippedOnly);
+  XPComboBox4->SetItemIndex(layout >= 0 && layout < XPComboBox4->Items()->Count() ? layout : 1);
   XPComboBox4Change(XPComboBox4);
   SetItem(XPComboBox5, Cfg().ReadInt(kUiFile, "UI", "Skin", 1, shippedOnly));
   XPCheckBoxF1->SetChecked(GetPrivateProfileIntA("IECore", "HighesthVersion", 1, kUserSettingFile) != 0);

@@ -575,6 +575,13 @@ TEST_F(QuoteOptionDlgTest, SkinListOfTheLayout) {
   EXPECT_EQ(Ui("Skin", 5), -1);
   EXPECT_EQ(Ui("Layout", 5), 0);
   delete dlg;
+
+  // A damaged layout number is the default layout.
+  Cfg().WriteInt(3, "UI", "Layout", 7);
+  dlg = OpenDlg(TQuoteOptionDlg::kLayoutPage, true, 0);
+  EXPECT_EQ(dlg->XPComboBox4->ItemIndex(), 1);
+  EXPECT_EQ(dlg->XPComboBox5->Items()->Count(), 2);
+  delete dlg;
 }
 
 // "颜色和字体" starts the configuration program of the program folder with
