@@ -149,8 +149,8 @@ void TMFrame::ApplyBarLayout() {
     ToolButton3->SetVisible(true);
     ToolPanel->SetAlign(alLeft);
     ToolPanel->SetLeft(0);
-    PagePanel->SetHeight(26);
     PagePanel->SetAlign(alTop);
+    PagePanel->SetHeight(26);
     PagePanel->SetTop(1500);
     for (int i = 0; i < PageBar->ButtonCount(); ++i) PageBar->Buttons(i)->SetWrap(false);
     PageBar->SetButtonWidth(80);
@@ -165,8 +165,8 @@ void TMFrame::ApplyBarLayout() {
     ToolPanel->SetAlign(alTop);
     ToolPanel->SetTop(1000);
     PageLeftPanel->SetAlign(alNone);
-    PagePanel->SetWidth(26);
     PagePanel->SetAlign(alLeft);
+    PagePanel->SetWidth(26);
     PageLeftPanel->SetLeft(PagePanel->Width());
     for (int i = 0; i < PageBar->ButtonCount(); ++i) PageBar->Buttons(i)->SetWrap(true);
     PageBar->SetButtonWidth(26);
