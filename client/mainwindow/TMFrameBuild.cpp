@@ -195,10 +195,11 @@ void TMFrame::BuildStatusBar() {
   IndexPanel = drawn(alLeft, 686, &TMFrame::Panel2Draw);
   IndexPanel->OnDblClick = [this](TObject *s) { Panel2DblClick(s); };
   ClockPanel = drawn(alRight, 36, &TMFrame::Panel6Draw);
-  ClockPanel->SetLeft(5000);
   LampPanel = drawn(alRight, 60, &TMFrame::Panel5Draw);
-  LampPanel->SetLeft(4000);
   LampPanel->Hint = "未联机";
+  // Right-aligned panels keep their order by position: the clock at the edge.
+  LampPanel->SetLeft(4000);
+  ClockPanel->SetLeft(9000);
   TickerPanel = drawn(alClient, 0, &TMFrame::Panel1Draw);
   TickerPanel->OnDblClick = [this](TObject *s) { Panel1DblClick(s); };
   // Not part of the status bar; kept for the market-status repaint.

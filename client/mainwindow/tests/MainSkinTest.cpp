@@ -6,6 +6,8 @@
 #include "controls/SkinMenu.h"
 #include "controls/tests/SkinFixture.h"
 #include "mainwindow/tests/FrameFixture.h"
+#include "platform/display/Display.h"
+#include "platform/vcl/TGraphic.h"
 #include "platform/vcl/ToolBar.h"
 #include "platform/win/WinInput.h"
 
@@ -315,5 +317,91 @@ TEST_F(MainSkin_, TheBarAndTheCornerTakeTheToolBarColours) {
   frame_->PageLeftPanelDraw(frame_->PageLeftPanel, canvas.dc, &corner);
   EXPECT_EQ(Pixel(canvas.dc, 9, 3), RGB(0, 0, 0));
 }
+
+}  // namespace
+
+namespace {
+
+// Logged in and shown, on a skin of the layout with the tool bar's and the
+// status bar's pictures.
+class MainShot : public LiveFrame {
+ public:
+  static constexpr COLORREF kTop = RGB(70, 100, 150);
+  void Layout(int layout) { layout_ = layout; }
+  void BeforeLogin() override {
+    using skintest::Decimal;
+    const std::string folder = "skin/" + std::to_string(layout_) + "/1/";
+    TempDir::Write("../cfg/defui.ini", "[UI]\r\nLayout=" + std::to_string(layout_) + "\r\nSkin=1\r\n");
+    skintest::WriteSkin(layout_, 1,
+                        "[Color]\r\nToolBarTop=" + Decimal(kTop) + "\r\nToolBarBottom=" + Decimal(kTop) +
+                            "\r\nToolBarMask=" + Decimal(kMask) + "\r\n");
+    WriteToolBarImages(folder + "toolbar.bmp");
+    skintest::WriteBitmap(folder + "leftbottom.bmp", 100, 30, RGB(5, 5, 5), RGB(0, 0, 0));
+    skintest::WriteBitmap(folder + "rightbottom.bmp", 120, 30, RGB(200, 100, 50), RGB(7, 7, 7));
+  }
+  void TearDown() override {
+    LiveFrame::TearDown();
+    vexon::controls::g_nSkinLayout = vexon::controls::g_nSkinNumber = 1;
+  }
+  void Check() {
+    ASSERT_EQ(vexon::controls::g_nSkinLayout, layout_);
+    frame_->Show();
+    Pump();
+    RedrawWindow(frame_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::string path = "main_layout" + std::to_string(layout_) + ".png";
+    ASSERT_TRUE(platform::display::SaveWindowScreenshot(frame_->Handle(), path));
+    TBitmap shot;
+    ASSERT_TRUE(shot.LoadFromFile(path));
+    RECT w{};
+    GetWindowRect(frame_->Handle(), &w);
+    auto pixel = [&](TWinControl *c, int x, int y) {
+      POINT p{x, y};
+      ClientToScreen(c->Handle(), &p);
+      return shot.Canvas()->Pixel(p.x - w.left, p.y - w.top) & 0xFFFFFF;
+    };
+    // The bar's ramp around the first button's image, the image inside it.
+    EXPECT_EQ(pixel(frame_->ToolBar1, 1, 1), kTop);
+    EXPECT_EQ(pixel(frame_->ToolBar1, 6 + 1, 3 + 1), kCells[0]);
+    EXPECT_EQ(pixel(frame_->ToolBar1, 6, 3 + 1), kTop) << "the mask is transparent";
+    if (layout_ == 0) {
+      EXPECT_EQ(frame_->ToolPanel->Align(), alLeft);
+      EXPECT_EQ(pixel(frame_->PageLeftPanel, 1, 1), kTop);
+    } else {
+      EXPECT_EQ(frame_->ToolPanel->Align(), alTop);
+      EXPECT_EQ(frame_->PagePanel->Align(), alLeft);
+    }
+    // The status bar, left to right: slots, headlines, lamp, clock; the left
+    // end's last column, and the right end.
+    EXPECT_EQ(frame_->TickerPanel->Left(), frame_->IndexPanel->Width());
+    EXPECT_EQ(frame_->ClockPanel->Left() + frame_->ClockPanel->Width(), frame_->StatusPanel->ClientWidth());
+    EXPECT_EQ(frame_->LampPanel->Left() + frame_->LampPanel->Width(), frame_->ClockPanel->Left());
+    EXPECT_EQ(pixel(frame_->IndexPanel, 99, 5), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(frame_->ClockPanel, frame_->ClockPanel->Width() - 1, 5), RGB(7, 7, 7));
+    const int width = frame_->StatusPanel->Width();
+    EXPECT_EQ(frame_->IndexPanel->Width(),
+              width >= 804 ? 686 : width - frame_->ClockPanel->Width() - frame_->LampPanel->Width());
+  }
+
+ private:
+  int layout_ = 0;
+};
+
+class MainShotLayout0 : public MainShot {
+ public:
+  void SetUp() override {
+    Layout(0);
+    MainShot::SetUp();
+  }
+};
+class MainShotLayout1 : public MainShot {
+ public:
+  void SetUp() override {
+    Layout(1);
+    MainShot::SetUp();
+  }
+};
+
+TEST_F(MainShotLayout0, TheToolBarStandsLeftAndThePageBarOnTop) { Check(); }
+TEST_F(MainShotLayout1, TheToolBarStandsOnTopAndThePageBarLeft) { Check(); }
 
 }  // namespace
