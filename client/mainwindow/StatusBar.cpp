@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analytics/DataCenter.h"
 #include "controls/Skin.h"
 #include "controls/TOwnerDrawPanel.h"
 #include "mainwindow/TMFrame.h"
@@ -153,4 +154,18 @@ void TMFrame::Panel6Draw(TObject *, HDC dc, RECT *rect) {
   TextOutA(dc, 1, (ClockPanel->Height() - eight.cy) / 2, text, static_cast<int>(std::strlen(text)));
   SelectObject(dc, old);
   DeleteObject(font);
+}
+
+TMFrame::DisplayOptionsDialog TMFrame::ShowDisplayOptions = nullptr;
+
+void TMFrame::C3Click(TObject *) {
+  if (!ShowDisplayOptions) return;
+  // Page 3 "状态栏和工具栏", the page list hidden.
+  SetDialogShowing(true);
+  const bool ok = ShowDisplayOptions(3, false);
+  SetDialogShowing(false);
+  if (!ok) return;
+  if (CommonDataCenter *centre = DataCenter::GetDataCenter(2)) centre->Load(nullptr);
+  RebuildSubscriptions(true);
+  IndexPanel->Invalidate();
 }

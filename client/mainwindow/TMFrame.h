@@ -94,6 +94,15 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void Panel5Draw(TObject *Sender, HDC dc, RECT *rect);
   void Panel6Draw(TObject *Sender, HDC dc, RECT *rect);
   void DrawStatusTicker(int slot, HDC dc);
+  // The status bar's pop-up menu; "自定义(&C)" opens the display options on
+  // their status-bar page.
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *C3 = nullptr;
+  void C3Click(TObject *Sender);
+  // The display options dialog (page, page list shown): true on OK. Unset,
+  // nothing opens.
+  using DisplayOptionsDialog = bool (*)(int page, bool pageList);
+  static DisplayOptionsDialog ShowDisplayOptions;
   // The slot a double click at x of IndexPanel opens.
   static int StatusSlotAt(int x);
   // The headline at x of TickerPanel, or null.

@@ -202,6 +202,13 @@ void TMFrame::BuildStatusBar() {
   ClockPanel->SetLeft(9000);
   TickerPanel = drawn(alClient, 0, &TMFrame::Panel1Draw);
   TickerPanel->OnDblClick = [this](TObject *s) { Panel1DblClick(s); };
+  PopupMenu1 = new TPopupMenu(this);
+  Item(this, PopupMenu1->Items(), "全屏显示    Ctrl+P");
+  Item(this, PopupMenu1->Items(), "工具栏(&T)");
+  Item(this, PopupMenu1->Items(), "状态栏(&S)");
+  C3 = Item(this, PopupMenu1->Items(), "自定义(&C)");
+  C3->OnClick = [this](TObject *s) { C3Click(s); };
+  StatusPanel->SetPopupMenu(PopupMenu1);
   // Not part of the status bar; kept for the market-status repaint.
   MarketPanel = Panel(this, StatusPanel, alNone, 0);
   MarketPanel->SetVisible(false);

@@ -376,3 +376,28 @@ TEST_F(StatusBar_, TheClockShowsLocalHoursAndMinutes) {
   EXPECT_EQ(r->points[0].y, 9);
   EXPECT_EQ(r->textColor, kText);
 }
+
+TEST_F(StatusBar_, CustomisingReloadsTheInstrumentsOnlyOnOk) {
+  LoadInstruments();
+  static std::vector<std::string> opened;
+  static bool answer;
+  opened.clear();
+  TMFrame::ShowDisplayOptions = [](int page, bool pageList) {
+    opened.push_back(std::to_string(page) + (pageList ? " with list" : " without list") +
+                     (ModalDialogOpen ? " modal" : ""));
+    // What the dialog stores on OK.
+    TempDir::Write("../cfg/Setting.ini", fixtures::IniText({"[StatusBar]", "Stock1=甲,1000,600036,2"}));
+    return answer;
+  };
+  auto *centre = static_cast<SBStockDataCenter *>(DataCenter::GetDataCenter(2));
+  answer = false;
+  frame_->C3->Click();
+  EXPECT_EQ(centre->GetLabel(0), "沪") << "cancelled: nothing reloaded";
+  answer = true;
+  frame_->C3->Click();
+  TMFrame::ShowDisplayOptions = nullptr;
+  EXPECT_EQ(centre->GetLabel(0), "甲");
+  EXPECT_EQ(opened, (std::vector<std::string>{"3 without list modal", "3 without list modal"}));
+  EXPECT_EQ(ModalDialogOpen, 0);
+  EXPECT_EQ(frame_->StatusPanel->PopupMenu(), frame_->PopupMenu1);
+}
