@@ -5,14 +5,13 @@
 #include <string>
 
 #include "charts/AntialiasedText.h"
+#include "mainwindow/MainSkin.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/vcl/ToolBar.h"
 #include "platform/win/GbkText.h"
 #include "platform/win/windows.h"
 
 namespace {
-
-int Channel(COLORREF c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
@@ -52,22 +51,6 @@ void DrawTab(HDC dc, const RECT &r, COLORREF fill, COLORREF edge) {
 }
 
 }  // namespace
-
-void FillColorRamp(HDC dc, const RECT &rect, COLORREF top, COLORREF bottom) {
-  const int rows = rect.bottom - rect.top;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    const double t = rows > 1 ? static_cast<double>(y - rect.top) / (rows - 1) : 0.0;
-    auto mix = [&](int shift) {
-      const int a = Channel(top, shift), b = Channel(bottom, shift);
-      return a - static_cast<int>((a - b) * t);
-    };
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(mix(0), mix(8), mix(16)));
-    HGDIOBJ old = SelectObject(dc, pen);
-    Line(dc, rect.left, y, rect.right, y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
-}
 
 void DrawVerticalText(HDC dc, std::string_view text, const RECT &rect) {
   const int width = rect.right - rect.left;

@@ -14,9 +14,7 @@ struct PageBarColors {
   COLORREF border = 0;
 };
 
-// Rows y0 .. y1 - 1 from `top` to `bottom`, each channel T - trunc((T - B) * t),
-// t = (y - y0) / (y1 - y0 - 1).
-void FillColorRamp(HDC dc, const RECT &rect, COLORREF top, COLORREF bottom);
+// The bar's ramp is the skin's FillColorRamp (MainSkin.h).
 
 // Draws the GBK text a character at a time down a column from the rectangle's
 // top left, at most 64 characters: a character that does not fit the rest of

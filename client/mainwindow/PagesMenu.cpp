@@ -35,16 +35,9 @@ void Press(TToolButton *button, bool down) {
 
 }  // namespace
 
+// The page bar itself is made with the tool bar (BuildBars), which gives it
+// its place in both layouts; here its buttons and drawing.
 void TMFrame::BuildPageBar() {
-  PagePanel = new TPanel(this);
-  PagePanel->SetParent(this);
-  PagePanel->SetAlign(alTop);
-  PagePanel->SetHeight(26);
-  PagePanel->BevelOuter = bvNone;
-  PagePanel->SetTop(1500);  // below the tool bar, above the page
-  PageBar = new TToolBar(this);
-  PageBar->SetParent(PagePanel);
-  PageBar->SetAlign(alClient);
   PageBar->OnAdvancedCustomDraw = [this](TToolBar *s, const RECT &r, TCustomDrawStage st, bool &d) {
     PageBarAdvancedCustomDraw(s, r, st, d);
   };

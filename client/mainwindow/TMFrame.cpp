@@ -37,10 +37,11 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   BuildControls();
   Menu = nullptr;  // the skinned bar in Panel9 shows MainMenu1
   MenuBar = new vexon::controls::EMenuBar(MainMenu1);
-  // The constructor's share of the skin: the bar's pictures, colours and
-  // fonts; the host panel takes the left picture's height.
-  const int height = vexon::controls::LoadMenuSkin(*MenuBar);
-  if (height > 0) Panel9->SetHeight(height);
+  pageStatusViews_ = MakePageStatusViews(this);
+  StatusViews = pageStatusViews_;
+  // The bars take their places for the skin layout, then the skin.
+  ApplyBarLayout();
+  LoadSkin();
   SetBounds(0, 0, 1024, 700);
   // The clients and the link report to this window from now on.
   SetMainWindowHandle(Handle());
@@ -53,6 +54,7 @@ TMFrame::~TMFrame() {
   FreeHeadlines();
   delete MenuBar;
   MenuBar = nullptr;
+  delete pageStatusViews_;
   if (MFrame == this) MFrame = nullptr;
   if (GetLoginHost() == this) SetLoginHost(nullptr);
   if (ViewFrame() == this) SetViewFrame(nullptr);

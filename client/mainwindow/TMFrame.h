@@ -14,6 +14,8 @@
 #include "mainwindow/CommandHooks.h"
 #include "mainwindow/FanOutHooks.h"
 #include "mainwindow/PageBarLook.h"
+#include "mainwindow/MainSkin.h"
+#include "mainwindow/StatusBarViews.h"
 #include "mainwindow/PageLink.h"
 #include "mainwindow/QuoteRowLayout.h"
 #include "mainwindow/QuoteRowSteps.h"
@@ -71,13 +73,56 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   TPanel *Panel9, *ToolPanel, *WorkPanel, *QuoteRowPanel, *TradePanel, *StatusPanel, *LampPanel, *ClockPanel,
       *TickerPanel, *MarketPanel, *IndexPanel;
   TSplitter *QuoteRowSplitter, *LowerSplitter;
+
+  // The skin, the two bars and the status bar (MainSkin.cpp, ToolBarDraw.cpp,
+  // StatusBar*.cpp). The tool bar ToolBar1 lives in ToolPanel; the page bar
+  // PageBar fills PagePanel beside its corner panel PageLeftPanel. The
+  // status bar StatusPanel holds, left to right, the instrument slots
+  // IndexPanel, the headlines TickerPanel, the lamp LampPanel and the clock
+  // ClockPanel (MarketPanel stays hidden).
+  TToolBar *ToolBar1 = nullptr;
+  TToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton14, *ToolButton9,
+      *ToolButton6, *ToolButton7, *ToolButton15, *ToolButton23, *LineBtn, *ToolButton19, *ToolButton18,
+      *ToolButton17;
+  TPanel *PagePanel = nullptr, *PageLeftPanel = nullptr;
+  TToolBar *PageBar = nullptr;
+  MainSkin Skin;
+  // How the status bar opens its instrument and its headline (the page
+  // window's switching); tests put a recording one here.
+  StatusBarViews *StatusViews = nullptr;
+  void LoadSkin();
+  void ApplyBarLayout();
+  void ToolBar1AdvancedCustomDraw(TToolBar *Sender, const RECT &ARect, TCustomDrawStage Stage, bool &DefaultDraw);
+  void ToolBar1AdvancedCustomDrawButton(TToolBar *Sender, TToolButton *Button, TCustomDrawState State,
+                                        TCustomDrawStage Stage, bool &DefaultDraw);
+  void PageLeftPanelDraw(TObject *Sender, HDC dc, RECT *rect);
+  void StatusBarResize(TObject *Sender);
+  void Panel2Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel2DblClick(TObject *Sender);
+  void Panel1Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel1DblClick(TObject *Sender);
+  void Panel5Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel6Draw(TObject *Sender, HDC dc, RECT *rect);
+  void DrawStatusTicker(int slot, HDC dc);
+  // The status bar's pop-up menu; "自定义(&C)" opens the display options on
+  // their status-bar page.
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *C3 = nullptr;
+  void C3Click(TObject *Sender);
+  // The display options dialog (page, page list shown): true on OK. Unset,
+  // nothing opens.
+  using DisplayOptionsDialog = bool (*)(int page, bool pageList);
+  static DisplayOptionsDialog ShowDisplayOptions;
+  // The slot a double click at x of IndexPanel opens.
+  static int StatusSlotAt(int x);
+  // The headline at x of TickerPanel, or null.
+  const HeadlineNode *HeadlineAt(int x) const;
   TButton *TradeButton;
   // The view-dependent tool buttons: the drawing tool, the separator before
   // the view and period buttons, the three view buttons and the fourteen
   // period buttons (Cycle1 to Cycle14, their Tag the period code).
-  TToolBar *ToolBar1;
-  TToolButton *LineBtn, *ToolButton16, *CycleReport, *CycleTrend, *CycleTick;
-  TToolButton *CycleButtons[14];
+  TToolButton *ToolButton16 = nullptr, *CycleReport = nullptr, *CycleTrend = nullptr, *CycleTick = nullptr;
+  TToolButton *CycleButtons[14] = {};
   TTimer *Timer1, *Timer2, *Timer3;
 
   // Handlers.
@@ -190,8 +235,6 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   int QuoteRowMember(int column, int row) const;
 
   // --- Pages menu and page bar (PagesMenu.cpp, PageBar*.cpp) ----------
-  TPanel *PagePanel = nullptr;
-  TToolBar *PageBar = nullptr;
   TToolButton *PageOther = nullptr;
   TToolButton *PageButtons[13] = {};  // Page1 to Page13
   TMenuItem *ImportPagesMenu = nullptr;  // "导入页面(&I)"
@@ -288,6 +331,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void BuildQuoteRow();
   void BuildPageBar();
   void OpenPage(TObject *sender);
+  void BuildBars();
+  void BuildStatusBar();
+  // Paints the status background under a panel of the status bar.
+  void PaintStatusBackground(TControl *panel, HDC dc, const RECT &rect);
   bool HandleFrameMessage(TMessage &message);
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);
@@ -320,6 +367,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   uint8_t restoreSeen_ = 0;
   uint8_t heartbeatThisTick_ = 0;
   int32_t previousClockMinute_ = 0;
+  // StatusViews unless a test put its own there.
+  StatusBarViews *pageStatusViews_ = nullptr;
 };
 
 extern TMFrame *MFrame;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/mainwindow/tests/FrameFixture.h"
+#include "controls/Skin.h"
 #include "foundation/UserPath.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
@@ -454,12 +455,16 @@ TEST_F(PageBar, TheWindowPaintsThePageBarInBothArrangementsAndTheQuoteRow) {
     bool upright;
     const char *file;
   } cases[] = {{false, "page_bar_across.png"}, {true, "page_bar_upright.png"}};
+  const int savedLayout = vexon::controls::g_nSkinLayout;
   for (const Case &c : cases) {
-    if (c.upright) {
-      frame_->PagePanel->SetAlign(alLeft);
-      frame_->PagePanel->SetWidth(26);
-    }
-    frame_->ArrangePageBar(c.upright, c.upright ? 26 : 80, c.upright ? 82 : 26);
+    // Layout 1 puts the bar upright at the left.
+    vexon::controls::g_nSkinLayout = c.upright ? 1 : 0;
+    // As the options dialog does: the layout, then the skin sizes the bars.
+    // The test's own bar colours stay, whatever the skin says.
+    const PageBarColors colors = frame_->PageColors;
+    frame_->ApplyBarLayout();
+    frame_->LoadSkin();
+    frame_->PageColors = colors;
     frame_->Invalidate();
     Pump();
     HDC dc = GetDC(frame_->PageBar->Handle());
@@ -479,6 +484,9 @@ TEST_F(PageBar, TheWindowPaintsThePageBarInBothArrangementsAndTheQuoteRow) {
     ASSERT_TRUE(platform::display::SaveWindowScreenshot(frame_->Handle(), path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
   }
+  vexon::controls::g_nSkinLayout = savedLayout;
+  frame_->ApplyBarLayout();
+  frame_->LoadSkin();
   EXPECT_TRUE(frame_->DrawGrid1->Visible());
   EXPECT_EQ(frame_->QuoteRowPanel->Width(), frame_->QuoteRowCell.width * frame_->QuoteRowColumns);
 }
