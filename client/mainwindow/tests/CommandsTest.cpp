@@ -810,7 +810,7 @@ TEST_F(CommandsTest, TheQuoteListCommandsReachTheActiveListItself) {
   picked_ = mine->id;
   frame_->ExecCommand(65);
   ASSERT_EQ(mine->memberCount, 1);
-  EXPECT_EQ(mine->members[0].index, row.index);
+  EXPECT_EQ(static_cast<uint16_t>(mine->members[0].index), row.index);
 
   frame_->N11->Checked = true;
   list->NSyncClick(nullptr);
