@@ -46,6 +46,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   // The clients and the link report to this window from now on.
   SetMainWindowHandle(Handle());
   MFrame = this;
+  InstallQuoteListCommands();
 }
 
 TMFrame::~TMFrame() {

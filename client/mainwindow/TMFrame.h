@@ -163,6 +163,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void OpenChartPeriod(int periodCode);
   // What the commands reach of handlers built elsewhere.
   CommandHooks Commands;
+  // The quote lists' tab and row commands for the dispatcher, and what the
+  // lists ask of the main window (TMFrameQuoteLists.cpp); by the constructor.
+  void InstallQuoteListCommands();
   // The modeless description window of "快捷键(&K)", null while closed.
   Thotkeydlg *HotKeyHelp = nullptr;
   void N35Click(TObject *Sender);
