@@ -172,6 +172,13 @@ void TTreeView::FullExpand() {
   Invalidate();
 }
 
+void TTreeView::FullCollapse() {
+  std::vector<TTreeNode *> all;
+  Walk(&items_.root_, all, false);
+  for (TTreeNode *n : all) n->expanded_ = false;
+  Invalidate();
+}
+
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (CanFocus() && !Focused()) SetFocus();
   if (button == mbLeft) {
