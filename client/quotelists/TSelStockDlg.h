@@ -1,0 +1,64 @@
+// "选择商品": the instrument picker of the charts, the alert dialog and the
+// display options: the market tree, the instruments of the chosen group
+// and, for the charts, the options of the overlay and arbitrage charts.
+#pragma once
+
+#include <vector>
+
+#include "controls/TXPListBox.h"
+#include "controls/TXPTreeView.h"
+#include "controls/XPButton.h"
+#include "controls/XPRadioButton.h"
+#include "marketdata/StockKeys.h"
+#include "platform/vcl/vcl.h"
+
+class TSelStockDlg : public TForm {
+ public:
+  // 1 K-line overlay, 2 arbitrage analysis, 3 intraday overlay, any other
+  // value the plain picker.
+  enum Layout { kPlain = 0, kKLineOverlay = 1, kArbitrage = 2, kIntradayOverlay = 3 };
+
+  // `groupId`: the block whose node is selected at the start, -1 for none.
+  TSelStockDlg(TComponent *AOwner, int layout, int groupId);
+  ~TSelStockDlg() override;
+
+  // Builds the tree again and selects the group's node (-1: none).
+  void BuildMarketTree(int groupId);
+  // Selects the first group that holds the instrument, with the tree
+  // collapsed first, unless the selected group holds it already.
+  void SelectInstrument(const STKPTR &instrument);
+  // A keyboard-search result: the chosen instrument, then OK.
+  void TakeSearchChoice(const STKPTR &instrument);
+
+  // The picker shown modally now, or null.
+  static TSelStockDlg *Open() { return open_; }
+  int ShowModal() override;
+
+  bool HasChosen() const { return chosen_.cls != 255; }
+  const STKPTR &Chosen() const { return chosen_; }
+  int Layout() const { return layout_; }
+
+  void Button1Click(TObject *Sender);
+  void ListBox1Click(TObject *Sender);
+  void XPTreeView1Change(TObject *Sender, TTreeNode *Node);
+
+  vexon::controls::TXPTreeView *XPTreeView1;
+  vexon::controls::TXPListBox *ListBox1;
+  vexon::controls::TXPButton *Button1;
+  vexon::controls::TXPButton *Button2;
+  TLabel *Label1;  // "提示: 可以使用智能键盘"
+  TPanel *Panel1;  // 类型
+  TPanel *Panel2;  // 数据项
+  TPanel *Panel3;  // 坐标
+  vexon::controls::TXPRadioButton *RadioAbsolute, *RadioRelative;
+  vexon::controls::TXPRadioButton *RadioOpen, *RadioHigh, *RadioLow, *RadioClose;
+  vexon::controls::TXPRadioButton *RadioDifference, *RadioRatio, *RadioBoth;
+
+ private:
+  void ShowGroup();
+
+  int layout_;
+  STKPTR chosen_;
+  std::vector<int> rowMembers_;  // the member each list row shows
+  static inline TSelStockDlg *open_ = nullptr;
+};
