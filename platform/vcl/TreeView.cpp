@@ -181,7 +181,9 @@ void TTreeView::FullCollapse() {
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (CanFocus() && !Focused()) SetFocus();
-  if (button == mbLeft) {
+  // The press of a double click was a click first: the selection it made
+  // stands, and what OnDblClick selected is not undone.
+  if (button == mbLeft && !shift.Contains(ssDouble)) {
     if (TTreeNode *node = GetNodeAt(x, y)) {
       // A click on the button left of the text opens or closes the node.
       const int textLeft = (node->Level() + 1) * Indent;

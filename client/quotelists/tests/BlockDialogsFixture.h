@@ -40,10 +40,9 @@ inline BLKSTKPTR Member(uint8_t market, uint16_t index) {
   return m;
 }
 
-inline const std::filesystem::path &BuildFolder() {
-  static const std::filesystem::path folder = std::filesystem::current_path();
-  return folder;
-}
+// Taken before any test moves into its private folder: screenshots go to
+// the build folder.
+inline const std::filesystem::path g_buildFolder = std::filesystem::current_path();
 
 // Keeps what the dialogs send to the main window.
 class MainStandIn : public TForm {
@@ -209,7 +208,7 @@ class BlockDialogsTest : public panetest::PaneTest {
     return out;
   }
   static void Shot(HWND window, const char *name) {
-    EXPECT_TRUE(platform::display::SaveWindowScreenshot(window, (BuildFolder() / name).string()));
+    EXPECT_TRUE(platform::display::SaveWindowScreenshot(window, (g_buildFolder / name).string()));
   }
 
   platform::gdi::ScopedTestFont font_;

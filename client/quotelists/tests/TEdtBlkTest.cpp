@@ -253,6 +253,7 @@ TEST_F(EdtBlkTest, TheViewsAndTheQuoteListsPickThroughTheDialog) {
 }
 
 TEST_F(EdtBlkTest, Screenshot) {
+  platform::gdi::SetTestFontDefault(false);  // the real faces, for a person to look at
   TEdtBlk dlg(Application, 5, 5, TEdtBlk::kEdit);
   dlg.Show();
   Pump();
