@@ -144,6 +144,7 @@ int TSelStockDlg::ShowModal() {
 
 void TSelStockDlg::BuildMarketTree(int groupId) {
   chosen_ = NoInstrument();
+  hasChosen_ = false;
   BuildMarketTreeNodes(*XPTreeView1);
   TTreeNode *last = nullptr;
   if (groupId >= 0)
@@ -167,7 +168,7 @@ void TSelStockDlg::ShowGroup() {
   }
   if (rowMembers_.empty()) return;
   ListBox1->SetItemIndex(0);
-  chosen_ = KeyOf(block->members[rowMembers_[0]]);
+  Choose(block->members[rowMembers_[0]]);
 }
 
 void TSelStockDlg::XPTreeView1Change(TObject *, TTreeNode *) { ShowGroup(); }
@@ -177,7 +178,7 @@ void TSelStockDlg::ListBox1Click(TObject *) {
   const int row = ListBox1->ItemIndex();
   if (!block || !block->members || row < 0 || row >= static_cast<int>(rowMembers_.size())) return;
   const int member = rowMembers_[static_cast<size_t>(row)];
-  if (member < block->memberCount) chosen_ = KeyOf(block->members[member]);
+  if (member < block->memberCount) Choose(block->members[member]);
 }
 
 void TSelStockDlg::SelectInstrument(const STKPTR &instrument) {
@@ -190,8 +191,14 @@ void TSelStockDlg::SelectInstrument(const STKPTR &instrument) {
   }
 }
 
+void TSelStockDlg::Choose(const BLKSTKPTR &member) {
+  chosen_ = KeyOf(member);
+  hasChosen_ = true;
+}
+
 void TSelStockDlg::TakeSearchChoice(const STKPTR &instrument) {
   chosen_ = instrument;
+  hasChosen_ = true;
   Button1Click(Button1);
 }
 

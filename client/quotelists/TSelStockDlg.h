@@ -9,6 +9,7 @@
 #include "controls/TXPTreeView.h"
 #include "controls/XPButton.h"
 #include "controls/XPRadioButton.h"
+#include "marketdata/BlockTables.h"
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/vcl.h"
 
@@ -34,7 +35,7 @@ class TSelStockDlg : public TForm {
   static TSelStockDlg *Open() { return open_; }
   int ShowModal() override;
 
-  bool HasChosen() const { return chosen_.cls != 255; }
+  bool HasChosen() const { return hasChosen_; }
   const STKPTR &Chosen() const { return chosen_; }
   int Layout() const { return layout_; }
 
@@ -56,9 +57,11 @@ class TSelStockDlg : public TForm {
 
  private:
   void ShowGroup();
+  void Choose(const BLKSTKPTR &member);
 
   int layout_;
   STKPTR chosen_;
+  bool hasChosen_ = false;  // a copied key takes its class anew: no mark of none
   std::vector<int> rowMembers_;  // the member each list row shows
   static inline TSelStockDlg *open_ = nullptr;
 };
