@@ -23,7 +23,7 @@ class MainPage : public FramePage {
   bool HasEmptyPane() override;
   void SavePage(int mode) override;
 
-  TMultiViewMain *Window() const { return window_; }
+  TMultiViewMain *Window() const override { return window_; }
 
  private:
   class PaneView;

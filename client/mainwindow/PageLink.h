@@ -11,6 +11,8 @@
 #include "marketdata/StockKeys.h"
 #include "platform/win/WinTypes.h"
 
+class TMultiViewMain;
+
 class FrameView {
  public:
   virtual ~FrameView() = default;
@@ -39,6 +41,8 @@ class FramePage {
   virtual bool HasEmptyPane() = 0;
   // Save mode 1: under a new name.
   virtual void SavePage(int mode) = 0;
+  // The page window the commands work on; null for a page without one.
+  virtual TMultiViewMain *Window() const { return nullptr; }
 };
 
 class TMFrame;

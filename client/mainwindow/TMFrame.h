@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/EArray.h"
+#include "mainwindow/CommandHooks.h"
 #include "mainwindow/FanOutHooks.h"
 #include "mainwindow/PageLink.h"
 #include "marketdata/MarketRecords.h"
@@ -18,6 +19,7 @@
 #include "netclient/LoginHost.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ToolBar.h"
 #include "platform/vcl/vcl.h"
 #include "views/ViewFrame.h"
 
@@ -26,6 +28,8 @@ class TBlockGroup;
 class TDataIO;
 class TMultiViewChild;
 class TRealDataClnt;
+class Thotkeydlg;
+class TSmartKB;
 class TNormalClnt;
 namespace vexon::controls {
 class EMenuBar;
@@ -52,6 +56,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   TMenuItem *WebMenus[6];
   // The tools menu's screen capture and password change.
   TMenuItem *ToolsMenu, *N71, *N73;
+  // The analysis menu, the linked-views item and the two hot-key dialogs' items.
+  TMenuItem *MenuItem117, *N11, *N35, *N47;
   TMenuItem *BlockTreeTemplate;
   // Panels: the menu bar's host at the top, the tool bar, the work area
   // with the quote row above the page, the trading area and the status bar.
@@ -59,6 +65,12 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
       *TickerPanel, *MarketPanel, *IndexPanel;
   TSplitter *QuoteRowSplitter, *LowerSplitter;
   TButton *TradeButton;
+  // The view-dependent tool buttons: the drawing tool, the separator before
+  // the view and period buttons, the three view buttons and the fourteen
+  // period buttons (Cycle1 to Cycle14, their Tag the period code).
+  TToolBar *ToolBar1;
+  TToolButton *LineBtn, *ToolButton16, *CycleReport, *CycleTrend, *CycleTick;
+  TToolButton *CycleButtons[14];
   TTimer *Timer1, *Timer2, *Timer3;
 
   // Handlers.
@@ -97,6 +109,12 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   TMultiViewChild *ShowQuoteList(int blockId);
   // Shows the active instrument in the period.
   void OpenChartPeriod(int periodCode);
+  // What the commands reach of handlers built elsewhere.
+  CommandHooks Commands;
+  // The modeless description window of "快捷键(&K)", null while closed.
+  Thotkeydlg *HotKeyHelp = nullptr;
+  void N35Click(TObject *Sender);
+  void N47Click(TObject *Sender);
 
   // What the panes ask of the main window (TMFrameViews.cpp).
   HWND FrameWindow() override;
@@ -127,6 +145,17 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // bar and of the fast panel, which the trading area sets (null until then).
   void LoadConsignDefaults(uint8_t marketIndex);
   TComboBox *XPComboBox8 = nullptr, *XPComboBoxF1 = nullptr;
+
+  // The application's message and hint hooks (AppHook*.cpp), installed
+  // by FormCreate; the keyboard search window they open, made once; the
+  // trading panel's lock, set by its lock buttons and cleared at trading
+  // login.
+  void AppMessageHook(MSG &message, bool &handled);
+  void AppHint(TObject *Sender);
+  void InstallAppHooks();
+  void CreateKeyboardSearch();
+  TSmartKB *SmartKB = nullptr;
+  uint8_t TradePanelLocked = 0;
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;
@@ -176,6 +205,20 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void BuildControls();
   void BuildMenus();
   void BuildPanels();
+  void BuildViewButtons();
+  // The parts of the commands (TMFrameCommands*.cpp).
+  void CyclePeriod(bool backwards);
+  void ShowUserBlock();
+  void ShowBoardRanking(int board);
+  void ShowCompanyInfo();
+  void ShowNews();
+  void ShowIndexTrend(uint16_t marketId, const char *code);
+  void SwitchChartKind();
+  void AddActiveToUserBlock();
+  void TradingPanelByKey();
+  void RunOutsideTrading();
+  void ShowExchangeInfo(int block);
+  void MinuteTrend();
   bool HandleFrameMessage(TMessage &message);
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);

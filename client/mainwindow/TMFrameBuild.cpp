@@ -4,6 +4,7 @@
 #include "mainwindow/TMFrame.h"
 
 #include "platform/vcl/StdCtrls.h"
+#include "quotelists/TRankingView.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TPanel *Panel(TComponent *owner, TWinControl *parent, TAlign align, int size) {
 void TMFrame::BuildControls() {
   BuildMenus();
   BuildPanels();
+  BuildViewButtons();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);
@@ -54,7 +56,10 @@ void TMFrame::BuildMenus() {
   C1->OnClick = [this](TObject *s) { C1Click(s); };
   ViewMenu = Item(this, root, "显示(&V)");
   TickFirstItem = Item(this, ViewMenu, "闪电图优先(&T)");
+  TickFirstItem->OnClick = [this](TObject *) { TickFirstItem->Checked = !TickFirstItem->Checked; };
   TrendFirstItem = Item(this, ViewMenu, "走势图优先(&M)");
+  TrendFirstItem->OnClick = [this](TObject *) { TrendFirstItem->Checked = !TrendFirstItem->Checked; };
+  N11 = Item(this, ViewMenu, "联动(&S)");
   ReportGriddingItem = Item(this, ViewMenu, "报价网格(&G)");
   ToolBarItem = Item(this, ViewMenu, "工具栏(&O)");
   StatusBarItem = Item(this, ViewMenu, "状态栏(&S)");
@@ -68,6 +73,7 @@ void TMFrame::BuildMenus() {
   KH1->OnClick = [this](TObject *) { KH1->Checked = !KH1->Checked; };
   NewsItem = Item(this, ViewMenu, "即时新闻      F9");
   BGInfoItem = Item(this, ViewMenu, "背景资料      F10");
+  MenuItem117 = Item(this, root, "分析");
   BlockMenu = Item(this, root, "板块");
   UserBlockMenu = Item(this, root, "自选板块");
   PagesMenu = Item(this, root, "页面(&P)");
@@ -89,13 +95,46 @@ void TMFrame::BuildMenus() {
     web = Item(this, root, "网站");
     web->Visible = false;
   }
+  N35 = Item(this, SysMenu, "热键定义(&H)");
+  N35->OnClick = [this](TObject *s) { N35Click(s); };
   HelpMenu = Item(this, root, "帮助(&H)");
+  N47 = Item(this, HelpMenu, "快捷键(&K)");
+  N47->OnClick = [this](TObject *s) { N47Click(s); };
   OnlineServiceItem = Item(this, HelpMenu, "Kindlink服务(&Q)");
   TestToolsMenu = Item(this, root, "测试工具");
   TestToolsMenu->Visible = false;
+  // The ranking view reads and clears the main window's items through MFrame.
+  SetRankingFrameLink({[] { return MFrame && MFrame->TrendFirstItem->Checked; },
+                       [] {
+                         if (MFrame) MFrame->N11->Checked = false;
+                       }});
   // The handler every block-tree item copies; deleted once the menu is built.
   BlockTreeTemplate = new TMenuItem(this);
   BlockTreeTemplate->OnClick = [this](TObject *s) { OnBlockTreeClick(s); };
+}
+
+void TMFrame::BuildViewButtons() {
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetParent(ToolPanel);
+  ToolBar1->SetBounds(64, 0, 960, 28);
+  auto button = [this](const char *caption, TToolButtonStyle style) {
+    auto *b = new TToolButton(this);
+    b->SetStyle(style);
+    b->Hint = caption;
+    b->SetParent(ToolBar1);
+    return b;
+  };
+  LineBtn = button("画线工具", tbsCheck);
+  ToolButton16 = button("", tbsSeparator);
+  CycleReport = button("报价", tbsCheck);
+  CycleTrend = button("走势图", tbsCheck);
+  CycleTick = button("闪电图", tbsCheck);
+  static const char *const periods[14] = {"1分钟", "3分钟", "N分钟", "5分钟", "15分钟", "30分钟", "60分钟",
+                                          "日线",  "周线",  "月线",  "季线",  "N天",    "120分钟", "240分钟"};
+  for (int i = 0; i < 14; ++i) {
+    CycleButtons[i] = button(periods[i], tbsCheck);
+    CycleButtons[i]->Tag = i + 1;
+  }
 }
 
 void TMFrame::BuildPanels() {

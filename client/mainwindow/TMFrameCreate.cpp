@@ -105,6 +105,7 @@ void TMFrame::FormCreate(TObject *) {
   SortTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "SortTime", 30));
   PageTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "PageTime", 15));
   RefreshTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "RefreshTime", 30));
+  CreateKeyboardSearch();
   PageWindow = nullptr;
   Step(13);
   switch (OnlineSrvMode) {
@@ -133,11 +134,13 @@ void TMFrame::FormCreate(TObject *) {
   Step(20);
   BuildSystemBlockMenus();
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
+  for (int group : {0, 2, 3}) UpdatePeriodButtons(false, group);
   Step(21);
   Step(22);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
   RegisterViewKinds();  // the views by kind, with the quote list's reply hook
+  InstallAppHooks();
   Timer1->SetEnabled(true);
   Step(23);
   if (GetNetClientState() & 2) {

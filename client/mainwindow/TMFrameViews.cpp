@@ -1,12 +1,40 @@
-// The main window as the panes' frame. The tool groups, the drawing-tool
-// item, the line tool box, the view and period buttons and the order panel
-// come with the commands and the trading area; until then their requests
-// change nothing.
+// The main window as the panes' frame: the view-dependent tool groups here;
+// the drawing-tool item, the line tool box, the view and period buttons'
+// states and the order panel come with the trading area and the tool-button
+// commands; until then their requests change nothing.
 #include "mainwindow/TMFrame.h"
+
+#include "controls/MenuBar.h"
+#include "controls/Skin.h"
+#include "platform/win/windows.h"
 
 HWND TMFrame::FrameWindow() { return Handle(); }
 
-void TMFrame::UpdatePeriodButtons(bool, int) {}
+void TMFrame::UpdatePeriodButtons(bool enable, int group) {
+  const bool styleOne = vexon::controls::g_nSkinLayout == 1;
+  switch (group) {
+    case 0:
+      if (LineBtn) LineBtn->SetVisible(styleOne || enable);
+      if (MenuItem117) MenuItem117->Visible = enable;
+      break;
+    case 2:
+      if (ToolButton16) ToolButton16->SetVisible(styleOne);
+      for (TToolButton *button : {CycleReport, CycleTrend, CycleTick})
+        if (button) button->SetVisible(styleOne && enable);
+      for (TToolButton *button : CycleButtons)
+        if (button) button->SetVisible(styleOne && enable);
+      return;
+    case 3:
+      if (BlockMenu) BlockMenu->Visible = enable;
+      break;
+    default:
+      return;
+  }
+  if (MenuBar) {
+    MenuBar->LayoutItems();
+    if (HWND bar = MenuBar->GetHandle()) InvalidateRect(bar, nullptr, TRUE);
+  }
+}
 void TMFrame::SetDrawingToolItemVisible(bool) {}
 void TMFrame::AdaptLineToolBox(bool) {}
 void TMFrame::SetOrderContract(const STKPTR &, int) {}

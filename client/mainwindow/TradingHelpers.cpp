@@ -1,5 +1,7 @@
 #include "mainwindow/TradingHelpers.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -181,7 +183,9 @@ const char *StripBlanks(const char *text) {
 }
 
 void ShellRun(const char *path) {
-  // The layer's shell opens only web addresses, each as one argument of the
-  // desktop's opener.
+  // Web addresses only, each as one argument of the desktop's opener: the
+  // layer's shell also opens documents of the installation tree, which a
+  // notice's link has no business naming.
+  if (!path || (strncasecmp(path, "http://", 7) != 0 && strncasecmp(path, "https://", 8) != 0)) return;
   ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -13,6 +13,9 @@ constexpr int kSizingGrip = 3;
 // Scroll codes as the window system numbers them.
 constexpr WORD kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5;
 
+// Posted to the grid itself: open the always-shown editor.
+constexpr UINT kGridShowEditor = CM_BASE + 0x101;
+
 }  // namespace
 
 // --- in-place editor -------------------------------------------------------
@@ -32,6 +35,14 @@ void TInplaceEdit::Dispatch(TMessage &message) {
     case WM_KEYDOWN: {
       const WORD key = static_cast<WORD>(message.WParam);
       if (key == VK_RETURN || key == VK_ESCAPE) {
+        // An editor that is always shown keeps or drops the text and stays.
+        if (grid_->AlwaysEditing()) {
+          if (key == VK_RETURN) grid_->SetEditText(grid_->col_, grid_->row_, Caption());
+          else SetCaption(grid_->GetEditText(grid_->col_, grid_->row_));
+          grid_->Invalidate();
+          Invalidate();
+          return;
+        }
         grid_->HideEditor(key == VK_RETURN);
         return;
       }
@@ -188,15 +199,18 @@ int TCustomGrid::RowTop(int row) const {
   return y;
 }
 
+// The client size is asked once: it is a window query, not a field.
 int TCustomGrid::VisibleColCount() const {
+  const int width = ClientWidth();
   int x = ColLeft(leftCol_), n = 0;
-  for (int c = leftCol_; c < colCount_ && x + ColWidths(c) <= ClientWidth(); ++c, ++n) x += ColWidths(c) + 1;
+  for (int c = leftCol_; c < colCount_ && x + ColWidths(c) <= width; ++c, ++n) x += ColWidths(c) + 1;
   return n;
 }
 
 int TCustomGrid::VisibleRowCount() const {
+  const int height = ClientHeight();
   int y = RowTop(topRow_), n = 0;
-  for (int r = topRow_; r < rowCount_ && y + RowHeights(r) <= ClientHeight(); ++r, ++n) y += RowHeights(r) + 1;
+  for (int r = topRow_; r < rowCount_ && y + RowHeights(r) <= height; ++r, ++n) y += RowHeights(r) + 1;
   return n;
 }
 
@@ -236,9 +250,11 @@ void TCustomGrid::SetTopLeft(int top, int left) {
   if (top == topRow_ && left == leftCol_) return;
   topRow_ = top;
   leftCol_ = left;
-  if (EditorMode()) HideEditor(true);
+  const bool editing = EditorMode();
+  if (editing) HideEditor(true);
   Invalidate();
   UpdateScrollBars();
+  if (editing && AlwaysEditing()) ShowEditor();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -247,13 +263,14 @@ void TCustomGrid::SetLeftCol(int col) { SetTopLeft(topRow_, col); }
 
 void TCustomGrid::ScrollIntoView(int col, int row) {
   int top = topRow_, left = leftCol_;
+  const int width = ClientWidth(), height = ClientHeight();
   if (row >= fixedRows_) {
     if (row < top) top = row;
     while (top < row) {
       int y = 0;
       for (int r = 0; r < fixedRows_; ++r) y += RowHeights(r) + 1;
       for (int r = top; r <= row; ++r) y += RowHeights(r) + 1;
-      if (y - 1 <= ClientHeight()) break;
+      if (y - 1 <= height) break;
       ++top;
     }
   }
@@ -263,7 +280,7 @@ void TCustomGrid::ScrollIntoView(int col, int row) {
       int x = 0;
       for (int c = 0; c < fixedCols_; ++c) x += ColWidths(c) + 1;
       for (int c = left; c <= col; ++c) x += ColWidths(c) + 1;
-      if (x - 1 <= ClientWidth()) break;
+      if (x - 1 <= width) break;
       ++left;
     }
   }
@@ -281,11 +298,18 @@ void TCustomGrid::FocusCell(int col, int row, bool) {
   row = std::clamp(row, fixedRows_, rowCount_ - 1);
   if (col == col_ && row == row_) return;
   if (!SelectCell(col, row)) return;
+  const bool editing = EditorMode() || (AlwaysEditing() && Focused());
   if (EditorMode()) HideEditor(true);
   col_ = col;
   row_ = row;
   ScrollIntoView(col, row);
   Invalidate();
+  // An always-shown editor moves with the current cell.
+  if (editing && AlwaysEditing() && !EditorMode()) ShowEditor();
+}
+
+bool TCustomGrid::AlwaysEditing() const {
+  return (Options & goEditing) && (Options & goAlwaysShowEditor) && !(Options & goRowSelect);
 }
 
 void TCustomGrid::ShowEditor() {
@@ -423,6 +447,16 @@ void TCustomGrid::Dispatch(TMessage &message) {
       KeyDown(key);
       return;
     }
+    case WM_SETFOCUS:
+      TCustomControl::Dispatch(message);
+      // Opened once the focus has settled: a focus moved inside the focus
+      // change would not hold.
+      if (AlwaysEditing() && !EditorMode() && handle_)
+        PostMessageA(handle_, kGridShowEditor, 0, 0);
+      return;
+    case kGridShowEditor:
+      if (AlwaysEditing() && Focused() && !EditorMode()) ShowEditor();
+      return;
     case WM_VSCROLL:
     case WM_HSCROLL: {
       const bool vertical = message.Msg == WM_VSCROLL;

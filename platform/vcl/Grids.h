@@ -102,6 +102,8 @@ class TCustomGrid : public TCustomControl {
   RECT CellRect(int ACol, int ARow) const;
 
   bool EditorMode() const { return editor_ != nullptr && editor_->Visible(); }
+  // Off hides the editor, keeping its text; with goAlwaysShowEditor it opens
+  // again while the grid holds the focus.
   void SetEditorMode(bool on);
   TInplaceEdit *InplaceEditor() const { return editor_; }
 
@@ -139,6 +141,10 @@ class TCustomGrid : public TCustomControl {
   void SetTopLeft(int top, int left);
   void ShowEditor();
   void HideEditor(bool keep);
+  // goEditing and goAlwaysShowEditor without goRowSelect: the editor stays
+  // open over the current cell while the grid has the focus; Enter keeps its
+  // text and Escape puts the cell's back, and it stays.
+  bool AlwaysEditing() const;
   void KeyDown(WORD key);
   int SizingColumnAt(int x, int y) const;
 

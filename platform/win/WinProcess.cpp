@@ -149,6 +149,54 @@ bool IsWebAddress(std::string_view text) {
   return true;
 }
 
+// Extensions of programs and scripts, which the shell never opens as documents.
+bool HasProgramExtension(std::string_view name) {
+  static const char *const kinds[] = {".exe", ".com", ".bat", ".cmd", ".scr", ".pif", ".msi", ".dll", ".so",
+                                      ".sh",  ".bash", ".csh", ".ksh", ".zsh", ".py",  ".pl",  ".rb",  ".php",
+                                      ".js",  ".jse", ".vbs", ".vbe", ".wsf", ".wsh", ".ps1", ".jar", ".lnk",
+                                      ".desktop", ".appimage", ".run", ".bin", ".elf", ".deb", ".rpm", ".reg",
+                                      ".hta", ".cpl", ".url"};
+  const size_t slash = name.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const size_t dot = base.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  for (const char *kind : kinds)
+    if (EqualNoCaseGbk(base.substr(dot), kind)) return true;
+  return false;
+}
+
+// The resolved host path of a document inside the installation tree (the
+// folder above the program's), or empty: no ".." step, no control byte, a
+// regular file that no one may execute, not a program or script by its
+// name, and still inside the tree once every link is followed.
+std::string InstalledDocument(std::string_view file) {
+  if (file.empty() || IsWebAddress(file)) return {};
+  for (unsigned char c : file)
+    if (c < 0x20 || c == 0x7F) return {};
+  if (file.find(':') != std::string_view::npos) return {};
+  size_t start = 0;
+  while (start <= file.size()) {
+    size_t end = file.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = file.size();
+    // A leading "..\" names the tree itself; any later ".." could leave it.
+    if (file.substr(start, end - start) == ".." && start != 0) return {};
+    start = end + 1;
+  }
+  if (file[0] == '\\' || file[0] == '/') return {};
+  char root[PATH_MAX], resolved[PATH_MAX];
+  if (!realpath("..", root)) return {};
+  const std::string host = HostPath(file);
+  if (!realpath(host.c_str(), resolved)) return {};
+  const std::string tree = std::string(root) == "/" ? "/" : std::string(root) + "/";
+  const std::string path = resolved;
+  if (path.size() <= tree.size() || path.compare(0, tree.size(), tree) != 0) return {};
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return {};
+  if (HasProgramExtension(path) || HasProgramExtension(host)) return {};
+  return path;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
@@ -263,10 +311,14 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT) {
   auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
   if (operation && *operation && !platform::EqualNoCaseGbk(operation, "open")) return result(SE_ERR_ACCESSDENIED);
-  if (!file || !platform::IsWebAddress(file)) return result(SE_ERR_ACCESSDENIED);
+  if (!file) return result(SE_ERR_ACCESSDENIED);
+  // A document goes to the opener as its absolute path: one argument that
+  // cannot read as an option.
+  std::string target = platform::IsWebAddress(file) ? std::string(file) : platform::InstalledDocument(file);
+  if (target.empty()) return result(SE_ERR_ACCESSDENIED);
   std::string opener = platform::FindProgram("xdg-open", true);
   if (opener.empty()) return result(SE_ERR_NOASSOC);
-  HANDLE process = platform::Spawn(opener, {"xdg-open", file}, nullptr, nullptr);
+  HANDLE process = platform::Spawn(opener, {"xdg-open", target}, nullptr, nullptr);
   if (!process) return result(SE_ERR_FNF);
   CloseHandle(process);
   return result(42);

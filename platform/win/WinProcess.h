@@ -1,7 +1,8 @@
 // Processes and the shell. A program is always started from an argument
 // vector and executed directly, never through a command interpreter, so no
 // text of an argument can become a command. The shell opens web addresses
-// only ("http://" and "https://"), with the desktop's own opener.
+// ("http://" and "https://") and documents of the installation tree, with
+// the desktop's own opener.
 #pragma once
 
 #include <string>
@@ -58,8 +59,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPVOID processAtt
                     LPSTARTUPINFOA startupInfo, LPPROCESS_INFORMATION processInformation);
 // STILL_ACTIVE while the process runs; 128 + the signal when one ended it.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
-// Opens an "http://" or "https://" address (verb "open" or none); refuses
-// anything else with SE_ERR_ACCESSDENIED. The parameters are not used.
+// Opens an "http://" or "https://" address, or a document inside the
+// installation tree (the folder above the program's) that is not a program:
+// no ".." step past the tree's own, no execute bit, no program or script
+// extension, and inside the tree once links are followed. Verb "open" or
+// none; anything else is refused with SE_ERR_ACCESSDENIED. The parameters
+// are not used.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         INT showCommand);
 DWORD GetCurrentProcessId();

@@ -236,7 +236,9 @@ TEST(ShellRun, OpensOnlyWebAddressesAsOneArgument) {
   chmod((bin + "/xdg-open").c_str(), 0755);
   const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", bin.c_str(), 1);
-  for (const char *path : {"calc.exe", "..\\tools\\x.exe", "file:///etc/passwd", "cmd /c del x", ""}) ShellRun(path);
+  platform::testing::TempDir::Write("../notice.txt", "a document of the installation tree");
+  for (const char *path : {"calc.exe", "..\\tools\\x.exe", "file:///etc/passwd", "cmd /c del x", "", "..\\notice.txt"})
+    ShellRun(path);
   ShellRun(nullptr);
   ShellRun("https://example.com/open?a=1 b;$(id)");
   std::string text;

@@ -217,6 +217,31 @@ TEST_F(HotKeyDialogsTest, OkAsksForEachTextThatDoesNotReadBackAndSavesEveryKey) 
   EXPECT_EQ(FindHotKeyCommandWithState('X', true, true, false, false), 2);
 }
 
+// The key cell's editor is open without F2 and follows a click to another
+// row; a text still in it when OK is pressed is the row's text.
+TEST_F(HotKeyDialogsTest, TheCellEditorStaysOpenAndOkTakesWhatIsTypedInIt) {
+  TSetHotkeyDlg *dlg = OpenEditor();
+  TStringGrid *grid = dlg->StringGrid1;
+  grid->SetTopRow(61);
+  Pump();
+  const RECT cell = grid->CellRect(1, 62);
+  Click(grid, {cell.left + 30, (cell.top + cell.bottom) / 2});
+  Pump();
+  ASSERT_EQ(grid->Row(), 62);
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->InplaceEditor()->Top(), cell.top);
+  std::string keys(grid->Cells(1, 62).size(), '\b');
+  ASSERT_TRUE(platform::InjectText(keys + "ALT+Q"));
+  Pump();
+  Click(dlg->XPButton1);
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
+  EXPECT_EQ(dlg->ModalResult, mrOk);
+  EXPECT_EQ(HotKeyTable[59].flags, kHotKeyAlt);  // command 60 at row 62
+  EXPECT_STREQ(HotKeyTable[59].keyText, "Q");
+  EXPECT_TRUE(HasLine(SavedFile(), "h60=ALT+Q"));
+  delete dlg;
+}
+
 TEST_F(HotKeyDialogsTest, OkOfTheModalEditorGivesOne) {
   auto *dlg = new TSetHotkeyDlg(Application);
   PostMessageA(dlg->Handle(), WM_KEYDOWN, VK_RETURN, 0);  // the default button, as a key press would

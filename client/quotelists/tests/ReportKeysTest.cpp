@@ -194,9 +194,12 @@ TEST_F(ReportKeysTest, APressSelectsARowAndOnTheSelectedRowHandsItToTheOrderPane
     EXPECT_EQ(handed, c.contract);
     EXPECT_TRUE(view_->Active);
   }
-  // A right press selects too, and leaves the press to the grid.
+  // A right press selects too, and leaves the press to the grid, whose
+  // release opens the list's pop-up menu: Escape closes it.
   Mouse(WM_RBUTTONDOWN, MK_RBUTTON, CellPoint(2, 3));
   Mouse(WM_RBUTTONUP, 0, CellPoint(2, 3));
+  platform::InjectKey(WM_KEYDOWN, VK_ESCAPE);
+  platform::InjectKey(WM_KEYUP, VK_ESCAPE);
   Pump();
   EXPECT_EQ(view_->DrawGrid1->Row(), 3);
 }

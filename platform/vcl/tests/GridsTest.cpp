@@ -139,6 +139,50 @@ TEST_F(GridTest, InPlaceEditorKeepsTypedTextOnEnterAndDropsItOnEscape) {
   EXPECT_FALSE(grid_->EditorMode());
 }
 
+// An editor that is always shown opens with the focus, stays open through
+// Enter and Escape, and moves with the current cell; what is typed is kept
+// when it moves or is closed.
+TEST_F(GridTest, AnAlwaysShownEditorStaysOpenAndKeepsWhatIsTyped) {
+  grid_->Options |= goEditing | goAlwaysShowEditor;
+  grid_->SetCells(1, 1, "A");
+  grid_->SetCells(1, 2, "B");
+  form_->SetFocus();  // the grid takes the focus anew
+  grid_->SetFocus();
+  Pump();
+  ASSERT_TRUE(grid_->EditorMode());
+  EXPECT_TRUE(grid_->InplaceEditor()->Focused());
+  platform::InjectText("1");
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(grid_->EditorMode());
+  EXPECT_EQ(grid_->Cells(1, 1), "A1");
+  platform::InjectText("2");
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(grid_->EditorMode());
+  EXPECT_EQ(grid_->InplaceEditor()->Text(), "A1");
+
+  // Down with typed text: kept in its cell, the editor on the next row.
+  platform::InjectText("3");
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(grid_->Cells(1, 1), "A13");
+  ASSERT_TRUE(grid_->EditorMode());
+  EXPECT_EQ(grid_->Row(), 2);
+  EXPECT_EQ(grid_->InplaceEditor()->Top(), grid_->CellRect(1, 2).top);
+  EXPECT_EQ(grid_->InplaceEditor()->Text(), "B");
+
+  // Closing it by code keeps the text; with the focus it opens again.
+  platform::InjectText("4");
+  Pump();
+  grid_->SetEditorMode(false);
+  EXPECT_FALSE(grid_->EditorMode());
+  EXPECT_EQ(grid_->Cells(1, 2), "B4");
+  Pump();
+  ASSERT_TRUE(grid_->EditorMode());
+  EXPECT_EQ(grid_->InplaceEditor()->Text(), "B4");
+}
+
 TEST_F(GridTest, OwnerDrawingReplacesTheCellTexts) {
   grid_->SetCells(1, 1, "X");
   std::vector<std::pair<int, int>> drawn;

@@ -126,3 +126,73 @@ TEST(ShellExecute, OpensOnlyWebAddressesWithTheDesktopOpener) {
   EXPECT_EQ(open("open", "http://example.com"), SE_ERR_NOASSOC);
   setenv("PATH", oldPath.c_str(), 1);
 }
+
+// A document goes to the opener only from inside the installation tree and
+// only when nothing about it says program.
+TEST(ShellExecute, OpensDocumentsOfTheInstallationTreeOnly) {
+  TempDir dir;  // the program folder is the root's "work", the tree the root
+  std::string opened = (dir.Root() / "opened.txt").string();
+  std::string bin = (dir.Root() / "path").string();
+  WriteScript(bin + "/xdg-open", "printf '%s|%s\\n' \"$#\" \"$1\" >> '" + opened + "'\n");
+  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+
+  namespace fs = std::filesystem;
+  TempDir::Write("../F10/600000.txt", "report");
+  TempDir::Write("../F10/-n.htm", "report");
+  TempDir::Write("./local.pdf", "report");
+  TempDir::Write("../F10/run.txt", "#!/bin/sh\n");
+  chmod("../F10/run.txt", 0755);
+  TempDir::Write("../F10/tool.sh", "echo\n");
+  TempDir::Write("../F10/Setup.EXE", "MZ");
+  TempDir::Write("../F10/page.desktop", "[Desktop Entry]\n");
+  fs::create_directories("../F10/folder.txt");
+  const fs::path outside = dir.Root().parent_path() / (dir.Root().filename().string() + "-outside.txt");
+  TempDir::Write(outside, "secret");
+  fs::create_symlink(outside, "../F10/link.txt");
+  fs::create_symlink(fs::absolute("../F10/600000.txt"), "../F10/inside.txt");
+
+  struct Case {
+    const char *file;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"..\\F10\\600000.txt", true},
+      {"..\\f10\\600000.TXT", true},  // found without regard to case
+      {"..\\F10\\-n.htm", true},      // handed on as an absolute path, never an option
+      {"local.pdf", true},
+      {"..\\F10\\inside.txt", true},  // a link that stays inside
+      {"..\\F10\\link.txt", false},   // a link that leaves the tree
+      {"..\\F10\\..\\..\\outside.txt", false},
+      {"..\\..\\outside.txt", false},
+      {"\\etc\\passwd", false},
+      {"C:\\F10\\600000.txt", false},
+      {"..\\F10\\run.txt", false},  // executable
+      {"..\\F10\\tool.sh", false},
+      {"..\\F10\\Setup.EXE", false},
+      {"..\\F10\\page.desktop", false},
+      {"..\\F10\\folder.txt", false},
+      {"..\\F10\\missing.txt", false},
+      {"..\\F10\\600000.txt\n", false},
+      {"", false},
+  };
+  std::string expected;
+  size_t lines = 0;
+  for (const Case &c : cases) {
+    const INT_PTR got = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", c.file, nullptr, nullptr, 1));
+    if (c.opens) {
+      EXPECT_GT(got, 32) << c.file;
+      std::string name = c.file;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      std::error_code ec;
+      std::string resolved = fs::canonical(name == "../f10/600000.TXT" ? "../F10/600000.txt" : name, ec).string();
+      expected += "1|" + resolved + "\n";
+      WaitForLines(opened, ++lines);
+    } else {
+      EXPECT_EQ(got, SE_ERR_ACCESSDENIED) << c.file;
+    }
+  }
+  EXPECT_EQ(WaitForLines(opened, lines), expected);
+  setenv("PATH", oldPath.c_str(), 1);
+  fs::remove(outside);
+}

@@ -1,0 +1,32 @@
+// What the main window's numbered commands ask of the chart views beyond
+// the view interface and PaneContent.h: the intraday and K-line charts
+// implement ChartCommands; a view that does not is left alone by the
+// commands that need it.
+#pragma once
+
+// Adjustment items of the K-line chart's menu.
+enum class ChartAdjust { None, Forward, Backward };
+
+// The chart commands that keys and menus reach.
+enum class ChartCommand {
+  InfoWindow,     // "信息窗口      Ctrl+L"
+  Overlay,        // an instrument laid over the chart
+  Arbitrage,      // the arbitrage chart (K-line)
+  DrawingTools,   // the drawing-tool palette (K-line)
+  Indicators,     // the indicator manager (K-line)
+  ReverseAxis,    // reversed axis on or off (K-line)
+};
+
+class ChartCommands {
+ public:
+  virtual ~ChartCommands() = default;
+  // The data pages of codes 28 to 31 and the indicator steps 77 to 80.
+  virtual void ShowDataPage(int code) = 0;
+  // K-line: the period code of the command table (3 and 12 ask for N).
+  virtual void ChangePeriod(int periodCode) = 0;
+  virtual void RunCommand(ChartCommand command) = 0;
+  virtual bool AdjustChecked(ChartAdjust adjust) = 0;
+  virtual void SelectAdjust(ChartAdjust adjust) = 0;
+  // The chart's own instrument into a user block.
+  virtual void AddToBlock(int blockId) = 0;
+};
