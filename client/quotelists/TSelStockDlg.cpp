@@ -131,14 +131,14 @@ TSelStockDlg::TSelStockDlg(TComponent *AOwner, int layout, int groupId)
 }
 
 TSelStockDlg::~TSelStockDlg() {
-  if (open_ == this) open_ = nullptr;
+  if (OpenSelStockDlg == this) OpenSelStockDlg = nullptr;
 }
 
 int TSelStockDlg::ShowModal() {
-  TSelStockDlg *previous = open_;
-  open_ = this;
+  SelStockPicker *previous = OpenSelStockDlg;
+  OpenSelStockDlg = this;
   const int result = TForm::ShowModal();
-  open_ = previous;
+  OpenSelStockDlg = previous;
   return result;
 }
 
@@ -196,10 +196,9 @@ void TSelStockDlg::Choose(const BLKSTKPTR &member) {
   hasChosen_ = true;
 }
 
-void TSelStockDlg::TakeSearchChoice(const STKPTR &instrument) {
+void TSelStockDlg::SetCurrentChoice(const STKPTR &instrument) {
   chosen_ = instrument;
   hasChosen_ = true;
-  Button1Click(Button1);
 }
 
 void TSelStockDlg::Button1Click(TObject *) { ModalResult = mrOk; }

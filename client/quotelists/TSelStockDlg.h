@@ -9,11 +9,12 @@
 #include "controls/TXPTreeView.h"
 #include "controls/XPButton.h"
 #include "controls/XPRadioButton.h"
+#include "mainwindow/AppHook.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/vcl.h"
 
-class TSelStockDlg : public TForm {
+class TSelStockDlg : public TForm, public SelStockPicker {
  public:
   // 1 K-line overlay, 2 arbitrage analysis, 3 intraday overlay, any other
   // value the plain picker.
@@ -28,18 +29,18 @@ class TSelStockDlg : public TForm {
   // Selects the first group that holds the instrument, with the tree
   // collapsed first, unless the selected group holds it already.
   void SelectInstrument(const STKPTR &instrument);
-  // A keyboard-search result: the chosen instrument, then OK.
-  void TakeSearchChoice(const STKPTR &instrument);
+  // A keyboard-search result becomes the choice; OK then closes with it.
+  void SetCurrentChoice(const STKPTR &instrument) override;
 
-  // The picker shown modally now, or null.
-  static TSelStockDlg *Open() { return open_; }
+  // Shown modally it is the open picker (OpenSelStockDlg) the keyboard
+  // hook hands its instrument to.
   int ShowModal() override;
 
   bool HasChosen() const { return hasChosen_; }
   const STKPTR &Chosen() const { return chosen_; }
   int Layout() const { return layout_; }
 
-  void Button1Click(TObject *Sender);
+  void Button1Click(TObject *Sender) override;
   void ListBox1Click(TObject *Sender);
   void XPTreeView1Change(TObject *Sender, TTreeNode *Node);
 
@@ -63,5 +64,4 @@ class TSelStockDlg : public TForm {
   STKPTR chosen_;
   bool hasChosen_ = false;  // a copied key takes its class anew: no mark of none
   std::vector<int> rowMembers_;  // the member each list row shows
-  static inline TSelStockDlg *open_ = nullptr;
 };

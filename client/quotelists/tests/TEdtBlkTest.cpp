@@ -26,6 +26,8 @@ class EdtBlkTest : public BlockDialogsTest {
   }
   void TearDown() override {
     RebuildMyBlocksMenu = nullptr;
+    PickUserBlock = nullptr;
+    SetReportCommandHost({});
     BlockDialogsTest::TearDown();
   }
   static TEdtBlk *List() { return Shown<TEdtBlk>(); }
@@ -248,8 +250,6 @@ TEST_F(EdtBlkTest, TheViewsAndTheQuoteListsPickThroughTheDialog) {
              EXPECT_EQ(PickUserBlock(Application), other_);
              EXPECT_EQ(GetReportCommandHost().pickBlock(Application, "添加板块", 0, 5), 0);
            });
-  PickUserBlock = nullptr;
-  SetReportCommandHost({});
 }
 
 TEST_F(EdtBlkTest, Screenshot) {

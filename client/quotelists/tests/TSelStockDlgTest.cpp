@@ -131,17 +131,18 @@ TEST_F(SelStockDlgTest, SelectInstrumentKeepsAGroupThatHoldsItElseCollapsesAndFi
 // The keyboard search hands its instrument to the picker shown now, which
 // takes it and closes with OK.
 TEST_F(SelStockDlgTest, AKeyboardSearchInstrumentClosesTheOpenPickerWithOk) {
-  EXPECT_EQ(TSelStockDlg::Open(), nullptr);
+  EXPECT_EQ(OpenSelStockDlg, nullptr);
   TSelStockDlg dlg(Application, 1, bank_->id);
   int result = 0;
   Scripted({[&] {
-             ASSERT_EQ(TSelStockDlg::Open(), &dlg);
-             TSelStockDlg::Open()->TakeSearchChoice(Key(kFut, 3));
+             ASSERT_EQ(OpenSelStockDlg, &dlg);
+             OpenSelStockDlg->SetCurrentChoice(Key(kFut, 3));
+             OpenSelStockDlg->Button1Click(nullptr);
            }},
            [&] { result = dlg.ShowModal(); });
   EXPECT_EQ(result, mrOk);
   EXPECT_TRUE(SameKey(dlg.Chosen(), Key(kFut, 3)));
-  EXPECT_EQ(TSelStockDlg::Open(), nullptr);
+  EXPECT_EQ(OpenSelStockDlg, nullptr);
 
   // A double click on the list is OK too.
   Scripted({[&] { DoubleClickItem(dlg.ListBox1, 1); }}, [&] { result = dlg.ShowModal(); });
