@@ -126,9 +126,9 @@ TEST_F(EdtBlkTest, NewMakesAUserBlockInTheUserCategoryAndSavesIt) {
   EXPECT_EQ(user_->blockIds[placeBefore], made.id);
   ASSERT_EQ(made.memberCount, 2);
   EXPECT_EQ(Indexes(made.members, 2), (std::vector<uint16_t>{0, 1}));
-  EXPECT_EQ(made.members[0].market, kFut);
-  EXPECT_EQ(made.members[1].market, kStk);
-  EXPECT_EQ(made.members[1].position, 1);
+  EXPECT_EQ(+made.members[0].market, kFut);
+  EXPECT_EQ(+made.members[1].market, kStk);
+  EXPECT_EQ(+made.members[1].position, 1);
   EXPECT_EQ(g_menuRebuilds, 1);
   EXPECT_NE(UserFile().find("[新的]\r\nI1=SHFE cu0803\r\nI2=SSE 600036\r\n"), std::string::npos) << UserFile();
   EXPECT_FALSE(frame_.dialogShowing);
@@ -194,8 +194,8 @@ TEST_F(EdtBlkTest, ModifyCopiesTheEditsSavesAndTellsTheViews) {
            [&] { Press(dlg.Button4); });
   EXPECT_STREQ(mine_->name, "改过");
   ASSERT_EQ(mine_->memberCount, 1);
-  EXPECT_EQ(mine_->members[0].market, kStk);
-  EXPECT_EQ(mine_->members[0].position, 0);
+  EXPECT_EQ(+mine_->members[0].market, kStk);
+  EXPECT_EQ(+mine_->members[0].position, 0);
   EXPECT_EQ(mine_->kind, kBlockUser);
   EXPECT_EQ(Items(dlg.ListBox1), (Strings{"改过", "Other"}));
   EXPECT_EQ(dlg.ListBox1->ItemIndex(), 0);

@@ -111,8 +111,8 @@ TEST_F(ModiBkTest, RowsMapToTheirMembersPastAnUnlistedOne) {
 
   Press(dlg->Button5);
   ASSERT_TRUE(dlg->Accepted());
-  EXPECT_EQ(dlg->Members()[0].position, 0);
-  EXPECT_EQ(dlg->Members()[1].position, 1);
+  EXPECT_EQ(+dlg->Members()[0].position, 0);
+  EXPECT_EQ(+dlg->Members()[1].position, 1);
   Press(dlg->Button4);  // 全清 ->: every member, listed or not
   EXPECT_EQ(dlg->MemberCount(), 0);
 }
