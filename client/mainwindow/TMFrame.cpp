@@ -45,6 +45,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   // The clients and the link report to this window from now on.
   SetMainWindowHandle(Handle());
   MFrame = this;
+  SetMenuHotkeyCaptions();
 }
 
 TMFrame::~TMFrame() {
