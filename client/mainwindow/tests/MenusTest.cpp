@@ -4,6 +4,7 @@
 // the indicator submenus over a stand-in library, the quote cycling dialog.
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "foundation/ConfigureMgr.h"
@@ -14,6 +15,8 @@
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockTables.h"
 #include "platform/win/DisplayInput.h"
+#include "platform/win/Path.h"
+#include "platform/win/windows.h"
 #include "platform/win/WinMessageBox.h"
 #include "quotelists/HotKeyText.h"
 #include "quotelists/TReport.h"
@@ -543,6 +546,31 @@ TEST_F(MenusTest, QuoteCyclingAsksTheSecondsAndStartsOrStops) {
     EXPECT_EQ(cfg.ReadInt(4, "Parameter", "PageTime", -1), row.stored);
     EXPECT_EQ(HotKeysSuspended, 0);
   }
+}
+
+// A floating area keeps its rectangle instead of a height; an id that is
+// no plain name names no folder: ".." would reach the folder above the
+// user's, an empty id the user folder itself.
+TEST_F(MenusTest, TheTradingLayoutGoesOnlyIntoAPlainInvestorFolder) {
+  ConfigureMgr &cfg = *ConfigureMgr::Instance();
+  std::filesystem::create_directories(platform::HostPath(cfg.InUserFolder("8001")));
+  frame_->TradeLayout = {500000, 300000, 0, 10, false};
+  for (const char *id : {"8001", "..", "a\\b", ""}) frame_->WriteTradingLayout(id);
+  auto key = [](const std::string &f, const char *k) {
+    char value[64] = {};
+    GetPrivateProfileStringA("UI", k, "-", value, sizeof value, f.c_str());
+    return std::string(value);
+  };
+  const std::string file = cfg.InUserFolder("8001\\Consign.ini");
+  TPanel *area = frame_->TradePanel;
+  const std::string rect = std::to_string(area->Left()) + "," + std::to_string(area->Top()) + "," +
+                           std::to_string(area->Width()) + "," + std::to_string(area->Height());
+  EXPECT_EQ(key(file, "FloatPos"), rect);
+  EXPECT_EQ(key(file, "WndHeight"), "-");
+  EXPECT_EQ(key(file, "PPercentWidth"), "300000");
+  EXPECT_EQ(key(file, "HideTradePanel"), "0");
+  for (const char *other : {"Consign.ini", "..\\Consign.ini"})
+    EXPECT_FALSE(std::filesystem::exists(platform::HostPath(cfg.InUserFolder(other)))) << other;
 }
 
 }  // namespace
