@@ -55,6 +55,7 @@ void TMFrame::BuildHotKeyItems() {
   Ensure(N55, this, ViewMenu, "循环报价      -");
   if (!N55->OnClick) N55->OnClick = [this](TObject *s) { N55Click(s); };
   if (!Commands.cyclingQuotes) Commands.cyclingQuotes = [this] { N55Click(N55); };
+  if (!Commands.rebuildMyBlocksMenu) Commands.rebuildMyBlocksMenu = [this] { RebuildMyBlocksMenu(); };
 
   Ensure(N65, this, MenuItem117, "商品叠加      Ctrl+O");
   Ensure(A1, this, MenuItem117, "套利分析      Ctrl+A");
