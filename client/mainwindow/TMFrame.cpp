@@ -47,6 +47,7 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   SetMainWindowHandle(Handle());
   MFrame = this;
   InstallQuoteListCommands();
+  SetMenuHotkeyCaptions();
 }
 
 TMFrame::~TMFrame() {

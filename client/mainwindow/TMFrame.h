@@ -125,6 +125,23 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   TToolButton *CycleButtons[14] = {};
   TTimer *Timer1, *Timer2, *Timer3;
 
+  // Items and buttons whose captions and hints carry the hot keys of their
+  // commands (MenuHotkeyItems.cpp, MenuHotkeyCaptions.cpp); the news,
+  // background and trading items above are the Parts' N26, F101 and N37.
+  TMenuItem *MenuItem95 = nullptr, *N4 = nullptr, *MenuItem109 = nullptr, *N57 = nullptr, *N54 = nullptr,
+            *N65 = nullptr, *A1 = nullptr, *G1 = nullptr, *CtrlR1 = nullptr, *N42 = nullptr, *N43 = nullptr,
+            *MenuItem128 = nullptr, *N81 = nullptr, *N161 = nullptr, *N44 = nullptr, *N45 = nullptr,
+            *N55 = nullptr, *N22 = nullptr, *S1 = nullptr;
+  // "变换周期(&C)" and its period items.
+  TMenuItem *PeriodMenu = nullptr, *MenuItem119 = nullptr, *MenuItem120 = nullptr, *MenuItem121 = nullptr,
+            *N23 = nullptr, *N27 = nullptr, *N28 = nullptr, *N31 = nullptr, *MenuItem122 = nullptr,
+            *MenuItem123 = nullptr, *MenuItem124 = nullptr, *MenuItem125 = nullptr, *N1201 = nullptr,
+            *N241 = nullptr, *N29 = nullptr;
+  TPopupMenu *ToolBarPopup = nullptr;
+  // The tool buttons whose hints carry hot keys are the skinned bar's.
+  // "特色功能" and the two indicator submenus "选择指标(&I)".
+  TMenuItem *N70 = nullptr, *AnalysisIndicatorMenu = nullptr, *FeatureIndicatorMenu = nullptr;
+
   // Handlers.
   void FormCreate(TObject *Sender);
   void FormShow(TObject *Sender);
@@ -170,6 +187,36 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   Thotkeydlg *HotKeyHelp = nullptr;
   void N35Click(TObject *Sender);
   void N47Click(TObject *Sender);
+
+  // The hot keys into the captions and hints; the system menu's captions
+  // when it opens (MenuHotkeyCaptions.cpp).
+  void SetMenuHotkeyCaptions();
+  void N1Click(TObject *Sender);
+  // The menus built from data (DataMenus*.cpp): the web slots and their
+  // entries, "自选板块", the trading programs, the indicator submenus, the
+  // quote cycling dialog.
+  // Step 33: the six slots' captions, entries and the mobile-service entry.
+  void ApplyWebMenus();
+  void BuildWebMenu(const char *prefix, TMenuItem *item, bool top);
+  void WebSlotClick(int slot);
+  void WebClick(TObject *Sender);
+  void MobileServiceClick(TObject *Sender);
+  void RebuildMyBlocksMenu();
+  void NClick(TObject *Sender);
+  void BuildTradingProgramsMenu();
+  void RebuildIndicatorMenu(TMenuItem *menu);
+  void RefreshIndex(TObject *Sender);
+  void N55Click(TObject *Sender);
+  // The trading area's layout, kept for the trading lists: the two split
+  // percentages (millionths), the collapse button's and the order list's
+  // Tag, docked at the bottom or floating.
+  struct TradingAreaLayout {
+    int32_t percent = 500000, percentWidth = 500000;
+    int32_t collapseTag = 0, orderTag = 10;
+    bool docked = true;
+  } TradeLayout;
+  // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
+  void WriteTradingLayout(const char *investor);
 
   // What the panes ask of the main window (TMFrameViews.cpp).
   HWND FrameWindow() override;
@@ -318,6 +365,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void BuildMenus();
   void BuildPanels();
   void BuildViewButtons();
+  void BuildHotKeyItems();
   // The parts of the commands (TMFrameCommands*.cpp).
   void CyclePeriod(bool backwards);
   void ShowUserBlock();
@@ -361,7 +409,6 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void DeleteClientsAndLog();
   void BuildThemeMenu();
   void BuildZoneMenu();
-  void ApplyWebMenus();
   void WriteParameterKeys();
   void FreeHeadlines();
   void Step(int n) { StartupSteps.push_back(n); }

@@ -36,6 +36,7 @@ void TMFrame::BuildControls() {
   // The quote row and the page bar (QuoteRow.cpp, PagesMenu.cpp).
   BuildQuoteRow();
   BuildPageBar();
+  BuildHotKeyItems();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);
@@ -80,7 +81,8 @@ void TMFrame::BuildMenus() {
   BGInfoItem = Item(this, ViewMenu, "背景资料      F10");
   MenuItem117 = Item(this, root, "分析");
   BlockMenu = Item(this, root, "板块");
-  UserBlockMenu = Item(this, root, "自选板块");
+  // "自选板块" is the last item of "板块", made by RebuildMyBlocksMenu.
+  UserBlockMenu = nullptr;
   PagesMenu = Item(this, root, "页面(&P)");
   TradeMenu = Item(this, root, "交易");
   TradeFirstItem = Item(this, TradeMenu, "Orvik交易  F12");
