@@ -153,6 +153,9 @@ void TMFrame::BuildPanels() {
   LowerSplitter = new TSplitter(this);
   LowerSplitter->SetParent(this);
   LowerSplitter->SetAlign(alBottom);
+  // Shown with the trading area when it is docked at the bottom.
+  LowerSplitter->SetHeight(3);
+  LowerSplitter->SetVisible(false);
   QuoteRowPanel = Panel(this, this, alTop, 40);
   QuoteRowPanel->SetVisible(false);
   QuoteRowSplitter = new TSplitter(this);
