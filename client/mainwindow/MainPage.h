@@ -24,11 +24,13 @@ class MainPage : public FramePage {
   void SavePage(int mode) override;
 
   TMultiViewMain *Window() const override { return window_; }
+  void NewPage() override;
 
  private:
   class PaneView;
   FrameView *ViewOf(TMultiViewChild *pane, size_t slot);
 
+  TMFrame *frame_ = nullptr;
   TMultiViewMain *window_ = nullptr;
   // One per pane index (the last one for the active pane), rebound to its
   // pane at each request.
