@@ -1,0 +1,366 @@
+// The tool buttons and menu items that act on the page and its views: the
+// chart buttons, font size, full screen, the page commands, themes, time
+// zones, the drawing tools and the resize.
+#include <algorithm>
+
+#include "foundation/ReferMgr.h"
+#include "foundation/UtilData.h"
+#include "mainwindow/tests/MenuCommandsFixture.h"
+#include "platform/testing/TempDir.h"
+#include "platform/vcl/Grids.h"
+#include "platform/win/DisplayInput.h"
+#include "views/PageFile.h"
+#include "views/PageIndex.h"
+#include "views/PageSession.h"
+
+using namespace menutest;
+
+namespace {
+
+bool Logged(const std::string &line) { return std::find(Log().begin(), Log().end(), line) != Log().end(); }
+
+}  // namespace
+
+// "K线图" from each kind of active view, with and without a linked K-line
+// chart on the page: only kinds 0x1001, 0x2001, 0x2004 and 0x2006 act; a
+// found chart is told (Notify 1) and the active pane stays where it is.
+TEST_F(MenuCommandsTest, KLineButtonActsOnlyFromItsKindsAndLeavesAFoundChartInactive) {
+  struct Case {
+    int kind;
+    bool linkedChart;
+    int paneZeroAfter;
+    bool told;
+  } cases[] = {
+      {kViewIntraday, false, kViewKLine, false},       {kViewQuoteList, false, kViewKLine, false},
+      {kViewCompanyInfo, false, kViewKLine, false},    {kViewOptionBoard, false, kViewKLine, false},
+      {kViewKLine, false, kViewKLine, false},          {kViewExchangeInfo, false, kViewExchangeInfo, false},
+      {kViewQuoteList, true, kViewQuoteList, true},    {kViewOptionBoard, true, kViewOptionBoard, true},
+      {kViewExchangeInfo, true, kViewExchangeInfo, false},
+  };
+  for (const Case &c : cases) {
+    std::vector<PaneSetup> panes{{c.kind}};
+    if (c.linkedChart) panes.push_back({kViewKLine, true});
+    Build(panes);
+    TMultiViewChild *before = Pane(0);
+    frame_->ToolButton3Click(frame_->ToolButton3);
+    Pump();
+    SCOPED_TRACE(std::string(KindName(c.kind)) + (c.linkedChart ? " with a linked chart" : ""));
+    EXPECT_EQ(Pane(0)->Attr.kind, c.paneZeroAfter);
+    EXPECT_EQ(Logged("kline notify 1,0"), c.told);
+    if (c.linkedChart) {
+      EXPECT_EQ(window_->ActivePane(), before);
+      EXPECT_FALSE(Logged("kline activate"));
+    }
+  }
+}
+
+// "走势图": an intraday chart in tick mode goes to minutes; from other kinds
+// the tick preference is applied both ways, to a found and to a new view.
+TEST_F(MenuCommandsTest, TrendButtonAppliesTheTickPreferenceBothWaysAlsoToANewView) {
+  struct Case {
+    const char *name;
+    std::vector<PaneSetup> panes;
+    bool tickFirst;
+    int trendPane;  // where the intraday chart is afterwards, -1 none
+    bool tickAfter;
+  } cases[] = {
+      {"tick chart goes to minutes", {{kViewIntraday, false, true}}, true, 0, false},
+      {"minute chart stays", {{kViewIntraday}}, true, 0, false},
+      {"new view to ticks", {{kViewKLine}}, true, 0, true},
+      {"new view stays in minutes", {{kViewKLine}}, false, 0, false},
+      {"found tick chart to minutes", {{kViewQuoteList}, {kViewIntraday, true, true}}, false, 1, false},
+      {"found minute chart to ticks", {{kViewCompanyInfo}, {kViewIntraday, true, false}}, true, 1, true},
+      {"exchange information does nothing", {{kViewExchangeInfo}}, true, -1, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(c.panes);
+    frame_->TickFirstItem->Checked = c.tickFirst;
+    TMultiViewChild *active = Pane(0);
+    frame_->CycleTrendClick(frame_->CycleTrend);
+    Pump();
+    if (c.trendPane < 0) {
+      EXPECT_EQ(Pane(0)->Attr.kind, kViewExchangeInfo);
+      EXPECT_TRUE(Log().empty());
+      continue;
+    }
+    TMultiViewChild *trend = Pane(c.trendPane);
+    ASSERT_EQ(trend->Attr.kind, kViewIntraday);
+    EXPECT_EQ((trend->Attr.flags & 0x8) != 0, c.tickAfter);
+    if (c.trendPane == 1) {
+      EXPECT_EQ(window_->ActivePane(), active);
+    }
+  }
+}
+
+// "放大" and "缩小": the intraday chart gets an extended Up or Down key, any
+// other view Notify 15 with +1 or -1.
+TEST_F(MenuCommandsTest, FontButtonsAreExtendedArrowKeysForAnIntradayChartAndNotify15Otherwise) {
+  Build({{kViewIntraday}, {kViewKLine}});
+  SetFocus(Pane(0)->Handle());
+  frame_->ToolButton6Click(frame_->ToolButton6);
+  frame_->ToolButton7Click(frame_->ToolButton7);
+  Pump();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"trend key 38 extended", "trend key 40 extended"}));
+  Pane(1)->Activate();
+  Pump();
+  Log().clear();
+  frame_->ToolButton6Click(frame_->ToolButton6);
+  frame_->ToolButton7Click(frame_->ToolButton7);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"kline notify 15,1", "kline notify 15,-1"}));
+}
+
+// Full screen by command 59 and back: the window's rectangle and state come
+// back, the pop-up item follows, and the state is what the close writes.
+TEST_F(MenuCommandsTest, FullScreenRemembersStateAndRectangle) {
+  for (TWindowState state : {wsNormal, wsMaximized}) {
+    frame_->SetWindowState(wsNormal);
+    frame_->SetBounds(10, 20, 800, 600);
+    frame_->SetWindowState(state);
+    frame_->ExecCommand(59);
+    EXPECT_TRUE(frame_->MenuItem95->Checked);
+    EXPECT_TRUE(frame_->N4->Checked);
+    EXPECT_EQ(frame_->FullScreen, 1);
+    EXPECT_EQ(frame_->WindowState(), wsNormal);
+    EXPECT_EQ(frame_->Left(), 0);
+    EXPECT_EQ(frame_->Top(), 0);
+    EXPECT_EQ(frame_->Width(), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(frame_->Height(), GetSystemMetrics(SM_CYSCREEN));
+    Posted(frame_->Handle(), WM_ACTIVATE, WM_ACTIVATE);
+    frame_->ExecCommand(59);
+    EXPECT_FALSE(frame_->MenuItem95->Checked);
+    EXPECT_FALSE(frame_->N4->Checked);
+    EXPECT_EQ(frame_->FullScreen, 0);
+    EXPECT_EQ(frame_->WindowState(), state);
+    frame_->SetWindowState(wsNormal);
+    EXPECT_EQ(frame_->Left(), 10);
+    EXPECT_EQ(frame_->Top(), 20);
+    EXPECT_EQ(frame_->Width(), 800);
+    EXPECT_EQ(frame_->Height(), 600);
+    const std::vector<MSG> activate = Posted(frame_->Handle(), WM_ACTIVATE, WM_ACTIVATE);
+    ASSERT_EQ(activate.size(), 1u);
+    EXPECT_EQ(activate[0].wParam, 1u);
+  }
+}
+
+// "起始页": the page named by the first 260 bytes of "LP3.DAT", the shipped
+// start page when the file is short or missing.
+TEST_F(MenuCommandsTest, StartPageOpensTheLastPageOrTheShippedOne) {
+  RecordContext &context = DefaultRecordContext();
+  char name[64] = "page";
+  const std::string bytes = PageFileBytes(name, PageBody(*DefaultPageTree(context), context));
+  Shipped("vxpage0.ppg", bytes);
+  Shipped("vxpage3.ppg", bytes);
+  std::string named(260, '\0');
+  named.replace(0, 18, "..\\cfg\\vxpage3.ppg");
+  struct Case {
+    const char *name;
+    bool file;
+    std::string lp3;
+    const char *opened;
+  } cases[] = {
+      {"no file", false, "", "..\\cfg\\vxpage0.ppg"},
+      {"100 bytes", true, std::string(100, 'x'), "..\\cfg\\vxpage0.ppg"},
+      {"an empty path", true, std::string(260, '\0'), "..\\cfg\\vxpage0.ppg"},
+      {"a page", true, named, "..\\cfg\\vxpage3.ppg"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("../user/LP3.DAT");
+    if (c.file) platform::testing::TempDir::Write("../user/LP3.DAT", c.lp3);
+    link_->pathGiven = true;
+    link_->path = "..\\user\\vxpage1.ppg";
+    Log().clear();
+    frame_->ToolButton4Click(frame_->ToolButton4);
+    EXPECT_EQ(window_->Path(), c.opened);
+    EXPECT_TRUE(Logged("pages menu -1"));
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A page without a file asks before it is left; Yes with an empty pane says
+// so and stays.
+TEST_F(MenuCommandsTest, LeavingAPageWithoutAFileAsksAndAnEmptyPaneStops) {
+  link_->pathGiven = true;
+  link_->path = "";
+  auto &boxes = platform::HeadlessMessageBoxes();
+  boxes.QueueAnswer(IDYES);
+  frame_->N10Click(frame_->N10);
+  EXPECT_EQ(link_->saves, (std::vector<int>{0}));
+  EXPECT_EQ(link_->newPages, 1);
+  boxes.QueueAnswer(IDNO);
+  frame_->N10Click(frame_->N10);
+  EXPECT_EQ(link_->saves, (std::vector<int>{0}));
+  EXPECT_EQ(link_->newPages, 2);
+  link_->emptyPane = true;
+  boxes.QueueAnswer(IDYES);
+  frame_->N10Click(frame_->N10);
+  EXPECT_EQ(link_->newPages, 2);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"确认|是否保存当前页面？  ", "确认|是否保存当前页面？  ",
+                                               "确认|是否保存当前页面？  ", "提示|请先指定空白窗口的内容。  "}));
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "pages menu -2"), 2);
+}
+
+// "保存页面(&S)" never overwrites the default page, in any case of its name.
+TEST_F(MenuCommandsTest, SavingTheDefaultPageInAnyCaseAsksAName) {
+  struct Case {
+    const char *path;
+    bool emptyPane;
+    bool saveAs;
+    std::vector<int> saves;
+  } cases[] = {
+      {"..\\cfg\\default.PPG", false, false, {1}}, {"Default", false, false, {1}},
+      {"..\\user\\vxpage1.ppg", false, false, {0}}, {"..\\user\\vxpage1.ppg", true, false, {}},
+      {"..\\user\\vxpage1.ppg", false, true, {1}},  {"..\\user\\vxpage1.ppg", true, true, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::HeadlessMessageBoxes().Clear();
+    link_->pathGiven = true;
+    link_->path = c.path;
+    link_->emptyPane = c.emptyPane;
+    link_->saves.clear();
+    if (c.saveAs) frame_->N19Click(frame_->N19);
+    else frame_->N12Click(frame_->N12);
+    EXPECT_EQ(link_->saves, c.saves);
+    EXPECT_EQ(Boxes().size(), c.emptyPane ? 1u : 0u);
+  }
+}
+
+// Page cycling through a table of three pages, forwards and with Shift.
+TEST_F(MenuCommandsTest, PageCyclingWrapsAndStartsFromTheEndsForAPageNotInTheTable) {
+  PageTable &table = Pages();
+  const PageTable saved = table;
+  table = PageTable{};
+  frame_->ToolButton23Click(frame_->ToolButton23);
+  EXPECT_TRUE(Log().empty());
+  const char *paths[] = {"..\\cfg\\vxpage0.ppg", "..\\cfg\\vxpage1.ppg", "..\\user\\vxpage2.ppg"};
+  for (const char *p : paths) std::strcpy(table.entries[table.count++].path, p);
+  struct Case {
+    const char *current;
+    bool shift;
+    int opened;
+  } cases[] = {
+      {"..\\user\\other.ppg", false, 0}, {"..\\user\\other.ppg", true, 2}, {"", false, 0},
+      {"..\\CFG\\VXPAGE1.PPG", false, 2}, {"..\\user\\vxpage2.ppg", false, 0}, {"..\\cfg\\vxpage0.ppg", true, 2},
+      {"..\\user\\vxpage2.ppg", true, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.current) + (c.shift ? " with Shift" : ""));
+    link_->pathGiven = true;
+    link_->path = c.current;
+    if (c.shift) {
+      platform::InjectKeyEvent(VK_SHIFT, true, false);
+      Pump();
+    }
+    Log().clear();
+    frame_->ExecCommand(61);
+    if (c.shift) {
+      platform::InjectKeyEvent(VK_SHIFT, false, false);
+      Pump();
+    }
+    EXPECT_EQ(Log(), (std::vector<std::string>{"open page " + std::to_string(c.opened)}));
+  }
+  table = saved;
+}
+
+// "显示风格" steps to the next theme and wraps to 0; one theme does nothing.
+TEST_F(MenuCommandsTest, ThemeSteppingWrapsToZeroAndNeedsTwoThemes) {
+  Build({{kViewKLine}, {kViewExchangeInfo}});
+  const int saved = CurrentTheme;
+  auto theme = [this](int tag) {
+    auto *item = new TMenuItem(frame_);
+    item->Tag = tag;
+    item->RadioItem = true;
+    frame_->ThemeMenu->Add(item);
+    return item;
+  };
+  theme(0);
+  CurrentTheme = 0;
+  frame_->ToolButton15Click(frame_->ToolButton15);
+  EXPECT_EQ(CurrentTheme, 0);
+  EXPECT_TRUE(Log().empty());
+  theme(1);
+  TMenuItem *last = theme(2);
+  last->Checked = true;
+  CurrentTheme = 2;
+  frame_->ToolButton15Click(frame_->ToolButton15);
+  EXPECT_EQ(CurrentTheme, 0);
+  EXPECT_TRUE(frame_->ThemeMenu->Items(0)->Checked);
+  EXPECT_FALSE(last->Checked);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"kline settings", "exch settings"}));
+  Log().clear();
+  frame_->ColorClick(frame_->ThemeMenu->Items(0));
+  EXPECT_TRUE(Log().empty());
+  frame_->ColorClick(frame_->ThemeMenu->Items(1));
+  EXPECT_EQ(CurrentTheme, 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"kline settings", "exch settings"}));
+  CurrentTheme = saved;
+}
+
+// A time zone reloads the charts and leaves the other views alone.
+TEST_F(MenuCommandsTest, TimeZoneReloadsTheCharts) {
+  Build({{kViewIntraday}, {kViewExchangeInfo}, {kViewKLine}});
+  auto *zone = new TMenuItem(frame_);
+  frame_->ZoneMenu->Add(zone);
+  frame_->ReferZoneClick(zone);
+  EXPECT_TRUE(zone->Checked);
+  EXPECT_EQ(CReferMgr::Instance()->GetCurrent(), 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"trend reload", "kline reload"}));
+}
+
+// The drawing tools on a K-line chart: a tool is pressed in the palette;
+// "全部删除" asks, and No deletes nothing and presses nothing.
+TEST_F(MenuCommandsTest, DrawingToolsPressTheirButtonAndDeleteAllAsksFirst) {
+  Build({{kViewIntraday}});
+  frame_->LineClick(frame_->LineItems[5]);
+  EXPECT_EQ(palette_, nullptr);
+  Build({{kViewKLine}});
+  frame_->LineClick(frame_->LineItems[5]);
+  ASSERT_NE(palette_, nullptr);
+  EXPECT_TRUE(palette_->shown);
+  EXPECT_TRUE(palette_->down[5]);
+  EXPECT_EQ(frame_->CurrentDrawingTool, 5);
+  EXPECT_TRUE(frame_->LineBtn->Down());
+  EXPECT_TRUE(Logged("kline drawing item on"));
+  EXPECT_TRUE(Logged("palette at " + std::to_string(frame_->Width() - 204) + ",52,83"));
+
+  auto &boxes = platform::HeadlessMessageBoxes();
+  for (int answer : {IDNO, IDYES}) {
+    Log().clear();
+    boxes.QueueAnswer(answer);
+    frame_->LineClick(frame_->LineItems[19]);
+    EXPECT_EQ(Logged("kline delete lines"), answer == IDYES);
+    EXPECT_EQ(std::count(palette_->down, palette_->down + 30, true), 0);
+    EXPECT_EQ(frame_->CurrentDrawingTool, 5);
+  }
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"确认|删除所有的自画线吗？  ", "确认|删除所有的自画线吗？  "}));
+
+  palette_->down[7] = true;
+  frame_->MenuItem128Click(frame_->MenuItem128);
+  EXPECT_TRUE(frame_->LineItems[7]->Checked);
+  EXPECT_FALSE(frame_->LineItems[5]->Checked);
+}
+
+// The window at 400 pixels leaves the quote row's three columns of 160 one.
+TEST_F(MenuCommandsTest, ANarrowWindowLeavesTheQuoteRowTheColumnsThatFit) {
+  TDrawGrid grid(frame_);
+  grid.SetParent(frame_);
+  grid.SetDefaultColWidth(160);
+  int layouts = 0;
+  // Once restored, the window may be made narrower than its first size.
+  SendMessageA(frame_->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  frame_->Commands.quoteRowGrid = [&grid] { return &grid; };
+  frame_->Commands.layoutQuoteRow = [&layouts](int) { ++layouts; };
+  struct Case {
+    int width, columns, after;
+  } cases[] = {{400, 3, 1}, {400, 2, 1}, {1000, 3, 3}, {700, 5, 3}};
+  for (const Case &c : cases) {
+    grid.SetColCount(c.columns);
+    frame_->SetBounds(0, 0, c.width, 500);
+    frame_->FormResize(frame_);
+    EXPECT_EQ(grid.ColCount(), c.after) << c.width;
+  }
+  EXPECT_GE(layouts, 4);
+  frame_->Commands.quoteRowGrid = nullptr;
+}
