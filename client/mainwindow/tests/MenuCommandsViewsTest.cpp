@@ -346,6 +346,8 @@ TEST_F(MenuCommandsTest, DrawingToolsPressTheirButtonAndDeleteAllAsksFirst) {
 TEST_F(MenuCommandsTest, ANarrowWindowLeavesTheQuoteRowTheColumnsThatFit) {
   TDrawGrid grid(frame_);
   grid.SetParent(frame_);
+  grid.SetFixedCols(0);
+  grid.SetFixedRows(0);
   grid.SetDefaultColWidth(160);
   int layouts = 0;
   // Once restored, the window may be made narrower than its first size.
