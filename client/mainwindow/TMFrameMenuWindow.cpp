@@ -3,6 +3,7 @@
 // the system menu, the resize and the refresh timings.
 #include <cstdio>
 
+#include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/HotKeys.h"
 #include "foundation/ReferMgr.h"
@@ -165,6 +166,7 @@ void TMFrame::FormResize(TObject *) {
   } else {
     RebuildSubscriptions(true);
   }
+  if (MenuBar && MenuBar->GetHandle()) InvalidateRect(MenuBar->GetHandle(), nullptr, FALSE);
   for (TWinControl *control : {static_cast<TWinControl *>(ToolPanel), static_cast<TWinControl *>(Panel9),
                                static_cast<TWinControl *>(StatusPanel), static_cast<TWinControl *>(QuoteRowPanel)})
     if (control && control->HandleAllocated()) InvalidateRect(control->Handle(), nullptr, FALSE);

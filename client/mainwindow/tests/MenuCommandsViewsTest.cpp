@@ -3,6 +3,7 @@
 // zones, the drawing tools and the resize.
 #include <algorithm>
 
+#include "foundation/ConfigureMgr.h"
 #include "foundation/ReferMgr.h"
 #include "foundation/UtilData.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
@@ -365,4 +366,81 @@ TEST_F(MenuCommandsTest, ANarrowWindowLeavesTheQuoteRowTheColumnsThatFit) {
   }
   EXPECT_GE(layouts, 4);
   frame_->Commands.quoteRowGrid = nullptr;
+}
+
+// The handlers of the other items on the kinds of view they serve.
+TEST_F(MenuCommandsTest, OtherHandlersReachTheActiveViewOfTheirKind) {
+  auto period = [this](int tag) {
+    auto *item = new TMenuItem(frame_);
+    item->Tag = tag;
+    return item;
+  };
+  struct Case {
+    const char *name;
+    int kind;
+    std::function<void()> run;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"数据刷新 by 62", kViewKLine, [this] { frame_->ExecCommand(62); }, {"kline refresh data"}},
+      {"数据刷新 on an intraday chart", kViewIntraday, [this] { frame_->N22Click(frame_->N22); }, {"trend refresh data"}},
+      {"数据刷新 on a list", kViewQuoteList, [this] { frame_->N22Click(frame_->N22); }, {}},
+      {"打印", kViewExchangeInfo, [this] { frame_->MenuItem90Click(frame_->MenuItem90); }, {"exch print"}},
+      {"周线", kViewKLine, [&] { frame_->MenuItem119Click(period(9)); }, {"kline period 9"}},
+      {"周线 on an intraday chart", kViewIntraday, [&] { frame_->MenuItem119Click(period(9)); }, {}},
+      {"后退", kViewKLine, [this] { frame_->ToolButton1Click(frame_->ToolButton1); }, {"kline key 27"}},
+      {"chart refresh", kViewIntraday, [this] { frame_->RefreshChartViews(); }, {"trend quote box"}},
+      {"list refresh", kViewOptionBoard, [this] { frame_->RefreshQuoteLists(); }, {"opt settings"}},
+      {"list refresh on a chart", kViewKLine, [this] { frame_->RefreshQuoteLists(); }, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Build({{c.kind}});
+    c.run();
+    Pump();
+    EXPECT_EQ(Log(), c.log);
+  }
+  // Window contents go to the page as its content messages.
+  Build({{kViewKLine}});
+  frame_->N14Click(frame_->N14);
+  frame_->TICK1Click(frame_->TICK1);
+  frame_->N15Click(frame_->N15);
+  frame_->N16Click(frame_->N16);
+  std::vector<UINT> messages;
+  for (const MSG &m : Posted(window_->Handle(), kPaneMsgShowQuoteList, kPaneMsgShowKLine)) {
+    EXPECT_EQ(m.lParam, reinterpret_cast<LPARAM>(Pane(0)));
+    messages.push_back(m.message);
+  }
+  EXPECT_EQ(messages, (std::vector<UINT>{2539, 2540, 2541, 2542}));
+  // Linking reaches every pane.
+  Build({{kViewKLine}, {kViewIntraday}});
+  frame_->N11->Checked = false;
+  frame_->N11Click(frame_->N11);
+  EXPECT_TRUE(Pane(0)->Linked && Pane(1)->Linked);
+}
+
+// The bars' items write their settings; the system menu's captions follow
+// the connections and the zoomed pane.
+TEST_F(MenuCommandsTest, BarItemsWriteTheirSettingsAndTheSystemMenuCaptionsFollowTheState) {
+  ConfigureMgr &c = *ConfigureMgr::Instance();
+  frame_->ToolBarItem->Checked = true;
+  frame_->MenuItem100Click(frame_->ToolBarItem);
+  EXPECT_FALSE(frame_->N5->Checked);
+  EXPECT_FALSE(frame_->ToolPanel->Visible());
+  EXPECT_EQ(c.ReadInt(4, "Parameter", "ToolBar", -1), 0);
+  frame_->StatusBarItem->Checked = false;
+  frame_->MenuItem103Click(frame_->StatusBarItem);
+  EXPECT_TRUE(frame_->N6->Checked);
+  EXPECT_TRUE(frame_->StatusPanel->Visible());
+  EXPECT_EQ(c.ReadInt(4, "Parameter", "StatusBar", -1), 1);
+  frame_->AutoSavePageItem->Checked = true;
+  frame_->N17Click(frame_->AutoSavePageItem);
+  EXPECT_EQ(c.ReadInt(4, "Parameter", "AutoSavePage", -1), 0);
+
+  Build({{kViewKLine}, {kViewIntraday}});
+  frame_->N1Click(frame_->SysMenu);
+  EXPECT_EQ(frame_->C1->Caption, "连接主站(&C)");
+  EXPECT_EQ(frame_->N54->Caption.rfind("窗口放大      ", 0), 0u);
+  window_->ZoomPane(Pane(0), true);
+  frame_->N1Click(frame_->SysMenu);
+  EXPECT_EQ(frame_->N54->Caption.rfind("窗口还原      ", 0), 0u);
 }
