@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <strings.h>
 
 #include <cstring>
 
@@ -76,11 +77,11 @@ ProgramStart StartInstalledProgram(const std::string &name, const std::vector<st
   // once every link is followed.
   std::string host = platform::HostPath(full);
   char resolved[PATH_MAX], root[PATH_MAX];
-  if (!realpath(host.c_str(), resolved) && host.size() > 4) {
+  if (!realpath(host.c_str(), resolved)) {
+    const bool exe = host.size() > 4 && strcasecmp(host.c_str() + host.size() - 4, ".exe") == 0;
+    if (!exe) return ProgramStart::Failed;
     host.resize(host.size() - 4);
     if (!realpath(host.c_str(), resolved)) return ProgramStart::Failed;
-  } else if (!realpath(host.c_str(), resolved)) {
-    return ProgramStart::Failed;
   }
   if (!realpath("..", root)) return ProgramStart::Refused;
   const std::string tree = std::string(root) == "/" ? "/" : std::string(root) + "/";

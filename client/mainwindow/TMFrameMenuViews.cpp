@@ -61,7 +61,7 @@ void TMFrame::CycleTrendClick(TObject *) {
   TMultiViewChild *shown = ShowInChart(*page, active, kViewIntraday, &isNew);
   // This button applies the tick preference both ways, to a new view too.
   if (KindOf(shown) != kViewIntraday) return;
-  if ((TickFirstItem->Checked != TickMode(shown)))
+  if (TickFirstItem->Checked != TickMode(shown))
     if (auto *chart = dynamic_cast<CChartPane *>(shown)) chart->ToggleTickMode();
 }
 
