@@ -6,7 +6,10 @@
 // rows, far below the window. Also the full repaint of one list that fills
 // a 1920 x 1080 window.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,6 +56,14 @@ void MakeTree() {
   std::strcpy(UserPath, "..\\user\\");
   ConfigureMgr::Instance()->Init();
   for (int i = 11; i <= 13; ++i) ThemeFonts[i] = FontEntry{0, "宋体", 12};
+  // Dated as a run tree made before the program started: a folder changed
+  // within the last moments is searched again at every settings read.
+  struct timespec old[2];
+  clock_gettime(CLOCK_REALTIME, &old[0]);
+  old[0].tv_sec -= 3600;
+  old[1] = old[0];
+  for (const char *folder : {"bin", "cfg", "user"})
+    if (utimensat(AT_FDCWD, (root / folder).c_str(), old, 0) != 0) std::perror("utimensat");
 }
 
 // A futures market of kInstruments contracts, all trading.

@@ -8,6 +8,8 @@
 #include "foundation/StaticStartup.h"
 #include "mainwindow/TGlobalErrRptDlg.h"
 #include "mainwindow/WinMain.h"
+#include "quotelists/TEdtBlk.h"
+#include "quotelists/TQuoteOptionDlg.h"
 #include "platform/win/Encoding.h"
 
 int main(int argc, char **argv) {
@@ -23,6 +25,10 @@ int main(int argc, char **argv) {
   // the window map, the skinned menus, the buffer pools) and the indicator
   // manager is still to come: no hook is bound yet.
   StaticStartup startup(ProgramEnvironment(), StaticObjectHooks{});
+  // The views and the quote lists ask for the block list and the display
+  // options through hooks.
+  InstallBlockListDialog();
+  InstallReportDisplayOptions();
   char empty[] = "";
   return WinMain(nullptr, nullptr, empty, 1);
 }

@@ -24,6 +24,15 @@ BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length) {
   return TextOutA(dc, x, y, text, length);
 }
 
+void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
 bool ConvertBitmapFile(const char *sourceBmp, const char *target) {
   if (!g_helper.convertBitmap || !sourceBmp || !target) return false;
   // The program names files the Windows way; the library opens host files.

@@ -7,6 +7,9 @@
 #include "platform/win/WinGdi.h"
 
 BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length);
+// A smoothed line in `color` when the library is bound, else a plain 1-pixel
+// line (end point excluded, as LineTo).
+void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color);
 
 // Binds the library once; false when it is absent (always, in this build).
 bool LoadAntialiasHelper();

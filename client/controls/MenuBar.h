@@ -59,6 +59,11 @@ class EMenuBar : public EWnd {
   int m_nCaptionFontSize = 14;
   int m_nCaptionFontStyle = 0;  // bit 0 bold, bit 1 italic
 
+  // Forgets the hot item and a press (a new skin repaints the bar plain).
+  void ResetHover() {
+    m_nHotItem = -1;
+    m_nGrabX = m_nGrabY = -1;
+  }
   int GetHotItem() const { return m_nHotItem; }
   int GetFitCount() const { return m_nFitCount; }
   int GetItemCount() const { return m_itemRects.GetCount(); }

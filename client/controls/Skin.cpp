@@ -84,4 +84,23 @@ int LoadMenuSkin(EMenuBar &bar) {
   return BitmapHeight(bar.m_hLeftImage);
 }
 
+COLORREF SkinColor(const char *key, COLORREF fallback) { return ReadColor(SkinFilePath("skin.ini"), key, fallback); }
+
+int SkinInt(const char *key, int fallback) {
+  return static_cast<int>(GetPrivateProfileIntA("UI", key, fallback, SkinFilePath("skin.ini").c_str()));
+}
+
+void LoadSharedSkinColors() {
+  const std::string ini = SkinFilePath("skin.ini");
+  g_clrTabSet = ReadColor(ini, "TabSet", kDefaultTabSet);
+  g_clrTabSetLight = ReadColor(ini, "TabSetLight", kDefaultTabSetLight);
+  g_clrTabSetCaption = ReadColor(ini, "TabSetCaption", kDefaultTabSetCaption);
+  g_clrTabSetCol = ReadColor(ini, "TabSetCol", kDefaultTabSetCol);
+  g_clrTabSetHot = ReadColor(ini, "TabSetHot", kDefaultTabSetHot);
+  g_clrTabSetHotLight = ReadColor(ini, "TabSetHotLight", kDefaultTabSetHotLight);
+  g_clrTabSetHotCaption = ReadColor(ini, "TabSetHotCaption", kDefaultTabSetHotCaption);
+  g_clrMenuDark = ReadColor(ini, "MenuDark", kDefaultMenuDark);
+  g_clrMenuLight = ReadColor(ini, "MenuLight", kDefaultMenuLight);
+}
+
 }  // namespace vexon::controls

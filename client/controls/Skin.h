@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/win/WinGdi.h"
+
 namespace vexon::controls {
 
 class EMenuBar;
@@ -26,5 +28,14 @@ std::string SkinFilePath(const char *name);
 // the pop-up menu colours from the skin folder; returns the height of the
 // left image, the height the bar's host panel takes.
 int LoadMenuSkin(EMenuBar &bar);
+
+// A [Color] value of the skin's "skin.ini" (a COLORREF 0x00BBGGRR), or the
+// default when the file or the key is missing.
+COLORREF SkinColor(const char *key, COLORREF fallback);
+// A [UI] number of "skin.ini", or the default.
+int SkinInt(const char *key, int fallback);
+// The process-wide colours of the skin: the seven tab-set colours and the
+// two pop-up menu colours.
+void LoadSharedSkinColors();
 
 }  // namespace vexon::controls

@@ -56,7 +56,10 @@ class FrameHookHost : public AppHookHost {
     return pane ? pane->Handle() : nullptr;
   }
   void WheelScrolled(const HookView &, uint32_t stamp) override {
-    if (MFrame) MFrame->SubscriptionStamp = stamp;
+    if (!MFrame) return;
+    MFrame->SubscriptionStamp = stamp;
+    // The lists' scrolling mark, which Timer2 clears with the stamp.
+    TReport::SetScrollInProgress(true);
   }
   bool FullScreenChecked() override { return MFrame && MFrame->FullScreen; }
   void LeaveFullScreen() override { ExecCommand(kFullScreenCommand); }

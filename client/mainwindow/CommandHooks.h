@@ -1,7 +1,9 @@
-// The targets of the numbered commands that belong to handlers not built
-// yet (menu and tool-button commands of the main window, the quote list's
-// tab commands, the block list dialog, the cycle-order dialog): empty, a
-// command that needs one does nothing; tests record through them.
+// The targets of the numbered commands that belong to handlers built
+// elsewhere: the quote list's tab and row commands, which the main window
+// installs (TMFrameQuoteLists.cpp), and those not built yet (menu and
+// tool-button commands of the main window, the block list dialog, the
+// cycle-order dialog): empty, a command that needs one does nothing; tests
+// record through them.
 #pragma once
 
 #include <functional>
@@ -28,8 +30,9 @@ struct CommandHooks {
   // "周期设置(&Y)": the cycle-order dialog.
   std::function<void()> cycleOrderDialog;
   std::function<void()> rebuildMyBlocksMenu;
-  // The quote list's tab commands: select or add a block's tab, add a tab,
-  // close the current tab, add the current row to a block.
+  // The quote list's tab commands: select or add a block's tab (how 1: the
+  // last of 64 tabs may give way), add a tab, close the current tab, add
+  // the current row to a block.
   std::function<void(TMultiViewChild *, int blockId, int how)> addBlockTab;
   std::function<void(TMultiViewChild *)> addTab;
   std::function<void(TMultiViewChild *)> closeTab;

@@ -19,6 +19,7 @@ class MainPage::PaneView : public FrameView {
   }
   void Reload() override { pane->Reload(); }
   void ApplySettings() override { pane->ApplySettings(); }
+  int CurrentBlock() const override { return pane->Attr.currentBlock; }
 };
 
 namespace {
@@ -27,6 +28,10 @@ namespace {
 // are for; its window sits in the work area below the quote row.
 TMultiViewMain *MakeWindow(TMFrame *frame, int mode) {
   auto *window = new TMultiViewMain(frame, mode, "");
+  if (frame) {
+    window->PagesMenu = [frame](int selected) { frame->BuildPagesMenu(selected); };
+    window->AutoSavePages = [frame] { return frame->AutoSavePageItem && frame->AutoSavePageItem->Checked; };
+  }
   if (frame && frame->WorkPanel) {
     window->SetParent(frame->WorkPanel);
     window->SetAlign(alClient);
@@ -75,5 +80,7 @@ bool MainPage::HasEmptyPane() {
 }
 
 void MainPage::SavePage(int mode) { window_->SavePage(mode); }
+
+void MainPage::OpenPage(const std::string &path, int mode) { window_->OpenPage(path, mode); }
 
 FramePage *MakeMainPage(TMFrame *frame) { return new MainPage(frame); }

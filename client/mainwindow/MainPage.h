@@ -22,6 +22,7 @@ class MainPage : public FramePage {
   std::string PagePath() override;
   bool HasEmptyPane() override;
   void SavePage(int mode) override;
+  void OpenPage(const std::string &path, int mode) override;
 
   TMultiViewMain *Window() const override { return window_; }
   void NewPage() override;

@@ -27,6 +27,11 @@ class FrameView {
   virtual void ApplySettings() {}
   // The K-line or tick zoom of the display options.
   virtual void SetZoom(int level) {}
+  // A quote list's current block id (-1 none).
+  virtual int CurrentBlock() const { return -1; }
+  // A chart keeps its blocks by name across a reload of the block tables.
+  virtual void SaveBlockNames() {}
+  virtual void RestoreBlockNames() {}
 };
 
 class FramePage {
@@ -46,6 +51,9 @@ class FramePage {
   // "新建页面(&N)": a page window of one empty pane and no file in place of
   // this one's, the old one closed and destroyed.
   virtual void NewPage() {}
+  // Another page in its place (mode 1 no automatic save first, 2 the
+  // default page).
+  virtual void OpenPage(const std::string &path, int mode) {}
 };
 
 class TMFrame;

@@ -13,6 +13,7 @@
 #include "netclient/TimeRecorder.h"
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
+#include "platform/vcl/Grids.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void TMFrame::RefreshDataCenterMarket(int marketIndex) {
 void TMFrame::NotifyViews(int code, const STKPTR &key, intptr_t a, intptr_t b) {
   if (code == 10 && QuoteRowPanel->Visible() && a == QuoteRowBlockId) {
     RebuildSubscriptions(true);
-    QuoteRowPanel->Invalidate();
+    DrawGrid1->Invalidate();
   }
   if (!PageWindow) return;
   for (int i = PageWindow->PaneCount() - 1; i >= 0; --i) {
@@ -149,6 +150,6 @@ void TMFrame::OnQuoteUpdate(uint16_t kind, const void *address) {
     IndexPanel->Invalidate();
     if (Hooks.indexPanel) Hooks.indexPanel(key);
   }
-  if (QuoteRowPanel->Visible() && Hooks.quoteRow) Hooks.quoteRow(key);
+  if (QuoteRowPanel->Visible()) Hooks.quoteRow ? Hooks.quoteRow(key) : RedrawQuoteRowCell(key);
   Stage(7);
 }

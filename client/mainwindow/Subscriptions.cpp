@@ -46,7 +46,7 @@ void TMFrame::RebuildSubscriptions(bool incremental) {
       if (const STKINFO *info = bar->GetStockRecord(slot)) list->Add(STKMS(STKPTR(info)));
   if (QuoteRowPanel->Visible() && QuoteRowBlockId >= 0)
     if (const BLOCK *block = FindBlockById(QuoteRowBlockId))
-      for (int32_t m = 0; m < block->memberCount && m < QuoteRowColumns && block->members; ++m) {
+      for (int32_t m = 0; m < block->memberCount && m < QuoteRowColumns * QuoteRowRows && block->members; ++m) {
         const BLKSTKPTR &member = block->members[m];
         AddWithTest(*list, STKPTR(static_cast<uint8_t>(member.market), member.cls, static_cast<uint16_t>(member.index)));
       }

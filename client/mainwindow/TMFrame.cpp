@@ -38,14 +38,17 @@ TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   BuildControls();
   Menu = nullptr;  // the skinned bar in Panel9 shows MainMenu1
   MenuBar = new vexon::controls::EMenuBar(MainMenu1);
-  // The constructor's share of the skin: the bar's pictures, colours and
-  // fonts; the host panel takes the left picture's height.
-  const int height = vexon::controls::LoadMenuSkin(*MenuBar);
-  if (height > 0) Panel9->SetHeight(height);
+  pageStatusViews_ = MakePageStatusViews(this);
+  StatusViews = pageStatusViews_;
+  // The bars take their places for the skin layout, then the skin.
+  ApplyBarLayout();
+  LoadSkin();
   SetBounds(0, 0, 1024, 700);
   // The clients and the link report to this window from now on.
   SetMainWindowHandle(Handle());
   MFrame = this;
+  InstallQuoteListCommands();
+  SetMenuHotkeyCaptions();
 }
 
 TMFrame::~TMFrame() {
@@ -56,6 +59,7 @@ TMFrame::~TMFrame() {
   LineToolBox = nullptr;
   delete MenuBar;
   MenuBar = nullptr;
+  delete pageStatusViews_;
   if (MFrame == this) MFrame = nullptr;
   if (GetLoginHost() == this) SetLoginHost(nullptr);
   if (ViewFrame() == this) SetViewFrame(nullptr);

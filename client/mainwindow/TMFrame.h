@@ -13,10 +13,16 @@
 #include "foundation/EArray.h"
 #include "mainwindow/CommandHooks.h"
 #include "mainwindow/FanOutHooks.h"
+#include "mainwindow/PageBarLook.h"
+#include "mainwindow/MainSkin.h"
+#include "mainwindow/StatusBarViews.h"
 #include "mainwindow/PageLink.h"
+#include "mainwindow/QuoteRowLayout.h"
+#include "mainwindow/QuoteRowSteps.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ToolBar.h"
@@ -25,6 +31,9 @@
 
 class LineToolPalette;
 class ReLoginThread;
+class TDrawGrid;
+class TToolBar;
+class TToolButton;
 class TBlockGroup;
 class TDataIO;
 class TMultiViewChild;
@@ -65,14 +74,74 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   TPanel *Panel9, *ToolPanel, *WorkPanel, *QuoteRowPanel, *TradePanel, *StatusPanel, *LampPanel, *ClockPanel,
       *TickerPanel, *MarketPanel, *IndexPanel;
   TSplitter *QuoteRowSplitter, *LowerSplitter;
+
+  // The skin, the two bars and the status bar (MainSkin.cpp, ToolBarDraw.cpp,
+  // StatusBar*.cpp). The tool bar ToolBar1 lives in ToolPanel; the page bar
+  // PageBar fills PagePanel beside its corner panel PageLeftPanel. The
+  // status bar StatusPanel holds, left to right, the instrument slots
+  // IndexPanel, the headlines TickerPanel, the lamp LampPanel and the clock
+  // ClockPanel (MarketPanel stays hidden).
+  TToolBar *ToolBar1 = nullptr;
+  TToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton14, *ToolButton9,
+      *ToolButton6, *ToolButton7, *ToolButton15, *ToolButton23, *LineBtn, *ToolButton19, *ToolButton18,
+      *ToolButton17;
+  TPanel *PagePanel = nullptr, *PageLeftPanel = nullptr;
+  TToolBar *PageBar = nullptr;
+  MainSkin Skin;
+  // How the status bar opens its instrument and its headline (the page
+  // window's switching); tests put a recording one here.
+  StatusBarViews *StatusViews = nullptr;
+  void LoadSkin();
+  void ApplyBarLayout();
+  void ToolBar1AdvancedCustomDraw(TToolBar *Sender, const RECT &ARect, TCustomDrawStage Stage, bool &DefaultDraw);
+  void ToolBar1AdvancedCustomDrawButton(TToolBar *Sender, TToolButton *Button, TCustomDrawState State,
+                                        TCustomDrawStage Stage, bool &DefaultDraw);
+  void PageLeftPanelDraw(TObject *Sender, HDC dc, RECT *rect);
+  void StatusBarResize(TObject *Sender);
+  void Panel2Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel2DblClick(TObject *Sender);
+  void Panel1Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel1DblClick(TObject *Sender);
+  void Panel5Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel6Draw(TObject *Sender, HDC dc, RECT *rect);
+  void DrawStatusTicker(int slot, HDC dc);
+  // The status bar's pop-up menu; "自定义(&C)" opens the display options on
+  // their status-bar page.
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *C3 = nullptr;
+  void C3Click(TObject *Sender);
+  // The display options dialog (page, page list shown): true on OK. Unset,
+  // nothing opens.
+  using DisplayOptionsDialog = bool (*)(int page, bool pageList);
+  static DisplayOptionsDialog ShowDisplayOptions;
+  // The slot a double click at x of IndexPanel opens.
+  static int StatusSlotAt(int x);
+  // The headline at x of TickerPanel, or null.
+  const HeadlineNode *HeadlineAt(int x) const;
   TButton *TradeButton;
   // The view-dependent tool buttons: the drawing tool, the separator before
   // the view and period buttons, the three view buttons and the fourteen
   // period buttons (Cycle1 to Cycle14, their Tag the period code).
-  TToolBar *ToolBar1;
-  TToolButton *LineBtn, *ToolButton16, *CycleReport, *CycleTrend, *CycleTick;
-  TToolButton *CycleButtons[14];
+  TToolButton *ToolButton16 = nullptr, *CycleReport = nullptr, *CycleTrend = nullptr, *CycleTick = nullptr;
+  TToolButton *CycleButtons[14] = {};
   TTimer *Timer1, *Timer2, *Timer3;
+
+  // Items and buttons whose captions and hints carry the hot keys of their
+  // commands (MenuHotkeyItems.cpp, MenuHotkeyCaptions.cpp); the news,
+  // background and trading items above are the Parts' N26, F101 and N37.
+  TMenuItem *MenuItem95 = nullptr, *N4 = nullptr, *MenuItem109 = nullptr, *N57 = nullptr, *N54 = nullptr,
+            *N65 = nullptr, *A1 = nullptr, *G1 = nullptr, *CtrlR1 = nullptr, *N42 = nullptr, *N43 = nullptr,
+            *MenuItem128 = nullptr, *N81 = nullptr, *N161 = nullptr, *N44 = nullptr, *N45 = nullptr,
+            *N55 = nullptr, *N22 = nullptr, *S1 = nullptr;
+  // "变换周期(&C)" and its period items.
+  TMenuItem *PeriodMenu = nullptr, *MenuItem119 = nullptr, *MenuItem120 = nullptr, *MenuItem121 = nullptr,
+            *N23 = nullptr, *N27 = nullptr, *N28 = nullptr, *N31 = nullptr, *MenuItem122 = nullptr,
+            *MenuItem123 = nullptr, *MenuItem124 = nullptr, *MenuItem125 = nullptr, *N1201 = nullptr,
+            *N241 = nullptr, *N29 = nullptr;
+  TPopupMenu *ToolBarPopup = nullptr;
+  // The tool buttons whose hints carry hot keys are the skinned bar's.
+  // "特色功能" and the two indicator submenus "选择指标(&I)".
+  TMenuItem *N70 = nullptr, *AnalysisIndicatorMenu = nullptr, *FeatureIndicatorMenu = nullptr;
 
   // Handlers.
   void FormCreate(TObject *Sender);
@@ -112,26 +181,31 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void OpenChartPeriod(int periodCode);
   // What the commands reach of handlers built elsewhere.
   CommandHooks Commands;
+  // The quote lists' tab and row commands for the dispatcher, and what the
+  // lists ask of the main window (TMFrameQuoteLists.cpp); by the constructor.
+  void InstallQuoteListCommands();
   // The modeless description window of "快捷键(&K)", null while closed.
   Thotkeydlg *HotKeyHelp = nullptr;
   void N35Click(TObject *Sender);
   void N47Click(TObject *Sender);
 
-  // The menu and tool-button commands (TMFrameMenu*.cpp), their items and
-  // buttons made by BuildCommandMenus and BuildCommandButtons.
-  TMenuItem *MenuItem95, *N22, *N54, *MenuItem90, *MenuItem109, *N10, *N12, *N19, *N53, *N14, *TICK1, *N15,
-      *N16, *MenuItem128, *PeriodMenu, *N21, *MenuItemNetDetect, *N24, *MenuItem144, *MenuItem145, *Y1, *O2,
-      *MenuItem167, *F1, *MenuItem170, *O3, *N111, *N84, *S3, *T4, *V2, *R4, *V3;
+  // The menu and tool-button commands (TMFrameMenu*.cpp), their items made
+  // by BuildCommandMenus; MenuItem95, N22, N54, MenuItem109, MenuItem128,
+  // PeriodMenu and the period items are the hot-key items declared above,
+  // made here first and kept by BuildHotKeyItems.
+  TMenuItem *MenuItem90, *N10, *N12, *N19, *N53, *N14, *TICK1, *N15, *N16, *N21, *MenuItemNetDetect, *N24,
+      *MenuItem144, *MenuItem145, *Y1, *O2, *MenuItem167, *F1, *MenuItem170, *O3, *N111, *N84, *S3, *T4, *V2, *R4,
+      *V3;
   // The period items by Tag - 1, the drawing-tool items by tool number (0
   // unused), the three average-price modes.
   TMenuItem *PeriodItems[14] = {};
   TMenuItem *LineItems[30] = {};
   TMenuItem *AvgModeItems[3] = {};
-  // The tool bar's pop-up menu: full screen, tool bar, status bar.
-  TPopupMenu *PopupMenu1;
-  TMenuItem *N4, *N5, *N6;
-  TToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton6, *ToolButton7,
-      *ToolButton9, *ToolButton14, *ToolButton15, *ToolButton23;
+  // The tool bar's pop-up menu is ToolBarPopup (above; the status bar's is
+  // PopupMenu1): full screen N4, tool bar N5, status bar N6. The tool
+  // buttons are the skinned bar's (BuildBars); BuildCommandButtons gives
+  // them their handlers.
+  TMenuItem *N5 = nullptr, *N6 = nullptr;
   // The drawing-tool palette, made by the first LineBtnClick; the tool
   // chosen in it (-1 none).
   LineToolPalette *LineToolBox = nullptr;
@@ -175,7 +249,6 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void MenuItem119Click(TObject *Sender);
   void CycleClick(TObject *Sender);
   void MenuItem142Click(TObject *Sender);
-  void WebClick(TObject *Sender);
   void MenuItem167Click(TObject *Sender);
   void F1Click(TObject *Sender);
   void MenuItem170Click(TObject *Sender);
@@ -185,7 +258,6 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void MenuItem144Click(TObject *Sender);
   void MenuItem145Click(TObject *Sender);
   void Y1Click(TObject *Sender);
-  void N1Click(TObject *Sender);
   void FormResize(TObject *Sender);
   void FormActivate(TObject *Sender);
   void LoadRefreshTimings();
@@ -205,6 +277,35 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void V2Click(TObject *Sender);
   void R4Click(TObject *Sender);
   void V3Click(TObject *Sender);
+  // The hot keys into the captions and hints; the system menu's captions
+  // when it opens (MenuHotkeyCaptions.cpp).
+  void SetMenuHotkeyCaptions();
+  void N1Click(TObject *Sender);
+  // The menus built from data (DataMenus*.cpp): the web slots and their
+  // entries, "自选板块", the trading programs, the indicator submenus, the
+  // quote cycling dialog.
+  // Step 33: the six slots' captions, entries and the mobile-service entry.
+  void ApplyWebMenus();
+  void BuildWebMenu(const char *prefix, TMenuItem *item, bool top);
+  void WebSlotClick(int slot);
+  void WebClick(TObject *Sender);
+  void MobileServiceClick(TObject *Sender);
+  void RebuildMyBlocksMenu();
+  void NClick(TObject *Sender);
+  void BuildTradingProgramsMenu();
+  void RebuildIndicatorMenu(TMenuItem *menu);
+  void RefreshIndex(TObject *Sender);
+  void N55Click(TObject *Sender);
+  // The trading area's layout, kept for the trading lists: the two split
+  // percentages (millionths), the collapse button's and the order list's
+  // Tag, docked at the bottom or floating.
+  struct TradingAreaLayout {
+    int32_t percent = 500000, percentWidth = 500000;
+    int32_t collapseTag = 0, orderTag = 10;
+    bool docked = true;
+  } TradeLayout;
+  // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
+  void WriteTradingLayout(const char *investor);
 
   // What the panes ask of the main window (TMFrameViews.cpp).
   HWND FrameWindow() override;
@@ -246,6 +347,63 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void CreateKeyboardSearch();
   TSmartKB *SmartKB = nullptr;
   uint8_t TradePanelLocked = 0;
+  // --- Quote row (QuoteRow*.cpp) ---------------------------------------
+  // The grid in QuoteRowPanel, right of the page, its splitter on its left.
+  TDrawGrid *DrawGrid1 = nullptr;
+  TPopupMenu *PopupMenu3 = nullptr;
+  TMenuItem *N34 = nullptr, *N110[3] = {}, *N41 = nullptr;
+  QuoteCellSize QuoteRowCell;
+  int32_t QuoteRowRows = 1;
+  // The block picker and the other subsystems' steps of ReloadQuoteBlock.
+  QuoteRowSteps QuoteSteps;
+  void MeasureQuoteRowCells();
+  void LayoutQuoteRow(bool fit);
+  void RedrawQuoteRowCell(const STKPTR &instrument);
+  void ReloadQuoteBlock(int marketIndex);
+  void DrawGrid1DrawCell(HDC dc, int column, int row, const RECT &rect);
+  void DrawGrid1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DrawGrid1Click(TObject *Sender);
+  void DrawGrid1DblClick(TObject *Sender);
+  void Splitter1Moved(TObject *Sender);
+  void PopupMenu3Popup(TObject *Sender);
+  void N34Click(TObject *Sender);
+  void N110Click(TObject *Sender);
+  void N41Click(TObject *Sender);
+  void Q1Click(TObject *Sender);
+  // The member a cell shows, or -1.
+  int QuoteRowMember(int column, int row) const;
+
+  // --- Pages menu and page bar (PagesMenu.cpp, PageBar*.cpp) ----------
+  TToolButton *PageOther = nullptr;
+  TToolButton *PageButtons[13] = {};  // Page1 to Page13
+  TMenuItem *ImportPagesMenu = nullptr;  // "导入页面(&I)"
+  TPopupMenu *PopupMenu2 = nullptr;
+  PageBarColors PageColors;
+  // The first 28 bytes of the current page's name, then zeros; and the
+  // page's path, by which PageOther opens it again.
+  char CurrentPageName[32] = {};
+  char CurrentPagePath[260] = {};
+  // The page chosen in the keyboard search (0-based table position).
+  int32_t SearchPageIndex = -1;
+  // The pop-up's choice (0 none); unset, the native pop-up menu's.
+  std::function<UINT(HMENU menu, POINT screen)> TrackPagesPopup;
+  // The page menu's new-page and save-as commands; unset, nothing.
+  std::function<void()> NewPageCommand, SavePageAsCommand;
+  void BuildPagesMenu(int selected);
+  void OpenPageClick(TObject *Sender);
+  void SysPageClick(TObject *Sender);
+  // SysPageClick with the pointer at `point` on the page bar.
+  void SysPageClickAt(TObject *Sender, POINT point);
+  void PageBarAdvancedCustomDraw(TToolBar *Sender, const RECT &rect, TCustomDrawStage stage, bool &defaultDraw);
+  void DrawPageButton(HDC dc, TToolButton *button, bool highlighted);
+  // Upright in layout 1: buttons in a column, each its own row.
+  void ArrangePageBar(bool upright, int buttonWidth, int buttonHeight);
+  bool PageBarHorizontal() const;
+  // Page items taken out by a rebuild; freed by a later one outside every
+  // item's click, since a rebuild may run inside the click of one of them.
+  std::vector<TMenuItem *> RetiredPageItems;
+  int32_t PageClickDepth = 0;
+  // --- end of the quote row and page bar ------------------------------
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;
@@ -304,6 +462,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // The question before a page is left or saved: false when the page has
   // an empty pane and was to be saved.
   bool AskSaveCurrentPage();
+  void BuildHotKeyItems();
   // The parts of the commands (TMFrameCommands*.cpp).
   void CyclePeriod(bool backwards);
   void ShowUserBlock();
@@ -317,6 +476,13 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void RunOutsideTrading();
   void ShowExchangeInfo(int block);
   void MinuteTrend();
+  void BuildQuoteRow();
+  void BuildPageBar();
+  void OpenPage(TObject *sender);
+  void BuildBars();
+  void BuildStatusBar();
+  // Paints the status background under a panel of the status bar.
+  void PaintStatusBackground(TControl *panel, HDC dc, const RECT &rect);
   bool HandleFrameMessage(TMessage &message);
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);
@@ -340,7 +506,6 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void DeleteClientsAndLog();
   void BuildThemeMenu();
   void BuildZoneMenu();
-  void ApplyWebMenus();
   void WriteParameterKeys();
   void FreeHeadlines();
   void Step(int n) { StartupSteps.push_back(n); }
@@ -349,6 +514,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   uint8_t restoreSeen_ = 0;
   uint8_t heartbeatThisTick_ = 0;
   int32_t previousClockMinute_ = 0;
+  // StatusViews unless a test put its own there.
+  StatusBarViews *pageStatusViews_ = nullptr;
 };
 
 extern TMFrame *MFrame;

@@ -3,8 +3,10 @@
 // and the three timers.
 #include "mainwindow/TMFrame.h"
 
+#include "controls/TOwnerDrawPanel.h"
 #include "platform/vcl/StdCtrls.h"
 #include "quotelists/TRankingView.h"
+#include "platform/vcl/ToolBar.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ void TMFrame::BuildControls() {
   BuildMenus();
   BuildPanels();
   BuildViewButtons();
+  // The quote row and the page bar (QuoteRow.cpp, PagesMenu.cpp).
+  BuildQuoteRow();
+  BuildPageBar();
+  BuildHotKeyItems();
+  // The handlers of the skinned tool buttons and the dispatcher's hooks.
   BuildCommandButtons();
   BindCommandHooks();
   Timer1 = new TTimer(this);
@@ -79,7 +86,8 @@ void TMFrame::BuildMenus() {
   BGInfoItem = Item(this, ViewMenu, "背景资料      F10");
   MenuItem117 = Item(this, root, "分析");
   BlockMenu = Item(this, root, "板块");
-  UserBlockMenu = Item(this, root, "自选板块");
+  // "自选板块" is the last item of "板块", made by RebuildMyBlocksMenu.
+  UserBlockMenu = nullptr;
   PagesMenu = Item(this, root, "页面(&P)");
   TradeMenu = Item(this, root, "交易");
   TradeFirstItem = Item(this, TradeMenu, "Orvik交易  F12");
@@ -119,10 +127,9 @@ void TMFrame::BuildMenus() {
   BuildCommandMenus();
 }
 
+// The view-dependent buttons after the skinned ones of BuildBars, on the
+// same tool bar; the drawing tool is one of those.
 void TMFrame::BuildViewButtons() {
-  ToolBar1 = new TToolBar(this);
-  ToolBar1->SetParent(ToolPanel);
-  ToolBar1->SetBounds(64, 0, 960, 28);
   auto button = [this](const char *caption, TToolButtonStyle style) {
     auto *b = new TToolButton(this);
     b->SetStyle(style);
@@ -130,7 +137,7 @@ void TMFrame::BuildViewButtons() {
     b->SetParent(ToolBar1);
     return b;
   };
-  LineBtn = button("画线工具", tbsCheck);
+  LineBtn->SetStyle(tbsCheck);
   ToolButton16 = button("", tbsSeparator);
   CycleReport = button("报价", tbsCheck);
   CycleTrend = button("走势图", tbsCheck);
@@ -146,13 +153,8 @@ void TMFrame::BuildViewButtons() {
 void TMFrame::BuildPanels() {
   Panel9 = Panel(this, this, alTop, 24);
   Panel9->OnResize = [this](TObject *s) { Panel9Resize(s); };
-  ToolPanel = Panel(this, this, alTop, 28);
-  StatusPanel = Panel(this, this, alBottom, 22);
-  LampPanel = Panel(this, StatusPanel, alLeft, 60);
-  ClockPanel = Panel(this, StatusPanel, alRight, 60);
-  MarketPanel = Panel(this, StatusPanel, alRight, 80);
-  IndexPanel = Panel(this, StatusPanel, alLeft, 300);
-  TickerPanel = Panel(this, StatusPanel, alClient, 0);
+  BuildBars();
+  BuildStatusBar();
   TradePanel = Panel(this, this, alBottom, 200);
   TradePanel->SetVisible(false);
   LowerSplitter = new TSplitter(this);
@@ -168,18 +170,96 @@ void TMFrame::BuildPanels() {
   // The aligned panels keep their order by position: the menu bar at the
   // very top, the status bar at the very bottom.
   Panel9->SetTop(0);
-  ToolPanel->SetTop(1000);
   QuoteRowPanel->SetTop(2000);
   QuoteRowSplitter->SetTop(3000);
   LowerSplitter->SetTop(4000);
   TradePanel->SetTop(5000);
   StatusPanel->SetTop(10000);
-  LampPanel->SetLeft(0);
-  IndexPanel->SetLeft(100);
-  MarketPanel->SetLeft(4000);
-  ClockPanel->SetLeft(5000);
   TradeButton = new TButton(this);
   TradeButton->SetParent(ToolPanel);
   TradeButton->SetBounds(2, 2, 60, 24);
   TradeButton->SetCaption("交易");
+  TradeButton->SetVisible(false);  // the tool bar's "交易" button stands for it
+}
+
+// --- The tool bar, the page bar's place and the status bar ------------------
+// ApplyBarLayout aligns the two bars for the skin layout; LoadSkin sizes them.
+
+void TMFrame::BuildBars() {
+  ToolPanel = Panel(this, this, alTop, kToolPanelHeight);
+  ToolPanel->SetWidth(kToolPanelWidth);
+  ToolPanel->SetTop(1000);
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetParent(ToolPanel);
+  ToolBar1->SetAlign(alClient);
+  ToolBar1->OnAdvancedCustomDraw = [this](TToolBar *bar, const RECT &r, TCustomDrawStage stage, bool &def) {
+    ToolBar1AdvancedCustomDraw(bar, r, stage, def);
+  };
+  ToolBar1->OnAdvancedCustomDrawButton = [this](TToolBar *bar, TToolButton *b, TCustomDrawState state,
+                                                TCustomDrawStage stage, bool &def) {
+    ToolBar1AdvancedCustomDrawButton(bar, b, state, stage, def);
+  };
+  struct ButtonRow {
+    TToolButton **button;
+    const char *hint;
+  };
+  const ButtonRow buttons[] = {
+      {&ToolButton1, "报价"},      {&ToolButton2, "走势图"},   {&ToolButton3, "K线图"},   {&ToolButton4, ""},
+      {&ToolButton5, "新闻"},      {&ToolButton14, "背景资料"}, {&ToolButton9, "数据刷新"}, {&ToolButton6, ""},
+      {&ToolButton7, ""},          {&ToolButton15, ""},         {&ToolButton23, "页面循环"}, {&LineBtn, "画线工具"},
+      {&ToolButton19, "预警设置"}, {&ToolButton18, ""},         {&ToolButton17, "交易"},
+  };
+  int image = 0;
+  for (const ButtonRow &row : buttons) {
+    TToolButton *b = new TToolButton(this);
+    b->SetParent(ToolBar1);
+    b->SetImageIndex(image++);
+    b->Hint = row.hint;
+    *row.button = b;
+  }
+  PagePanel = Panel(this, this, alTop, 26);
+  PagePanel->SetTop(1500);
+  auto *corner = new vexon::controls::TOwnerDrawPanel(this);
+  corner->SetParent(PagePanel);
+  corner->SetAlign(alLeft);
+  corner->SetWidth(ToolPanel->Width());
+  corner->OnDraw = [this](TObject *s, HDC dc, RECT *r) { PageLeftPanelDraw(s, dc, r); };
+  PageLeftPanel = corner;
+  PageBar = new TToolBar(this);
+  PageBar->SetParent(PagePanel);
+  PageBar->SetAlign(alClient);
+}
+
+void TMFrame::BuildStatusBar() {
+  using vexon::controls::TOwnerDrawPanel;
+  StatusPanel = Panel(this, this, alBottom, 30);
+  StatusPanel->OnResize = [this](TObject *s) { StatusBarResize(s); };
+  auto drawn = [this](TAlign align, int size, auto draw) {
+    auto *panel = new TOwnerDrawPanel(this);
+    panel->SetParent(StatusPanel);
+    panel->SetAlign(align);
+    if (align == alLeft || align == alRight) panel->SetWidth(size);
+    panel->OnDraw = [this, draw](TObject *s, HDC dc, RECT *r) { (this->*draw)(s, dc, r); };
+    return panel;
+  };
+  IndexPanel = drawn(alLeft, 686, &TMFrame::Panel2Draw);
+  IndexPanel->OnDblClick = [this](TObject *s) { Panel2DblClick(s); };
+  ClockPanel = drawn(alRight, 36, &TMFrame::Panel6Draw);
+  LampPanel = drawn(alRight, 60, &TMFrame::Panel5Draw);
+  LampPanel->Hint = "未联机";
+  // Right-aligned panels keep their order by position: the clock at the edge.
+  LampPanel->SetLeft(4000);
+  ClockPanel->SetLeft(9000);
+  TickerPanel = drawn(alClient, 0, &TMFrame::Panel1Draw);
+  TickerPanel->OnDblClick = [this](TObject *s) { Panel1DblClick(s); };
+  PopupMenu1 = new TPopupMenu(this);
+  Item(this, PopupMenu1->Items(), "全屏显示    Ctrl+P");
+  Item(this, PopupMenu1->Items(), "工具栏(&T)");
+  Item(this, PopupMenu1->Items(), "状态栏(&S)");
+  C3 = Item(this, PopupMenu1->Items(), "自定义(&C)");
+  C3->OnClick = [this](TObject *s) { C3Click(s); };
+  StatusPanel->SetPopupMenu(PopupMenu1);
+  // Not part of the status bar; kept for the market-status repaint.
+  MarketPanel = Panel(this, StatusPanel, alNone, 0);
+  MarketPanel->SetVisible(false);
 }

@@ -26,6 +26,7 @@
 #include "platform/win/WindowBridge.h"
 #include "platform/win/windows.h"
 #include "quotelists/ColumnSchemes.h"
+#include "trading/TraderApi.h"
 #include "views/PageSession.h"
 
 namespace {
@@ -78,9 +79,15 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   StopLinkThread();
   step(5);
   AutoOrderSwitch = 0;
-  step(6);  // the plug-in's investor and finalise entries: none bound
+  step(6);
+  // The investor, empty without a plug-in (its finalise entry comes with
+  // the trading session).
+  char investor[16] = {};
+  if (TraderApi.GetInvestor) TraderApi.GetInvestor(nullptr, investor, nullptr);
+  investor[sizeof investor - 1] = 0;
   step(7);
-  step(8);  // the trading layout keys need an investor
+  step(8);
+  if (investor[0] && TradePanel->Visible()) WriteTradingLayout(investor);
   step(9);
   FreeHeadlines();
   // A reconnection still running would swap its clients in after step 10.

@@ -7,10 +7,10 @@
 void TMFrame::N35Click(TObject *) {
   HotKeysSuspended = 1;
   SetDialogShowing(true);
-  RunHotKeyEditor(this);
+  const int result = RunHotKeyEditor(this);
   HotKeysSuspended = 0;
   SetDialogShowing(false);
-  // The menu captions follow the table once their writer exists.
+  if (result == mrOk) SetMenuHotkeyCaptions();
 }
 
 void TMFrame::N47Click(TObject *) {

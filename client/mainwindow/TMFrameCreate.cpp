@@ -27,6 +27,8 @@
 #include "platform/win/windows.h"
 #include "views/PageIndex.h"
 #include "views/PaneRequests.h"
+#include "foundation/ThemeSettings.h"
+#include "platform/vcl/Grids.h"
 
 namespace {
 
@@ -119,8 +121,8 @@ void TMFrame::FormCreate(TObject *) {
   if (!ShowLoginDialog(false)) return;
   Step(16);
   if (!BlockGroup) BlockGroup = new TBlockGroup;
-  // 17: the trading programs' menu (its part comes later).
   Step(17);
+  BuildTradingProgramsMenu();
   Step(18);
   if (BlockTreeTemplate) {
     CBlockTreeMgr::Instance()->BuildMenu(BlockMenu, BlockTreeTemplate);
@@ -132,8 +134,10 @@ void TMFrame::FormCreate(TObject *) {
   Step(20);
   BuildSystemBlockMenus();
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
+  RebuildMyBlocksMenu();
   for (int group : {0, 2, 3}) UpdatePeriodButtons(false, group);
   Step(21);
+  BuildPagesMenu(-1);
   Step(22);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
@@ -189,8 +193,11 @@ void TMFrame::FormCreate(TObject *) {
     QuoteRowBlock = block;
     QuoteRowBlockId = block ? block->id : -1;
   }
-  // 31: the quote row's cells (its part comes later).
+  // 31: the quote row's cells.
   Step(31);
+  DrawGrid1->SetColor(static_cast<TColor>(ThemeColors[16]));
+  MeasureQuoteRowCells();
+  LayoutQuoteRow(true);
   Step(32);
   {
     const std::string caption = Cfg().ReadString(7, "Parameter", "Caption", "");
@@ -308,12 +315,13 @@ void TMFrame::ApplyWebMenus() {
       TMenuItem *menu = WebMenus[n - 1];
       menu->Caption = name;
       menu->Visible = true;
-      // The web-link entries come with their part; a menu without entries
-      // stays only with a "wap" value (never the fourth).
+      menu->OnClick = [this, n](TObject *) { WebSlotClick(n); };
+      BuildWebMenu("Web", menu, true);
+      // A menu without entries stays only with a "wap" value (never the fourth).
       if (menu->Count() == 0 && (wap.empty() || n == 4)) menu->Visible = false;
       if (n == 6 && !Cfg().ReadString(7, "Web", "Wap", "").empty()) {
         if (menu->Count() > 0) Add(this, menu, "-");
-        Add(this, menu, "手机服务");
+        Add(this, menu, "手机服务")->OnClick = [this](TObject *s) { MobileServiceClick(s); };
         menu->Visible = true;
       }
     }

@@ -26,6 +26,7 @@
 #include "news/MessageWindows.h"
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
+#include "platform/vcl/Grids.h"
 
 void TMFrame::Dispatch(TMessage &message) {
   if (message.Msg == WM_ACTIVATE) {
@@ -108,7 +109,7 @@ void TMFrame::WndProc(TMessage &message) {
         QuoteRowBlock = nullptr;
         QuoteRowBlockId = -1;
         RebuildSubscriptions(true);
-        QuoteRowPanel->Invalidate();
+        DrawGrid1->Invalidate();
       }
       return;
     case WM_ACTIVE_CHART_REFRESH:
@@ -163,7 +164,7 @@ void TMFrame::OnDisplayOptions(LPARAM what) {
       for (int i = PageWindow->PaneCount() - 1; i >= 0; --i)
         if (FrameView *v = PageWindow->Pane(i)) v->ApplySettings();
     RebuildSubscriptions(true);
-    QuoteRowPanel->Invalidate();
+    DrawGrid1->Invalidate();
     return;
   }
   if (!PageWindow) return;
@@ -283,6 +284,7 @@ void TMFrame::OnInfoReply(WPARAM typeDetail, LPARAM payload) {
     }
     case 51:
       RefreshDataCenterMarket(static_cast<int>(payload & 0xFF));
+      ReloadQuoteBlock(static_cast<int>(payload & 0xFF));
       LoadConsignDefaults(static_cast<uint8_t>(payload & 0xFF));
       return;
     case 120:

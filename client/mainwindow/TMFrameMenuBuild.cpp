@@ -12,15 +12,21 @@ TMenuItem *Item(TComponent *owner, TMenuItem *parent, const char *caption, int t
   return item;
 }
 
-// The periods of "变换周期(&C)" in menu order with their Tag.
+// The periods of "变换周期(&C)" in menu order with their Tag and the member
+// that holds each (the hot-key captions write them through it).
 struct PeriodItem {
   const char *caption;
   int tag;
+  TMenuItem *TMFrame::*member;
 };
-constexpr PeriodItem kPeriodItems[] = {
-    {"1分钟     1", 1}, {"3分钟", 2},       {"任意分    M", 3}, {"5分钟     2", 4},   {"15分钟    3", 5},
-    {"30分钟    4", 6}, {"60分钟    5", 7}, {"日线      6", 8}, {"周线      7", 9},   {"月线      8", 10},
-    {"季线      9", 11}, {"任意天    D", 12}, {"120分钟", 13},   {"240分钟", 14}};
+const PeriodItem kPeriodItems[] = {
+    {"1分钟     1", 1, &TMFrame::N28},          {"3分钟", 2, &TMFrame::N31},
+    {"任意分    M", 3, &TMFrame::N29},          {"5分钟     2", 4, &TMFrame::MenuItem122},
+    {"15分钟    3", 5, &TMFrame::MenuItem123},  {"30分钟    4", 6, &TMFrame::MenuItem124},
+    {"60分钟    5", 7, &TMFrame::MenuItem125},  {"日线      6", 8, &TMFrame::MenuItem119},
+    {"周线      7", 9, &TMFrame::MenuItem120},  {"月线      8", 10, &TMFrame::MenuItem121},
+    {"季线      9", 11, &TMFrame::N23},         {"任意天    D", 12, &TMFrame::N27},
+    {"120分钟", 13, &TMFrame::N1201},           {"240分钟", 14, &TMFrame::N241}};
 
 // The drawing tools of "画线工具      Alt+F12" in menu order; 0 the separator.
 struct LineItem {
@@ -69,6 +75,7 @@ void TMFrame::BuildCommandMenus() {
     item->GroupIndex = 1;
     item->Checked = p.tag == 8;
     PeriodItems[p.tag - 1] = item;
+    this->*p.member = item;
   }
   MenuItem128 = bind(Item(this, MenuItem117, "画线工具      Alt+F12"), [this](TObject *s) { MenuItem128Click(s); });
   for (const LineItem &l : kLineItems) {
@@ -121,40 +128,47 @@ void TMFrame::BuildCommandMenus() {
   R4->Enabled = false;
   V3 = bind(Item(this, latency, "保存结果(&V)"), [this](TObject *s) { V3Click(s); });
 
-  // The tool bar's pop-up menu.
-  PopupMenu1 = new TPopupMenu(this);
-  N4 = bind(Item(this, PopupMenu1->Items(), "全屏显示      Ctrl+P"), [this](TObject *s) { MenuItem95Click(s); });
-  N5 = bind(Item(this, PopupMenu1->Items(), "工具栏(&O)"), [this](TObject *s) { MenuItem100Click(s); });
-  N6 = bind(Item(this, PopupMenu1->Items(), "状态栏(&S)"), [this](TObject *s) { MenuItem103Click(s); });
+  // The tool bar's pop-up menu (the status bar has its own, PopupMenu1).
+  ToolBarPopup = new TPopupMenu(this);
+  N4 = bind(Item(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P"), [this](TObject *s) { MenuItem95Click(s); });
+  N5 = bind(Item(this, ToolBarPopup->Items(), "工具栏(&O)"), [this](TObject *s) { MenuItem100Click(s); });
+  N6 = bind(Item(this, ToolBarPopup->Items(), "状态栏(&S)"), [this](TObject *s) { MenuItem103Click(s); });
 }
 
+// The buttons are the skinned tool bar's (BuildBars); here they get their
+// handlers, and a hint where the bar left none.
 void TMFrame::BuildCommandButtons() {
-  auto button = [this](const char *hint, TToolButtonStyle style, std::function<void(TObject *)> handler) {
-    auto *b = new TToolButton(this);
-    b->SetStyle(style);
-    b->Hint = hint;
-    b->SetParent(ToolBar1);
-    b->OnClick = std::move(handler);
-    return b;
+  struct ButtonRow {
+    TToolButton *TMFrame::*button;
+    const char *hint;
+    void (TMFrame::*handler)(TObject *);
   };
-  ToolButton1 = button("后退 ESC", tbsButton, [this](TObject *s) { ToolButton1Click(s); });
-  ToolButton4 = button("起始页", tbsButton, [this](TObject *s) { ToolButton4Click(s); });
-  ToolButton23 = button("页面循环 Ctrl+S", tbsButton, [this](TObject *s) { ToolButton23Click(s); });
-  ToolButton2 = button("走势图", tbsButton, [this](TObject *s) { CycleTrendClick(s); });
-  ToolButton3 = button("K线图", tbsButton, [this](TObject *s) { ToolButton3Click(s); });
-  ToolButton5 = button("新闻", tbsButton, [this](TObject *s) { ToolButton5Click(s); });
-  ToolButton14 = button("背景资料", tbsButton, [this](TObject *s) { ToolButton14Click(s); });
-  ToolButton6 = button("放大", tbsButton, [this](TObject *s) { ToolButton6Click(s); });
-  ToolButton7 = button("缩小", tbsButton, [this](TObject *s) { ToolButton7Click(s); });
-  ToolButton9 = button("数据刷新", tbsButton, [this](TObject *s) { ToolButton9Click(s); });
-  ToolButton15 = button("显示风格", tbsButton, [this](TObject *s) { ToolButton15Click(s); });
-  LineBtn->OnClick = [this](TObject *s) { LineBtnClick(s); };
-  CycleReport->OnClick = [this](TObject *s) { CycleReportClick(s); };
-  CycleTrend->OnClick = [this](TObject *s) { CycleTrendClick(s); };
+  static const ButtonRow kButtons[] = {
+      {&TMFrame::ToolButton1, "后退 ESC", &TMFrame::ToolButton1Click},
+      {&TMFrame::ToolButton4, "起始页", &TMFrame::ToolButton4Click},
+      {&TMFrame::ToolButton23, "页面循环 Ctrl+S", &TMFrame::ToolButton23Click},
+      {&TMFrame::ToolButton2, "走势图", &TMFrame::CycleTrendClick},
+      {&TMFrame::ToolButton3, "K线图", &TMFrame::ToolButton3Click},
+      {&TMFrame::ToolButton5, "新闻", &TMFrame::ToolButton5Click},
+      {&TMFrame::ToolButton14, "背景资料", &TMFrame::ToolButton14Click},
+      {&TMFrame::ToolButton6, "放大", &TMFrame::ToolButton6Click},
+      {&TMFrame::ToolButton7, "缩小", &TMFrame::ToolButton7Click},
+      {&TMFrame::ToolButton9, "数据刷新", &TMFrame::ToolButton9Click},
+      {&TMFrame::ToolButton15, "显示风格", &TMFrame::ToolButton15Click},
+      {&TMFrame::LineBtn, "画线工具", &TMFrame::LineBtnClick},
+      {&TMFrame::CycleReport, "报价", &TMFrame::CycleReportClick},
+      {&TMFrame::CycleTrend, "走势图", &TMFrame::CycleTrendClick},
+      {&TMFrame::CycleTick, "闪电图", &TMFrame::CycleClick},
+  };
+  for (const ButtonRow &row : kButtons) {
+    TToolButton *b = this->*row.button;
+    if (b->Hint.empty()) b->Hint = row.hint;
+    auto handler = row.handler;
+    b->OnClick = [this, handler](TObject *s) { (this->*handler)(s); };
+  }
   CycleTick->Tag = 0;
-  CycleTick->OnClick = [this](TObject *s) { CycleClick(s); };
   for (TToolButton *b : CycleButtons) b->OnClick = [this](TObject *s) { CycleClick(s); };
-  ToolBar1->SetPopupMenu(PopupMenu1);
+  ToolBar1->SetPopupMenu(ToolBarPopup);
 }
 
 void TMFrame::BindCommandHooks() {
@@ -162,4 +176,18 @@ void TMFrame::BindCommandHooks() {
   Commands.pageCycle = [this] { ToolButton23Click(ToolButton23); };
   Commands.dataRefresh = [this] { ToolButton9Click(ToolButton9); };
   Commands.tradingProgram = [this](TMenuItem *item) { MenuItem142Click(item); };
+  // The parts the commands reach that the main window builds itself: the
+  // pages menu and page bar, the quote row, the bar layout and skin. The
+  // pages pop-up's new-page and save-as are the menu's own commands.
+  if (!Commands.buildPagesMenu) Commands.buildPagesMenu = [this](int selected) { BuildPagesMenu(selected); };
+  if (!Commands.quoteRowGrid) Commands.quoteRowGrid = [this] { return DrawGrid1; };
+  if (!Commands.measureQuoteRowCells) Commands.measureQuoteRowCells = [this] { MeasureQuoteRowCells(); };
+  if (!Commands.layoutQuoteRow) Commands.layoutQuoteRow = [this](int fit) { LayoutQuoteRow(fit != 0); };
+  if (!Commands.applyBarLayoutAndSkin)
+    Commands.applyBarLayoutAndSkin = [this] {
+      ApplyBarLayout();
+      LoadSkin();
+    };
+  if (!NewPageCommand) NewPageCommand = [this] { N10Click(N10); };
+  if (!SavePageAsCommand) SavePageAsCommand = [this] { N19Click(N19); };
 }

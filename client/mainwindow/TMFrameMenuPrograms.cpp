@@ -1,6 +1,6 @@
-// The outside programs and addresses of the menus: trading programs, web
-// entries, help, feedback, calculator, network diagnosis, updater; and the
-// dialogs of user information, block settings and period order.
+// The outside programs and addresses of the menus: trading programs, help,
+// feedback, calculator, network diagnosis, updater (the web entries are
+// DataMenusWeb.cpp's); and the dialogs of user information, block settings and period order.
 #include <cstdio>
 #include <cstring>
 
@@ -58,22 +58,6 @@ void TMFrame::MenuItem142Click(TObject *sender) {
       break;
   }
   ErrorBox(Handle(), text);
-}
-
-void TMFrame::WebClick(TObject *sender) {
-  auto *item = dynamic_cast<TMenuItem *>(sender);
-  if (!item) return;
-  int slot = 0;
-  for (int s = 0; s < 6; ++s)
-    if (item->Parent() == WebMenus[s]) slot = s + 1;
-  if (slot == 0) return;
-  char key[48];
-  std::snprintf(key, sizeof key, "Web%d%d", slot, static_cast<int>(item->Tag) + 1);
-  std::string value = ConfigureMgr::Instance()->ReadString(7, "WEB", key, "");
-  if (value.size() > 511) value.resize(511);
-  const size_t colon = value.find(':');
-  if (colon == std::string::npos) return;
-  OpenBrowser(Handle(), value.substr(colon + 1));
 }
 
 void TMFrame::MenuItem167Click(TObject *) {

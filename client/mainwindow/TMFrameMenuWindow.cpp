@@ -1,11 +1,9 @@
 // The commands on the main window itself: full screen, the tool and status
-// bars, the view preferences, colour themes and time zones, the opening of
-// the system menu, the resize and the refresh timings.
-#include <cstdio>
+// bars, the view preferences, colour themes and time zones, the resize and
+// the refresh timings (the system menu's opening is MenuHotkeyCaptions.cpp's).
 
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
-#include "foundation/HotKeys.h"
 #include "foundation/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UtilData.h"
@@ -13,7 +11,6 @@
 #include "mainwindow/LineToolPalette.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/vcl/Grids.h"
-#include "quotelists/HotKeyText.h"
 #include "quotelists/TReport.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
@@ -137,20 +134,6 @@ void TMFrame::ReferZoneClick(TObject *sender) {
     else if (auto *list = dynamic_cast<TReport *>(pane); list && KindOf(pane) == kViewQuoteList && list->DrawGrid1)
       list->DrawGrid1->Invalidate();
   }
-}
-
-void TMFrame::N1Click(TObject *) {
-  C1->Caption = (GetNetClientState() & 3) == 3 ? "断开连接(&D)" : "连接主站(&C)";
-  char keys[64] = {};
-  for (const HotKeyEntry &entry : HotKeyTable)
-    if (entry.commandId == 40) {
-      HotKeyToMenuText(entry, keys, sizeof keys);
-      break;
-    }
-  TMultiViewMain *page = PageOf(*this);
-  char caption[96];
-  std::snprintf(caption, sizeof caption, page && page->ZoomedPane() ? "窗口还原      %s" : "窗口放大      %s", keys);
-  N54->Caption = caption;
 }
 
 void TMFrame::FormResize(TObject *) {

@@ -15,6 +15,7 @@
 #include "netclient/RealDataClnt.h"
 #include "netclient/TNormalClnt.h"
 #include "news/TAlarm.h"
+#include "quotelists/TReport.h"
 #include "platform/win/windows.h"
 
 void TMFrame::Timer1Timer(TObject *) {
@@ -142,6 +143,7 @@ void TMFrame::SetLampOff() {
 void TMFrame::Timer2Timer(TObject *) {
   if (SubscriptionStamp != 0 && GetTickCount() - SubscriptionStamp >= 350) {
     SubscriptionStamp = 0;
+    TReport::SetScrollInProgress(false);
     SendMessageA(Handle(), WM_REBUILD_SUBSCRIPTIONS, 0, 0);
   }
   if (!Headlines) return;

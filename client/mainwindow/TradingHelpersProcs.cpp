@@ -11,7 +11,8 @@
 namespace {
 
 constexpr char kContractHint[] = " 请选择商品";
-static_assert(sizeof kContractHint - 1 == 11);
+// 11 bytes in the program's GBK (the clang fuzz build keeps UTF-8 literals).
+static_assert(sizeof("请") - 1 != 2 || sizeof kContractHint - 1 == 11);
 // A link's text and its terminating zero.
 constexpr int kLinkBuffer = 512;
 

@@ -64,10 +64,6 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
     Attr.tabCount = Data->tabCount > kMaxReportTabs ? kMaxReportTabs : Data->tabCount;
     std::memcpy(Attr.tabIds, Data->tabIds, sizeof Attr.tabIds);
     Attr.currentBlock = Data->currentBlock;
-  } else if (Data) {
-    Data->tabCount = Attr.tabCount > kMaxReportTabs ? kMaxReportTabs : Attr.tabCount;
-    std::memcpy(Data->tabIds, Attr.tabIds, sizeof Data->tabIds);
-    Data->currentBlock = Attr.currentBlock;
   }
   if (Data && Data->columnCount > 0) {
     Attr.columnCount = Data->columnCount > 128 ? 128 : Data->columnCount;
@@ -105,6 +101,12 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
       Attr.tabCount = at + 1;
       Attr.currentBlock = id;
     }
+  }
+  // The page saves the pane data: it keeps the tabs the list opens with.
+  if (Data) {
+    Data->tabCount = Attr.tabCount;
+    std::memcpy(Data->tabIds, Attr.tabIds, sizeof Data->tabIds);
+    Data->currentBlock = Attr.currentBlock;
   }
 
   gridLines_ = 0;

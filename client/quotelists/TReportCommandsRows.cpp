@@ -86,6 +86,8 @@ void TReport::N9Click(TObject *) {
       SelectGridRow((d > 0 ? d : 0) + DrawGrid1->FixedRows());
       Attr.stock = BytesOf(RowKey(rows_.Rows()[DrawGrid1->Row() - DrawGrid1->FixedRows()]));
       if (Active) SyncFrameInstrument();
+      UpdateVertScrollBar();
+      UpdateHorzScrollBar();
       PostRebuild();
     }
   }
@@ -116,6 +118,7 @@ void TReport::H1Click(TObject *) {
   const int last = DrawGrid1->RowCount() - 1;
   const int row = d + DrawGrid1->FixedRows();
   SelectGridRow(row < last ? row : last);
+  UpdateVertScrollBar();
   DrawGrid1->Invalidate();
   PostRebuild();
 }

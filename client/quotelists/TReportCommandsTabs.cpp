@@ -216,8 +216,9 @@ void TReport::SelectAndLoad(int index) {
 void TReport::LocateInstrument(const STKPTR &instrument) {
   if (Tabs->Tabs()->Count() == 0) return;
   if (rows_.Find(instrument) >= 0) {
+    const int previous = DrawGrid1->Row();
     SelectInstrumentRow(instrument);
-    DrawGrid1->Invalidate();
+    RedrawRowPair(DrawGrid1->Row(), previous);
     return;
   }
   const bool selected = Tabs->TabIndex() >= 0;

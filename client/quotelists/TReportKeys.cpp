@@ -54,20 +54,13 @@ ReportChartRequest &ReportOpenChartRecord() {
 }
 
 void TReport::DrawGrid1KeyDown(TObject *, WORD &key, TShiftState shift) {
-  if (key != VK_RETURN && key != VK_LEFT && key != VK_RIGHT && Tabs->TabIndex() != currentTab_ &&
-      currentTab_ < Tabs->Tabs()->Count()) {
-    auto change = Tabs->OnChange;
-    Tabs->OnChange = nullptr;
-    Tabs->SetTabIndex(currentTab_);
-    Tabs->OnChange = change;
-  }
+  if (key != VK_RETURN && key != VK_LEFT && key != VK_RIGHT) RestoreTabCursor();
   switch (key) {
     case VK_RETURN:
       if (Tabs->TabIndex() == currentTab_ || Tabs->TabIndex() < 0) {
         OpenChart();
       } else {
-        bool allow = true;
-        TabsChange(Tabs, Tabs->TabIndex(), allow);
+        LoadTabUnderCursor();
         key = 0;
       }
       break;
@@ -78,10 +71,16 @@ void TReport::DrawGrid1KeyDown(TObject *, WORD &key, TShiftState shift) {
     case VK_ESCAPE:
       if (HWND page = PageWindow()) PostMessageA(page, kPaneMsgGoBack, 0, reinterpret_cast<LPARAM>(this));
       break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      MoveTabCursor(key == VK_LEFT ? -1 : 1);
+      key = 0;
+      break;
     case VK_PRIOR:
     case VK_NEXT:
     case VK_UP:
     case VK_DOWN: key = 0; break;
+    case VK_DELETE: N9Click(this); break;
     default: return;
   }
   DrawGrid1->Invalidate();

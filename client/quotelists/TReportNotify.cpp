@@ -56,24 +56,12 @@ int TReport::Notify(int code, STKPTR instrument, int parameter, intptr_t data) {
       return 1;
     }
     case 1: {
-      // The block's tab, or a new one while fewer than 64 are open.
-      int tab = -1;
-      for (int i = 0; i < tabStripCount_; ++i)
-        if (tabIds_[i] == static_cast<uint16_t>(parameter)) tab = i;
-      const BLOCK *block = FindBlockById(static_cast<uint16_t>(parameter));
-      if (tab < 0 && block && tabStripCount_ < kMaxReportTabs) {
-        tab = tabStripCount_++;
-        tabIds_[tab] = block->id;
-        Attr.tabIds[tab] = block->id;
-        Attr.tabCount = static_cast<uint32_t>(tabStripCount_);
-        Tabs->Tabs()->Add(ReportTabCaption(*block));
-      }
-      if (tab < 0) {
+      // The block's group keeps one tab; with 64 open nothing is replaced.
+      if (!AddBlockTab(parameter, false)) {
         MessageBoxA(Handle(), "最多只能同时显示 64 个板块。要添加板块，请先移除一些不使用的板块。  ", "提示",
                     MB_OK | MB_ICONINFORMATION);
         return 1;
       }
-      Tabs->SetTabIndex(tab);
       Attr.sortColumn = static_cast<uint32_t>(data);
       ++sortRequest_;
       SortRows(1);
@@ -149,6 +137,8 @@ int TReport::Notify(int code, STKPTR instrument, int parameter, intptr_t data) {
       ApplyColumnScheme();
       if (DrawGrid1->Row() >= 1 && DrawGrid1->Row() < DrawGrid1->RowCount())
         DrawGrid1->SetRowHeights(DrawGrid1->Row(), static_cast<int>(DrawGrid1->DefaultRowHeight() * RowFactor()));
+      UpdateVertScrollBar();
+      UpdateHorzScrollBar();
       DrawGrid1->Invalidate();
       return 1;
     }

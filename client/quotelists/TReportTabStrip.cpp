@@ -120,7 +120,7 @@ void TReport::MoveTabCursor(int step) {
 }
 
 void TReport::RestoreTabCursor() {
-  if (Tabs->TabIndex() != currentTab_) {
+  if (Tabs->TabIndex() != currentTab_ && currentTab_ < Tabs->Tabs()->Count()) {
     auto change = Tabs->OnChange;
     Tabs->OnChange = nullptr;
     Tabs->SetTabIndex(currentTab_);

@@ -1,8 +1,60 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include <mutex>
+#include <new>
+
 namespace platform::gdi {
 
 namespace {
+
+// Window contexts are made and deleted for every repaint; the blocks of the
+// last few deleted are kept for the next ones. Blocks of another size (none
+// today) come from the heap.
+class ContextBlocks {
+ public:
+  void *Take(size_t size) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (size == size_ && count_ > 0) return blocks_[--count_];
+    }
+    return ::operator new(size);
+  }
+  void Give(void *p, size_t size) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (size_ == 0) size_ = size;
+      if (size == size_ && count_ < kKept) {
+        blocks_[count_++] = p;
+        return;
+      }
+    }
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  std::mutex lock_;
+  size_t size_ = 0;
+  size_t count_ = 0;
+  void *blocks_[kKept] = {};
+};
+
+ContextBlocks &Blocks() {
+  static auto *blocks = new ContextBlocks;  // outlives every context
+  return *blocks;
+}
+
+template <class T>
+struct ContextAllocator {
+  using value_type = T;
+  ContextAllocator() = default;
+  template <class U>
+  ContextAllocator(const ContextAllocator<U> &) {}
+  T *allocate(size_t n) { return static_cast<T *>(Blocks().Take(n * sizeof(T))); }
+  void deallocate(T *p, size_t n) { Blocks().Give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ContextAllocator<U> &) const { return true; }
+};
 
 void SetDefaults(DcState &s) {
   s.penHandle = StockObject(BLACK_PEN);
@@ -150,7 +202,8 @@ bool DeviceContext::Restore(int level) {
 }
 
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::optional<Region> visible) {
-  auto dc = std::make_shared<DeviceContext>(std::move(surface), origin, std::move(visible));
+  auto dc = std::allocate_shared<DeviceContext>(ContextAllocator<DeviceContext>(), std::move(surface), origin,
+                                                std::move(visible));
   return AsHandle<HDC>(RegisterObject(dc));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -10,9 +11,17 @@ namespace platform::gdi {
 
 namespace {
 
+using ObjectMap = std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>>;
+
+// Device contexts come and go for every repaint: the table's entries of
+// the last ones removed are kept for the next ones entered.
+constexpr size_t kSpareEntries = 16;
+
 struct ObjectTable {
+  ObjectTable() { spare.reserve(kSpareEntries); }
   std::mutex lock;
-  std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> objects;
+  ObjectMap objects;
+  std::vector<ObjectMap::node_type> spare;
   // Apart from the kernel handles and from the small values that stand for
   // system colour brushes ((HBRUSH)(COLOR_x + 1)).
   uintptr_t next = 0x01000000;
@@ -52,7 +61,15 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) {
   t.next += 4;
   if (t.next >= 0x7FFFFFF0) t.next = 0x01000000;
   while (t.objects.count(value)) value += 4;
-  t.objects.emplace(value, std::move(object));
+  if (t.spare.empty()) {
+    t.objects.emplace(value, std::move(object));
+  } else {
+    ObjectMap::node_type entry = std::move(t.spare.back());
+    t.spare.pop_back();
+    entry.key() = value;
+    entry.mapped() = std::move(object);
+    t.objects.insert(std::move(entry));
+  }
   return reinterpret_cast<HGDIOBJ>(value);
 }
 
@@ -71,7 +88,10 @@ bool UnregisterObject(HGDIOBJ handle) {
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
   if (it == t.objects.end()) return false;
   dropped = std::move(it->second);
-  t.objects.erase(it);
+  if (t.spare.size() < kSpareEntries)
+    t.spare.push_back(t.objects.extract(it));
+  else
+    t.objects.erase(it);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/Region.h"
 
+#include <vector>
+
 #include "platform/win/WinGdi.h"
 
 namespace platform::gdi {
@@ -70,7 +72,7 @@ struct Interval {
 // The spans of a banded region over the band [y0, y1); every band of the
 // region either covers it whole or misses it, because y0 and y1 come from
 // the region's own edges.
-void BandSpans(const std::vector<RECT> &rects, LONG y0, std::vector<Interval> &out) {
+void BandSpans(const RectList &rects, LONG y0, std::vector<Interval> &out) {
   out.clear();
   for (const RECT &r : rects) {
     if (r.top > y0) break;
@@ -91,8 +93,9 @@ bool Keep(int mode, bool inA, bool inB) {
 void CombineSpans(const std::vector<Interval> &a, const std::vector<Interval> &b, int mode,
                   std::vector<Interval> &out) {
   out.clear();
-  std::vector<LONG> xs;
-  xs.reserve(2 * (a.size() + b.size()));
+  // Reused: regions are combined for every context and clipped text.
+  thread_local std::vector<LONG> xs;
+  xs.clear();
   for (const Interval &i : a) xs.insert(xs.end(), {i.a, i.b});
   for (const Interval &i : b) xs.insert(xs.end(), {i.a, i.b});
   std::sort(xs.begin(), xs.end());
@@ -115,14 +118,20 @@ void CombineSpans(const std::vector<Interval> &a, const std::vector<Interval> &b
 }  // namespace
 
 Region Region::Combine(const Region &a, const Region &b, int mode) {
-  std::vector<LONG> ys;
+  // Two rectangles that meet in one: the common case of clipping.
+  if (mode == RGN_AND && a.IsRect() && b.IsRect()) return Region(RectIntersect(a.box_, b.box_));
+  if (mode == RGN_AND && (a.Empty() || b.Empty())) return Region();
+
+  thread_local std::vector<LONG> ys;
+  thread_local std::vector<Interval> sa, sb, spans, previous;
+  ys.clear();
+  previous.clear();
   for (const RECT &r : a.rects_) ys.insert(ys.end(), {r.top, r.bottom});
   for (const RECT &r : b.rects_) ys.insert(ys.end(), {r.top, r.bottom});
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
   Region result;
-  std::vector<Interval> sa, sb, spans, previous;
   size_t previousStart = 0;
   LONG previousBottom = 0;
   for (size_t k = 0; k + 1 < ys.size(); ++k) {
@@ -139,7 +148,7 @@ Region Region::Combine(const Region &a, const Region &b, int mode) {
     } else {
       previousStart = result.rects_.size();
       for (const Interval &s : spans) result.rects_.push_back(RECT{s.a, y0, s.b, y1});
-      previous = spans;
+      previous.assign(spans.begin(), spans.end());
     }
     previousBottom = y1;
   }

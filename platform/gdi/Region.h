@@ -5,8 +5,8 @@
 #pragma once
 
 #include <algorithm>
-#include <vector>
 
+#include "platform/gdi/RectList.h"
 #include "platform/win/WinTypes.h"
 
 namespace platform::gdi {
@@ -21,7 +21,7 @@ class Region {
   bool Empty() const { return rects_.empty(); }
   bool IsRect() const { return rects_.size() == 1; }
   const RECT &Box() const { return box_; }
-  const std::vector<RECT> &Rects() const { return rects_; }
+  const RectList &Rects() const { return rects_; }
   int Kind() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
 
   void Offset(int dx, int dy);
@@ -45,7 +45,7 @@ class Region {
  private:
   void UpdateBox();
 
-  std::vector<RECT> rects_;
+  RectList rects_;
   RECT box_{0, 0, 0, 0};
 };
 

@@ -19,7 +19,7 @@ BOOL OutputText(const char *op, HDC dc, int x, int y, UINT options, const RECT *
   std::lock_guard<std::mutex> lock(FontLock());
   std::shared_ptr<RealizedFont> font = FontFor(c);
   const FontMetrics &m = font->Metrics();
-  TextLayout layout;
+  TextLayout &layout = ScratchLayout();
   LayoutText(*font, text, length, dx, layout);
   const int w = layout.width;
 
@@ -93,7 +93,7 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE *size) {
   if (!c || !size || length < 0 || (!text && length > 0)) return FALSE;
   std::lock_guard<std::mutex> lock(FontLock());
   std::shared_ptr<RealizedFont> font = FontFor(*c);
-  TextLayout layout;
+  TextLayout &layout = ScratchLayout();
   LayoutText(*font, text, length, nullptr, layout);
   size->cx = layout.width;
   size->cy = font->Metrics().Height();

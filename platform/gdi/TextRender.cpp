@@ -8,6 +8,11 @@
 
 namespace platform::gdi {
 
+TextLayout &ScratchLayout() {
+  static TextLayout *layout = new TextLayout;  // under FontLock(), which outlives every caller
+  return *layout;
+}
+
 std::shared_ptr<RealizedFont> FontFor(DeviceContext &dc) {
   DcState &s = dc.State();
   if (!s.font) s.font = LookupAs<FontObject>(StockObject(SYSTEM_FONT));

@@ -19,6 +19,10 @@ struct TextLayout {
   int width = 0;
 };
 
+// One layout that every text call under FontLock() reuses: text costs no
+// allocation once a line as long was laid out.
+TextLayout &ScratchLayout();
+
 // The realisation of the context's font. Call with FontLock() held.
 std::shared_ptr<RealizedFont> FontFor(DeviceContext &dc);
 

@@ -371,6 +371,7 @@ class TTreeView : public TCustomControl {
   bool ReadOnly = false;
   bool HideSelection = true;
   void FullExpand();
+  void FullCollapse();
   // The node on a row at client point y, or null.
   TTreeNode *GetNodeAt(int x, int y) const;
   int ItemHeight() const;

@@ -199,15 +199,18 @@ int TCustomGrid::RowTop(int row) const {
   return y;
 }
 
+// The client size is asked once: it is a window query, not a field.
 int TCustomGrid::VisibleColCount() const {
+  const int width = ClientWidth();
   int x = ColLeft(leftCol_), n = 0;
-  for (int c = leftCol_; c < colCount_ && x + ColWidths(c) <= ClientWidth(); ++c, ++n) x += ColWidths(c) + 1;
+  for (int c = leftCol_; c < colCount_ && x + ColWidths(c) <= width; ++c, ++n) x += ColWidths(c) + 1;
   return n;
 }
 
 int TCustomGrid::VisibleRowCount() const {
+  const int height = ClientHeight();
   int y = RowTop(topRow_), n = 0;
-  for (int r = topRow_; r < rowCount_ && y + RowHeights(r) <= ClientHeight(); ++r, ++n) y += RowHeights(r) + 1;
+  for (int r = topRow_; r < rowCount_ && y + RowHeights(r) <= height; ++r, ++n) y += RowHeights(r) + 1;
   return n;
 }
 
@@ -260,13 +263,14 @@ void TCustomGrid::SetLeftCol(int col) { SetTopLeft(topRow_, col); }
 
 void TCustomGrid::ScrollIntoView(int col, int row) {
   int top = topRow_, left = leftCol_;
+  const int width = ClientWidth(), height = ClientHeight();
   if (row >= fixedRows_) {
     if (row < top) top = row;
     while (top < row) {
       int y = 0;
       for (int r = 0; r < fixedRows_; ++r) y += RowHeights(r) + 1;
       for (int r = top; r <= row; ++r) y += RowHeights(r) + 1;
-      if (y - 1 <= ClientHeight()) break;
+      if (y - 1 <= height) break;
       ++top;
     }
   }
@@ -276,7 +280,7 @@ void TCustomGrid::ScrollIntoView(int col, int row) {
       int x = 0;
       for (int c = 0; c < fixedCols_; ++c) x += ColWidths(c) + 1;
       for (int c = left; c <= col; ++c) x += ColWidths(c) + 1;
-      if (x - 1 <= ClientWidth()) break;
+      if (x - 1 <= width) break;
       ++left;
     }
   }

@@ -322,6 +322,10 @@ class TListBox : public TStdWinControl {
   void SetSorted(bool v);
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int v);
+  // Above 0: the items flow down that many columns of equal width that
+  // share the client width, and the list scrolls sideways.
+  int Columns() const { return columns_; }
+  void SetColumns(int v);
 
   // The selected item, or with MultiSelect the current one; -1 for none.
   int ItemIndex();
@@ -363,6 +367,8 @@ class TListBox : public TStdWinControl {
   bool extendedSelect_ = true;
   bool sorted_ = false;
   int itemHeight_ = 16;
+  int columns_ = 0;
+  void ApplyColumnWidth();
   TControlItems items_;
   TCanvas canvas_;
 };

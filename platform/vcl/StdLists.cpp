@@ -1,4 +1,5 @@
 // The list box over the standard "ListBox" class.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,8 @@ void TListBox::CreateParams(TCreateParams &params) {
   TStdWinControl::CreateParams(params);
   params.WinClassName = "TListBox";
   params.ExStyle |= WS_EX_CLIENTEDGE;
-  params.Style |= LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+  params.Style |= LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+  params.Style |= columns_ > 0 ? LBS_MULTICOLUMN | WS_HSCROLL : WS_VSCROLL;
   if (sorted_) params.Style |= LBS_SORT;
   if (multiSelect_) params.Style |= extendedSelect_ ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
   if (style_ == lbOwnerDrawFixed) params.Style |= LBS_OWNERDRAWFIXED;
@@ -47,6 +49,21 @@ void TListBox::CreateParams(TCreateParams &params) {
 void TListBox::HandleCreated() {
   TStdWinControl::HandleCreated();
   SendMessageA(handle_, LB_SETITEMHEIGHT, 0, itemHeight_);
+  ApplyColumnWidth();
+}
+
+void TListBox::ApplyColumnWidth() {
+  if (handle_ && columns_ > 0)
+    SendMessageA(handle_, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(std::max(1, ClientWidth() / columns_)), 0);
+}
+
+void TListBox::SetColumns(int v) {
+  v = std::max(0, v);
+  if (v == columns_) return;
+  const bool restyle = (v > 0) != (columns_ > 0);
+  columns_ = v;
+  if (restyle) RecreateKeepingItems();
+  else ApplyColumnWidth();
 }
 
 void TListBox::RecreateKeepingItems() {
@@ -162,6 +179,11 @@ void TListBox::Dispatch(TMessage &message) {
     case CN_DRAWITEM:
       DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(message.LParam));
       message.Result = TRUE;
+      return;
+    case WM_SIZE:
+      // The columns keep sharing the client width.
+      TStdWinControl::Dispatch(message);
+      ApplyColumnWidth();
       return;
     default: break;
   }

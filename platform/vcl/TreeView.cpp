@@ -172,9 +172,18 @@ void TTreeView::FullExpand() {
   Invalidate();
 }
 
+void TTreeView::FullCollapse() {
+  std::vector<TTreeNode *> all;
+  Walk(&items_.root_, all, false);
+  for (TTreeNode *n : all) n->expanded_ = false;
+  Invalidate();
+}
+
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (CanFocus() && !Focused()) SetFocus();
-  if (button == mbLeft) {
+  // The press of a double click was a click first: the selection it made
+  // stands, and what OnDblClick selected is not undone.
+  if (button == mbLeft && !shift.Contains(ssDouble)) {
     if (TTreeNode *node = GetNodeAt(x, y)) {
       // A click on the button left of the text opens or closes the node.
       const int textLeft = (node->Level() + 1) * Indent;

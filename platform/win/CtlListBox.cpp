@@ -1,7 +1,10 @@
 // The "ListBox" class: a scrolling list of items with one current item (the
 // caret) and a selection that is the caret's (single), toggled per item
 // (LBS_MULTIPLESEL), or a range from an anchor with Shift and Ctrl
-// (LBS_EXTENDEDSEL). Items may be drawn by the parent (WM_DRAWITEM).
+// (LBS_EXTENDEDSEL). Items may be drawn by the parent (WM_DRAWITEM). With
+// LBS_MULTICOLUMN the items flow down each column of LB_SETCOLUMNWIDTH
+// pixels, then into the next one to the right, and the list scrolls
+// sideways by whole columns.
 #include <string.h>
 #include <strings.h>
 
@@ -31,6 +34,7 @@ struct ListState {
   int anchor = -1;
   int top = 0;
   int itemHeight = 16;
+  int columnWidth = 0;  // multi-column lists; 0 until set: the client's width
   bool tracking = false;  // the left button is down on the list
   HFONT font = nullptr;
 };
@@ -57,16 +61,46 @@ void Notify(HWND hwnd, WORD code) {
                  reinterpret_cast<LPARAM>(hwnd));
 }
 
-int Rows(HWND hwnd, const ListState &s) {
+bool MultiColumn(HWND hwnd) { return (Style(hwnd) & LBS_MULTICOLUMN) != 0; }
+
+RECT Client(HWND hwnd) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
-  return std::max(1, static_cast<int>(rc.bottom) / s.itemHeight);
+  return rc;
 }
 
-int MaxTop(HWND hwnd, const ListState &s) { return std::max(0, Count(s) - Rows(hwnd, s)); }
+// The rows in view; in a multi-column list the rows of each column.
+int Rows(HWND hwnd, const ListState &s) { return std::max(1, static_cast<int>(Client(hwnd).bottom) / s.itemHeight); }
 
-// The frame's vertical bar shows the rows in view among all the items.
+int ColumnWidth(HWND hwnd, const ListState &s) {
+  return s.columnWidth > 0 ? s.columnWidth : std::max(1, static_cast<int>(Client(hwnd).right));
+}
+
+// Columns wholly in view (at least one), and all the list's columns.
+int FullColumns(HWND hwnd, const ListState &s) {
+  return std::max(1, static_cast<int>(Client(hwnd).right) / ColumnWidth(hwnd, s));
+}
+int TotalColumns(HWND hwnd, const ListState &s) { return (Count(s) + Rows(hwnd, s) - 1) / Rows(hwnd, s); }
+
+// The items a page holds: the rows, or the rows of the whole columns.
+int PageItems(HWND hwnd, const ListState &s) {
+  return MultiColumn(hwnd) ? Rows(hwnd, s) * FullColumns(hwnd, s) : Rows(hwnd, s);
+}
+
+int MaxTop(HWND hwnd, const ListState &s) {
+  if (MultiColumn(hwnd)) return std::max(0, TotalColumns(hwnd, s) - FullColumns(hwnd, s)) * Rows(hwnd, s);
+  return std::max(0, Count(s) - Rows(hwnd, s));
+}
+
+// The frame's bar shows the rows (or columns) in view among all of them.
 void UpdateBar(HWND hwnd, const ListState &s) {
+  if (MultiColumn(hwnd)) {
+    if (!(Style(hwnd) & WS_HSCROLL)) return;
+    SCROLLINFO info{sizeof info,          SIF_RANGE | SIF_PAGE | SIF_POS, 0, TotalColumns(hwnd, s) - 1,
+                    static_cast<UINT>(FullColumns(hwnd, s)), s.top / Rows(hwnd, s), 0};
+    SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
+    return;
+  }
   if (!(Style(hwnd) & WS_VSCROLL)) return;
   SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, Count(s) - 1, static_cast<UINT>(Rows(hwnd, s)), s.top, 0};
   SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
@@ -74,6 +108,8 @@ void UpdateBar(HWND hwnd, const ListState &s) {
 
 void SetTop(HWND hwnd, ListState &s, int top) {
   top = std::clamp(top, 0, MaxTop(hwnd, s));
+  // A multi-column list shows whole columns from its left edge.
+  if (MultiColumn(hwnd)) top -= top % Rows(hwnd, s);
   if (top == s.top) return;
   s.top = top;
   UpdateBar(hwnd, s);
@@ -83,19 +119,33 @@ void SetTop(HWND hwnd, ListState &s, int top) {
 void ShowCaret(HWND hwnd, ListState &s) {
   if (s.caret < 0) return;
   if (s.caret < s.top) SetTop(hwnd, s, s.caret);
-  else if (s.caret >= s.top + Rows(hwnd, s)) SetTop(hwnd, s, s.caret - Rows(hwnd, s) + 1);
+  else if (s.caret >= s.top + PageItems(hwnd, s))
+    // A multi-column list brings the caret's column in as the last whole one.
+    SetTop(hwnd, s, MultiColumn(hwnd) ? (s.caret / Rows(hwnd, s) - FullColumns(hwnd, s) + 1) * Rows(hwnd, s)
+                                      : s.caret - Rows(hwnd, s) + 1);
 }
+
+// Floor division: items before the top sit in columns left of the client.
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 RECT ItemRect(HWND hwnd, const ListState &s, int index) {
-  RECT rc{};
-  GetClientRect(hwnd, &rc);
+  if (MultiColumn(hwnd)) {
+    const int rows = Rows(hwnd, s), width = ColumnWidth(hwnd, s);
+    const int k = index - s.top, column = FloorDiv(k, rows), row = k - column * rows;
+    return RECT{column * width, row * s.itemHeight, (column + 1) * width, (row + 1) * s.itemHeight};
+  }
   const int top = (index - s.top) * s.itemHeight;
-  return RECT{0, top, rc.right, top + s.itemHeight};
+  return RECT{0, top, Client(hwnd).right, top + s.itemHeight};
 }
 
-int ItemAt(const ListState &s, int y) {
+int ItemAt(HWND hwnd, const ListState &s, int x, int y) {
   if (y < 0) return -1;
-  const int i = s.top + y / s.itemHeight;
+  int i = s.top + y / s.itemHeight;
+  if (MultiColumn(hwnd)) {
+    const int rows = Rows(hwnd, s);
+    if (x < 0 || y / s.itemHeight >= rows) return -1;
+    i = s.top + x / ColumnWidth(hwnd, s) * rows + y / s.itemHeight;
+  }
   return i < Count(s) ? i : -1;
 }
 
@@ -151,7 +201,12 @@ void Paint(HWND hwnd, ListState &s) {
   FillRect(dc, &rc, back);
   const COLORREF text = GetTextColor(dc);
   HGDIOBJ old = s.font ? SelectObject(dc, s.font) : SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  for (int i = s.top; i < Count(s) && i <= s.top + Rows(hwnd, s); ++i) {
+  // The rows in view and a partly shown one below them, or every column
+  // that shows at least in part.
+  const int last = MultiColumn(hwnd) ? s.top + Rows(hwnd, s) * ((static_cast<int>(rc.right) + ColumnWidth(hwnd, s) - 1) /
+                                                                ColumnWidth(hwnd, s)) - 1
+                                     : s.top + Rows(hwnd, s);
+  for (int i = s.top; i < Count(s) && i <= last; ++i) {
     SetTextColor(dc, text);
     DrawItem(hwnd, s, dc, i);
   }
@@ -198,14 +253,15 @@ int FindItem(const ListState &s, WPARAM after, const char *text, bool exact) {
   return static_cast<int>(LB_ERR);
 }
 
-void Scroll(HWND hwnd, ListState &s, WORD code, int pos) {
+// `unit` items make a line: one row, or a column's rows sideways.
+void Scroll(HWND hwnd, ListState &s, WORD code, int pos, int unit, int page) {
   switch (code) {
-    case SB_LINEUP: SetTop(hwnd, s, s.top - 1); break;
-    case SB_LINEDOWN: SetTop(hwnd, s, s.top + 1); break;
-    case SB_PAGEUP: SetTop(hwnd, s, s.top - Rows(hwnd, s)); break;
-    case SB_PAGEDOWN: SetTop(hwnd, s, s.top + Rows(hwnd, s)); break;
+    case SB_LINEUP: SetTop(hwnd, s, s.top - unit); break;
+    case SB_LINEDOWN: SetTop(hwnd, s, s.top + unit); break;
+    case SB_PAGEUP: SetTop(hwnd, s, s.top - page); break;
+    case SB_PAGEDOWN: SetTop(hwnd, s, s.top + page); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: SetTop(hwnd, s, pos); break;
+    case SB_THUMBTRACK: SetTop(hwnd, s, pos * unit); break;
     case SB_TOP: SetTop(hwnd, s, 0); break;
     case SB_BOTTOM: SetTop(hwnd, s, MaxTop(hwnd, s)); break;
     default: break;
@@ -240,7 +296,7 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      const int i = ItemAt(s, GET_Y_LPARAM(lParam));
+      const int i = ItemAt(hwnd, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       if (i < 0) return 0;
       s.tracking = true;
       SetCapture(hwnd);
@@ -251,8 +307,9 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       // Dragging with the button down moves the caret (and extends an
       // extended selection) but never toggles items.
       if (s.tracking && !(Style(hwnd) & LBS_MULTIPLESEL)) {
-        const int y = GET_Y_LPARAM(lParam);
-        const int i = y < 0 ? s.top - 1 : ItemAt(s, y) < 0 ? Count(s) - 1 : ItemAt(s, y);
+        const int x = std::max(0, static_cast<int>(GET_X_LPARAM(lParam))), y = GET_Y_LPARAM(lParam);
+        const int at = ItemAt(hwnd, s, x, y);
+        const int i = y < 0 ? s.top - 1 : at < 0 ? Count(s) - 1 : at;
         if (i >= 0 && i != s.caret) MoveTo(hwnd, s, i, (Style(hwnd) & LBS_EXTENDEDSEL) != 0, false, false);
       }
       return 0;
@@ -261,19 +318,36 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (ItemAt(s, GET_Y_LPARAM(lParam)) >= 0) Notify(hwnd, LBN_DBLCLK);
+      if (ItemAt(hwnd, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) >= 0) Notify(hwnd, LBN_DBLCLK);
       return 0;
     case WM_CAPTURECHANGED: s.tracking = false; return 0;
-    case WM_MOUSEWHEEL: SetTop(hwnd, s, s.top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3); return 0;
-    case WM_VSCROLL: Scroll(hwnd, s, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL:
+      // Three rows a notch, or one column of a multi-column list.
+      SetTop(hwnd, s,
+             s.top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * (MultiColumn(hwnd) ? Rows(hwnd, s) : 3));
+      return 0;
+    case WM_VSCROLL:
+      if (!MultiColumn(hwnd)) Scroll(hwnd, s, LOWORD(wParam), HIWORD(wParam), 1, Rows(hwnd, s));
+      return 0;
+    case WM_HSCROLL:
+      if (MultiColumn(hwnd)) Scroll(hwnd, s, LOWORD(wParam), HIWORD(wParam), Rows(hwnd, s), PageItems(hwnd, s));
+      return 0;
     case WM_KEYDOWN: {
       const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
       int to = s.caret;
       switch (wParam) {
         case VK_UP: to = s.caret - 1; break;
         case VK_DOWN: to = s.caret + 1; break;
-        case VK_PRIOR: to = s.caret - Rows(hwnd, s) + 1; break;
-        case VK_NEXT: to = s.caret + Rows(hwnd, s) - 1; break;
+        case VK_LEFT:
+          if (!MultiColumn(hwnd)) return 0;
+          to = s.caret - Rows(hwnd, s);
+          break;
+        case VK_RIGHT:
+          if (!MultiColumn(hwnd)) return 0;
+          to = s.caret + Rows(hwnd, s);
+          break;
+        case VK_PRIOR: to = s.caret - PageItems(hwnd, s) + 1; break;
+        case VK_NEXT: to = s.caret + PageItems(hwnd, s) - 1; break;
         case VK_HOME: to = 0; break;
         case VK_END: to = Count(s) - 1; break;
         case VK_SPACE:
@@ -405,14 +479,19 @@ LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case LB_GETITEMHEIGHT: return s.itemHeight;
+    case LB_SETCOLUMNWIDTH:
+      s.columnWidth = std::max(1, static_cast<int>(wParam));
+      SetTop(hwnd, s, s.top);
+      UpdateBar(hwnd, s);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
     case LB_ITEMFROMPOINT: {
       // The nearest item in the low word; the high word is 1 when the
       // point lies outside the client area.
-      RECT rc{};
-      GetClientRect(hwnd, &rc);
+      const RECT rc = Client(hwnd);
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       const bool outside = x < 0 || y < 0 || x >= rc.right || y >= rc.bottom;
-      const int i = ItemAt(s, std::max(0, y));
+      const int i = ItemAt(hwnd, s, std::max(0, x), std::max(0, y));
       const int nearest = i >= 0 ? i : std::max(0, Count(s) - 1);
       return MAKELONG(static_cast<WORD>(nearest), outside || i < 0 ? 1 : 0);
     }

@@ -13,7 +13,7 @@ using platform::ProfileDocument;
 
 std::shared_ptr<const ProfileDocument> Load(LPCSTR fileName) {
   if (!fileName || !*fileName) return nullptr;
-  return platform::LoadProfile(platform::HostPath(fileName));
+  return platform::LoadProfileNamed(fileName);
 }
 
 // A text cut to the buffer: the count copied, size - 1 when cut.

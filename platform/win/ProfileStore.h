@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/win/ProfileDocument.h"
 
@@ -14,6 +15,12 @@ namespace platform {
 
 // The parsed file, or null when it is missing or unreadable.
 std::shared_ptr<const ProfileDocument> LoadProfile(const std::string &hostPath);
+
+// The same for a Windows-style name (`HostPath`). A name spelled as the
+// file is found by one stat; a name whose file is missing or spelled in
+// another case keeps its host path while its folder's entries stay as they
+// were, so that reading it costs no folder search.
+std::shared_ptr<const ProfileDocument> LoadProfileNamed(std::string_view winPath);
 
 enum class ProfileEditMode {
   CreateFile,  // a missing file is edited as an empty one and then written

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/gdi/DeviceContext.h"
@@ -21,10 +22,47 @@ struct DcRecord {
   RECT drawable;  // what the context may touch, root surface coordinates
 };
 
+using ContextMap = std::unordered_map<HDC, DcRecord>;
+
 std::mutex g_dcMutex;
-std::unordered_map<HDC, DcRecord> &Contexts() {
-  static auto *map = new std::unordered_map<HDC, DcRecord>;
+ContextMap &Contexts() {
+  static auto *map = new ContextMap;
   return *map;
+}
+
+// The entries of the last contexts ended, kept for the next ones: a
+// repaint then costs no allocation here.
+std::vector<ContextMap::node_type> &SpareEntries() {
+  static auto *spare = [] {
+    auto *v = new std::vector<ContextMap::node_type>;
+    v->reserve(16);
+    return v;
+  }();
+  return *spare;
+}
+
+// Under g_dcMutex.
+void EnterContext(HDC dc, const DcRecord &record) {
+  std::vector<ContextMap::node_type> &spare = SpareEntries();
+  if (spare.empty()) {
+    Contexts()[dc] = record;
+    return;
+  }
+  ContextMap::node_type entry = std::move(spare.back());
+  spare.pop_back();
+  entry.key() = dc;
+  entry.mapped() = record;
+  auto placed = Contexts().insert(std::move(entry));
+  if (!placed.inserted) placed.position->second = record;
+}
+
+// Under g_dcMutex.
+void LeaveContext(ContextMap::iterator it) {
+  std::vector<ContextMap::node_type> &spare = SpareEntries();
+  if (spare.size() < 16)
+    spare.push_back(Contexts().extract(it));
+  else
+    Contexts().erase(it);
 }
 
 RECT Offset(const RECT &r, POINT d) { return RECT{r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y}; }
@@ -98,7 +136,7 @@ HDC MakeContext(HWND hwnd, const Placement &p) {
   HDC dc = gdi::CreateSurfaceDC(surface, p.origin, p.visible);
   if (!dc) return nullptr;
   std::lock_guard lock(g_dcMutex);
-  Contexts()[dc] = DcRecord{hwnd, p.root, p.visible.Box()};
+  EnterContext(dc, DcRecord{hwnd, p.root, p.visible.Box()});
   return dc;
 }
 
@@ -111,7 +149,7 @@ bool EndContext(HDC dc, HWND expected, bool checkWindow) {
     auto it = Contexts().find(dc);
     if (it == Contexts().end() || (checkWindow && it->second.hwnd != expected)) return false;
     record = it->second;
-    Contexts().erase(it);
+    LeaveContext(it);
   }
   DeleteDC(dc);
   if (!record.root) return true;
@@ -150,7 +188,7 @@ HDC GetDC(HWND hwnd) {
     HDC dc = platform::gdi::CreateSurfaceDC(screen, POINT{0, 0}, std::nullopt);
     if (dc) {
       std::lock_guard lock(g_dcMutex);
-      Contexts()[dc] = DcRecord{nullptr, nullptr, RECT{0, 0, 0, 0}};
+      EnterContext(dc, DcRecord{nullptr, nullptr, RECT{0, 0, 0, 0}});
     }
     return dc;
   }

@@ -75,6 +75,30 @@ bool Bitmap(const fs::path &path, int width, int height, COLORREF color) {
   return ok;
 }
 
+// The tool buttons' strip: fifteen 16 x 16 cells on the mask colour, each a
+// figure of its own colour.
+bool ToolBarImages(const fs::path &path) {
+  constexpr int kCells = 15;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 16 * kCells, 16);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH mask = CreateSolidBrush(RGB(255, 0, 255));
+  RECT all{0, 0, 16 * kCells, 16};
+  FillRect(dc, &all, mask);
+  DeleteObject(mask);
+  for (int i = 0; i < kCells; ++i) {
+    HBRUSH brush = CreateSolidBrush(RGB(120 + 9 * i, 200 - 8 * i, 90 + 11 * i));
+    RECT body{16 * i + 3, 3 + i % 3, 16 * i + 13, 13};
+    FillRect(dc, &body, brush);
+    DeleteObject(brush);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const bool ok = platform::SaveBmpFile(bitmap, path.string());
+  DeleteObject(bitmap);
+  return ok;
+}
+
 bool Skin(const fs::path &folder) {
   fs::create_directories(folder);
   const fs::path ini = folder / "skin.ini";
@@ -94,6 +118,29 @@ bool Skin(const fs::path &folder) {
        Bitmap(folder / "maxnormal.bmp", 16, 14, RGB(70, 110, 170)) &&
        Bitmap(folder / "restorenormal.bmp", 16, 14, RGB(70, 110, 170)) &&
        Bitmap(folder / "closenormal.bmp", 16, 14, RGB(170, 50, 50));
+  // The tool bar, the page bar and the status bar.
+  ok = ok && Put(ini, "Color", "ToolBarTop", decimal(RGB(70, 100, 150))) &&
+       Put(ini, "Color", "ToolBarBottom", decimal(RGB(30, 50, 90))) &&
+       Put(ini, "Color", "ToolBarMask", decimal(RGB(255, 0, 255))) &&
+       Put(ini, "Color", "PageBarTop", decimal(RGB(70, 100, 150))) &&
+       Put(ini, "Color", "PageBarBottom", decimal(RGB(30, 50, 90))) &&
+       Put(ini, "Color", "PageBarSelectedTop", decimal(RGB(250, 220, 140))) &&
+       Put(ini, "Color", "PageBarSelectedBottom", decimal(RGB(210, 160, 60))) &&
+       Put(ini, "Color", "PageBarNormalTop", decimal(RGB(90, 120, 170))) &&
+       Put(ini, "Color", "PageBarNormalBottom", decimal(RGB(50, 70, 110))) &&
+       Put(ini, "Color", "PageBarText", decimal(RGB(230, 230, 230))) &&
+       Put(ini, "Color", "PageBarHotText", decimal(RGB(255, 255, 255))) &&
+       Put(ini, "Color", "StatusCol", decimal(RGB(90, 110, 150))) &&
+       Put(ini, "Color", "StatusText", decimal(RGB(220, 220, 220))) &&
+       Put(ini, "Color", "StatusTextRed", decimal(RGB(255, 80, 80))) &&
+       Put(ini, "Color", "StatusTextGreen", decimal(RGB(80, 220, 80))) &&
+       Put(ini, "Color", "StatusTextYellow", decimal(RGB(240, 220, 90))) &&
+       Put(ini, "Color", "Splitter", decimal(RGB(30, 50, 90))) &&
+       Put(ini, "Color", "WindowBorderOuter", decimal(RGB(20, 30, 60))) &&
+       Put(ini, "Color", "WindowBorderMiddle", decimal(RGB(70, 100, 150))) &&
+       Put(ini, "Color", "WindowBorderInner", decimal(RGB(30, 50, 90))) && ToolBarImages(folder / "toolbar.bmp") &&
+       Bitmap(folder / "leftbottom.bmp", 160, 30, RGB(30, 50, 90)) &&
+       Bitmap(folder / "rightbottom.bmp", 120, 30, RGB(50, 80, 130));
   return ok;
 }
 
@@ -207,7 +254,10 @@ int main(int argc, char **argv) {
       Put(server, "RIGHT", "company0", "演示行情服务器") && Put(server, "RIGHT", "lastindex", "0") &&
       Put(server, "SpeedTest", "AskSpeedTest", "0") && Put(server, "SpeedTest", "LastSpeedTestData", Today()) &&
       Put(setting, "Parameter", "SysBlocks", sysBlocks) && Put(setting, "Parameter", "EnableUpdate", "0") &&
-      Put(setting, "Parameter", "LastTheme", "0") && ColumnSchemes(setting) && Put(users, "UserInfo", "fix", "vx") &&
+      Put(setting, "Parameter", "LastTheme", "0") && ColumnSchemes(setting) &&
+      // The quote row shows the first system block.
+      Put(setting, "Parameter", "QuoteBoard", "1") &&
+      Put(setting, "Parameter", "QuoteBlock", mdserver::DemoBlockNames()[0]) && Put(users, "UserInfo", "fix", "vx") &&
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") &&

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/tests/FrameFixture.h"
+#include "quotelists/TReport.h"
 #include "views/TSmartKB.h"
 
 using namespace frametest;
@@ -29,11 +30,15 @@ TEST_F(FrameTest, StartUpInstallsTheApplicationHooks) {
   Application->ProcessMessages();
   EXPECT_EQ(Got(chart, WM_NCMOUSEMOVE), 1);
   EXPECT_EQ(Got(list, WM_NCMOUSEMOVE), 0);
-  // A wheel step over the active quote list stamps the subscription rebuild.
+  // A wheel step over the active quote list stamps the subscription rebuild
+  // and marks the lists as scrolling.
   frame_->SubscriptionStamp = 0;
+  TReport::SetScrollInProgress(false);
   PostMessageA(list, WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16, 0);
   Application->ProcessMessages();
   EXPECT_NE(frame_->SubscriptionStamp, 0u);
+  EXPECT_TRUE(TReport::ScrollInProgress());
+  TReport::SetScrollInProgress(false);
   EXPECT_EQ(Got(list, WM_KEYDOWN, VK_UP), 1);
 
   DestroyFrame();

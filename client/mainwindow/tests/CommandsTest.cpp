@@ -22,6 +22,7 @@
 #include "platform/win/WinMessageBox.h"
 #include "quotelists/TRankingView.h"
 #include "quotelists/TReport.h"
+#include "quotelists/TReportCommands.h"
 #include "quotelists/Thotkeydlg.h"
 #include "news/TMsgForm.h"
 #include "views/PageFile.h"
@@ -750,6 +751,71 @@ TEST_F(CommandsTest, ABoardInANewListWithAllTabsTakenReplacesTheLastTab) {
   list = window_->ActivePane();
   EXPECT_EQ(list->Attr.tabCount, 2u);
   EXPECT_EQ(list->Attr.currentBlock, boards_[0]);
+}
+
+// The main window's own quote-list commands on a real list: a board goes
+// through the group rule of its tabs, 64 closes the current tab (never the
+// only one), 63 adds the block the block list gives, 65 adds the current
+// row to the chosen user block, and the list's linked item reaches N11.
+TEST_F(CommandsTest, TheQuoteListCommandsReachTheActiveListItself) {
+  frame_->InstallQuoteListCommands();
+  static int listPick = -1;
+  struct HostScope {
+    ReportCommandHost saved = GetReportCommandHost();
+    ~HostScope() { SetReportCommandHost(saved); }
+  } scope;
+  ReportCommandHost host = GetReportCommandHost();
+  host.pickBlock = [](TComponent *, const char *, int, int) { return listPick; };
+  SetReportCommandHost(host);
+  Build({{kViewQuoteList, true}});
+  auto *list = dynamic_cast<TReport *>(Pane(0));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->CurrentBlock(), nullptr);
+
+  const int b0 = boards_[0], b1 = boards_[1], b2 = boards_[2];
+  struct Step {
+    const char *what;
+    int code;
+    int pick;
+    std::vector<int> tabs;
+    int current;
+  };
+  const Step steps[] = {
+      {"a board without a tab gets one", 17, -1, {b0, b1}, b1},
+      {"a board with a tab is selected", 16, -1, {b0, b1}, b0},
+      {"closing the first tab loads the new first", 64, -1, {b1}, b1},
+      {"the only tab stays", 64, -1, {b1}, b1},
+      {"nothing picked adds nothing", 63, -1, {b1}, b1},
+      {"the picked block gets a tab", 63, b2, {b1, b2}, b2},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    listPick = s.pick;
+    frame_->ExecCommand(s.code);
+    Pump();
+    EXPECT_EQ(std::vector<int>(list->TabBlockIds(), list->TabBlockIds() + list->TabStripCount()), s.tabs);
+    ASSERT_NE(list->CurrentBlock(), nullptr);
+    EXPECT_EQ(list->CurrentBlock()->id, s.current);
+    EXPECT_EQ(list->Tabs->TabIndex(), list->CurrentTab());
+  }
+
+  frame_->ExecCommand(38);  // makes "我的板块" and shows it
+  BLOCK *mine = FindBlockByName("我的板块");
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(list->CurrentBlock(), mine);
+  bool allow = true;
+  list->TabsChange(nullptr, 0, allow);
+  ASSERT_EQ(list->CurrentBlock()->id, b1);
+  const STKPTR row = list->RowInstrument(list->CurrentRowIndex());
+  picked_ = mine->id;
+  frame_->ExecCommand(65);
+  ASSERT_EQ(mine->memberCount, 1);
+  EXPECT_EQ(static_cast<uint16_t>(mine->members[0].index), row.index);
+
+  frame_->N11->Checked = true;
+  list->NSyncClick(nullptr);
+  EXPECT_FALSE(list->Linked);
+  EXPECT_FALSE(frame_->N11->Checked);
 }
 
 // A chart made from a quote list pages through the list's rows: a new list

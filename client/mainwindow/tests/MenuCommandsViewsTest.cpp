@@ -444,3 +444,54 @@ TEST_F(MenuCommandsTest, BarItemsWriteTheirSettingsAndTheSystemMenuCaptionsFollo
   frame_->N1Click(frame_->SysMenu);
   EXPECT_EQ(frame_->N54->Caption.rfind("窗口还原      ", 0), 0u);
 }
+
+// Every item and button of the commands is made once: the skinned tool
+// bar's buttons carry the handlers, the period items are the hot-key
+// captions' members, and the tool bar's pop-up is not the status bar's.
+TEST_F(MenuCommandsTest, ItemsAndButtonsAreMadeOnceWithTheirHandlers) {
+  TToolButton *const bound[] = {frame_->ToolButton1,  frame_->ToolButton2,  frame_->ToolButton3, frame_->ToolButton4,
+                                frame_->ToolButton5,  frame_->ToolButton6,  frame_->ToolButton7, frame_->ToolButton9,
+                                frame_->ToolButton14, frame_->ToolButton15, frame_->ToolButton23, frame_->LineBtn,
+                                frame_->CycleReport,  frame_->CycleTrend,   frame_->CycleTick};
+  // 15 skinned buttons, the separator, three view and fourteen period buttons.
+  EXPECT_EQ(frame_->ToolBar1->ButtonCount(), 33);
+  for (TToolButton *b : bound) {
+    int seen = 0;
+    for (int i = 0; i < frame_->ToolBar1->ButtonCount(); ++i) seen += frame_->ToolBar1->Buttons(i) == b;
+    EXPECT_EQ(seen, 1) << b->Hint;
+    EXPECT_TRUE(b->OnClick) << b->Hint;
+  }
+  EXPECT_EQ(frame_->ToolBar1->PopupMenu(), frame_->ToolBarPopup);
+  EXPECT_EQ(frame_->StatusPanel->PopupMenu(), frame_->PopupMenu1);
+  EXPECT_NE(frame_->ToolBarPopup, frame_->PopupMenu1);
+  EXPECT_EQ(frame_->ToolBarPopup->Items()->Count(), 3);
+
+  const struct {
+    TMenuItem *TMFrame::*member;
+    int tag;
+  } periods[] = {{&TMFrame::N28, 1},          {&TMFrame::N31, 2},          {&TMFrame::N29, 3},
+                 {&TMFrame::MenuItem122, 4},  {&TMFrame::MenuItem123, 5},  {&TMFrame::MenuItem124, 6},
+                 {&TMFrame::MenuItem125, 7},  {&TMFrame::MenuItem119, 8},  {&TMFrame::MenuItem120, 9},
+                 {&TMFrame::MenuItem121, 10}, {&TMFrame::N23, 11},         {&TMFrame::N27, 12},
+                 {&TMFrame::N1201, 13},       {&TMFrame::N241, 14}};
+  EXPECT_EQ(frame_->PeriodMenu->Count(), 14);
+  for (const auto &p : periods) {
+    TMenuItem *item = frame_->*p.member;
+    EXPECT_EQ(item, frame_->PeriodItems[p.tag - 1]) << p.tag;
+    EXPECT_EQ(item->Parent(), frame_->PeriodMenu) << p.tag;
+    EXPECT_EQ(item->Tag, p.tag);
+  }
+
+  // Items the hot-key builder would make when missing are there once.
+  auto count = [](TMenuItem *menu, const std::string &prefix) {
+    int n = 0;
+    for (int i = 0; i < menu->Count(); ++i) n += menu->Items(i)->Caption.rfind(prefix, 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(count(frame_->ViewMenu, "全屏显示") + count(frame_->SysMenu, "全屏显示"), 1);
+  EXPECT_EQ(count(frame_->ViewMenu, "数据刷新") + count(frame_->SysMenu, "数据刷新"), 1);
+  EXPECT_EQ(count(frame_->SysMenu, "窗口"), 1);
+  EXPECT_EQ(count(frame_->SysMenu, "退出系统"), 1);
+  EXPECT_EQ(count(frame_->MenuItem117, "画线工具"), 1);
+  EXPECT_EQ(count(frame_->ViewMenu, "变换周期") + count(frame_->MenuItem117, "变换周期"), 1);
+}

@@ -9,6 +9,7 @@
 #include "netclient/RealDataClnt.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinTime.h"
+#include "quotelists/TReport.h"
 
 using namespace frametest;
 
@@ -108,6 +109,7 @@ TEST_F(Timers, TwoWheelStampsTwoHundredMillisecondsApartGiveOneRebuild) {
     Pump();
   }
   frame_->SubscriptionStamp = GetTickCount();
+  TReport::SetScrollInProgress(true);  // as the wheel leaves it
   const uint32_t second = GetTickCount();
   std::vector<uint32_t> rebuilds;
   for (int ms = 0; ms < 1000; ms += 10) {
@@ -121,6 +123,7 @@ TEST_F(Timers, TwoWheelStampsTwoHundredMillisecondsApartGiveOneRebuild) {
   EXPECT_LT(rebuilds[0], 350u + 40u);
   EXPECT_EQ(view_->collects, before + 1);
   EXPECT_EQ(frame_->SubscriptionStamp, 0u);
+  EXPECT_FALSE(TReport::ScrollInProgress()) << "cleared with the stamp";
 }
 
 TEST_F(Timers, TheLampCountsUpAndWrapsAtTheTitleLength) {

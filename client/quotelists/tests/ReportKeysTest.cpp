@@ -158,6 +158,59 @@ TEST_F(ReportKeysTest, EnterLoadsTheTabUnderTheCursorAndAnyOtherKeyPutsTheCursor
   EXPECT_TRUE(Take(WM_QUOTE_NOTIFY).empty());  // no chart
 }
 
+// Left and Right move the tab cursor without loading (teal off the current
+// tab), Enter loads the tab under it, any other key puts it back.
+TEST_F(ReportKeysTest, LeftAndRightMoveTheTabCursorEnterLoadsItOtherKeysPutItBack) {
+  BLOCK *third = MakeBlock("三", kBlockTitle, 3);
+  struct Case {
+    const char *what;
+    std::vector<int> keys;
+    int cursor;
+    BLOCK *loaded;
+    TColor colour;
+  };
+  const Case cases[] = {
+      {"left twice moves two tabs", {VK_LEFT, VK_LEFT}, 0, third, clTeal},
+      {"not past the first tab", {VK_LEFT, VK_LEFT, VK_LEFT}, 0, third, clTeal},
+      {"not past the last tab", {VK_RIGHT}, 2, third, clBtnFace},
+      {"back on the current tab", {VK_LEFT, VK_RIGHT}, 2, third, clBtnFace},
+      {"another key puts it back", {VK_LEFT, VK_LEFT, VK_DOWN}, 2, third, clBtnFace},
+      {"escape puts it back too", {VK_LEFT, VK_ESCAPE}, 2, third, clBtnFace},
+      {"enter loads the tab under it", {VK_LEFT, VK_LEFT, VK_RETURN}, 0, sector_, clBtnFace},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({sector_, user_, third}, third, Key(kSse, 0));
+    const int column = view_->DrawGrid1->Col();
+    Take(WM_QUOTE_NOTIFY);
+    for (int key : c.keys) Press(key);
+    EXPECT_EQ(view_->Tabs->TabIndex(), c.cursor);
+    EXPECT_EQ(view_->CurrentBlock(), c.loaded);
+    EXPECT_EQ(view_->CurrentTab(), c.loaded == sector_ ? 0 : 2);
+    EXPECT_EQ(view_->TabCursorColor(), c.colour);
+    EXPECT_EQ(view_->DrawGrid1->Col(), column) << "the keys are the cursor's, not the grid's";
+    EXPECT_TRUE(Take(WM_QUOTE_NOTIFY).empty()) << "no chart";
+    view_->Close();
+    Pump();
+  }
+}
+
+// Delete removes the row's instrument from the user block shown, like "删除".
+TEST_F(ReportKeysTest, DeleteRemovesTheRowFromAUserBlockOnly) {
+  for (BLOCK *block : {user_, sector_}) {
+    SCOPED_TRACE(block->name);
+    Open({block}, block, Key(kSse, 1));
+    const int before = block->memberCount;
+    Press(VK_DELETE);
+    const int removed = block == user_ ? 1 : 0;
+    EXPECT_EQ(block->memberCount, before - removed);
+    EXPECT_EQ(view_->Rows().Count(), before - removed);
+    EXPECT_EQ(view_->Rows().Find(Key(kSse, 1)) < 0, removed == 1);
+    view_->Close();
+    Pump();
+  }
+}
+
 TEST_F(ReportKeysTest, EscapeAsksThePageToGoBack) {
   Open({sector_}, sector_, Key(kSse, 0));
   Take(kPaneMsgGoBack);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "quotelists/TReportScrollBar.h"
 #include "quotelists/tests/ReportInputFixture.h"
@@ -153,6 +154,57 @@ TEST_F(ReportScrollTest, HoldingTheRowsBarHoldsTheSubscriptionUntilItLetsGo) {
   platform::InjectMouse(view_->ScrollBar2->Handle(), WM_LBUTTONUP, 0, onTrack);
   EXPECT_EQ(PostedRebuilds(), 1u);
   EXPECT_FALSE(TReport::ScrollInProgress());
+}
+
+// The row commands and the font zoom lay the bars out again: a list whose
+// rows fit once a row went shows from the top without its rows bar; rows
+// that grew past the grid get one, and lose it when they shrink back.
+TEST_F(ReportScrollTest, RowCommandsAndTheZoomLayTheRowsBarOutAgain) {
+  Open({sector_}, sector_, Key(kSse, 0));
+  const int fit = view_->DrawGrid1->VisibleRowCount();  // data rows that fit
+  view_->Close();
+  Pump();
+  struct Case {
+    const char *what;
+    uint8_t kind;
+    int rows;
+    std::function<void()> command;
+    bool rowsBar;
+    int top;
+  };
+  const Case cases[] = {
+      {"删除 on a user block", kBlockUser, fit + 1, [this] { view_->N9Click(nullptr); }, false, 1},
+      {"Delete on a user block", kBlockUser, fit + 1, [this] { Press(VK_DELETE); }, false, 1},
+      {"隐藏 on a system block", kBlockSector, fit + 1, [this] { view_->H1Click(nullptr); }, false, 1},
+      {"zoom in", kBlockSector, fit,
+       [this] {
+         for (int i = 0; i < 9; ++i) view_->Notify(15, Key(kSse, 0), +1, 0);
+       },
+       true, 1},
+      {"zoom in and out again", kBlockSector, fit,
+       [this] {
+         for (int i = 0; i < 9; ++i) view_->Notify(15, Key(kSse, 0), +1, 0);
+         for (int i = 0; i < 9; ++i) view_->Notify(15, Key(kSse, 0), -1, 0);
+       },
+       false, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::TempDir::Write("../user/HideCode.ini", "");
+    BLOCK *block = MakeBlock(c.what, c.kind, c.rows);
+    Open({block}, block, Key(kSse, 0));
+    if (c.rows > fit) {
+      ASSERT_TRUE(view_->Panel2->Visible());
+      Place(c.rows, 2);  // the last row selected, the list scrolled to the end
+    } else {
+      ASSERT_FALSE(view_->Panel2->Visible());
+    }
+    c.command();
+    EXPECT_EQ(view_->Panel2->Visible(), c.rowsBar);
+    EXPECT_EQ(view_->DrawGrid1->TopRow(), c.top);
+    view_->Close();
+    Pump();
+  }
 }
 
 }  // namespace

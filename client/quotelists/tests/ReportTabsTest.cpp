@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+
+#include "platform/gdi/DrawRecorder.h"
+#include "platform/win/WinMessageBox.h"
 
 #include "quotelists/tests/ReportTabsFixture.h"
 
@@ -244,6 +248,94 @@ TEST_F(ReportTabsTest, LocatingAnInstrumentSelectsItsRowInTheTabThatHoldsIt) {
   EXPECT_EQ(Tabs(), want);
   EXPECT_EQ(view_->CurrentBlock(), g.head);
   EXPECT_EQ(CurrentIndex(), 104);
+}
+
+// Code 1 of the view interface shows a block by the group rule of the tabs;
+// with 64 open and no tab of its group it says so and nothing gives way.
+TEST_F(ReportTabsTest, ANotifiedBlockTakesItsGroupsTabOrANewOneAndItsSortColumn) {
+  const Group g = MakeGroup("能源", 2);
+  struct Case {
+    const char *what;
+    std::vector<BLOCK *> tabs;
+    BLOCK *shown;
+    int sortColumn;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"a sub-block takes its head's tab", {sector_, g.head}, g.subs[1], 0, {T(sector_), T(g.subs[1], "^能源2")}},
+      {"a sub-block takes its sibling's tab", {g.subs[0], sector_}, g.subs[1], 9,
+       {T(g.subs[1], "^能源2"), T(sector_)}},
+      {"a block of its own group gets a tab", {sector_}, user_, 1, {T(sector_), T(user_)}},
+      {"a shown block is selected", {sector_, user_}, user_, 0, {T(sector_), T(user_)}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen(c.tabs, sector_);
+    platform::HeadlessMessageBoxes().Clear();
+    EXPECT_EQ(view_->Notify(1, Key(kSse, 0), c.shown->id, c.sortColumn), 1);
+    EXPECT_EQ(Tabs(), c.want);
+    EXPECT_EQ(view_->CurrentBlock(), c.shown);
+    EXPECT_EQ(view_->Tabs->TabIndex(), view_->CurrentTab());
+    EXPECT_EQ(view_->SortColumn(), c.sortColumn);
+    EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
+    EXPECT_EQ(offered_, 0) << "no sub-block pop-up";
+  }
+
+  std::vector<BLOCK *> tabs = MakeBlocks(63);
+  tabs.push_back(g.head);
+  Reopen(tabs, tabs[5], Key(kSse, 205));
+  const std::vector<std::string> before = Tabs();
+  platform::HeadlessMessageBoxes().Clear();
+  view_->Notify(1, Key(kSse, 0), user_->id, 0);
+  EXPECT_EQ(Tabs(), before);
+  EXPECT_EQ(view_->CurrentBlock(), tabs[5]);
+  const auto &boxes = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "提示");
+  EXPECT_EQ(boxes[0].text, "最多只能同时显示 64 个板块。要添加板块，请先移除一些不使用的板块。  ");
+  // Its group's tab is there: no message.
+  platform::HeadlessMessageBoxes().Clear();
+  view_->Notify(1, Key(kSse, 0), g.subs[0]->id, 0);
+  EXPECT_EQ(view_->CurrentBlock(), g.subs[0]);
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
+}
+
+// A list opened on an instrument no tab holds: a new tab, or with 64 the
+// last one replaced, in the attributes and in the pane data the page saves.
+TEST_F(ReportTabsTest, OpeningOnAnInstrumentNoTabHoldsKeepsThePaneDataWithTheTabs) {
+  const Group g = MakeGroup("能源", 1);
+  for (int open : {2, 64}) {
+    SCOPED_TRACE(open);
+    std::vector<BLOCK *> tabs = MakeBlocks(open);
+    Reopen(tabs, tabs[0], Key(kSse, 101));
+    std::vector<std::string> want;
+    for (int i = 0; i < open && i < 63; ++i) want.push_back(T(tabs[static_cast<size_t>(i)]));
+    want.push_back(T(g.head));
+    EXPECT_EQ(Tabs(), want);  // checks the pane data too
+    EXPECT_EQ(view_->CurrentBlock(), g.head);
+    ASSERT_NE(view_->Data, nullptr);
+    EXPECT_EQ(view_->Data->currentBlock, g.head->id);
+  }
+}
+
+// The instrument's row in the loaded block: the two rows repainted at once,
+// not the whole grid later.
+TEST_F(ReportTabsTest, LocatingARowOfTheLoadedBlockRepaintsTheRowPair) {
+  Reopen({sector_}, sector_, Key(kSse, 0));
+  const int h = view_->DrawGrid1->DefaultRowHeight();
+  platform::gdi::DrawRecorder recorder;
+  {
+    platform::gdi::ScopedDrawRecording recording(recorder);
+    view_->LocateInstrument(Key(kSse, 3));
+  }
+  std::vector<int> rows;
+  for (const auto &r : recorder.records)
+    if (r.op == "ExtTextOut" && (r.flags & ETO_OPAQUE)) {
+      const int row = view_->DrawGrid1->TopRow() + r.rect.top / h - 1;
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+  EXPECT_EQ(rows, (std::vector<int>{4, 1}));
+  EXPECT_EQ(view_->DrawGrid1->Row(), 4);
 }
 
 }  // namespace

@@ -53,6 +53,30 @@ TEST(Regions, CombineModes) {
   for (HRGN r : {a, b, d}) DeleteObject(r);
 }
 
+// Regions of more rectangles than a region keeps in place: a checkerboard
+// of 18 squares, built up, copied, moved and cut, holds every square.
+TEST(Regions, ManyRectanglesSurviveCopiesAndCombines) {
+  HRGN board = CreateRectRgn(0, 0, 0, 0), cell = CreateRectRgn(0, 0, 0, 0);
+  for (int row = 0; row < 6; ++row)
+    for (int col = row % 2; col < 6; col += 2) {
+      SetRectRgn(cell, col * 4, row * 4, col * 4 + 4, row * 4 + 4);
+      CombineRgn(board, board, cell, RGN_OR);
+    }
+  HRGN copy = CreateRectRgn(0, 0, 0, 0), cut = CreateRectRgn(0, 0, 0, 0), half = CreateRectRgn(0, 0, 12, 24);
+  EXPECT_EQ(CombineRgn(copy, board, nullptr, RGN_COPY), COMPLEXREGION);
+  EXPECT_EQ(OffsetRgn(copy, 1, 1), COMPLEXREGION);
+  EXPECT_EQ(CombineRgn(cut, board, half, RGN_AND), COMPLEXREGION);
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 26; ++x) {
+      const bool in = x < 24 && y < 24 && (x / 4 + y / 4) % 2 == 0;
+      const bool movedIn = x >= 1 && y >= 1 && x < 25 && y < 25 && ((x - 1) / 4 + (y - 1) / 4) % 2 == 0;
+      ASSERT_EQ(PtInRegion(board, x, y) != 0, in) << x << "," << y;
+      ASSERT_EQ(PtInRegion(copy, x, y) != 0, movedIn) << x << "," << y;
+      ASSERT_EQ(PtInRegion(cut, x, y) != 0, in && x < 12) << x << "," << y;
+    }
+  for (HRGN r : {board, cell, copy, cut, half}) DeleteObject(r);
+}
+
 // Each drawing call, drawn once without a clip and once inside a clip
 // with a hole: inside the clip both pictures agree, outside it the clipped
 // one is untouched.

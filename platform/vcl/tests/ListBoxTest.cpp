@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/TestFont.h"
 #include "platform/vcl/tests/VclTestSupport.h"
 #include "platform/win/WinCtlStd.h"
+#include "platform/win/WinPaint.h"
 
 using namespace vcltest;
 
@@ -182,5 +184,70 @@ TEST_F(ListBoxTest, TheFrameBarShowsTheRowsInViewAndScrollsTheList) {
   platform::InjectMouse(list->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{x, -40});
   platform::InjectMouse(list->Handle(), WM_LBUTTONUP, 0, POINT{x, -40});
   Pump();
+  EXPECT_EQ(list->TopIndex(), 0);
+}
+
+// A list of three columns: the items run down the first column, then the
+// next, each column a third of the client width; the frame's bar and the
+// keys move the view sideways by whole columns.
+TEST_F(ListBoxTest, MultiColumnItemsFlowDownEachColumnAndScrollSideways) {
+  platform::gdi::ScopedTestFont testFont;
+  form_ = new TForm(Application);
+  form_->SetBorderStyle(bsNone);
+  form_->SetBounds(50, 50, 400, 200);
+  auto *list = new TListBox(form_);
+  list->SetColumns(3);
+  list->SetParent(form_);
+  for (int i = 0; i < 13; ++i) list->Items()->Add("上");
+  form_->Show();
+  Pump();
+  // Sized for a client of 240 x 80 under the sideways bar: 5 rows of 16.
+  list->SetBounds(10, 10, 244, 84);
+  const int bar = list->ClientHeight() < 80 ? 80 - list->ClientHeight() : 0;
+  list->SetBounds(10, 10, 244, 84 + bar);
+  Pump();
+  ASSERT_EQ(list->ClientWidth(), 240);
+  ASSERT_EQ(list->ClientHeight(), 80);
+
+  HDC dc = GetDC(list->Handle());
+  // The wide glyph's box covers columns 0-10 after the 2-pixel indent.
+  auto inked = [&](int column, int row) { return GetPixel(dc, column * 80 + 2 + 5, row * 16 + 8) == RGB(0, 0, 0); };
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(inked(i / 5, i % 5), i < 13) << i;
+  ReleaseDC(list->Handle(), dc);
+  const RECT r = list->ItemRect(12);
+  EXPECT_EQ(r.left, 160);
+  EXPECT_EQ(r.top, 32);
+  EXPECT_EQ(r.right, 240);
+  EXPECT_EQ(list->ItemAtPos({85, 20}, true), 6);
+  EXPECT_EQ(list->ItemAtPos({170, 70}, true), -1);  // below the last item of the third column
+
+  // Seven more make a fourth column: the bar pages by whole columns.
+  for (int i = 0; i < 7; ++i) list->Items()->Add("上");
+  Pump();
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list->Handle(), SB_HORZ, &si));
+  EXPECT_EQ(si.nMax, 3);
+  EXPECT_EQ(si.nPage, 3u);
+  SendMessageA(list->Handle(), WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(list->TopIndex(), 5);
+  EXPECT_EQ(list->ItemRect(5).left, 0);
+  EXPECT_EQ(list->ItemAtPos({170, 70}, true), 19);
+  SendMessageA(list->Handle(), WM_HSCROLL, SB_LINERIGHT, 0);  // no further than the last column
+  EXPECT_EQ(list->TopIndex(), 5);
+  SendMessageA(list->Handle(), WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_EQ(list->TopIndex(), 0);
+
+  // Right moves the caret a column on and brings its column into view.
+  list->SetFocus();
+  list->SetItemIndex(12);
+  Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 17);
+  EXPECT_EQ(list->TopIndex(), 5);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 2);
   EXPECT_EQ(list->TopIndex(), 0);
 }

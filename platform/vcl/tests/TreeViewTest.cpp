@@ -93,3 +93,17 @@ TEST_F(TreeViewTest, DeletingTheSelectedSubtreeClearsTheSelection) {
 }
 
 }  // namespace
+
+TEST_F(TreeViewTest, FullCollapseClosesEveryNodeAndASelectionOpensItsParentsAgain) {
+  TTreeNode *detail = tree_->Items()->AddChild(buy_, "明细");
+  tree_->FullExpand();
+  EXPECT_TRUE(trade_->Expanded());
+  EXPECT_TRUE(buy_->Expanded());
+  tree_->FullCollapse();
+  for (int i = 0; i < tree_->Items()->Count(); ++i) EXPECT_FALSE(tree_->Items()->Item(i)->Expanded()) << i;
+  EXPECT_EQ(tree_->GetNodeAt(0, tree_->ItemHeight() + 1), orders_);  // the second row once trade_ is closed
+  tree_->SetSelected(detail);
+  EXPECT_TRUE(trade_->Expanded());
+  EXPECT_TRUE(buy_->Expanded());
+  EXPECT_FALSE(sell_->Expanded());
+}

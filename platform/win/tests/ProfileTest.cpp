@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,5 +242,62 @@ TEST_F(ProfileTest, KilledWriterNeverLeavesADamagedFile) {
     EXPECT_EQ(Read("板块", "Key乤", "", 64, &n), "lower");
     std::string bytes = TempDir::Read("../cfg/Setting.ini");
     EXPECT_TRUE(bytes.ends_with("[parameter]\r\nLastTheme=9\r\n"));
+  }
+}
+
+namespace {
+
+// Dates a folder an hour back, so that the reads trust its stamp.
+void AgeFolder(const char *folder) {
+  struct timespec old[2];
+  clock_gettime(CLOCK_REALTIME, &old[0]);
+  old[0].tv_sec -= 3600;
+  old[1] = old[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, folder, old, 0), 0);
+}
+
+void WriteInChild(const char *winPath, const char *value) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(WritePrivateProfileStringA("Align", "ITEM_NO", value, winPath) ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+
+// A name spelled otherwise than on disk, or whose file is missing, is read
+// without a folder search while the folder stays as it was; a file made,
+// renamed or written by anyone is seen at the next read.
+TEST(ProfileNameTest, ReadSeesFilesMadeRenamedOrWrittenByOthers) {
+  struct Case {
+    const char *name;
+    const char *before;  // the file on disk before, or null
+    std::function<void()> change;
+    UINT expectBefore, expectAfter;
+  };
+  const char *read = "..\\cfg\\usersetting.ini";
+  const std::string one = "[Align]\r\nITEM_NO=1\r\n";
+  const std::vector<Case> cases = {
+      {"made as spelled", nullptr, [&] { TempDir::Write("../cfg/usersetting.ini", one); }, 7, 1},
+      {"made in another case", nullptr, [&] { TempDir::Write("../cfg/UserSetting.INI", one); }, 7, 1},
+      {"renamed away", "../cfg/UserSetting.INI",
+       [] { ASSERT_EQ(rename("../cfg/UserSetting.INI", "../cfg/other.ini"), 0); }, 1, 7},
+      {"made as spelled beside another case", "../cfg/UserSetting.INI",
+       [] { TempDir::Write("../cfg/usersetting.ini", "[Align]\r\nITEM_NO=2\r\n"); }, 1, 2},
+      {"written by a child process", "../cfg/UserSetting.INI", [&] { WriteInChild(read, "3"); }, 1, 3},
+      {"made by a child process", nullptr, [&] { WriteInChild(read, "4"); }, 7, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directories("../cfg");
+    if (c.before) TempDir::Write(c.before, one);
+    AgeFolder("../cfg");
+    EXPECT_EQ(GetPrivateProfileIntA("Align", "ITEM_NO", 7, read), c.expectBefore);
+    EXPECT_EQ(GetPrivateProfileIntA("Align", "ITEM_NO", 7, read), c.expectBefore);  // from what was kept
+    c.change();
+    EXPECT_EQ(GetPrivateProfileIntA("Align", "ITEM_NO", 7, read), c.expectAfter);
   }
 }

@@ -3,6 +3,10 @@
 // the stand-ins drop is logged in again by the reconnection.
 #include <cstdlib>
 
+#include "controls/Skin.h"
+#include "controls/tests/SkinFixture.h"
+#include "platform/vcl/ToolBar.h"
+
 #include "mainwindow/tests/FrameFixture.h"
 #include "platform/display/Display.h"
 #include "platform/display/x11/testing/ServerProbe.h"
@@ -45,4 +49,54 @@ TEST_F(MainWindowX11, LogsInShowsTheWindowAndLogsInAgainAfterTheLineDrops) {
   ASSERT_TRUE(PumpUntil([&] { return frame_->GetNetClientState() == 3 && frame_->ReconnectCounter == 12; }, 10000));
   ASSERT_TRUE(PumpUntil([&] { return real_.LoggedIn(); }));
   EXPECT_EQ(real_.LoginUser(), "alice");
+}
+
+namespace {
+
+// The skin of layout 1 with the tool bar's ramp colour and the status bar's
+// ends, shown on the server.
+class SkinnedMainWindowX11 : public MainWindowX11 {
+ public:
+  static constexpr COLORREF kTop = RGB(70, 100, 150);
+  void BeforeLogin() override {
+    using platform::testing::TempDir;
+    TempDir::Write("../cfg/defui.ini", "[UI]\r\nLayout=1\r\nSkin=1\r\n");
+    skintest::WriteSkin(1, 1,
+                        "[Color]\r\nToolBarTop=" + skintest::Decimal(kTop) +
+                            "\r\nToolBarBottom=" + skintest::Decimal(kTop) + "\r\n");
+    skintest::WriteBitmap("skin/1/1/leftbottom.bmp", 100, 30, RGB(5, 5, 5), RGB(0, 0, 0));
+    skintest::WriteBitmap("skin/1/1/rightbottom.bmp", 120, 30, RGB(200, 100, 50), RGB(7, 7, 7));
+  }
+};
+
+}  // namespace
+
+TEST_F(SkinnedMainWindowX11, TheServerShowsTheSkinnedToolBarAndStatusBar) {
+  // Wholly on the 1280 x 1024 screen, so that the server gives its pixels.
+  frame_->SetWindowState(wsNormal);
+  frame_->SetBounds(0, 0, 1000, 700);
+  frame_->Show();
+  ASSERT_TRUE(PumpUntil([&] { return serverprobe::Shown(frame_->Handle()); }, 5000));
+  // 0x00RRGGBB on the server.
+  auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+  uint32_t seen[3] = {};
+  int width = 0, height = 0;
+  auto pixelsMatch = [&] {
+    RECT w{};
+    GetWindowRect(frame_->Handle(), &w);
+    auto at = [&](TWinControl *c, int x, int y) {
+      POINT p{x, y};
+      ClientToScreen(c->Handle(), &p);
+      return POINT{p.x - w.left, p.y - w.top};
+    };
+    const std::vector<uint32_t> pixels = serverprobe::Pixels(frame_->Handle(), width, height);
+    auto pixel = [&](POINT p) {
+      return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height ? pixels[p.y * width + p.x] : 0xFFFFFFFFu;
+    };
+    seen[0] = pixel(at(frame_->ToolBar1, frame_->ToolBar1->Width() - 2, 1));
+    seen[1] = pixel(at(frame_->IndexPanel, 99, 3));
+    seen[2] = pixel(at(frame_->ClockPanel, frame_->ClockPanel->Width() - 1, 3));
+    return seen[0] == rgb(kTop) && seen[1] == 0 && seen[2] == rgb(RGB(7, 7, 7));
+  };
+  EXPECT_TRUE(PumpUntil(pixelsMatch, 5000)) << width << " x " << height << std::hex << ": " << seen[0] << " " << seen[1] << " " << seen[2];
 }
