@@ -7,7 +7,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+class LineToolPalette;
+class TMFrame;
+class TDrawGrid;
 class TMenuItem;
 class TMultiViewChild;
 
@@ -36,4 +40,38 @@ struct CommandHooks {
   // The block list dialog in pick mode with the caption: the chosen block id,
   // or -1 when none was chosen.
   std::function<int(const char *caption)> pickUserBlock;
+
+  // What the menu and tool-button commands reach of parts built elsewhere.
+  // The pages menu and page bar with the page marked (-1 the page of
+  // "LP3.DAT", -2 none).
+  std::function<void(int selected)> buildPagesMenu;
+  // Opens the page the keyboard search holds as chosen (the pages menu's
+  // handler without a sender).
+  std::function<void(int pageIndex)> openChosenPage;
+  // The quote row's grid, null while there is none; its cell size, and its
+  // layout (1: with the grid's columns).
+  std::function<TDrawGrid *()> quoteRowGrid;
+  std::function<void()> measureQuoteRowCells;
+  std::function<void(int)> layoutQuoteRow;
+  // "画线工具": makes the drawing-tool palette, a child of the main window,
+  // which deletes it.
+  std::function<LineToolPalette *(TMFrame *)> makeLineToolBox;
+  // "用户信息(&U)": the user information box, modal, with the connection
+  // state, the user name and the account's expiry date (yyyymmdd).
+  std::function<void(int state, const char *user, int expiry)> userInfoBox;
+  // "板块设置(&B)": the block list dialog (5, 5, 1), modal.
+  std::function<void()> blockListDialog;
+  // "选项(&O)": the display options on page 0; true when ended with OK.
+  std::function<bool()> displayOptions;
+  // After "选项(&O)" changed the layout or skin numbers: the bar layout and
+  // the skin again.
+  std::function<void()> applyBarLayoutAndSkin;
+  // The trading plug-in's short name of the trading system ("清空"'s
+  // section), empty when none is bound.
+  std::function<std::string()> tradeSystemShortName;
+  // The trading login panel's account box emptied (items and text).
+  std::function<void()> clearAccountBox;
+  // The market list dialog of the test tools: the chosen market index, or
+  // -1 when cancelled.
+  std::function<int()> pickMarket;
 };

@@ -53,7 +53,8 @@ void TakeInstrument(TMultiViewChild *view, ShowAttributes &show) {
   }
 }
 
-TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *found, ShowAttributes &show) {
+TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *found, ShowAttributes &show,
+                                     bool activate) {
   if (!found) {
     // The switch counts the new view's reference, or gives a list nobody
     // took back.
@@ -79,7 +80,8 @@ TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *foun
   bool listed = false;
   for (int i = 0; i < page.PaneCount() && !listed; ++i) listed = page.PaneAt(i) == found;
   if (!listed) return nullptr;
-  Bring(page, found);
+  if (activate) Bring(page, found);
+  else ZoomInstead(page, found);
   return found;
 }
 

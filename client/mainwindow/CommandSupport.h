@@ -44,9 +44,11 @@ TMultiViewChild *SwitchActive(TMultiViewMain &page, const ShowAttributes &show);
 // its paging list beside them (a quote list's rows make a new one).
 void TakeInstrument(TMultiViewChild *view, ShowAttributes &show);
 // Hands the attributes to a found view (the list as its Paging, Notify code
-// 1 with the attributes), brings it forward; else switches the active pane.
-// The view shown, or null.
-TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *found, ShowAttributes &show);
+// 1 with the attributes), brings it forward (unless `activate` is false: then
+// only a zoomed other pane gives way); else switches the active pane. The
+// view shown, or null.
+TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *found, ShowAttributes &show,
+                                     bool activate = true);
 // A list no view took is freed.
 void DropUnclaimed(ShowAttributes &show);
 

@@ -22,19 +22,34 @@ class MainPage::PaneView : public FrameView {
   int CurrentBlock() const override { return pane->Attr.currentBlock; }
 };
 
-MainPage::MainPage(TMFrame *frame) {
-  // Owned by the main window, which the drag lines and the posted messages
-  // are for; its window sits in the work area below the quote row.
-  window_ = new TMultiViewMain(frame, kPageFromFile, "");
+namespace {
+
+// Owned by the main window, which the drag lines and the posted messages
+// are for; its window sits in the work area below the quote row.
+TMultiViewMain *MakeWindow(TMFrame *frame, int mode) {
+  auto *window = new TMultiViewMain(frame, mode, "");
   if (frame) {
-    window_->PagesMenu = [frame](int selected) { frame->BuildPagesMenu(selected); };
-    window_->AutoSavePages = [frame] { return frame->AutoSavePageItem && frame->AutoSavePageItem->Checked; };
+    window->PagesMenu = [frame](int selected) { frame->BuildPagesMenu(selected); };
+    window->AutoSavePages = [frame] { return frame->AutoSavePageItem && frame->AutoSavePageItem->Checked; };
   }
   if (frame && frame->WorkPanel) {
-    window_->SetParent(frame->WorkPanel);
-    window_->SetAlign(alClient);
+    window->SetParent(frame->WorkPanel);
+    window->SetAlign(alClient);
   }
-  window_->Show();
+  window->Show();
+  return window;
+}
+
+}  // namespace
+
+MainPage::MainPage(TMFrame *frame) : frame_(frame) { window_ = MakeWindow(frame, kPageFromFile); }
+
+void MainPage::NewPage() {
+  TMultiViewMain *old = window_;
+  window_ = MakeWindow(frame_, kPageEmptyPane);
+  views_.clear();
+  if (old->HandleAllocated()) SendMessageA(old->Handle(), WM_CLOSE, 0, 0);
+  delete old;
 }
 
 MainPage::~MainPage() { delete window_; }

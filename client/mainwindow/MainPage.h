@@ -25,11 +25,13 @@ class MainPage : public FramePage {
   void OpenPage(const std::string &path, int mode) override;
 
   TMultiViewMain *Window() const override { return window_; }
+  void NewPage() override;
 
  private:
   class PaneView;
   FrameView *ViewOf(TMultiViewChild *pane, size_t slot);
 
+  TMFrame *frame_ = nullptr;
   TMultiViewMain *window_ = nullptr;
   // One per pane index (the last one for the active pane), rebound to its
   // pane at each request.

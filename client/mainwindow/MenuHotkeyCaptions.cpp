@@ -96,7 +96,7 @@ void TMFrame::SetMenuHotkeyCaptions() {
 }
 
 void TMFrame::N1Click(TObject *) {
-  C1->Caption = GetNetClientState() == 3 ? "断开连接(&D)" : "连接主站(&C)";
+  C1->Caption = (GetNetClientState() & 3) == 3 ? "断开连接(&D)" : "连接主站(&C)";
   if (!N54) return;
   TMultiViewMain *page = commands::PageOf(*this);
   const bool zoomed = page && page->ZoomedPane();

@@ -48,6 +48,9 @@ class FramePage {
   virtual void SavePage(int mode) = 0;
   // The page window the commands work on; null for a page without one.
   virtual TMultiViewMain *Window() const { return nullptr; }
+  // "新建页面(&N)": a page window of one empty pane and no file in place of
+  // this one's, the old one closed and destroyed.
+  virtual void NewPage() {}
   // Another page in its place (mode 1 no automatic save first, 2 the
   // default page).
   virtual void OpenPage(const std::string &path, int mode) {}

@@ -1,8 +1,14 @@
 #include "mainwindow/ProgramFolder.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <strings.h>
+
 #include <cstring>
 
+#include "platform/win/Path.h"
 #include "platform/win/WinMonitor.h"
+#include "platform/win/WinProcess.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -60,6 +66,33 @@ bool StartProgram(const std::string &path, const std::vector<std::string> &argum
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;
+}
+
+ProgramStart StartInstalledProgram(const std::string &name, const std::vector<std::string> &arguments) {
+  char full[MAX_PATH];
+  char *file = nullptr;
+  const DWORD length = GetFullPathNameA(name.c_str(), sizeof full, full, &file);
+  if (length == 0 || length >= sizeof full || !file) return ProgramStart::Refused;
+  // The file as the start will find it ("x.exe" may be "x"): inside the tree
+  // once every link is followed.
+  std::string host = platform::HostPath(full);
+  char resolved[PATH_MAX], root[PATH_MAX];
+  if (!realpath(host.c_str(), resolved)) {
+    const bool exe = host.size() > 4 && strcasecmp(host.c_str() + host.size() - 4, ".exe") == 0;
+    if (!exe) return ProgramStart::Failed;
+    host.resize(host.size() - 4);
+    if (!realpath(host.c_str(), resolved)) return ProgramStart::Failed;
+  }
+  if (!realpath("..", root)) return ProgramStart::Refused;
+  const std::string tree = std::string(root) == "/" ? "/" : std::string(root) + "/";
+  if (std::strncmp(resolved, tree.c_str(), tree.size()) != 0) return ProgramStart::Refused;
+  const std::string folder(full, static_cast<size_t>(file - full));
+  std::vector<std::string> argv{full};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  HANDLE process = platform::StartProcess(argv, folder.c_str());
+  if (!process) return ProgramStart::Failed;
+  CloseHandle(process);
+  return ProgramStart::Started;
 }
 
 bool OpenWebAddress(const std::string &address) {

@@ -12,6 +12,13 @@
 std::string ProgramFolderFile(const char *name);
 // Starts the program with the arguments; true when it started.
 bool StartProgram(const std::string &path, const std::vector<std::string> &arguments);
+// A program named by a setting or by a bare name ("Calcpad.exe" is one of
+// the program folder), made absolute with GetFullPathNameA into MAX_PATH
+// bytes: refused when that fails or does not fit, or when the file lies
+// outside the installation tree (the folder above the program's) once links
+// are followed; else started from an argument vector in its own folder.
+enum class ProgramStart { Started, Refused, Failed };
+ProgramStart StartInstalledProgram(const std::string &name, const std::vector<std::string> &arguments);
 // Opens an http or https address with the desktop's opener; false otherwise.
 bool OpenWebAddress(const std::string &address);
 // True when the rectangle meets a monitor.

@@ -8,6 +8,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "mainwindow/FrameMessages.h"
+#include "mainwindow/LineToolPalette.h"
 #include "netclient/LoginThread.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NormalClntPtr.h"
@@ -54,6 +55,8 @@ TMFrame::~TMFrame() {
   // Closed without FormClose (a failed start): no attempt may outlive the window.
   StopReconnectAttempt();
   FreeHeadlines();
+  delete LineToolBox;
+  LineToolBox = nullptr;
   delete MenuBar;
   MenuBar = nullptr;
   delete pageStatusViews_;

@@ -29,6 +29,7 @@
 #include "platform/vcl/vcl.h"
 #include "views/ViewFrame.h"
 
+class LineToolPalette;
 class ReLoginThread;
 class TDrawGrid;
 class TToolBar;
@@ -188,6 +189,94 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void N35Click(TObject *Sender);
   void N47Click(TObject *Sender);
 
+  // The menu and tool-button commands (TMFrameMenu*.cpp), their items made
+  // by BuildCommandMenus; MenuItem95, N22, N54, MenuItem109, MenuItem128,
+  // PeriodMenu and the period items are the hot-key items declared above,
+  // made here first and kept by BuildHotKeyItems.
+  TMenuItem *MenuItem90, *N10, *N12, *N19, *N53, *N14, *TICK1, *N15, *N16, *N21, *MenuItemNetDetect, *N24,
+      *MenuItem144, *MenuItem145, *Y1, *O2, *MenuItem167, *F1, *MenuItem170, *O3, *N111, *N84, *S3, *T4, *V2, *R4,
+      *V3;
+  // The period items by Tag - 1, the drawing-tool items by tool number (0
+  // unused), the three average-price modes.
+  TMenuItem *PeriodItems[14] = {};
+  TMenuItem *LineItems[30] = {};
+  TMenuItem *AvgModeItems[3] = {};
+  // The tool bar's pop-up menu is ToolBarPopup (above; the status bar's is
+  // PopupMenu1): full screen N4, tool bar N5, status bar N6. The tool
+  // buttons are the skinned bar's (BuildBars); BuildCommandButtons gives
+  // them their handlers.
+  TMenuItem *N5 = nullptr, *N6 = nullptr;
+  // The drawing-tool palette, made by the first LineBtnClick; the tool
+  // chosen in it (-1 none).
+  LineToolPalette *LineToolBox = nullptr;
+  int32_t CurrentDrawingTool = -1;
+  void ToolButton1Click(TObject *Sender);
+  void ToolButton3Click(TObject *Sender);
+  void CycleTrendClick(TObject *Sender);
+  void CycleReportClick(TObject *Sender);
+  void N14Click(TObject *Sender);
+  void TICK1Click(TObject *Sender);
+  void N15Click(TObject *Sender);
+  void N16Click(TObject *Sender);
+  void ToolButton4Click(TObject *Sender);
+  void ToolButton5Click(TObject *Sender);
+  void ToolButton6Click(TObject *Sender);
+  void ToolButton7Click(TObject *Sender);
+  void ToolButton9Click(TObject *Sender);
+  void ToolButton14Click(TObject *Sender);
+  void ToolButton15Click(TObject *Sender);
+  void ToolButton23Click(TObject *Sender);
+  void N22Click(TObject *Sender);
+  void MenuItem90Click(TObject *Sender);
+  void MenuItem95Click(TObject *Sender);
+  void MenuItem100Click(TObject *Sender);
+  void MenuItem103Click(TObject *Sender);
+  void MenuItem109Click(TObject *Sender);
+  void N17Click(TObject *Sender);
+  void MenuItem94Click(TObject *Sender);
+  void T1Click(TObject *Sender);
+  void N11Click(TObject *Sender);
+  void N10Click(TObject *Sender);
+  void N12Click(TObject *Sender);
+  void N19Click(TObject *Sender);
+  void N53Click(TObject *Sender);
+  void ColorClick(TObject *Sender);
+  void ReferZoneClick(TObject *Sender);
+  void LineBtnClick(TObject *Sender);
+  void LineClick(TObject *Sender);
+  void Line28Click(TObject *Sender);
+  void MenuItem128Click(TObject *Sender);
+  void MenuItem119Click(TObject *Sender);
+  void CycleClick(TObject *Sender);
+  void MenuItem142Click(TObject *Sender);
+  void MenuItem167Click(TObject *Sender);
+  void F1Click(TObject *Sender);
+  void MenuItem170Click(TObject *Sender);
+  void N21Click(TObject *Sender);
+  void MenuItemNetDetectClick(TObject *Sender);
+  void N24Click(TObject *Sender);
+  void MenuItem144Click(TObject *Sender);
+  void MenuItem145Click(TObject *Sender);
+  void Y1Click(TObject *Sender);
+  void FormResize(TObject *Sender);
+  void FormActivate(TObject *Sender);
+  void LoadRefreshTimings();
+  void RefreshChartViews();
+  void RefreshQuoteLists();
+  // "选项(&O)", the trading login panel's "清空" and the test tools.
+  void O2Click(TObject *Sender);
+  void Label1Click(TObject *Sender);
+  void O3Click(TObject *Sender);
+  void N111Click(TObject *Sender);
+  void KH1Click(TObject *Sender);
+  void T2Click(TObject *Sender);
+  void N84Click(TObject *Sender);
+  void OnAvgCalcModeClick(TObject *Sender);
+  void S3Click(TObject *Sender);
+  void T4Click(TObject *Sender);
+  void V2Click(TObject *Sender);
+  void R4Click(TObject *Sender);
+  void V3Click(TObject *Sender);
   // The hot keys into the captions and hints; the system menu's captions
   // when it opens (MenuHotkeyCaptions.cpp).
   void SetMenuHotkeyCaptions();
@@ -365,6 +454,14 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void BuildMenus();
   void BuildPanels();
   void BuildViewButtons();
+  // The items and buttons of the menu and tool-button commands, bound to
+  // their handlers, and the dispatcher's hooks those handlers are.
+  void BuildCommandMenus();
+  void BuildCommandButtons();
+  void BindCommandHooks();
+  // The question before a page is left or saved: false when the page has
+  // an empty pane and was to be saved.
+  bool AskSaveCurrentPage();
   void BuildHotKeyItems();
   // The parts of the commands (TMFrameCommands*.cpp).
   void CyclePeriod(bool backwards);

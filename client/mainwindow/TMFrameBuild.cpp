@@ -37,6 +37,9 @@ void TMFrame::BuildControls() {
   BuildQuoteRow();
   BuildPageBar();
   BuildHotKeyItems();
+  // The handlers of the skinned tool buttons and the dispatcher's hooks.
+  BuildCommandButtons();
+  BindCommandHooks();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);
@@ -52,6 +55,8 @@ void TMFrame::BuildControls() {
   OnShow = [this](TObject *s) { FormShow(s); };
   OnCloseQuery = [this](TObject *s, bool &can) { FormCloseQuery(s, can); };
   OnClose = [this](TObject *s, TCloseAction &action) { FormClose(s, action); };
+  OnResize = [this](TObject *s) { FormResize(s); };
+  OnActivate = [this](TObject *s) { FormActivate(s); };
 }
 
 void TMFrame::BuildMenus() {
@@ -62,9 +67,9 @@ void TMFrame::BuildMenus() {
   C1->OnClick = [this](TObject *s) { C1Click(s); };
   ViewMenu = Item(this, root, "显示(&V)");
   TickFirstItem = Item(this, ViewMenu, "闪电图优先(&T)");
-  TickFirstItem->OnClick = [this](TObject *) { TickFirstItem->Checked = !TickFirstItem->Checked; };
+  TickFirstItem->OnClick = [this](TObject *s) { T1Click(s); };
   TrendFirstItem = Item(this, ViewMenu, "走势图优先(&M)");
-  TrendFirstItem->OnClick = [this](TObject *) { TrendFirstItem->Checked = !TrendFirstItem->Checked; };
+  TrendFirstItem->OnClick = [this](TObject *s) { MenuItem94Click(s); };
   N11 = Item(this, ViewMenu, "联动(&S)");
   ReportGriddingItem = Item(this, ViewMenu, "报价网格(&G)");
   ToolBarItem = Item(this, ViewMenu, "工具栏(&O)");
@@ -74,9 +79,9 @@ void TMFrame::BuildMenus() {
   ThemeMenu = Item(this, ViewMenu, "显示风格(&S)");
   ZoneMenu = Item(this, ViewMenu, "时区设定(&Z)");
   T2 = Item(this, ViewMenu, "K线仅历史数据(&K)");
-  T2->OnClick = [this](TObject *) { T2->Checked = !T2->Checked; };
+  T2->OnClick = [this](TObject *s) { T2Click(s); };
   KH1 = Item(this, ViewMenu, "K线根数折半(&H)");
-  KH1->OnClick = [this](TObject *) { KH1->Checked = !KH1->Checked; };
+  KH1->OnClick = [this](TObject *s) { KH1Click(s); };
   NewsItem = Item(this, ViewMenu, "即时新闻      F9");
   BGInfoItem = Item(this, ViewMenu, "背景资料      F10");
   MenuItem117 = Item(this, root, "分析");
@@ -118,6 +123,8 @@ void TMFrame::BuildMenus() {
   // The handler every block-tree item copies; deleted once the menu is built.
   BlockTreeTemplate = new TMenuItem(this);
   BlockTreeTemplate->OnClick = [this](TObject *s) { OnBlockTreeClick(s); };
+  // The items of the menu and tool-button commands.
+  BuildCommandMenus();
 }
 
 // The view-dependent buttons after the skinned ones of BuildBars, on the

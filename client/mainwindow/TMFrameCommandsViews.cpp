@@ -115,7 +115,7 @@ void TMFrame::CyclePeriod(bool backwards) {
     if (PeriodVisible[i]) first = i;
   if (first < 0) {
     MessageBoxA(Handle(), "请先设定周期循环次序。  ", "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
-    if (Commands.cycleOrderDialog) Commands.cycleOrderDialog();
+    Y1Click(Y1);
     return;
   }
   const int kind = KindOf(active);

@@ -104,9 +104,7 @@ void TMFrame::FormCreate(TObject *) {
   QuoteCycling = 0;
   TrendFirstItem->Checked = true;
   SetWindowState(wsMaximized);
-  SortTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "SortTime", 30));
-  PageTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "PageTime", 15));
-  RefreshTime = static_cast<uint32_t>(Cfg().ReadInt(0, "Parameter", "RefreshTime", 30));
+  LoadRefreshTimings();
   CreateKeyboardSearch();
   PageWindow = nullptr;
   Step(13);
@@ -286,6 +284,7 @@ void TMFrame::BuildThemeMenu() {
     item->RadioItem = true;
     item->Tag = i;
     item->Checked = i == CurrentTheme;
+    item->OnClick = [this](TObject *s) { ColorClick(s); };
   }
 }
 
@@ -297,6 +296,7 @@ void TMFrame::BuildZoneMenu() {
     item->GroupIndex = 2;
     item->Tag = i;
     item->Checked = i == zones->GetCurrent();
+    item->OnClick = [this](TObject *s) { ReferZoneClick(s); };
   }
 }
 

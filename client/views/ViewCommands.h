@@ -30,3 +30,21 @@ class ChartCommands {
   // The chart's own instrument into a user block.
   virtual void AddToBlock(int blockId) = 0;
 };
+
+// What the main window's menu and tool-button commands ask of the chart
+// views beyond ChartCommands.
+class ChartMenuCommands {
+ public:
+  virtual ~ChartMenuCommands() = default;
+  // "数据刷新(&R)": the chart's data asked for again.
+  virtual void RefreshData() = 0;
+  // After chart settings changed: the information panel repainted and the
+  // price-volume box invalidated.
+  virtual void RefreshQuoteBox() = 0;
+  // K-line: every drawn line deleted.
+  virtual void DeleteAllLines() = 0;
+  // K-line: the check of the chart's own "画线工具" item.
+  virtual void CheckDrawingTools(bool checked) = 0;
+  // K-line: the spiral-calendar flag, the chart invalidated.
+  virtual void SetSpiralCalendar(bool on) = 0;
+};

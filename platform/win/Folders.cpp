@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/win/Encoding.h"
 #include "platform/win/FileObject.h"
+#include "platform/win/GbkText.h"
 #include "platform/win/Path.h"
 #include "platform/win/WinTime.h"
 
@@ -120,6 +123,59 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     return 0;
   }
   return CopyOut(WindowsPath(host), bufferLength, buffer);
+}
+
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR *filePart) {
+  if (filePart) *filePart = nullptr;
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string_view name = fileName;
+  // A drive prefix names the one drive there is.
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) name.remove_prefix(2);
+  std::string joined;
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
+    joined = std::string(name);
+  } else {
+    std::string host;
+    if (!HostCurrentFolder(&host)) {
+      platform::FailWithErrno();
+      return 0;
+    }
+    joined = WindowsPath(host).substr(2) + "\\" + std::string(name);
+  }
+  // Components split at separators only: a GBK trail byte may be 0x5C.
+  std::vector<std::string> parts;
+  std::string part;
+  const bool endsWithSeparator = name.empty() || name.back() == '\\' || name.back() == '/';
+  auto flush = [&] {
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (size_t i = 0; i < joined.size();) {
+    const char c = joined[i];
+    if (c == '\\' || c == '/') {
+      flush();
+      ++i;
+      continue;
+    }
+    const size_t length = platform::GbkCharLength(joined, i);
+    part.append(joined, i, length);
+    i += length;
+  }
+  flush();
+  std::string full = "C:";
+  for (const std::string &p : parts) full += "\\" + p;
+  if (parts.empty() || endsWithSeparator) full += '\\';
+  const DWORD result = CopyOut(full, bufferLength, buffer);
+  if (filePart && result < bufferLength && full.back() != '\\')
+    *filePart = buffer + (full.size() - parts.back().size());
+  return result;
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR pathName) {

@@ -16,6 +16,15 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
 
+// The full path of a file name: a relative name joined to the current
+// folder, "C:\" for a name from the root; '/' becomes '\', "." and ".."
+// steps are taken (never above the root). The file need not exist. Returns
+// the length without the terminator, or the size needed (terminator
+// included) when the buffer is too small, or 0 for an empty name.
+// `filePart`, when given, points at the last component in the buffer (null
+// when the path ends with '\').
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR *filePart);
+
 // A folder private to the user (mode 0700, owned by the user, not a link),
 // made on first use; the path ends with '\'.
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);

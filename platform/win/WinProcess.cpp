@@ -308,6 +308,22 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   return TRUE;
 }
 
+HINSTANCE platform::ShellOpenMailAddress(const char *address) {
+  auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
+  const std::string_view text = address ? address : "";
+  constexpr std::string_view scheme = "mailto:";
+  if (text.size() <= scheme.size() || !EqualNoCaseGbk(text.substr(0, scheme.size()), scheme))
+    return result(SE_ERR_ACCESSDENIED);
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return result(SE_ERR_ACCESSDENIED);
+  std::string opener = FindProgram("xdg-open", true);
+  if (opener.empty()) return result(SE_ERR_NOASSOC);
+  HANDLE process = Spawn(opener, {"xdg-open", std::string(text)}, nullptr, nullptr);
+  if (!process) return result(SE_ERR_FNF);
+  CloseHandle(process);
+  return result(42);
+}
+
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT) {
   auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
   if (operation && *operation && !platform::EqualNoCaseGbk(operation, "open")) return result(SE_ERR_ACCESSDENIED);

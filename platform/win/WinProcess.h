@@ -102,4 +102,10 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDirectory = nullptr,
                     DWORD *processId = nullptr);
 
+// The shell's "open" of a "mailto:" address (the feedback address), which
+// ShellExecuteA refuses: the desktop's opener gets it as its one argument.
+// Any other text, or one with a control byte, is refused with
+// SE_ERR_ACCESSDENIED; the result is ShellExecuteA's.
+HINSTANCE ShellOpenMailAddress(const char *address);
+
 }  // namespace platform

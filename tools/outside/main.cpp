@@ -2,7 +2,8 @@
 // (the update installer, the messenger, the configuration program, the
 // online-support client, ...). The run tree holds it under their names. It
 // appends how it was started to the file VEXON_OUTSIDE_LOG names: one line
-// "start", one line per argument, one line "end". Started as the
+// "start", one line "folder <its working folder>", one line per argument,
+// one line "end". Started as the
 // online-support client (the program "Kindlink.exe"), it stays until the
 // terminal asks it to close with 1538 through the window bridge, and logs
 // "took 1538".
@@ -37,7 +38,8 @@ bool IsOnlineSupport(const char *argv0) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string record = "start\n";
+  char folder[4096] = {};
+  std::string record = "start\nfolder " + std::string(getcwd(folder, sizeof folder) ? folder : "") + "\n";
   for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + "\n";
   Log(record + "end\n");
   if (argc < 1 || !IsOnlineSupport(argv[0])) return 0;

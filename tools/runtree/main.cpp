@@ -266,7 +266,8 @@ int main(int argc, char **argv) {
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
       Outside(outside, root / "Kindlink" / "Kindlink.exe") && Outside(outside, bin / "VexoMsgr.dll") &&
-      Outside(outside, bin / "Prefkit.exe");
+      Outside(outside, bin / "Prefkit.exe") && Outside(outside, bin / "Calcpad.exe") &&
+      Outside(outside, bin / "Netprobe.exe") && Outside(outside, bin / "VXUpd.exe");
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

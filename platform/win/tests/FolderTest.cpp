@@ -90,6 +90,47 @@ TEST(CurrentDirectory, FollowsRelativeWindowsPathsAndReportsTheNeededSize) {
   EXPECT_EQ(CurrentDirectory(), backup);
 }
 
+// Names as settings give them; the results relative to the current folder
+// "<cwd>" (Windows form), and the file part each leaves.
+TEST(FullPathName, JoinsTakesStepsAndReportsTheNeededSize) {
+  TempDir dir;
+  const std::string bin = CurrentDirectory();
+  const std::string root = bin.substr(0, bin.rfind('\\'));
+  struct Case {
+    const char *name;
+    std::string full;
+    const char *part;
+  } cases[] = {
+      {"Calcpad.exe", bin + "\\Calcpad.exe", "Calcpad.exe"},
+      {".\\VXUpd.exe", bin + "\\VXUpd.exe", "VXUpd.exe"},
+      {"..\\trade\\.\\x\\..\\Trader.exe", root + "\\trade\\Trader.exe", "Trader.exe"},
+      {"../trade//Trader.exe", root + "\\trade\\Trader.exe", "Trader.exe"},
+      {"C:\\..\\..\\a.exe", "C:\\a.exe", "a.exe"},
+      {"\\opt\\b", "C:\\opt\\b", "b"},
+      {"..\\cfg\\", root + "\\cfg\\", nullptr},
+      // A trail byte of 0x5C belongs to its character, not a separator.
+      {"\x95\\\\x", bin + "\\\x95\\\\x", "x"},
+  };
+  for (const Case &c : cases) {
+    char buffer[MAX_PATH];
+    char *part = nullptr;
+    const DWORD n = GetFullPathNameA(c.name, sizeof buffer, buffer, &part);
+    ASSERT_EQ(n, c.full.size()) << c.name;
+    EXPECT_EQ(std::string(buffer), c.full) << c.name;
+    if (c.part) {
+      ASSERT_NE(part, nullptr) << c.name;
+      EXPECT_STREQ(part, c.part) << c.name;
+    } else {
+      EXPECT_EQ(part, nullptr) << c.name;
+    }
+  }
+  const std::string deep(300, 'd');
+  char buffer[MAX_PATH];
+  EXPECT_EQ(GetFullPathNameA(deep.c_str(), sizeof buffer, buffer, nullptr), bin.size() + 1 + deep.size() + 1);
+  EXPECT_EQ(GetFullPathNameA("", sizeof buffer, buffer, nullptr), 0u);
+  EXPECT_EQ(GetFullPathNameA(nullptr, sizeof buffer, buffer, nullptr), 0u);
+}
+
 TEST(TempPath, IsAPrivateFolderOfTheUser) {
   std::string path = TempPath();
   ASSERT_FALSE(path.empty());

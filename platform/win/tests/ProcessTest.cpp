@@ -127,6 +127,23 @@ TEST(ShellExecute, OpensOnlyWebAddressesWithTheDesktopOpener) {
   setenv("PATH", oldPath.c_str(), 1);
 }
 
+TEST(ShellOpenMailAddress, OpensOnlyMailtoAsOneArgument) {
+  TempDir dir;
+  std::string opened = (dir.Root() / "opened.txt").string();
+  std::string bin = (dir.Root() / "path").string();
+  WriteScript(bin + "/xdg-open", "printf '%s|%s\\n' \"$#\" \"$1\" >> '" + opened + "'\n");
+  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+
+  auto open = [](const char *address) { return reinterpret_cast<INT_PTR>(platform::ShellOpenMailAddress(address)); };
+  for (const char *refused : {"http://example.com", "mailto:", "mailto:a@b\n-x", "file:///etc", "", "mail:x"})
+    EXPECT_EQ(open(refused), SE_ERR_ACCESSDENIED) << refused;
+  EXPECT_EQ(open(nullptr), SE_ERR_ACCESSDENIED);
+  EXPECT_GT(open("MAILTO:help@example.com?subject=a b;$(id)"), 32);
+  EXPECT_EQ(WaitForLines(opened, 1), "1|MAILTO:help@example.com?subject=a b;$(id)\n");
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
 // A document goes to the opener only from inside the installation tree and
 // only when nothing about it says program.
 TEST(ShellExecute, OpensDocumentsOfTheInstallationTreeOnly) {

@@ -88,6 +88,8 @@ TEST_F(Outside, OnlineSupportClientClosesOn1538ThroughTheBridge) {
   EXPECT_EQ(code, 0u);
   const std::string log = WaitForLog("took 1538");
   EXPECT_NE(log.find("\n-HIDE-alice\n1\nend\ntook 1538\n"), std::string::npos) << log;
+  const std::string folder = std::filesystem::canonical("../Kindlink").string();
+  EXPECT_NE(log.find("start\nfolder " + folder + "\n"), std::string::npos) << log;
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   StopWindowBridge();
