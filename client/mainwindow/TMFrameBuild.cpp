@@ -256,9 +256,10 @@ void TMFrame::BuildStatusBar() {
   TickerPanel = drawn(alClient, 0, &TMFrame::Panel1Draw);
   TickerPanel->OnDblClick = [this](TObject *s) { Panel1DblClick(s); };
   PopupMenu1 = new TPopupMenu(this);
-  Item(this, PopupMenu1->Items(), "全屏显示    Ctrl+P");
-  Item(this, PopupMenu1->Items(), "工具栏(&T)");
-  Item(this, PopupMenu1->Items(), "状态栏(&S)");
+  // The same three commands as the tool bar's pop-up.
+  Item(this, PopupMenu1->Items(), "全屏显示    Ctrl+P")->OnClick = [this](TObject *s) { MenuItem95Click(s); };
+  Item(this, PopupMenu1->Items(), "工具栏(&T)")->OnClick = [this](TObject *s) { MenuItem100Click(s); };
+  Item(this, PopupMenu1->Items(), "状态栏(&S)")->OnClick = [this](TObject *s) { MenuItem103Click(s); };
   C3 = Item(this, PopupMenu1->Items(), "自定义(&C)");
   C3->OnClick = [this](TObject *s) { C3Click(s); };
   StatusPanel->SetPopupMenu(PopupMenu1);

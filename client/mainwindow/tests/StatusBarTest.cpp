@@ -401,3 +401,20 @@ TEST_F(StatusBar_, CustomisingReloadsTheInstrumentsOnlyOnOk) {
   EXPECT_EQ(ModalDialogOpen, 0);
   EXPECT_EQ(frame_->StatusPanel->PopupMenu(), frame_->PopupMenu1);
 }
+
+// The pop-up's first three items are the tool bar pop-up's commands.
+TEST_F(StatusBar_, ThePopUpTogglesTheToolBarAndTheStatusBar) {
+  TMenuItem *items = frame_->PopupMenu1->Items();
+  ASSERT_EQ(items->Count(), 4);
+  const bool statusShown = frame_->StatusBarItem->Checked;
+  items->Items(2)->Click();
+  EXPECT_EQ(frame_->StatusBarItem->Checked, !statusShown);
+  EXPECT_EQ(frame_->StatusPanel->Visible(), !statusShown);
+  items->Items(2)->Click();
+  EXPECT_EQ(frame_->StatusPanel->Visible(), statusShown);
+  const bool toolShown = frame_->ToolBarItem->Checked;
+  items->Items(1)->Click();
+  EXPECT_EQ(frame_->ToolBarItem->Checked, !toolShown);
+  items->Items(1)->Click();
+  EXPECT_EQ(frame_->ToolBarItem->Checked, toolShown);
+}
