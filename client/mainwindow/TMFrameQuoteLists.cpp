@@ -4,7 +4,10 @@
 // list dialog, the display options) are left as they stand.
 #include "mainwindow/TMFrame.h"
 #include "quotelists/TReport.h"
+#include "quotelists/TEdtBlk.h"
+#include "quotelists/TQuoteOptionDlg.h"
 #include "quotelists/TReportCommands.h"
+#include "views/TMultiViewMain.h"
 
 namespace {
 
@@ -14,6 +17,8 @@ TReport *ListOf(TMultiViewChild *view) { return dynamic_cast<TReport *>(view); }
 void UncheckLinkedItem() {
   if (MFrame && MFrame->N11) MFrame->N11->Checked = false;
 }
+
+CViewPage *CurrentPage() { return MFrame && MFrame->PageWindow ? MFrame->PageWindow->Window() : nullptr; }
 
 }  // namespace
 
@@ -33,4 +38,28 @@ void TMFrame::InstallQuoteListCommands() {
   ReportCommandHost host = GetReportCommandHost();
   host.uncheckLinkedItem = UncheckLinkedItem;
   SetReportCommandHost(host);
+
+  // The block list dialog: pick mode for "add to block", the user's blocks
+  // for "板块设置(&B)", the quote row's block; the dialog rebuilds the menu
+  // "自选板块" after a block came or went. The display options: "选项(&O)" on
+  // its first page with the page list, the status bar's "自定义(&C)" on the
+  // status-bar page alone. Each only where nothing else is set.
+  if (!Commands.pickUserBlock)
+    Commands.pickUserBlock = [](const char *caption) { return ShowBlockListDialog(MFrame, 5, 5, 0, caption); };
+  if (!Commands.blockListDialog) Commands.blockListDialog = [] { ShowBlockListDialog(MFrame, 5, 5, 1); };
+  if (!GetQuoteBlockPicker())
+    SetQuoteBlockPicker([](TMFrame *owner, const char *caption, int &blockId) {
+      blockId = ShowBlockListDialog(owner, 5, 5, 2, caption);
+      return blockId >= 0;
+    });
+  if (!::RebuildMyBlocksMenu)
+    ::RebuildMyBlocksMenu = [] {
+      if (MFrame) MFrame->RebuildMyBlocksMenu();
+    };
+  if (!Commands.displayOptions)
+    Commands.displayOptions = [] { return ShowDisplayOptionsDialog(MFrame, CurrentPage(), 0, true); };
+  if (!ShowDisplayOptions)
+    ShowDisplayOptions = [](int page, bool pageList) {
+      return ShowDisplayOptionsDialog(MFrame, CurrentPage(), page, pageList);
+    };
 }

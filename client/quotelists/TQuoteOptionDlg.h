@@ -173,6 +173,9 @@ class TQuoteOptionDlg : public TForm {
 // instrument, shown modally; its modal result.
 class TReport;
 int ShowReportDisplayOptions(TReport &view);
+// The main window's "选项(&O)" and the status bar's "自定义(&C)": the dialog
+// on a page, with or without the page list, over the page window; true on OK.
+bool ShowDisplayOptionsDialog(TComponent *owner, CViewPage *page, int pageIndex, bool pageList);
 // Makes it the display-options entry of the quote lists' command host,
 // keeping the other entries.
 void InstallReportDisplayOptions();

@@ -150,6 +150,16 @@ int ShowReportDisplayOptions(TReport &view) {
   return host.showModal ? host.showModal(dialog) : dialog.ShowModal();
 }
 
+bool ShowDisplayOptionsDialog(TComponent *owner, CViewPage *page, int pageIndex, bool pageList) {
+  TQuoteOptionDlg dialog(owner);
+  dialog.ActivePage = page;
+  dialog.SelectPage(pageIndex);
+  dialog.ShowPageList(pageList, 0);
+  dialog.LoadSettings(0);
+  const ReportCommandHost &host = GetReportCommandHost();
+  return (host.showModal ? host.showModal(dialog) : dialog.ShowModal()) == mrOk;
+}
+
 void InstallReportDisplayOptions() {
   ReportCommandHost host = GetReportCommandHost();
   host.displayOptions = ShowReportDisplayOptions;

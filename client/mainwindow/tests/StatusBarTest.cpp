@@ -17,6 +17,8 @@
 #include "platform/gdi/TestFont.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinTime.h"
+#include "quotelists/TQuoteOptionDlg.h"
+#include "quotelists/TReportCommands.h"
 
 using namespace frametest;
 using platform::gdi::DrawRecord;
@@ -417,4 +419,24 @@ TEST_F(StatusBar_, ThePopUpTogglesTheToolBarAndTheStatusBar) {
   EXPECT_EQ(frame_->ToolBarItem->Checked, !toolShown);
   items->Items(1)->Click();
   EXPECT_EQ(frame_->ToolBarItem->Checked, toolShown);
+}
+
+// "自定义(&C)" and "选项(&O)" open the display options themselves: the
+// status bar on its page alone, the main menu with the page list.
+TEST_F(StatusBar_, TheMainWindowOpensTheDisplayOptionsItself) {
+  static std::vector<bool> pageLists;
+  pageLists.clear();
+  const ReportCommandHost saved = GetReportCommandHost();
+  ReportCommandHost host = saved;
+  host.showModal = [](TForm &dialog) {
+    auto *options = dynamic_cast<TQuoteOptionDlg *>(&dialog);
+    pageLists.push_back(options && options->XPListBox1->Visible());
+    return static_cast<int>(mrCancel);
+  };
+  SetReportCommandHost(host);
+  ASSERT_NE(TMFrame::ShowDisplayOptions, nullptr);
+  frame_->C3->Click();
+  frame_->O2Click(nullptr);
+  SetReportCommandHost(saved);
+  EXPECT_EQ(pageLists, (std::vector<bool>{false, true}));
 }
