@@ -5,6 +5,8 @@
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/DataMenus.h"
 #include "mainwindow/TMFrame.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinTime.h"
 #include "views/TMultiViewMain.h"
 
 namespace {
@@ -54,9 +56,19 @@ void TMFrame::RebuildIndicatorMenu(TMenuItem *menu) {
 
 void TMFrame::RefreshIndex(TObject *Sender) {
   auto *item = dynamic_cast<TMenuItem *>(Sender);
+  if (!item || !source) return;
   TMultiViewMain *page = commands::PageOf(*this);
+  if (commands::KindOf(commands::ActiveView(page)) != kViewKLine) {
+    // The "K线图" button first; the chart it opens loads within half a second.
+    ToolButton3Click(nullptr);
+    for (int step = 0; step < 50; ++step) {
+      Application->ProcessMessages();
+      Sleep(10);
+    }
+    page = commands::PageOf(*this);
+  }
   TMultiViewChild *view = commands::ActiveView(page);
-  if (!item || !source || commands::KindOf(view) != kViewKLine) return;
+  if (commands::KindOf(view) != kViewKLine) return;
   // The name is the caption's first 15 characters without the blanks.
   std::string name = item->Caption.substr(0, 15);
   const size_t first = name.find_first_not_of(' ');

@@ -488,14 +488,19 @@ TEST_F(MenusTest, IndicatorSubmenusFollowTheLibraryAndShowInTheKLineChart) {
     EXPECT_EQ(Captions(menu->Items(0)), (Strings{"MACD            平滑异同平均", "DMI             趋向指标"}));
     EXPECT_EQ(Captions(menu->Items(1)), (Strings{"KDJ             随机指标"}));
   }
+  // From another view the "K线图" button runs first; the indicator goes to
+  // the K-line chart it opened.
   Build({kViewIntraday});
   frame_->FeatureIndicatorMenu->Items(1)->Items(0)->Click();
-  EXPECT_TRUE(library.shown.empty());
+  ASSERT_EQ(library.shown.size(), 1u);
+  EXPECT_EQ(commands::KindOf(window_->ActivePane()), kViewKLine);
+  EXPECT_EQ(library.shown[0].first, window_->ActivePane());
+  EXPECT_EQ(library.shown[0].second, "KDJ");
   Build({kViewKLine});
   frame_->AnalysisIndicatorMenu->Items(0)->Items(1)->Click();
-  ASSERT_EQ(library.shown.size(), 1u);
-  EXPECT_EQ(library.shown[0].first, window_->ActivePane());
-  EXPECT_EQ(library.shown[0].second, "DMI");
+  ASSERT_EQ(library.shown.size(), 2u);
+  EXPECT_EQ(library.shown[1].first, window_->ActivePane());
+  EXPECT_EQ(library.shown[1].second, "DMI");
 }
 
 // The dialog: its buttons either side of the middle, Escape closing
