@@ -2,6 +2,7 @@
 // choices, the user information box and the about box with their links.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
