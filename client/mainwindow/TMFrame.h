@@ -13,6 +13,7 @@
 #include "foundation/EArray.h"
 #include "mainwindow/CommandHooks.h"
 #include "mainwindow/FanOutHooks.h"
+#include "mainwindow/HelpMenu.h"
 #include "mainwindow/PageBarLook.h"
 #include "mainwindow/MainSkin.h"
 #include "mainwindow/StatusBarViews.h"
@@ -69,6 +70,17 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // The analysis menu, the linked-views item and the two hot-key dialogs' items.
   TMenuItem *MenuItem117, *N11, *N35, *N47;
   TMenuItem *BlockTreeTemplate;
+  // The help menu (HelpMenu*.cpp): its items in menu order, N47 and
+  // OnlineServiceItem among them; the contact texts and the order panels'
+  // choices read with it once at creation; the expiry date (yyyymmdd) of the
+  // account, 0 until a login delivers it; the two boxes' items.
+  std::array<TMenuItem *, kHelpItemCount> HelpItems{};
+  ContactTexts Contact;
+  OrderPanelChoices OrderChoices;
+  uint32_t AccountExpiry = 0;
+  void ApplyHelpSettings();
+  void UserInfoClick(TObject *Sender);
+  void AboutClick(TObject *Sender);
   // Panels: the menu bar's host at the top, the tool bar, the work area
   // with the quote row above the page, the trading area and the status bar.
   TPanel *Panel9, *ToolPanel, *WorkPanel, *QuoteRowPanel, *TradePanel, *StatusPanel, *LampPanel, *ClockPanel,

@@ -114,6 +114,7 @@ void TMFrame::FormCreate(TObject *) {
     case 2: OnlineServiceItem->Caption = "Vexo论坛(&Q)"; break;
     default: OnlineServiceItem->Caption = "Kindlink服务(&Q)"; break;
   }
+  ApplyHelpSettings();
   Step(14);
   Step(15);
   CreateSocketWindow();
