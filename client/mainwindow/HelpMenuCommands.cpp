@@ -6,12 +6,22 @@
 #include "mainwindow/TAboutBox.h"
 #include "mainwindow/TMFrame.h"
 #include "mainwindow/Trighrbox.h"
+#include "netclient/LoginInfo.h"
 
 void TMFrame::ApplyHelpSettings() {
+  // The items the menu commands made already: hot keys, manual, feedback,
+  // user information (which opens the box through its hook) and the online
+  // service; the rest is made here.
   HelpItems[kHelpHotkey] = N47;
   HelpItems[kHelpOnlineSrv] = OnlineServiceItem;
+  HelpItems[kHelpManual] = MenuItem167;
+  HelpItems[kHelpFeedback] = F1;
+  HelpItems[kHelpUserInfo] = MenuItem170;
   MakeHelpMenuItems(this, HelpMenu, HelpItems);
-  HelpItems[kHelpUserInfo]->OnClick = [this](TObject *s) { UserInfoClick(s); };
+  if (HelpItems[kHelpUserInfo] != MenuItem170)
+    HelpItems[kHelpUserInfo]->OnClick = [this](TObject *s) { UserInfoClick(s); };
+  if (!Commands.userInfoBox)
+    Commands.userInfoBox = [this](int state, const char *user, int expiry) { ShowUserInfoBox(state, user, expiry); };
   HelpItems[kHelpAbout]->OnClick = [this](TObject *s) { AboutClick(s); };
   HelpMenuShown before{};
   for (int i = 0; i < kHelpItemCount; ++i) before[i] = HelpItems[i]->Visible;
@@ -38,10 +48,14 @@ void ShowHelpBox(TMFrame &frame, Prepare prepare) {
 }  // namespace
 
 void TMFrame::UserInfoClick(TObject *) {
-  ShowHelpBox<TAboutBox>(*this, [this](TAboutBox &box) {
-    box.ConnectionState = static_cast<uint32_t>(GetNetClientState());
-    box.ExpiryDate = AccountExpiry;
-    std::memcpy(box.UserName, AccountUser, sizeof box.UserName);
+  ShowUserInfoBox(GetNetClientState(), AccountUser, static_cast<int>(LoginAccountDate));
+}
+
+void TMFrame::ShowUserInfoBox(int state, const char *user, int expiry) {
+  ShowHelpBox<TAboutBox>(*this, [&](TAboutBox &box) {
+    box.ConnectionState = static_cast<uint32_t>(state);
+    box.ExpiryDate = static_cast<uint32_t>(expiry);
+    std::memcpy(box.UserName, user, sizeof box.UserName);
     box.Fill();
   });
 }

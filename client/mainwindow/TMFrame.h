@@ -72,14 +72,15 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   TMenuItem *BlockTreeTemplate;
   // The help menu (HelpMenu*.cpp): its items in menu order, N47 and
   // OnlineServiceItem among them; the contact texts and the order panels'
-  // choices read with it once at creation; the expiry date (yyyymmdd) of the
-  // account, 0 until a login delivers it; the two boxes' items.
+  // choices read with it once at creation; the two boxes' items.
   std::array<TMenuItem *, kHelpItemCount> HelpItems{};
   ContactTexts Contact;
   OrderPanelChoices OrderChoices;
-  uint32_t AccountExpiry = 0;
   void ApplyHelpSettings();
   void UserInfoClick(TObject *Sender);
+  // The user information box for a connection state, a user name of 16
+  // bytes and the account's expiry (yyyymmdd), modal.
+  void ShowUserInfoBox(int state, const char *user, int expiry);
   void AboutClick(TObject *Sender);
   // Panels: the menu bar's host at the top, the tool bar, the work area
   // with the quote row above the page, the trading area and the status bar.

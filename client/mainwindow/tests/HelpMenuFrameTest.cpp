@@ -6,6 +6,7 @@
 
 #include "mainwindow/TAboutBox.h"
 #include "mainwindow/TMFrame.h"
+#include "netclient/LoginInfo.h"
 #include "mainwindow/Trighrbox.h"
 #include "views/tests/PaneFixture.h"
 
@@ -79,7 +80,7 @@ TEST_F(HelpMenuFrame, TheBoxesOpenModallyWithHotKeysSuspended) {
   Shipped("usersetting.ini", "[UserInfo]\r\nname=\r\ncompany=Acme\r\n");
   frame_->ApplyHelpSettings();
   std::memcpy(frame_->AccountUser, "trader", 7);
-  frame_->AccountExpiry = 20260105;
+  LoginAccountDate = 20260105;
   EXPECT_TRUE(WhileShown<TAboutBox>(
       [](TAboutBox *box) {
         EXPECT_EQ(HotKeysSuspended, 1);
@@ -101,6 +102,7 @@ TEST_F(HelpMenuFrame, TheBoxesOpenModallyWithHotKeysSuspended) {
       frame_->HelpItems[kHelpAbout]));
   EXPECT_EQ(HotKeysSuspended, 0);
   ProgramVersion = version;
+  LoginAccountDate = 0;
 }
 
 }  // namespace
