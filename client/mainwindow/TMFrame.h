@@ -324,8 +324,15 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // (TMFrameMenuHandlers*.cpp), bound by BindMenuHandlers; the items no
   // other builder made are made there.
   TMenuItem *N52 = nullptr, *N58 = nullptr, *N59 = nullptr, *T5 = nullptr, *N67 = nullptr, *N30 = nullptr,
-            *L1 = nullptr, *N40 = nullptr;
+            *L1 = nullptr, *N40 = nullptr, *MenuItem127 = nullptr, *R3 = nullptr, *Q2 = nullptr, *S2 = nullptr,
+            *N75 = nullptr;
   void BindMenuHandlers();
+  void N51Click(TObject *Sender);
+  void MenuItem127Click(TObject *Sender);
+  void R3Click(TObject *Sender);
+  void Q2Click(TObject *Sender);
+  void S2Click(TObject *Sender);
+  void N75Click(TObject *Sender);
   void N26Click(TObject *Sender);
   void F101Click(TObject *Sender);
   void N161Click(TObject *Sender);

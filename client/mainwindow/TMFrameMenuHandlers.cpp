@@ -2,8 +2,10 @@
 // information, the pane's zoom, split, close and option board, the about
 // box, the tools menu's opening and the forwarders to the active chart; and
 // the binding of every handler of TMFrameMenuHandlers*.cpp to its item.
+#include "foundation/ConfigureMgr.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/TMFrame.h"
+#include "quotelists/TReport.h"
 #include "views/TMVCmdBox.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
@@ -53,6 +55,11 @@ void TMFrame::BindMenuHandlers() {
   L1 = Item(this, AlarmMenu, "预警列表(&L)");
   TMenuItem *overlay = Item(this, N70, "商品叠加      Ctrl+O");
   TMenuItem *arbitrage = Item(this, N70, "套利分析      Ctrl+A");
+  MenuItem127 = Item(this, MenuItem117, "指标参数(&P)");
+  R3 = Item(this, MenuItem117, "参考线(&R)");
+  Q2 = Item(this, MenuItem117, "区间统计(&Q)");
+  S2 = Item(this, G1, "反转副图(&S)");
+  N75 = Item(this, N70, "价量分布(&V)");
 
   bind(NewsItem, &TMFrame::N26Click, this);
   bind(BGInfoItem, &TMFrame::F101Click, this);
@@ -71,6 +78,12 @@ void TMFrame::BindMenuHandlers() {
   bind(CtrlR1, &TMFrame::CtrlR1Click, this);
   bind(overlay, &TMFrame::N76Click, this);
   bind(arbitrage, &TMFrame::N77Click, this);
+  bind(ReportGriddingItem, &TMFrame::N51Click, this);
+  bind(MenuItem127, &TMFrame::MenuItem127Click, this);
+  bind(R3, &TMFrame::R3Click, this);
+  bind(Q2, &TMFrame::Q2Click, this);
+  bind(S2, &TMFrame::S2Click, this);
+  bind(N75, &TMFrame::N75Click, this);
   bind(N52, &TMFrame::N52Click, this);
   bind(S1, &TMFrame::S1Click, this);
   bind(L1, &TMFrame::L1Click, this);
@@ -134,4 +147,43 @@ void TMFrame::N76Click(TObject *sender) {
 void TMFrame::N77Click(TObject *sender) {
   if (KindOf(ActiveView(PageOf(*this))) != kViewKLine) ToolButton3Click(ToolButton3);
   A1Click(sender);
+}
+
+void TMFrame::MenuItem127Click(TObject *) {
+  if (ChartCommands *chart = ActiveChart(*this, kViewKLine)) chart->RunCommand(ChartCommand::IndicatorParameters);
+}
+
+void TMFrame::R3Click(TObject *) {
+  if (ChartCommands *chart = ActiveChart(*this, kViewKLine)) chart->RunCommand(ChartCommand::ReferenceLines);
+}
+
+void TMFrame::Q2Click(TObject *) {
+  if (ChartCommands *chart = ActiveChart(*this, kViewKLine)) chart->RunCommand(ChartCommand::ZoneStatistics);
+}
+
+void TMFrame::S2Click(TObject *) {
+  if (ChartCommands *chart = ActiveChart(*this, kViewKLine)) chart->RunCommand(ChartCommand::InvertSubCharts);
+}
+
+// The intraday chart first, given half a second to come.
+void TMFrame::N75Click(TObject *) {
+  if (KindOf(ActiveView(PageOf(*this))) != kViewIntraday) {
+    CycleTrendClick(CycleTrend);
+    for (int step = 0; step < 50; ++step) {
+      Application->ProcessMessages();
+      Sleep(10);
+    }
+  }
+  if (ChartCommands *chart = ActiveChart(*this, kViewIntraday)) chart->RunCommand(ChartCommand::PriceVolume);
+}
+
+void TMFrame::N51Click(TObject *) {
+  ReportGriddingItem->Checked = !ReportGriddingItem->Checked;
+  const bool on = ReportGriddingItem->Checked;
+  // The start-up reads it from here.
+  ConfigureMgr::Instance()->WriteInt(0, "Parameter", "ReportGridding", on ? 1 : 0);
+  TMultiViewMain *page = PageOf(*this);
+  if (!page) return;
+  for (int i = 0; i < page->PaneCount(); ++i)
+    if (auto *list = dynamic_cast<TReport *>(page->PaneAt(i))) list->SetGridLines(on);
 }

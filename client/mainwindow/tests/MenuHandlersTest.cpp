@@ -156,6 +156,14 @@ TEST_F(MenuHandlersTest, ViewAndChartHandlersActOnTheActivePaneOrDoNothing) {
       {"套利分析", &TMFrame::A1Click, &TMFrame::A1, {{kViewKLine}}, {"kline run 2"}, {}, kViewKLine},
       {"套利分析 intraday", &TMFrame::A1Click, &TMFrame::A1, {{kViewIntraday}}, {}, {}, kViewIntraday},
       {"坐标反转 启用", &TMFrame::CtrlR1Click, &TMFrame::CtrlR1, {{kViewKLine}}, {"kline run 5"}, {}, kViewKLine},
+      {"指标参数", &TMFrame::MenuItem127Click, &TMFrame::MenuItem127, {{kViewKLine}}, {"kline run 6"}, {}, kViewKLine},
+      {"参考线", &TMFrame::R3Click, &TMFrame::R3, {{kViewKLine}}, {"kline run 7"}, {}, kViewKLine},
+      {"区间统计", &TMFrame::Q2Click, &TMFrame::Q2, {{kViewKLine}}, {"kline run 8"}, {}, kViewKLine},
+      {"区间统计 intraday", &TMFrame::Q2Click, &TMFrame::Q2, {{kViewIntraday}}, {}, {}, kViewIntraday},
+      {"反转副图", &TMFrame::S2Click, &TMFrame::S2, {{kViewKLine}}, {"kline run 9"}, {}, kViewKLine},
+      {"价量分布 from K-line", &TMFrame::N75Click, &TMFrame::N75, {{kViewKLine}},
+       {"trend activate", "trend reload", "trend run 10"}, {}, kViewIntraday},
+      {"价量分布", &TMFrame::N75Click, &TMFrame::N75, {{kViewIntraday}}, {"trend run 10"}, {}, kViewIntraday},
       {"特色功能 套利分析 on K-line", &TMFrame::N77Click, &TMFrame::A1, {{kViewKLine}}, {"kline run 2"}, {}, kViewKLine},
       {"特色功能 商品叠加 on intraday", &TMFrame::N76Click, &TMFrame::N65, {{kViewIntraday}}, {"trend run 1"}, {},
        kViewIntraday},
@@ -187,6 +195,17 @@ TEST_F(MenuHandlersTest, NewsAndBackgroundAreTheDispatchersCommands) {
     Pump();
     EXPECT_EQ(Pane(0)->Attr.kind, expected) << c.command;
     EXPECT_NE(expected, kViewKLine) << c.command;
+  }
+}
+
+// "报价网格(&G)" toggles and is stored where the start-up reads it.
+TEST_F(MenuHandlersTest, QuoteGridToggleIsStored) {
+  Build({{kViewQuoteList}});
+  for (bool before : {false, true}) {
+    frame_->ReportGriddingItem->Checked = before;
+    frame_->N51Click(frame_->ReportGriddingItem);
+    EXPECT_EQ(frame_->ReportGriddingItem->Checked, !before);
+    EXPECT_EQ(ConfigureMgr::Instance()->ReadInt(0, "Parameter", "ReportGridding", -1), before ? 0 : 1);
   }
 }
 
@@ -342,7 +361,9 @@ TEST_F(MenuHandlersTest, EachHandlerIsBoundToItsItem) {
       {&TMFrame::S1, nullptr},       {&TMFrame::AlarmSwitch, nullptr}, {&TMFrame::OnlineServiceItem, nullptr},
       {&TMFrame::N52, "系统消息(&S)"}, {&TMFrame::N58, "横切(&H)"},   {&TMFrame::N59, "竖切(&V)"},
       {&TMFrame::T5, "期权报价(&O)"},  {&TMFrame::N67, "颜色字体(&T)"}, {&TMFrame::N30, "我的目录(&D)"},
-      {&TMFrame::L1, "预警列表(&L)"},  {&TMFrame::N40, "不除权(&R)"},
+      {&TMFrame::L1, "预警列表(&L)"},  {&TMFrame::N40, "不除权(&R)"}, {&TMFrame::MenuItem127, "指标参数(&P)"},
+      {&TMFrame::R3, "参考线(&R)"},    {&TMFrame::Q2, "区间统计(&Q)"},  {&TMFrame::S2, "反转副图(&S)"},
+      {&TMFrame::N75, "价量分布(&V)"}, {&TMFrame::ReportGriddingItem, nullptr},
   };
   for (const Bound &b : items) {
     TMenuItem *item = frame_->*b.item;
@@ -358,7 +379,7 @@ TEST_F(MenuHandlersTest, EachHandlerIsBoundToItsItem) {
   int featureItems = 0;
   for (int i = 0; i < frame_->N70->Count(); ++i)
     if (frame_->N70->Items(i)->OnClick) ++featureItems;
-  EXPECT_EQ(featureItems, 2);
+  EXPECT_EQ(featureItems, 3);
   Build({{kViewKLine}});
   frame_->N58->OnClick(frame_->N58);
   frame_->N42->OnClick(frame_->N42);
