@@ -1,13 +1,13 @@
 // The form's components, made in code in place of a stored form: the menus
 // that the start-up and the later commands fill, the panels of the layout
 // and the three timers.
-#include "mainwindow/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 
 #include "controls/TOwnerDrawPanel.h"
+#include "mainwindow/MenuItems.h"
 #include "platform/vcl/StdCtrls.h"
-#include "quotelists/TRankingView.h"
 #include "platform/vcl/ToolBar.h"
+#include "quotelists/TRankingView.h"
 
 namespace {
 

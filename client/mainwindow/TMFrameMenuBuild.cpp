@@ -63,14 +63,16 @@ void TMFrame::BuildCommandMenus() {
   // 分析: periods and drawing tools.
   PeriodMenu = AddMenuItem(this, MenuItem117, "变换周期(&C)");
   for (const PeriodItem &p : kPeriodItems) {
-    TMenuItem *item = bind(AddMenuItem(this, PeriodMenu, p.caption, p.tag), [this](TObject *s) { MenuItem119Click(s); });
+    TMenuItem *item =
+        bind(AddMenuItem(this, PeriodMenu, p.caption, p.tag), [this](TObject *s) { MenuItem119Click(s); });
     item->RadioItem = true;
     item->GroupIndex = 1;
     item->Checked = p.tag == 8;
     PeriodItems[p.tag - 1] = item;
     this->*p.member = item;
   }
-  MenuItem128 = bind(AddMenuItem(this, MenuItem117, "画线工具      Alt+F12"), [this](TObject *s) { MenuItem128Click(s); });
+  MenuItem128 =
+      bind(AddMenuItem(this, MenuItem117, "画线工具      Alt+F12"), [this](TObject *s) { MenuItem128Click(s); });
   for (const LineItem &l : kLineItems) {
     TMenuItem *item = AddMenuItem(this, MenuItem128, l.caption, l.tool);
     if (l.tool == 0) continue;
@@ -108,7 +110,8 @@ void TMFrame::BuildCommandMenus() {
   N84->Checked = true;
   const char *const modes[3] = {"采用金额(&O)", "累计金额(&A)", "累计笔数(&T)"};
   for (int i = 0; i < 3; ++i) {
-    AvgModeItems[i] = bind(AddMenuItem(this, TestToolsMenu, modes[i], i), [this](TObject *s) { OnAvgCalcModeClick(s); });
+    AvgModeItems[i] =
+        bind(AddMenuItem(this, TestToolsMenu, modes[i], i), [this](TObject *s) { OnAvgCalcModeClick(s); });
     AvgModeItems[i]->Enabled = false;
   }
   AvgModeItems[0]->Checked = true;
@@ -123,7 +126,8 @@ void TMFrame::BuildCommandMenus() {
 
   // The tool bar's pop-up menu (the status bar has its own, PopupMenu1).
   ToolBarPopup = new TPopupMenu(this);
-  N4 = bind(AddMenuItem(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P"), [this](TObject *s) { MenuItem95Click(s); });
+  N4 = bind(AddMenuItem(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P"),
+            [this](TObject *s) { MenuItem95Click(s); });
   N5 = bind(AddMenuItem(this, ToolBarPopup->Items(), "工具栏(&O)"), [this](TObject *s) { MenuItem100Click(s); });
   N6 = bind(AddMenuItem(this, ToolBarPopup->Items(), "状态栏(&S)"), [this](TObject *s) { MenuItem103Click(s); });
 }
