@@ -1,19 +1,13 @@
 // The menu items and tool buttons whose captions and hints show the hot
 // keys of their commands, made in code where the form would carry them.
 // An item another builder made already is kept.
+#include "mainwindow/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 
 namespace {
 
-TMenuItem *Item(TComponent *owner, TMenuItem *parent, const char *caption) {
-  TMenuItem *item = new TMenuItem(owner);
-  item->Caption = caption;
-  parent->Add(item);
-  return item;
-}
-
 void Ensure(TMenuItem *&item, TComponent *owner, TMenuItem *parent, const char *caption) {
-  if (!item) item = Item(owner, parent, caption);
+  if (!item) item = AddMenuItem(owner, parent, caption);
 }
 
 }  // namespace
@@ -44,7 +38,7 @@ void TMFrame::BuildHotKeyItems() {
   for (const auto &p : periods) {
     TMenuItem *&item = this->*p.item;
     if (item) continue;
-    item = Item(this, PeriodMenu, p.caption);
+    item = AddMenuItem(this, PeriodMenu, p.caption);
     item->Tag = p.tag;
     item->RadioItem = true;
   }
@@ -76,7 +70,7 @@ void TMFrame::BuildHotKeyItems() {
 
   if (!ToolBarPopup) {
     ToolBarPopup = new TPopupMenu(this);
-    N4 = Item(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P");
+    N4 = AddMenuItem(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P");
   }
 
   auto button = [this](TToolButton *&b, const char *hint) {

@@ -4,18 +4,12 @@
 #include "mainwindow/TMFrame.h"
 
 #include "controls/TOwnerDrawPanel.h"
+#include "mainwindow/MenuItems.h"
 #include "platform/vcl/StdCtrls.h"
-#include "quotelists/TRankingView.h"
 #include "platform/vcl/ToolBar.h"
+#include "quotelists/TRankingView.h"
 
 namespace {
-
-TMenuItem *Item(TComponent *owner, TMenuItem *parent, const char *caption) {
-  TMenuItem *item = new TMenuItem(owner);
-  item->Caption = caption;
-  parent->Add(item);
-  return item;
-}
 
 TPanel *Panel(TComponent *owner, TWinControl *parent, TAlign align, int size) {
   TPanel *panel = new TPanel(owner);
@@ -64,58 +58,58 @@ void TMFrame::BuildControls() {
 void TMFrame::BuildMenus() {
   MainMenu1 = new TMainMenu(this);
   TMenuItem *root = MainMenu1->Items();
-  SysMenu = Item(this, root, "系统(&S)");
-  C1 = Item(this, SysMenu, "连接主站(&C)");
+  SysMenu = AddMenuItem(this, root, "系统(&S)");
+  C1 = AddMenuItem(this, SysMenu, "连接主站(&C)");
   C1->OnClick = [this](TObject *s) { C1Click(s); };
-  ViewMenu = Item(this, root, "显示(&V)");
-  TickFirstItem = Item(this, ViewMenu, "闪电图优先(&T)");
+  ViewMenu = AddMenuItem(this, root, "显示(&V)");
+  TickFirstItem = AddMenuItem(this, ViewMenu, "闪电图优先(&T)");
   TickFirstItem->OnClick = [this](TObject *s) { T1Click(s); };
-  TrendFirstItem = Item(this, ViewMenu, "走势图优先(&M)");
+  TrendFirstItem = AddMenuItem(this, ViewMenu, "走势图优先(&M)");
   TrendFirstItem->OnClick = [this](TObject *s) { MenuItem94Click(s); };
-  N11 = Item(this, ViewMenu, "联动(&S)");
-  ReportGriddingItem = Item(this, ViewMenu, "报价网格(&G)");
-  ToolBarItem = Item(this, ViewMenu, "工具栏(&O)");
-  StatusBarItem = Item(this, ViewMenu, "状态栏(&S)");
-  AutoSavePageItem = Item(this, ViewMenu, "自动保存页面(&A)");
-  QuoteBoardItem = Item(this, ViewMenu, "报价排(&Q)");
-  ThemeMenu = Item(this, ViewMenu, "显示风格(&S)");
-  ZoneMenu = Item(this, ViewMenu, "时区设定(&Z)");
-  T2 = Item(this, ViewMenu, "K线仅历史数据(&K)");
+  N11 = AddMenuItem(this, ViewMenu, "联动(&S)");
+  ReportGriddingItem = AddMenuItem(this, ViewMenu, "报价网格(&G)");
+  ToolBarItem = AddMenuItem(this, ViewMenu, "工具栏(&O)");
+  StatusBarItem = AddMenuItem(this, ViewMenu, "状态栏(&S)");
+  AutoSavePageItem = AddMenuItem(this, ViewMenu, "自动保存页面(&A)");
+  QuoteBoardItem = AddMenuItem(this, ViewMenu, "报价排(&Q)");
+  ThemeMenu = AddMenuItem(this, ViewMenu, "显示风格(&S)");
+  ZoneMenu = AddMenuItem(this, ViewMenu, "时区设定(&Z)");
+  T2 = AddMenuItem(this, ViewMenu, "K线仅历史数据(&K)");
   T2->OnClick = [this](TObject *s) { T2Click(s); };
-  KH1 = Item(this, ViewMenu, "K线根数折半(&H)");
+  KH1 = AddMenuItem(this, ViewMenu, "K线根数折半(&H)");
   KH1->OnClick = [this](TObject *s) { KH1Click(s); };
-  NewsItem = Item(this, ViewMenu, "即时新闻      F9");
-  BGInfoItem = Item(this, ViewMenu, "背景资料      F10");
-  MenuItem117 = Item(this, root, "分析");
-  BlockMenu = Item(this, root, "板块");
+  NewsItem = AddMenuItem(this, ViewMenu, "即时新闻      F9");
+  BGInfoItem = AddMenuItem(this, ViewMenu, "背景资料      F10");
+  MenuItem117 = AddMenuItem(this, root, "分析");
+  BlockMenu = AddMenuItem(this, root, "板块");
   // "自选板块" is the last item of "板块", made by RebuildMyBlocksMenu.
   UserBlockMenu = nullptr;
-  PagesMenu = Item(this, root, "页面(&P)");
-  TradeMenu = Item(this, root, "交易");
-  TradeFirstItem = Item(this, TradeMenu, "Orvik交易  F12");
-  TradeSeparator = Item(this, TradeMenu, "-");
+  PagesMenu = AddMenuItem(this, root, "页面(&P)");
+  TradeMenu = AddMenuItem(this, root, "交易");
+  TradeFirstItem = AddMenuItem(this, TradeMenu, "Orvik交易  F12");
+  TradeSeparator = AddMenuItem(this, TradeMenu, "-");
   // The trading programs are added below the two standard items (step 17).
   TradeProgramsMenu = TradeMenu;
-  AlarmMenu = Item(this, root, "预警(&W)");
-  AlarmSwitch = Item(this, AlarmMenu, "预警开关(&O)");
+  AlarmMenu = AddMenuItem(this, root, "预警(&W)");
+  AlarmSwitch = AddMenuItem(this, AlarmMenu, "预警开关(&O)");
   AlarmSwitch->OnClick = [this](TObject *) { AlarmSwitch->Checked = !AlarmSwitch->Checked; };
   // Tools: the screen capture and the password change.
-  ToolsMenu = Item(this, root, "工具");
-  N71 = Item(this, ToolsMenu, "屏幕截图(&B)");
+  ToolsMenu = AddMenuItem(this, root, "工具");
+  N71 = AddMenuItem(this, ToolsMenu, "屏幕截图(&B)");
   N71->OnClick = [this](TObject *s) { N71Click(s); };
-  N73 = Item(this, ToolsMenu, "修改密码(&P)");
+  N73 = AddMenuItem(this, ToolsMenu, "修改密码(&P)");
   N73->OnClick = [this](TObject *s) { N73Click(s); };
   for (TMenuItem *&web : WebMenus) {
-    web = Item(this, root, "网站");
+    web = AddMenuItem(this, root, "网站");
     web->Visible = false;
   }
-  N35 = Item(this, SysMenu, "热键定义(&H)");
+  N35 = AddMenuItem(this, SysMenu, "热键定义(&H)");
   N35->OnClick = [this](TObject *s) { N35Click(s); };
-  HelpMenu = Item(this, root, "帮助(&H)");
-  N47 = Item(this, HelpMenu, "快捷键(&K)");
+  HelpMenu = AddMenuItem(this, root, "帮助(&H)");
+  N47 = AddMenuItem(this, HelpMenu, "快捷键(&K)");
   N47->OnClick = [this](TObject *s) { N47Click(s); };
-  OnlineServiceItem = Item(this, HelpMenu, "Kindlink服务(&Q)");
-  TestToolsMenu = Item(this, root, "测试工具");
+  OnlineServiceItem = AddMenuItem(this, HelpMenu, "Kindlink服务(&Q)");
+  TestToolsMenu = AddMenuItem(this, root, "测试工具");
   TestToolsMenu->Visible = false;
   // The ranking view reads and clears the main window's items through MFrame.
   SetRankingFrameLink({[] { return MFrame && MFrame->TrendFirstItem->Checked; },
@@ -259,10 +253,10 @@ void TMFrame::BuildStatusBar() {
   TickerPanel->OnDblClick = [this](TObject *s) { Panel1DblClick(s); };
   PopupMenu1 = new TPopupMenu(this);
   // The same three commands as the tool bar's pop-up.
-  Item(this, PopupMenu1->Items(), "全屏显示    Ctrl+P")->OnClick = [this](TObject *s) { MenuItem95Click(s); };
-  Item(this, PopupMenu1->Items(), "工具栏(&T)")->OnClick = [this](TObject *s) { MenuItem100Click(s); };
-  Item(this, PopupMenu1->Items(), "状态栏(&S)")->OnClick = [this](TObject *s) { MenuItem103Click(s); };
-  C3 = Item(this, PopupMenu1->Items(), "自定义(&C)");
+  AddMenuItem(this, PopupMenu1->Items(), "全屏显示    Ctrl+P")->OnClick = [this](TObject *s) { MenuItem95Click(s); };
+  AddMenuItem(this, PopupMenu1->Items(), "工具栏(&T)")->OnClick = [this](TObject *s) { MenuItem100Click(s); };
+  AddMenuItem(this, PopupMenu1->Items(), "状态栏(&S)")->OnClick = [this](TObject *s) { MenuItem103Click(s); };
+  C3 = AddMenuItem(this, PopupMenu1->Items(), "自定义(&C)");
   C3->OnClick = [this](TObject *s) { C3Click(s); };
   StatusPanel->SetPopupMenu(PopupMenu1);
   // Not part of the status bar; kept for the market-status repaint.

@@ -1,16 +1,9 @@
 // The items and tool buttons of the menu and tool-button commands, each bound
 // to its handler, and the dispatcher's hooks that are these handlers.
+#include "mainwindow/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 
 namespace {
-
-TMenuItem *Item(TComponent *owner, TMenuItem *parent, const char *caption, int tag = 0) {
-  TMenuItem *item = new TMenuItem(owner);
-  item->Caption = caption;
-  item->Tag = tag;
-  parent->Add(item);
-  return item;
-}
 
 // The periods of "变换周期(&C)" in menu order with their Tag and the member
 // that holds each (the hot-key captions write them through it).
@@ -50,36 +43,38 @@ void TMFrame::BuildCommandMenus() {
   };
   // 系统: its opening sets the connection and zoom captions.
   SysMenu->OnClick = [this](TObject *s) { N1Click(s); };
-  MenuItem90 = bind(Item(this, SysMenu, "打印(&P)"), [this](TObject *s) { MenuItem90Click(s); });
-  N54 = Item(this, SysMenu, "窗口放大      F7");
-  MenuItem109 = bind(Item(this, SysMenu, "退出系统      Alt+F4"), [this](TObject *s) { MenuItem109Click(s); });
+  MenuItem90 = bind(AddMenuItem(this, SysMenu, "打印(&P)"), [this](TObject *s) { MenuItem90Click(s); });
+  N54 = AddMenuItem(this, SysMenu, "窗口放大      F7");
+  MenuItem109 = bind(AddMenuItem(this, SysMenu, "退出系统      Alt+F4"), [this](TObject *s) { MenuItem109Click(s); });
 
   // 显示.
-  MenuItem95 = bind(Item(this, ViewMenu, "全屏显示      Ctrl+P"), [this](TObject *s) { MenuItem95Click(s); });
+  MenuItem95 = bind(AddMenuItem(this, ViewMenu, "全屏显示      Ctrl+P"), [this](TObject *s) { MenuItem95Click(s); });
   ToolBarItem->OnClick = [this](TObject *s) { MenuItem100Click(s); };
   StatusBarItem->OnClick = [this](TObject *s) { MenuItem103Click(s); };
   AutoSavePageItem->OnClick = [this](TObject *s) { N17Click(s); };
   N11->OnClick = [this](TObject *s) { N11Click(s); };
-  TMenuItem *contents = Item(this, ViewMenu, "窗口内容");
-  N14 = bind(Item(this, contents, "报价画面(&P)"), [this](TObject *s) { N14Click(s); });
-  TICK1 = bind(Item(this, contents, "闪电图(&T)"), [this](TObject *s) { TICK1Click(s); });
-  N15 = bind(Item(this, contents, "分时图(&M)"), [this](TObject *s) { N15Click(s); });
-  N16 = bind(Item(this, contents, "K 线图(&K)"), [this](TObject *s) { N16Click(s); });
-  N22 = bind(Item(this, ViewMenu, "数据刷新(&R)"), [this](TObject *s) { N22Click(s); });
+  TMenuItem *contents = AddMenuItem(this, ViewMenu, "窗口内容");
+  N14 = bind(AddMenuItem(this, contents, "报价画面(&P)"), [this](TObject *s) { N14Click(s); });
+  TICK1 = bind(AddMenuItem(this, contents, "闪电图(&T)"), [this](TObject *s) { TICK1Click(s); });
+  N15 = bind(AddMenuItem(this, contents, "分时图(&M)"), [this](TObject *s) { N15Click(s); });
+  N16 = bind(AddMenuItem(this, contents, "K 线图(&K)"), [this](TObject *s) { N16Click(s); });
+  N22 = bind(AddMenuItem(this, ViewMenu, "数据刷新(&R)"), [this](TObject *s) { N22Click(s); });
 
   // 分析: periods and drawing tools.
-  PeriodMenu = Item(this, MenuItem117, "变换周期(&C)");
+  PeriodMenu = AddMenuItem(this, MenuItem117, "变换周期(&C)");
   for (const PeriodItem &p : kPeriodItems) {
-    TMenuItem *item = bind(Item(this, PeriodMenu, p.caption, p.tag), [this](TObject *s) { MenuItem119Click(s); });
+    TMenuItem *item =
+        bind(AddMenuItem(this, PeriodMenu, p.caption, p.tag), [this](TObject *s) { MenuItem119Click(s); });
     item->RadioItem = true;
     item->GroupIndex = 1;
     item->Checked = p.tag == 8;
     PeriodItems[p.tag - 1] = item;
     this->*p.member = item;
   }
-  MenuItem128 = bind(Item(this, MenuItem117, "画线工具      Alt+F12"), [this](TObject *s) { MenuItem128Click(s); });
+  MenuItem128 =
+      bind(AddMenuItem(this, MenuItem117, "画线工具      Alt+F12"), [this](TObject *s) { MenuItem128Click(s); });
   for (const LineItem &l : kLineItems) {
-    TMenuItem *item = Item(this, MenuItem128, l.caption, l.tool);
+    TMenuItem *item = AddMenuItem(this, MenuItem128, l.caption, l.tool);
     if (l.tool == 0) continue;
     if (l.tool == 28) bind(item, [this](TObject *s) { Line28Click(s); });
     else bind(item, [this](TObject *s) { LineClick(s); });
@@ -87,52 +82,54 @@ void TMFrame::BuildCommandMenus() {
   }
 
   // 页面(&P).
-  N10 = bind(Item(this, PagesMenu, "新建页面(&N)"), [this](TObject *s) { N10Click(s); });
-  N12 = bind(Item(this, PagesMenu, "保存页面(&S)"), [this](TObject *s) { N12Click(s); });
-  N19 = bind(Item(this, PagesMenu, "另存页面(&E)"), [this](TObject *s) { N19Click(s); });
-  N53 = bind(Item(this, PagesMenu, "页面管理(&M)"), [this](TObject *s) { N53Click(s); });
-  Item(this, PagesMenu, "-");
+  N10 = bind(AddMenuItem(this, PagesMenu, "新建页面(&N)"), [this](TObject *s) { N10Click(s); });
+  N12 = bind(AddMenuItem(this, PagesMenu, "保存页面(&S)"), [this](TObject *s) { N12Click(s); });
+  N19 = bind(AddMenuItem(this, PagesMenu, "另存页面(&E)"), [this](TObject *s) { N19Click(s); });
+  N53 = bind(AddMenuItem(this, PagesMenu, "页面管理(&M)"), [this](TObject *s) { N53Click(s); });
+  AddMenuItem(this, PagesMenu, "-");
 
   // 工具.
-  N21 = bind(Item(this, ToolsMenu, "计算器  (&C)"), [this](TObject *s) { N21Click(s); });
+  N21 = bind(AddMenuItem(this, ToolsMenu, "计算器  (&C)"), [this](TObject *s) { N21Click(s); });
   MenuItemNetDetect =
-      bind(Item(this, ToolsMenu, "网络诊断(&N)"), [this](TObject *s) { MenuItemNetDetectClick(s); });
-  N24 = bind(Item(this, ToolsMenu, "自动升级(&U)"), [this](TObject *s) { N24Click(s); });
-  MenuItem144 = bind(Item(this, ToolsMenu, "板块设置(&B)"), [this](TObject *s) { MenuItem144Click(s); });
-  MenuItem145 = bind(Item(this, ToolsMenu, "报价栏目(&E)"), [this](TObject *s) { MenuItem145Click(s); });
-  Y1 = bind(Item(this, ToolsMenu, "周期设置(&Y)"), [this](TObject *s) { Y1Click(s); });
-  O2 = bind(Item(this, ToolsMenu, "选项(&O)"), [this](TObject *s) { O2Click(s); });
+      bind(AddMenuItem(this, ToolsMenu, "网络诊断(&N)"), [this](TObject *s) { MenuItemNetDetectClick(s); });
+  N24 = bind(AddMenuItem(this, ToolsMenu, "自动升级(&U)"), [this](TObject *s) { N24Click(s); });
+  MenuItem144 = bind(AddMenuItem(this, ToolsMenu, "板块设置(&B)"), [this](TObject *s) { MenuItem144Click(s); });
+  MenuItem145 = bind(AddMenuItem(this, ToolsMenu, "报价栏目(&E)"), [this](TObject *s) { MenuItem145Click(s); });
+  Y1 = bind(AddMenuItem(this, ToolsMenu, "周期设置(&Y)"), [this](TObject *s) { Y1Click(s); });
+  O2 = bind(AddMenuItem(this, ToolsMenu, "选项(&O)"), [this](TObject *s) { O2Click(s); });
 
   // 帮助.
-  MenuItem167 = bind(Item(this, HelpMenu, "使用说明(&H)"), [this](TObject *s) { MenuItem167Click(s); });
-  F1 = bind(Item(this, HelpMenu, "意见反馈(&S)"), [this](TObject *s) { F1Click(s); });
-  MenuItem170 = bind(Item(this, HelpMenu, "用户信息(&U)"), [this](TObject *s) { MenuItem170Click(s); });
+  MenuItem167 = bind(AddMenuItem(this, HelpMenu, "使用说明(&H)"), [this](TObject *s) { MenuItem167Click(s); });
+  F1 = bind(AddMenuItem(this, HelpMenu, "意见反馈(&S)"), [this](TObject *s) { F1Click(s); });
+  MenuItem170 = bind(AddMenuItem(this, HelpMenu, "用户信息(&U)"), [this](TObject *s) { MenuItem170Click(s); });
 
   // 测试工具.
-  O3 = bind(Item(this, TestToolsMenu, "模拟市场开盘(&O)"), [this](TObject *s) { O3Click(s); });
-  N111 = bind(Item(this, TestToolsMenu, "市场时间-1"), [this](TObject *s) { N111Click(s); });
-  N84 = bind(Item(this, TestToolsMenu, "服务端优先(&S)"), [this](TObject *s) { N84Click(s); });
+  O3 = bind(AddMenuItem(this, TestToolsMenu, "模拟市场开盘(&O)"), [this](TObject *s) { O3Click(s); });
+  N111 = bind(AddMenuItem(this, TestToolsMenu, "市场时间-1"), [this](TObject *s) { N111Click(s); });
+  N84 = bind(AddMenuItem(this, TestToolsMenu, "服务端优先(&S)"), [this](TObject *s) { N84Click(s); });
   N84->Checked = true;
   const char *const modes[3] = {"采用金额(&O)", "累计金额(&A)", "累计笔数(&T)"};
   for (int i = 0; i < 3; ++i) {
-    AvgModeItems[i] = bind(Item(this, TestToolsMenu, modes[i], i), [this](TObject *s) { OnAvgCalcModeClick(s); });
+    AvgModeItems[i] =
+        bind(AddMenuItem(this, TestToolsMenu, modes[i], i), [this](TObject *s) { OnAvgCalcModeClick(s); });
     AvgModeItems[i]->Enabled = false;
   }
   AvgModeItems[0]->Checked = true;
-  TMenuItem *timing = Item(this, TestToolsMenu, "程序计时(&T)");
-  S3 = bind(Item(this, timing, "开始计时(&S)"), [this](TObject *s) { S3Click(s); });
-  T4 = bind(Item(this, timing, "停止计时(&T)"), [this](TObject *s) { T4Click(s); });
-  V2 = bind(Item(this, timing, "保存结果(&V)"), [this](TObject *s) { V2Click(s); });
-  TMenuItem *latency = Item(this, TestToolsMenu, "测速数据记录(&D)");
-  R4 = bind(Item(this, latency, "重新记录(&R)"), [this](TObject *s) { R4Click(s); });
+  TMenuItem *timing = AddMenuItem(this, TestToolsMenu, "程序计时(&T)");
+  S3 = bind(AddMenuItem(this, timing, "开始计时(&S)"), [this](TObject *s) { S3Click(s); });
+  T4 = bind(AddMenuItem(this, timing, "停止计时(&T)"), [this](TObject *s) { T4Click(s); });
+  V2 = bind(AddMenuItem(this, timing, "保存结果(&V)"), [this](TObject *s) { V2Click(s); });
+  TMenuItem *latency = AddMenuItem(this, TestToolsMenu, "测速数据记录(&D)");
+  R4 = bind(AddMenuItem(this, latency, "重新记录(&R)"), [this](TObject *s) { R4Click(s); });
   R4->Enabled = false;
-  V3 = bind(Item(this, latency, "保存结果(&V)"), [this](TObject *s) { V3Click(s); });
+  V3 = bind(AddMenuItem(this, latency, "保存结果(&V)"), [this](TObject *s) { V3Click(s); });
 
   // The tool bar's pop-up menu (the status bar has its own, PopupMenu1).
   ToolBarPopup = new TPopupMenu(this);
-  N4 = bind(Item(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P"), [this](TObject *s) { MenuItem95Click(s); });
-  N5 = bind(Item(this, ToolBarPopup->Items(), "工具栏(&O)"), [this](TObject *s) { MenuItem100Click(s); });
-  N6 = bind(Item(this, ToolBarPopup->Items(), "状态栏(&S)"), [this](TObject *s) { MenuItem103Click(s); });
+  N4 = bind(AddMenuItem(this, ToolBarPopup->Items(), "全屏显示      Ctrl+P"),
+            [this](TObject *s) { MenuItem95Click(s); });
+  N5 = bind(AddMenuItem(this, ToolBarPopup->Items(), "工具栏(&O)"), [this](TObject *s) { MenuItem100Click(s); });
+  N6 = bind(AddMenuItem(this, ToolBarPopup->Items(), "状态栏(&S)"), [this](TObject *s) { MenuItem103Click(s); });
 }
 
 // The buttons are the skinned tool bar's (BuildBars); here they get their

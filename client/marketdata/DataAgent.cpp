@@ -318,3 +318,10 @@ double CDataAgent::GetAveragePrice(int agent, double divisor) {
   double size = entry->contractSize ? entry->contractSize : 1;
   return entry->priceScale * a->avgAmount / a->avgVolume / size / divisor;
 }
+
+int DataAgentChangedSince(int agent, uint32_t &revision) {
+  // Not tracked yet: every copy is a whole one.
+  revision = 0;
+  (void)agent;
+  return -1;
+}

@@ -94,6 +94,12 @@ int SubscribeDataAgent(const STKPTR &key, int kind, uint32_t period, intptr_t su
 void UnsubscribeDataAgent(int agent, intptr_t subscriber, int mode);
 // The records and their count; of the newest ticks only the last 50.
 const uint8_t *GetDataAgentData(int agent, int &count);
+// What changed since a subscriber's last copy, so that it copies only the
+// tail: gives the lowest record index changed since `revision` (the count
+// when nothing changed), or -1 when the subscriber must copy everything (a
+// reload, records shifted, or a revision too old to tell); `revision` then
+// holds the agent's current revision. A revision of 0 always copies all.
+int DataAgentChangedSince(int agent, uint32_t &revision);
 void PeriodToAgentKind(int periodCode, int n, int &kind, uint32_t &period);
 void ReloadDataAgent(int agent);
 // 255 stands for any market or any class.

@@ -1,0 +1,13 @@
+// A menu item made in code: its caption and Tag, added at the end of its
+// parent. The main window's builders share it.
+#pragma once
+
+#include "platform/vcl/Menus.h"
+
+inline TMenuItem *AddMenuItem(TComponent *owner, TMenuItem *parent, const char *caption, int tag = 0) {
+  TMenuItem *item = new TMenuItem(owner);
+  item->Caption = caption;
+  item->Tag = tag;
+  parent->Add(item);
+  return item;
+}
