@@ -4,6 +4,7 @@
 // the binding of every handler of TMFrameMenuHandlers*.cpp to its item.
 #include "foundation/ConfigureMgr.h"
 #include "mainwindow/CommandSupport.h"
+#include "mainwindow/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 #include "quotelists/TReport.h"
 #include "views/TMVCmdBox.h"
@@ -14,13 +15,6 @@
 using namespace commands;
 
 namespace {
-
-TMenuItem *Item(TComponent *owner, TMenuItem *parent, const char *caption) {
-  TMenuItem *item = new TMenuItem(owner);
-  item->Caption = caption;
-  parent->Add(item);
-  return item;
-}
 
 // The pane's message to its page window, the pane as the long parameter.
 void PostToPage(TMFrame &frame, UINT message) {
@@ -45,21 +39,21 @@ void TMFrame::BindMenuHandlers() {
     item->OnClick = [self, handler](TObject *s) { (self->*handler)(s); };
   };
   // The items no other builder made.
-  N40 = Item(this, MenuItem117, "不除权(&R)");
-  N58 = Item(this, SysMenu, "横切(&H)");
-  N59 = Item(this, SysMenu, "竖切(&V)");
-  T5 = Item(this, ViewMenu, "期权报价(&O)");
-  N52 = Item(this, ViewMenu, "系统消息(&S)");
-  N67 = Item(this, ToolsMenu, "颜色字体(&T)");
-  N30 = Item(this, ToolsMenu, "我的目录(&D)");
-  L1 = Item(this, AlarmMenu, "预警列表(&L)");
-  TMenuItem *overlay = Item(this, N70, "商品叠加      Ctrl+O");
-  TMenuItem *arbitrage = Item(this, N70, "套利分析      Ctrl+A");
-  MenuItem127 = Item(this, MenuItem117, "指标参数(&P)");
-  R3 = Item(this, MenuItem117, "参考线(&R)");
-  Q2 = Item(this, MenuItem117, "区间统计(&Q)");
-  S2 = Item(this, G1, "反转副图(&S)");
-  N75 = Item(this, N70, "价量分布(&V)");
+  N40 = AddMenuItem(this, MenuItem117, "不除权(&R)");
+  N58 = AddMenuItem(this, SysMenu, "横切(&H)");
+  N59 = AddMenuItem(this, SysMenu, "竖切(&V)");
+  T5 = AddMenuItem(this, ViewMenu, "期权报价(&O)");
+  N52 = AddMenuItem(this, ViewMenu, "系统消息(&S)");
+  N67 = AddMenuItem(this, ToolsMenu, "颜色字体(&T)");
+  N30 = AddMenuItem(this, ToolsMenu, "我的目录(&D)");
+  L1 = AddMenuItem(this, AlarmMenu, "预警列表(&L)");
+  TMenuItem *overlay = AddMenuItem(this, N70, "商品叠加      Ctrl+O");
+  TMenuItem *arbitrage = AddMenuItem(this, N70, "套利分析      Ctrl+A");
+  MenuItem127 = AddMenuItem(this, MenuItem117, "指标参数(&P)");
+  R3 = AddMenuItem(this, MenuItem117, "参考线(&R)");
+  Q2 = AddMenuItem(this, MenuItem117, "区间统计(&Q)");
+  S2 = AddMenuItem(this, G1, "反转副图(&S)");
+  N75 = AddMenuItem(this, N70, "价量分布(&V)");
 
   bind(NewsItem, &TMFrame::N26Click, this);
   bind(BGInfoItem, &TMFrame::F101Click, this);

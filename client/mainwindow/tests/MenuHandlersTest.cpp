@@ -122,6 +122,10 @@ class MenuHandlersTest : public MenuCommandsTest {
 
 using Handler = void (TMFrame::*)(TObject *);
 
+// Through a function: GCC under -fsanitize=vptr miscompiles a member-function
+// pointer call whose object is read from the fixture.
+void Call(TMFrame *frame, Handler handler) { (frame->*handler)(nullptr); }
+
 }  // namespace
 
 // Each view and chart handler on a page: what the views were told, what
@@ -172,7 +176,11 @@ TEST_F(MenuHandlersTest, ViewAndChartHandlersActOnTheActivePaneOrDoNothing) {
     SCOPED_TRACE(c.name);
     Build(c.panes);
     Messages();
-    (frame_->*c.handler)(frame_->*c.item);
+    // Through locals: GCC under -fsanitize=vptr miscompiles a member-function
+    // pointer call whose object is read from the fixture.
+    TMFrame *frame = frame_;
+    TMenuItem *item = frame->*c.item;
+    (frame->*c.handler)(item);
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(Log(), c.log);
     EXPECT_EQ(Pane(0)->Attr.kind, c.paneZeroAfter);
@@ -191,7 +199,7 @@ TEST_F(MenuHandlersTest, NewsAndBackgroundAreTheDispatchersCommands) {
     Pump();
     const int expected = Pane(0)->Attr.kind;
     Build({{kViewKLine}});
-    (frame_->*c.handler)(nullptr);
+    Call(frame_, c.handler);
     Pump();
     EXPECT_EQ(Pane(0)->Attr.kind, expected) << c.command;
     EXPECT_NE(expected, kViewKLine) << c.command;
@@ -235,7 +243,7 @@ TEST_F(MenuHandlersTest, AlertItemsAskWhileSwitchedOffAndReuseTheirWindows) {
     platform::HeadlessMessageBoxes().Clear();
     frame_->AlarmSwitch->Checked = c.switchBefore;
     platform::HeadlessMessageBoxes().QueueAnswer(c.answer);
-    (frame_->*c.handler)(nullptr);
+    Call(frame_, c.handler);
     EXPECT_EQ(frame_->AlarmSwitch->Checked, c.switchAfter);
     EXPECT_EQ(Boxes(), c.asked ? std::vector<std::string>{"确认|预警功能已禁用。要启用吗?  "} : std::vector<std::string>{});
   }
@@ -262,7 +270,7 @@ TEST_F(MenuHandlersTest, SystemMessagesAndDisclaimerReplaceTheDialog) {
     const char *caption;
   } cases[] = {{&TMFrame::N52Click, 'a', "系统消息"}, {&TMFrame::N63Click, 'c', "免责公告"}, {&TMFrame::N52Click, 'a', "系统消息"}};
   for (const Case &c : cases) {
-    (frame_->*c.handler)(nullptr);
+    Call(frame_, c.handler);
     ASSERT_NE(SysMsgDlg, nullptr);
     EXPECT_EQ(SysMsgDlg->Kind, c.kind);
     EXPECT_EQ(SysMsgDlg->Caption(), c.caption);
@@ -288,7 +296,7 @@ TEST_F(MenuHandlersTest, ProgramsStartFromArgumentVectorsAndSayWhenTheyCannot) {
   for (const Failure &f : failures) {
     platform::HeadlessMessageBoxes().Clear();
     OnlineSrvMode = f.mode;
-    (frame_->*f.handler)(nullptr);
+    Call(frame_, f.handler);
     EXPECT_EQ(Boxes(), f.boxes) << f.mode;
   }
   platform::HeadlessMessageBoxes().Clear();
