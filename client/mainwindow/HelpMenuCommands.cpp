@@ -22,7 +22,9 @@ void TMFrame::ApplyHelpSettings() {
     HelpItems[kHelpUserInfo]->OnClick = [this](TObject *s) { UserInfoClick(s); };
   if (!Commands.userInfoBox)
     Commands.userInfoBox = [this](int state, const char *user, int expiry) { ShowUserInfoBox(state, user, expiry); };
-  HelpItems[kHelpAbout]->OnClick = [this](TObject *s) { AboutClick(s); };
+  HelpItems[kHelpAbout]->OnClick = [this](TObject *s) { N72Click(s); };
+  HelpItems[kHelpFaq]->OnClick = [this](TObject *s) { N66Click(s); };
+  HelpItems[kHelpDisclaimer]->OnClick = [this](TObject *s) { N63Click(s); };
   HelpMenuShown before{};
   for (int i = 0; i < kHelpItemCount; ++i) before[i] = HelpItems[i]->Visible;
   const HelpMenuShown shown = HelpMenuVisibility(ReadHelpMenuSettings(), before);

@@ -320,6 +320,50 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
   void WriteTradingLayout(const char *investor);
 
+  // The handlers of the view, window, tools, alert and help items
+  // (TMFrameMenuHandlers*.cpp), bound by BindMenuHandlers; the items no
+  // other builder made are made there.
+  TMenuItem *N52 = nullptr, *N58 = nullptr, *N59 = nullptr, *T5 = nullptr, *N67 = nullptr, *N30 = nullptr,
+            *L1 = nullptr, *N40 = nullptr, *MenuItem127 = nullptr, *R3 = nullptr, *Q2 = nullptr, *S2 = nullptr,
+            *N75 = nullptr;
+  void BindMenuHandlers();
+  void N51Click(TObject *Sender);
+  void MenuItem127Click(TObject *Sender);
+  void R3Click(TObject *Sender);
+  void Q2Click(TObject *Sender);
+  void S2Click(TObject *Sender);
+  void N75Click(TObject *Sender);
+  void N26Click(TObject *Sender);
+  void F101Click(TObject *Sender);
+  void N161Click(TObject *Sender);
+  void N44Click(TObject *Sender);
+  void N45Click(TObject *Sender);
+  void N54Click(TObject *Sender);
+  void N57Click(TObject *Sender);
+  void N58Click(TObject *Sender);
+  void N59Click(TObject *Sender);
+  void T5Click(TObject *Sender);
+  void N72Click(TObject *Sender);
+  void MenuItem143Click(TObject *Sender);
+  void N40Click(TObject *Sender);
+  void N65Click(TObject *Sender);
+  void A1Click(TObject *Sender);
+  void CtrlR1Click(TObject *Sender);
+  void N76Click(TObject *Sender);
+  void N77Click(TObject *Sender);
+  void N52Click(TObject *Sender);
+  void N63Click(TObject *Sender);
+  void S1Click(TObject *Sender);
+  void L1Click(TObject *Sender);
+  void ToolButton19Click(TObject *Sender);
+  void O1Click(TObject *Sender);
+  void N66Click(TObject *Sender);
+  void N64Click(TObject *Sender);
+  void ToolButton18Click(TObject *Sender);
+  void N67Click(TObject *Sender);
+  void N30Click(TObject *Sender);
+  void XPButton28Click(TObject *Sender);
+
   // What the panes ask of the main window (TMFrameViews.cpp).
   HWND FrameWindow() override;
   void UpdatePeriodButtons(bool enable, int group) override;
@@ -487,7 +531,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void AddActiveToUserBlock();
   void TradingPanelByKey();
   void RunOutsideTrading();
-  void ShowExchangeInfo(int block);
+  void ShowExchangeInfo(int block, int notifyParameter = 0);
   void MinuteTrend();
   void BuildQuoteRow();
   void BuildPageBar();

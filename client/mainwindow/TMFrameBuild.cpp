@@ -34,6 +34,8 @@ void TMFrame::BuildControls() {
   // The handlers of the skinned tool buttons and the dispatcher's hooks.
   BuildCommandButtons();
   BindCommandHooks();
+  // The view, window, tools, alert and help items' handlers.
+  BindMenuHandlers();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);

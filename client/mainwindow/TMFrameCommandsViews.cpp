@@ -191,14 +191,14 @@ void TMFrame::ShowNews() {
   if (auto *news = dynamic_cast<TMsgForm *>(page->FindViewByKind(kViewNews, true))) news->N8Click(news);
 }
 
-void TMFrame::ShowExchangeInfo(int block) {
+void TMFrame::ShowExchangeInfo(int block, int notifyParameter) {
   TMultiViewMain *page = PageOf(*this);
   if (!page) return;
   ShowAttributes show = Defaults(kViewExchangeInfo);
   show.attr.currentBlock = block;
   if (TMultiViewChild *found = page->FindViewByKind(kViewExchangeInfo, true)) {
     found->Activate();
-    found->Notify(1, STKPTR(show.attr.stock.market, show.attr.stock.cls, show.attr.stock.index), 0, 0);
+    found->Notify(1, STKPTR(show.attr.stock.market, show.attr.stock.cls, show.attr.stock.index), notifyParameter, 0);
     ZoomInstead(*page, found);
     return;
   }

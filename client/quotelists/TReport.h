@@ -59,6 +59,12 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   // Steps of Print after the dialog; false when something failed (told).
   bool PrintTo(TPrinter &printer);
   void ReloadViewUiFlags() { Attr.LoadUiFlags(); }
+  // The grid-lines flag of "报价网格(&G)", the grid repainted.
+  void SetGridLines(bool on) {
+    gridLines_ = on ? 1 : 0;
+    if (DrawGrid1) DrawGrid1->Invalidate();
+  }
+  bool GridLines() const { return gridLines_ != 0; }
 
   // The painting's picture of the view.
   QuoteListView PaintView(HDC dc) const;

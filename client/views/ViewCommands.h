@@ -15,6 +15,11 @@ enum class ChartCommand {
   DrawingTools,   // the drawing-tool palette (K-line)
   Indicators,     // the indicator manager (K-line)
   ReverseAxis,    // reversed axis on or off (K-line)
+  IndicatorParameters,  // "指标参数(&P)" (K-line)
+  ReferenceLines,       // "参考线(&R)" (K-line)
+  ZoneStatistics,       // "区间统计(&Q)" (K-line)
+  InvertSubCharts,      // "反转副图(&S)" (K-line)
+  PriceVolume,          // "价量分布      F2" (intraday)
 };
 
 class ChartCommands {

@@ -324,6 +324,26 @@ HINSTANCE platform::ShellOpenMailAddress(const char *address) {
   return result(42);
 }
 
+HINSTANCE platform::ShellOpenUserFolder(const char *folder) {
+  auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
+  const std::string_view text = folder ? folder : "";
+  if (text.empty()) return result(SE_ERR_ACCESSDENIED);
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return result(SE_ERR_ACCESSDENIED);
+  char resolved[PATH_MAX];
+  if (!realpath(HostPath(text).c_str(), resolved)) return result(SE_ERR_FNF);
+  struct stat st;
+  if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)))
+    return result(SE_ERR_ACCESSDENIED);
+  std::string opener = FindProgram("xdg-open", true);
+  if (opener.empty()) return result(SE_ERR_NOASSOC);
+  HANDLE process = Spawn(opener, {"xdg-open", std::string(resolved)}, nullptr, nullptr);
+  if (!process) return result(SE_ERR_FNF);
+  CloseHandle(process);
+  return result(42);
+}
+
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT) {
   auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
   if (operation && *operation && !platform::EqualNoCaseGbk(operation, "open")) return result(SE_ERR_ACCESSDENIED);

@@ -108,4 +108,11 @@ HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDir
 // SE_ERR_ACCESSDENIED; the result is ShellExecuteA's.
 HINSTANCE ShellOpenMailAddress(const char *address);
 
+// The shell's "open" of a folder of this user (the per-user folder), which
+// ShellExecuteA refuses: the desktop's opener gets its resolved absolute
+// path as its one argument. Refused with SE_ERR_ACCESSDENIED unless it is a
+// directory owned by this user that no one else may write, named without a
+// control byte; the result is ShellExecuteA's.
+HINSTANCE ShellOpenUserFolder(const char *folder);
+
 }  // namespace platform
