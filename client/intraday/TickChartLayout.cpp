@@ -117,12 +117,15 @@ void _Tick::FindExtremes(int divisor) {
   maxOpenInterest = minOpenInterest = ticks[firstTick].openInterest;
   maxVolume = ticks[firstTick].volume;
   for (int j = firstTick; j < endTick; ++j) {
-    const TICKREC &t = ticks[j];
-    maxPrice = std::max(maxPrice, t.price);
-    minPrice = std::min(minPrice, t.price);
-    maxOpenInterest = std::max(maxOpenInterest, t.openInterest);
-    minOpenInterest = std::min(minOpenInterest, t.openInterest);
-    maxVolume = std::max(maxVolume, t.volume);
+    // By value: the packed record's fields may be misaligned for a reference.
+    const int32_t price = ticks[j].price;
+    const uint32_t interest = ticks[j].openInterest;
+    const double volume = ticks[j].volume;
+    maxPrice = std::max(maxPrice, price);
+    minPrice = std::min(minPrice, price);
+    maxOpenInterest = std::max(maxOpenInterest, interest);
+    minOpenInterest = std::min(minOpenInterest, interest);
+    maxVolume = std::max(maxVolume, volume);
   }
 
   if (!anyVolume_) return;  // no average line, so it widens nothing
@@ -363,5 +366,13 @@ bool _Tick::Layout(const VIEW_ATTR_15 &attr) {
   FindExtremes(divisor);
   bool priceBuilt = true;
   BuildPanes(attr, divisor, priceBuilt);
+  // A buffer this layout did not fill (no room for the volume pane, another
+  // instrument) may be shorter than the window: the painter never reads past one.
+  for (MinutePoint **points : {&pricePoints, &avgPoints, &volumePoints, &oiPoints}) {
+    if (*points && MemSize(*points) / sizeof(MinutePoint) < static_cast<size_t>(pointCount)) {
+      MemFree(*points);
+      *points = nullptr;
+    }
+  }
   return priceBuilt;
 }

@@ -239,7 +239,7 @@ TEST_F(TickChart, VolumeAndOpenInterestGrids) {
   EXPECT_EQ(tick.YToVolume(255), 4);
   EXPECT_EQ(tick.YToVolume(300), -1);
   // The gap of 0 takes the next tick's interest; 5000..5010 is a multiple of 1.
-  EXPECT_EQ(tick.ticks[1].openInterest, 5010u);
+  EXPECT_EQ(+tick.ticks[1].openInterest, 5010u);
   EXPECT_EQ(tick.minOpenInterest, 5000u);
   EXPECT_EQ(tick.maxOpenInterest, 5010u);
   EXPECT_EQ(tick.volumeGrid[0].oiValue, 5010);
@@ -431,6 +431,18 @@ TEST_F(TickChart, SmallPanesDropTheirMargins) {
   EXPECT_EQ(tick.volumeGridCount, 3);
   EXPECT_EQ(tick.labelAnchors[0].x, kHiddenLabel.x);
   EXPECT_EQ(tick.labelAnchors[2].x, kHiddenLabel.x);
+
+  // A longer day in a pane without room for volume bars: the old, shorter
+  // volume buffer is not left to be read past the window.
+  std::vector<TICKREC> day = Ticks(400);
+  ASSERT_TRUE(tick.SetTicks(day.data(), 400, Attr()));
+  tick.SetGeometry(RECT{0, 0, 560, 300}, 40, 20, 18, 16);
+  tick.paneRatio = 1.0f;
+  ASSERT_TRUE(tick.Layout(Attr()));
+  ASSERT_EQ(tick.pointCount, 400);
+  EXPECT_EQ(tick.volumeGridCount, 0);
+  EXPECT_EQ(tick.volumePoints, nullptr);
+  EXPECT_GE(MemSize(tick.pricePoints), 400 * sizeof(MinutePoint));
 
   // No room at all: nothing laid out past the chart, nothing read past the ticks.
   tick.SetGeometry(RECT{0, 0, 0, 0}, 40, 20, 18, 16);
