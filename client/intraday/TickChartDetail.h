@@ -1,0 +1,24 @@
+// What the tick chart's sources share and nobody else needs.
+#pragma once
+
+#include <cstdint>
+
+#include "marketdata/StockKeys.h"
+
+struct VIEW_ATTR_15;
+
+namespace tickchart {
+
+// Truncates toward zero into an int, the ends of the range for values
+// beyond it and 0 for NaN, so that no damaged figure makes the conversion
+// undefined.
+int32_t TruncToInt(double value);
+STKPTR InstrumentOf(const VIEW_ATTR_15 &attr);
+// "内存不足，图形无法显示。", top-most, captioned "错误".
+void ShowChartMemoryError();
+// Keeps `block` when it holds at least `needed` records of `size` bytes,
+// else replaces it by one with room for max(120, needed x 133 / 100);
+// false, with the block freed and null, when the heap refuses.
+bool ReserveRecords(void *&block, int64_t needed, size_t size);
+
+}  // namespace tickchart
