@@ -1,5 +1,7 @@
 #include "charts/AntialiasedText.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
