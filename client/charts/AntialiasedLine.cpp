@@ -99,7 +99,8 @@ void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color)
   WuLine(s, x0, y0, x1, y1, color & 0xFFFFFF);
 }
 
-void DrawAntialiasedLineOnDib(EDibBitmap &dib, int x0, int y0, int x1, int y1, COLORREF color) {
-  DibSurface s{dib};
+void DrawAntialiasedLineOnDib(EDibBitmap *dib, int x0, int y0, int x1, int y1, COLORREF color) {
+  if (!dib) return;
+  DibSurface s{*dib};
   WuLine(s, x0, y0, x1, y1, color & 0xFFFFFF);
 }

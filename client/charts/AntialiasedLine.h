@@ -10,4 +10,4 @@ class EDibBitmap;
 // Through GetPixel and SetPixel of the context: slow, for short lines.
 void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color);
 // Straight on the off-screen surface; pixels outside it are not written.
-void DrawAntialiasedLineOnDib(EDibBitmap &dib, int x0, int y0, int x1, int y1, COLORREF color);
+void DrawAntialiasedLineOnDib(EDibBitmap *dib, int x0, int y0, int x1, int y1, COLORREF color);

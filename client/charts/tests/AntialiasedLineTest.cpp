@@ -120,7 +120,7 @@ TEST_F(AntialiasedLineTest, MatchesTheStepsOnADibAndOnADeviceContext) {
     Reference want;
     want.Line(c.x0, c.y0, c.x1, c.y1, c.color);
     Fill();
-    DrawAntialiasedLineOnDib(dib_, c.x0, c.y0, c.x1, c.y1, c.color);
+    DrawAntialiasedLineOnDib(&dib_, c.x0, c.y0, c.x1, c.y1, c.color);
     EXPECT_EQ(Pixels(), want.px);
     Fill();
     HGDIOBJ old = dib_.Select(dc_);
@@ -129,7 +129,7 @@ TEST_F(AntialiasedLineTest, MatchesTheStepsOnADibAndOnADeviceContext) {
     EXPECT_EQ(Pixels(), want.px);
     // Drawn from its other end, the same line.
     Fill();
-    DrawAntialiasedLineOnDib(dib_, c.x1, c.y1, c.x0, c.y0, c.color);
+    DrawAntialiasedLineOnDib(&dib_, c.x1, c.y1, c.x0, c.y0, c.color);
     EXPECT_EQ(Pixels(), want.px);
   }
 }
@@ -139,7 +139,7 @@ TEST_F(AntialiasedLineTest, ShadesAndSolidPixelsByHand) {
     for (int x = 0; x < kW; ++x) dib_.SetPixel(x, y, RGB(255, 255, 255));
   // Black over white, 4 across and 1 down: a quarter step each column, the
   // upper pixel darkest first.
-  DrawAntialiasedLineOnDib(dib_, 0, 0, 4, 1, RGB(0, 0, 0));
+  DrawAntialiasedLineOnDib(&dib_, 0, 0, 4, 1, RGB(0, 0, 0));
   const struct {
     int x, y, grey;
   } shades[] = {{0, 0, 0}, {1, 0, 64}, {1, 1, 191}, {2, 0, 128}, {2, 1, 127},
@@ -149,8 +149,8 @@ TEST_F(AntialiasedLineTest, ShadesAndSolidPixelsByHand) {
   // One point is one pixel; a solid line holds both end points and nothing
   // beside them.
   Fill();
-  DrawAntialiasedLineOnDib(dib_, 10, 20, 10, 20, RGB(1, 2, 3));
-  DrawAntialiasedLineOnDib(dib_, 20, 5, 24, 5, RGB(1, 2, 3));
+  DrawAntialiasedLineOnDib(&dib_, 10, 20, 10, 20, RGB(1, 2, 3));
+  DrawAntialiasedLineOnDib(&dib_, 20, 5, 24, 5, RGB(1, 2, 3));
   int set = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) set += dib_.GetPixel(x, y) == RGB(1, 2, 3);

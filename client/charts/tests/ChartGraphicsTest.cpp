@@ -65,6 +65,8 @@ TEST(ChartGraphicsTest, PointNearSegment) {
   EXPECT_TRUE(IsPointNearSegment(0, 1, INT_MIN, INT_MIN / 2, INT_MAX, INT_MAX / 2 + 1));
   EXPECT_FALSE(IsPointNearSegment(0, 1000, INT_MIN, INT_MIN / 2, INT_MAX, INT_MAX / 2 + 1));
   EXPECT_FALSE(IsPointNearSegment(INT_MIN, 0, INT_MAX, 0, INT_MAX, 5));
+  const POINT p{6, 9}, a{0, 0}, b{10, 10};
+  EXPECT_TRUE(IsPointNearSegment(&p, &a, &b));
 }
 
 TEST(ChartGraphicsTest, TimeIndexFindsExactKeysOnly) {
