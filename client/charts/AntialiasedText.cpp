@@ -1,41 +1,70 @@
 #include "charts/AntialiasedText.h"
 
-#include <atomic>
+#include <strings.h>
+
+#include <cstring>
 #include <string>
 
+#include "platform/gdi/ImageFile.h"
 #include "platform/win/Path.h"
 
 namespace {
 
-// Entry points are bound on the GUI thread before any drawing.
-AntialiasHelper g_helper;
+// Bound on the GUI thread; once bound, kept for the process's life.
+struct Binding {
+  AntialiasHelper entries;
+  bool layerConvert = false;  // ConvertBitmap by the layer's PNG writer
+  bool fixed = false;         // a test chose the binding
+};
+Binding g_binding;
+
+bool EndsWithNoCase(const char *text, const char *suffix) {
+  const size_t n = std::strlen(text), m = std::strlen(suffix);
+  return n >= m && strcasecmp(text + n - m, suffix) == 0;
+}
+
+bool ConvertByLayer(const char *source, const char *target) {
+  if (!EndsWithNoCase(target, ".png")) return false;
+  HBITMAP picture = platform::LoadBmpFile(source);
+  if (!picture) return false;
+  const bool ok = platform::SavePngFile(picture, target);
+  DeleteObject(picture);
+  return ok;
+}
 
 }  // namespace
 
-bool LoadAntialiasHelper() { return IsAntialiasHelperLoaded(); }
+void LoadAntialiasHelper() {
+  if (g_binding.fixed || IsAntialiasHelperLoaded()) return;
+  g_binding.layerConvert = true;
+}
 
-bool IsAntialiasHelperLoaded() { return g_helper.textOut || g_helper.convertBitmap; }
+bool IsAntialiasHelperLoaded() {
+  const AntialiasHelper &e = g_binding.entries;
+  return e.drawLine || e.textOut || e.convertBitmap || g_binding.layerConvert;
+}
 
-void SetAntialiasHelper(const AntialiasHelper *helper) { g_helper = helper ? *helper : AntialiasHelper{}; }
+void SetAntialiasHelper(const AntialiasHelper *helper) {
+  g_binding = Binding{};
+  if (!helper) return;
+  g_binding.entries = *helper;
+  g_binding.fixed = true;
+}
 
 BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length) {
+  LoadAntialiasHelper();
   if (!text || length <= 0) return FALSE;
-  if (g_helper.textOut) return g_helper.textOut(dc, x, y, text, length);
+  if (g_binding.entries.textOut) return g_binding.entries.textOut(dc, x, y, text, length);
   return TextOutA(dc, x, y, text, length);
 }
 
-void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 bool ConvertBitmapFile(const char *sourceBmp, const char *target) {
-  if (!g_helper.convertBitmap || !sourceBmp || !target) return false;
-  // The program names files the Windows way; the library opens host files.
-  const std::string source = platform::HostPath(sourceBmp), dest = platform::HostPath(target);
-  return g_helper.convertBitmap(source.c_str(), dest.c_str()) != FALSE;
+  LoadAntialiasHelper();
+  if (!sourceBmp || !target) return false;
+  if (g_binding.entries.convertBitmap) {
+    // The program names files the Windows way; a library opens host files.
+    const std::string source = platform::HostPath(sourceBmp), dest = platform::HostPath(target);
+    return g_binding.entries.convertBitmap(source.c_str(), dest.c_str()) != FALSE;
+  }
+  return g_binding.layerConvert && ConvertByLayer(sourceBmp, target);
 }

@@ -1,29 +1,31 @@
-// The optional anti-aliasing drawing library: text output through it when it
-// is bound, else the plain text output, and the conversion of a BMP file
-// into other picture formats. No such library is bound in this build; tests
-// may stand in for it with SetAntialiasHelper.
+// The optional drawing library: smoothed text output and the conversion of
+// a BMP file into another picture format. No outside library is ever loaded:
+// the conversion is bound to the layer's own PNG writer at first use, and
+// text, for which the layer has no smoothing, falls back to TextOutA. Tests
+// may stand in for the library with SetAntialiasHelper.
 #pragma once
 
 #include "platform/win/WinGdi.h"
 
-BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length);
-// A smoothed line in `color` when the library is bound, else a plain 1-pixel
-// line (end point excluded, as LineTo).
-void DrawAntialiasedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color);
-
-// Binds the library once; false when it is absent (always, in this build).
-bool LoadAntialiasHelper();
-// True when any entry point of the library is bound.
+// Binds what can be bound, unless something is bound already.
+void LoadAntialiasHelper();
+// True when any entry point is bound.
 bool IsAntialiasHelperLoaded();
-// Converts a BMP file into the format of the target's extension; false when
-// the library is not bound or the conversion fails. Both names are the
-// program's (Windows form); the library is given host paths.
+
+// TextOutA through the library when it draws text, else TextOutA itself.
+BOOL TextOutAntialiased(HDC dc, int x, int y, const char *text, int length);
+// Converts a 24-bit BMP file into the format the target's extension names
+// (the layer writes ".png"); false when nothing is bound or the conversion
+// failed. Both names are the program's (Windows form).
 bool ConvertBitmapFile(const char *sourceBmp, const char *target);
 
 // The library's entry points as a test binds them; null entries are unbound.
+// An outside library is given host paths.
 struct AntialiasHelper {
+  BOOL(WINAPI *drawLine)(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) = nullptr;  // never called
   BOOL(WINAPI *textOut)(HDC dc, int x, int y, const char *text, int length) = nullptr;
   BOOL(WINAPI *convertBitmap)(const char *source, const char *target) = nullptr;
 };
-// Binds `helper` in place of the library; null unbinds.
+// Binds exactly `helper` (all null: the library is absent, and the layer's
+// conversion is not bound either); null forgets every binding.
 void SetAntialiasHelper(const AntialiasHelper *helper);

@@ -270,7 +270,8 @@ bool TCaptureDlg::SavePicture() {
   const std::vector<uint8_t> file = BmpFileBytes(width, height, bits, pixels, size);
   MemFree(pixels);
 
-  const bool helper = LoadAntialiasHelper();
+  LoadAntialiasHelper();
+  const bool helper = IsAntialiasHelperLoaded();
   const PictureFilter *filters = helper ? kAllFilters : kBmpOnly;
   const int filterCount = helper ? 4 : 1;
   std::string patterns;

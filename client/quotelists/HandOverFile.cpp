@@ -89,3 +89,53 @@ STKPTR ParseHandOver(const char *bytes, size_t size) {
   STKINFO *entry = market ? FindStockInMarket(code, market) : nullptr;
   return entry ? STKPTR(entry) : UnsetInstrument();
 }
+
+size_t HandOverBytesOfText(const char *text, size_t textBytes, const DropTextRules &rules, char *out, size_t outSize) {
+  if (outSize) std::memset(out, 0, outSize);
+  if (!text) return 0;
+  // The text ends at its zero, or at the end of its memory.
+  const size_t n = strnlen(text, textBytes) + 1;
+  if (n > textBytes || n > rules.maxBytes || n > outSize) return 0;
+  std::memcpy(out, text, n);
+  char *comma = static_cast<char *>(std::memchr(out, ',', n));
+  if (!comma) return 0;
+  *comma = '\0';
+  // The folder names a market folder: a plain name, never a path.
+  if (rules.plainFolder && !IsMarketFolderName(out)) return 0;
+  return n;
+}
+
+namespace {
+
+FORMATETC TextFormat() { return FORMATETC{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+}  // namespace
+
+bool OffersDropText(IDataObject *data) {
+  FORMATETC format = TextFormat();
+  return data && data->QueryGetData(&format) == S_OK;
+}
+
+HRESULT DropTextAsHandOver(IDataObject *data, POINTL pt, HWND window, UINT message, const DropTextRules &rules,
+                           DWORD *effect) {
+  if (!effect) return E_INVALIDARG;
+  *effect = DROPEFFECT_NONE;
+  FORMATETC format = TextFormat();
+  STGMEDIUM medium{};
+  if (!data || data->GetData(&format, &medium) != S_OK) return E_INVALIDARG;
+  const char *text = medium.tymed == TYMED_HGLOBAL ? static_cast<const char *>(GlobalLock(medium.hGlobal)) : nullptr;
+  if (text) {
+    char bytes[kHandOverFileMax];
+    const size_t n = HandOverBytesOfText(text, GlobalSize(medium.hGlobal), rules, bytes, sizeof bytes);
+    uint32_t number = 0;
+    // A file that could not be written whole is deleted, not left behind.
+    if (n > 0 && WriteHandOverFile(bytes, n, number)) {
+      const uint32_t at = (static_cast<uint32_t>(pt.x) & 0xFFFF) | (static_cast<uint32_t>(pt.y) & 0xFFFF) << 16;
+      PostMessageA(window, message, number, static_cast<LPARAM>(at));
+      *effect = DROPEFFECT_COPY;
+    }
+    GlobalUnlock(medium.hGlobal);
+  }
+  ReleaseStgMedium(&medium);
+  return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "marketdata/StockKeys.h"
+#include "platform/vcl/DragDrop.h"
 
 // Bytes of a hand-over file that are read.
 constexpr size_t kHandOverFileMax = 260;
@@ -28,3 +29,23 @@ int TakeHandOverFile(uint32_t number, char *out, size_t size);
 STKPTR ParseHandOver(const char *bytes, size_t size);
 // The key of no instrument (market 255, instrument 65,535).
 STKPTR UnsetInstrument();
+
+// What a drop target takes of a dropped text ("folder,code"): at most
+// maxBytes with its zero and a ","; with plainFolder the part before the
+// comma must be a market folder's plain name.
+struct DropTextRules {
+  size_t maxBytes;  // at most kHandOverFileMax
+  bool plainFolder;
+};
+// The bytes handed over for a text read within textBytes of its memory:
+// the text up to its zero with the first "," made a zero, the zero
+// included; 0 when the rules refuse it.
+size_t HandOverBytesOfText(const char *text, size_t textBytes, const DropTextRules &rules, char *out, size_t outSize);
+// Whether the data object offers plain text in global memory.
+bool OffersDropText(IDataObject *data);
+// The drop of every target: the text taken out of the data object, written
+// to a hand-over file and announced by `message` to `window` with the
+// file's number and (y << 16) | x of the point. S_OK with the effect copy;
+// else E_INVALIDARG with the effect none, nothing written or posted.
+HRESULT DropTextAsHandOver(IDataObject *data, POINTL pt, HWND window, UINT message, const DropTextRules &rules,
+                           DWORD *effect);

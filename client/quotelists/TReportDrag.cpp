@@ -12,7 +12,8 @@
 
 namespace {
 
-FORMATETC AcceptedFormat() { return FORMATETC{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+// A list takes what its own drags offer: under 64 bytes, a market folder.
+constexpr DropTextRules kListDropRules{kDragTextBytes, true};
 
 bool IsText(const FORMATETC &f) { return f.cfFormat == CF_TEXT && f.dwAspect == DVASPECT_CONTENT && (f.tymed & TYMED_HGLOBAL); }
 
@@ -42,18 +43,7 @@ bool MakeDragText(const STKPTR &instrument, char (&out)[kDragTextBytes]) {
 }
 
 size_t HandOverBytesOfDropText(const char *text, size_t textBytes, char (&out)[kDragTextBytes]) {
-  std::memset(out, 0, sizeof out);
-  if (!text) return 0;
-  // The text ends at its zero, or at the end of its memory.
-  const size_t n = strnlen(text, textBytes) + 1;
-  if (n > kDragTextBytes || n > textBytes) return 0;
-  std::memcpy(out, text, n);
-  char *comma = static_cast<char *>(std::memchr(out, ',', n));
-  if (!comma) return 0;
-  *comma = '\0';
-  // The folder names a market folder: a plain name, never a path.
-  if (!IsMarketFolderName(out)) return 0;
-  return n;
+  return HandOverBytesOfText(text, textBytes, kListDropRules, out, sizeof out);
 }
 
 // --- the drop source -------------------------------------------------------------
@@ -148,11 +138,8 @@ ULONG CReportViewDropTarget::Release() {
 
 HRESULT CReportViewDropTarget::DragEnter(IDataObject *data, DWORD, POINTL, DWORD *effect) {
   if (!effect) return E_INVALIDARG;
-  *effect = DROPEFFECT_NONE;
-  FORMATETC format = AcceptedFormat();
-  if (!data || data->QueryGetData(&format) != S_OK) return E_INVALIDARG;
-  *effect = DROPEFFECT_COPY;
-  return S_OK;
+  *effect = OffersDropText(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CReportViewDropTarget::DragOver(DWORD, POINTL, DWORD *effect) {
@@ -160,28 +147,7 @@ HRESULT CReportViewDropTarget::DragOver(DWORD, POINTL, DWORD *effect) {
 }
 
 HRESULT CReportViewDropTarget::Drop(IDataObject *data, DWORD, POINTL pt, DWORD *effect) {
-  if (!effect) return E_INVALIDARG;
-  *effect = DROPEFFECT_NONE;
-  FORMATETC format = AcceptedFormat();
-  STGMEDIUM medium{};
-  if (!data || data->GetData(&format, &medium) != S_OK) return E_INVALIDARG;
-  const char *text = medium.tymed == TYMED_HGLOBAL ? static_cast<const char *>(GlobalLock(medium.hGlobal)) : nullptr;
-  if (!text) {
-    ReleaseStgMedium(&medium);
-    return E_INVALIDARG;
-  }
-  char bytes[kDragTextBytes];
-  const size_t n = HandOverBytesOfDropText(text, GlobalSize(medium.hGlobal), bytes);
-  uint32_t number = 0;
-  // A file that could not be written whole is deleted, not left behind.
-  if (n > 0 && WriteHandOverFile(bytes, n, number)) {
-    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(pt.x) & 0xFFFF) | (static_cast<uint32_t>(pt.y) & 0xFFFF) << 16);
-    PostMessageA(target_, WM_DROP_INSTRUMENT, number, at);
-    *effect = DROPEFFECT_COPY;
-  }
-  GlobalUnlock(medium.hGlobal);
-  ReleaseStgMedium(&medium);
-  return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
+  return DropTextAsHandOver(data, pt, target_, WM_DROP_INSTRUMENT, kListDropRules, effect);
 }
 
 // --- the list's side ----------------------------------------------------------------------

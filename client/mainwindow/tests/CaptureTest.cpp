@@ -73,6 +73,8 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetScreenSize(800, 600);
+    const AntialiasHelper absent;  // BMP only unless a test binds a converter
+    SetAntialiasHelper(&absent);
     red_ = new TForm(nullptr);
     red_->SetBorderStyle(bsNone);
     red_->SetBounds(20, 120, 40, 30);
