@@ -10,6 +10,7 @@
 
 #include "charts/AntialiasedText.h"
 #include "foundation/ConfigureMgr.h"
+#include "foundation/UserPath.h"
 #include "mainwindow/DataMenus.h"
 #include "mainwindow/HelpMenu.h"
 #include "mainwindow/TAboutBox.h"
@@ -18,6 +19,7 @@
 #include "platform/display/Display.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/testing/TempDir.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/windows.h"
@@ -142,6 +144,10 @@ void Pump() { Application->ProcessMessages(); }
 class HelpBoxes : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Settings of a folder of this test's own: an earlier test's folder is
+    // gone, and the settings would still point into it.
+    std::strcpy(UserPath, "..\\user\\");
+    ConfigureMgr::Instance()->Init();
     platform::HeadlessMessageBoxes().Clear();
     opened.clear();
     openSucceeds = true;
@@ -164,6 +170,7 @@ class HelpBoxes : public ::testing::Test {
   static inline bool openSucceeds = true;
 
  private:
+  platform::testing::TempDir dir_;
   uint32_t savedVersion_ = 0;
 };
 
