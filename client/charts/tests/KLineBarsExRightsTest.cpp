@@ -63,11 +63,11 @@ TEST_F(ExRightsTest, BothAdjustmentsAcrossOneEvent) {
     ASSERT_TRUE(bars_.LoadBars(false, false, 2));
     EXPECT_EQ(Closes(), c.closes);
     const KLINEDATA &first = bars_.bars()[0];
-    EXPECT_EQ(first.open, c.closes[0]);
-    EXPECT_EQ(first.high, c.closes[0]);
-    EXPECT_EQ(first.low, c.closes[0]);
-    EXPECT_EQ(first.volume, 10);  // never adjusted
-    EXPECT_EQ(first.openInterest, 7);
+    EXPECT_EQ(+first.open, c.closes[0]);
+    EXPECT_EQ(+first.high, c.closes[0]);
+    EXPECT_EQ(+first.low, c.closes[0]);
+    EXPECT_EQ(+first.volume, 10);  // never adjusted
+    EXPECT_EQ(+first.openInterest, 7);
   }
   EXPECT_EQ(ExRightsPrice(1000, dividend), 999);
   EXPECT_EQ(RestorePrice(1000, dividend), 1000);

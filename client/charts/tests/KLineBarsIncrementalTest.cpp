@@ -167,15 +167,15 @@ TEST_F(IncrementalTest, OnlyTheChangedTailIsCopied) {
   r.back().close = 2000;
   series.Changed(1, 149);
   ASSERT_TRUE(live.LoadBars(false, false, 2));
-  EXPECT_EQ(live.bars()[0].close, adjustedFirst.close);
-  EXPECT_EQ(live.bars()[149].open, adjustedLast.open);
+  EXPECT_EQ(+live.bars()[0].close, +adjustedFirst.close);
+  EXPECT_EQ(+live.bars()[149].open, +adjustedLast.open);
   const WEIGHTREC *w = live.weights();  // all three events lie before it, restored newest first
-  EXPECT_EQ(live.bars()[149].close, RestorePrice(RestorePrice(RestorePrice(2000, w[2]), w[1]), w[0]));
+  EXPECT_EQ(+live.bars()[149].close, RestorePrice(RestorePrice(RestorePrice(2000, w[2]), w[1]), w[0]));
 
   // A shift of the records, a switch of the mode or new records copy all.
   series.Shifted(1);
   ASSERT_TRUE(live.LoadBars(false, false, 2));
-  EXPECT_EQ(live.bars()[0].close, 1);
+  EXPECT_EQ(+live.bars()[0].close, 1);
 }
 
 }  // namespace
