@@ -1,5 +1,6 @@
 // The items and tool buttons of the menu and tool-button commands, each bound
 // to its handler, and the dispatcher's hooks that are these handlers.
+#include "charts/TCycleOrderDlg.h"
 #include "mainwindow/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 
@@ -176,6 +177,7 @@ void TMFrame::BindCommandHooks() {
   // The parts the commands reach that the main window builds itself: the
   // pages menu and page bar, the quote row, the bar layout and skin. The
   // pages pop-up's new-page and save-as are the menu's own commands.
+  if (!Commands.cycleOrderDialog) Commands.cycleOrderDialog = [this] { ShowCycleOrderDialog(this); };
   if (!Commands.buildPagesMenu) Commands.buildPagesMenu = [this](int selected) { BuildPagesMenu(selected); };
   if (!Commands.quoteRowGrid) Commands.quoteRowGrid = [this] { return DrawGrid1; };
   if (!Commands.measureQuoteRowCells) Commands.measureQuoteRowCells = [this] { MeasureQuoteRowCells(); };
