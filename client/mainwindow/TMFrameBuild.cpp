@@ -34,6 +34,8 @@ void TMFrame::BuildControls() {
   // The handlers of the skinned tool buttons and the dispatcher's hooks.
   BuildCommandButtons();
   BindCommandHooks();
+  // The page-name panel, the trading button and the option filter (BarItems.cpp).
+  BuildBarItems();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);

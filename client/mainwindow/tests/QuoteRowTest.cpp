@@ -12,6 +12,7 @@
 #include "platform/gdi/TestFont.h"
 #include "platform/vcl/Grids.h"
 #include "quotelists/TReport.h"
+#include "quotelists/TSelStockDlg.h"
 #include "views/PagingList.h"
 
 using namespace frametest;
@@ -423,6 +424,25 @@ TEST_F(QuoteRow, ANameTableReloadRunsItsStepsAndFindsTheBlockAgainByName) {
   EXPECT_TRUE(log.empty()) << "no such market";
   delete Alarm;
   Alarm = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// New name tables rebuild the open instrument picker's tree: its choice
+// goes with the old tree.
+TEST_F(QuoteRow, ANameTableReloadRebuildsTheOpenPickersTree) {
+  auto *picker = new TSelStockDlg(frame_, TSelStockDlg::kPlain, -1);
+  picker->SetCurrentChoice(STKPTR(0, 0, 1));
+  OpenSelStockDlg = picker;
+  frame_->ReloadQuoteBlock(0);
+  EXPECT_FALSE(picker->HasChosen());
+  picker->SetCurrentChoice(STKPTR(0, 0, 1));
+  OpenSelStockDlg = nullptr;
+  frame_->ReloadQuoteBlock(0);
+  EXPECT_TRUE(picker->HasChosen()) << "no picker open: nothing rebuilt";
+  delete picker;
 }
 
 }  // namespace
