@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev librapidxml-dev libfreetype-dev libfontconfig-dev
-  fonts-wqy-zenhei libpng-dev libx11-dev libxtst-dev libsodium-dev xvfb xauth
+  fonts-wqy-zenhei fonts-liberation libpng-dev libx11-dev libxtst-dev libsodium-dev xvfb xauth
   libcairo2-dev python3
 )
 

@@ -14,6 +14,10 @@
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
 #include "platform/vcl/Grids.h"
+#include "quotelists/TReport.h"
+#include "views/PaneContent.h"
+#include "views/TMultiViewChild.h"
+#include "views/TMultiViewMain.h"
 
 namespace {
 
@@ -36,16 +40,42 @@ bool InIndexSlot(const STKINFO *info) {
   return false;
 }
 
+// Class 0, kind 0: a view asks for another view from attributes. The quote
+// list's and quote row's request carries its paging list beside them; the
+// step holds one reference of its own while the views take theirs, so a
+// list that none keeps is freed at its end.
+void OpenViewFromAttributes(TMFrame &frame, LPARAM value) {
+  ReportChartRequest &record = ReportOpenChartRecord();
+  PagingRef paging;
+  if (value == reinterpret_cast<LPARAM>(&record.attr)) {
+    paging = PagingRef{record.pagingPosition, record.pagingList};
+    record.pagingList = nullptr;
+    record.pagingPosition = 0;
+  }
+  AddPagingReference(paging.list);
+  TMultiViewMain *page = frame.PageWindow ? frame.PageWindow->Window() : nullptr;
+  if (page && value) {
+    // A copy: a view told may refill the sender's record.
+    const VIEW_ATTR_15 attr = *reinterpret_cast<const VIEW_ATTR_15 *>(value);
+    if (!page->ShowInLinkedViews(attr, page->ZoomedPane() != nullptr, paging)) {
+      TMultiViewChild *active = page->ActivePane();
+      TMultiViewChild *view = active && active->Node ? page->SwitchView(active->Node, attr, true, true, true, paging)
+                                                     : nullptr;
+      const bool tickFirst = frame.TickFirstItem && frame.TickFirstItem->Checked;
+      if (view && view->Attr.kind == kViewIntraday && ((view->Attr.flags & 8) != 0) != tickFirst)
+        if (auto *chart = dynamic_cast<CChartPane *>(view)) chart->ToggleTickMode();
+    }
+  }
+  ReleasePagingList(paging.list);
+}
+
 }  // namespace
 
 void TMFrame::OnQuoteNotify(TMessage &message) {
   const uint16_t kind = LOWORD(message.WParam);
   const uint16_t cls = HIWORD(message.WParam);
   message.Result = 0;
-  if (cls == 0 && kind == 0) {
-    // Opening a view needs the page framework's switching (not built yet).
-    return;
-  }
+  if (cls == 0 && kind == 0) return OpenViewFromAttributes(*this, message.LParam);
   if (cls == 0 && kind == 2) return OnClock(static_cast<int>(message.LParam));
   if (cls == 0 && kind == 3) return OnMarketStatus(message.LParam);
   if (cls == 1 && (kind == 5 || kind == 6)) return OnQuoteUpdate(kind, reinterpret_cast<const void *>(message.LParam));

@@ -13,6 +13,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "news/TAlarm.h"
+#include "quotelists/TSelStockDlg.h"
 #include "platform/vcl/Grids.h"
 #include "views/ViewAttr.h"
 
@@ -63,6 +64,7 @@ void TMFrame::ReloadQuoteBlock(int m) {
   s.reloadBlocks ? s.reloadBlocks() : ReloadBlocks();
   // 7
   if (s.rebuildPicker) s.rebuildPicker();
+  else if (auto *picker = dynamic_cast<TSelStockDlg *>(OpenSelStockDlg)) picker->BuildMarketTree(-1);
   // 8
   for (int c = 0; c < MarketInfo[m].classCount; ++c) s.reloadAgents ? s.reloadAgents(m, c) : ReloadDataAgents(m, c);
   // 9

@@ -21,7 +21,7 @@ struct QuoteRowSteps {
   std::function<void(bool options)> reloadCentres;
   std::function<bool(int marketId)> marketHasOptions;
   std::function<void()> reloadBlocks;
-  // The open instrument picker's market tree; unset, no picker is open.
+  // The open instrument picker's market tree.
   std::function<void()> rebuildPicker;
   std::function<void(int market, int cls)> reloadAgents;
 };

@@ -2,7 +2,6 @@
 // linked views and an intraday chart, a headline into the news view.
 #include "mainwindow/StatusBarViews.h"
 
-#include "mainwindow/MainPage.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/NewsIndex.h"
@@ -68,8 +67,7 @@ class PageViews : public StatusBarViews {
   static constexpr int kNewsCommand = 44;  // the news tool button "新闻"
 
   TMultiViewMain *Page() const {
-    auto *page = dynamic_cast<MainPage *>(frame_->PageWindow);
-    return page ? page->Window() : nullptr;
+    return frame_->PageWindow ? frame_->PageWindow->Window() : nullptr;
   }
   static void Activate(TMultiViewMain *page, TMultiViewChild *view) {
     view->Activate();

@@ -42,6 +42,7 @@ class TRealDataClnt;
 class Thotkeydlg;
 class TSmartKB;
 class TNormalClnt;
+class TOptionFilterForm;
 namespace vexon::controls {
 class EMenuBar;
 }
@@ -461,6 +462,29 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   std::vector<TMenuItem *> RetiredPageItems;
   int32_t PageClickDepth = 0;
   // --- end of the quote row and page bar ------------------------------
+
+  // --- Page name, trading button, option filter (BarItems.cpp) --------
+  // Made by BuildBarItems after the other controls: the status bar's
+  // hidden page-name panel, the handlers of the trading button and its
+  // menu item, the option filter's item and button.
+  void BuildBarItems();
+  // Hidden for good; its events work when run (StatusBarPageName.cpp).
+  TPanel *Panel3 = nullptr;
+  void Panel3Draw(TObject *Sender, HDC dc, RECT *rect);
+  void Panel3Click(TObject *Sender);
+  void Panel3ContextPopup(TObject *Sender, POINT mousePos, bool &handled);
+  // "交易" and "Orvik交易  F12" (N37Click): show or hide the trading area
+  // (TradingPanelToggle.cpp). `investor`, when given, is the caller's
+  // 16-byte investor record, taken in place of the plug-in's.
+  void ToolButton17Click(TObject *Sender, const char *investor = nullptr);
+  void N37Click(TObject *Sender);
+  // "期权筛选(&O)" of the tools menu and the tool button "期权筛选"; the
+  // window they show, null while none exists (OptionFilterItem.cpp).
+  TMenuItem *OptionFiltItem = nullptr;
+  TToolButton *OptionFiltButton = nullptr;
+  TOptionFilterForm *OptionFilterForm = nullptr;
+  void OptionFiltClick(TObject *Sender);
+  // --- end of the page name, trading button and option filter ---------
 
   // State the Parts name.
   int32_t ReconnectCounter = -1;

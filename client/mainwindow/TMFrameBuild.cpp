@@ -36,6 +36,8 @@ void TMFrame::BuildControls() {
   BindCommandHooks();
   // The view, window, tools, alert and help items' handlers.
   BindMenuHandlers();
+  // The page-name panel, the trading button and the option filter (BarItems.cpp).
+  BuildBarItems();
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->SetEnabled(false);

@@ -9,6 +9,11 @@
 #include "platform/win/WinTypes.h"
 
 struct TraderApiTable {
+  // The trade login (main window, event message, seat index, account,
+  // password, third text, "Consign.ini" path); only tested for being set,
+  // which tells that a plug-in is bound.
+  int32_t(WINAPI *TradeInitialize)(HWND, UINT, int32_t, const char *, const char *, const char *,
+                                   const char *) = nullptr;
   // (null, 16-byte investor id, null): the logged-in investor's id as text,
   // empty when nobody is logged in.
   int32_t(WINAPI *GetInvestor)(void *, char *investor, void *) = nullptr;

@@ -313,7 +313,7 @@ TMultiViewChild *TMultiViewMain::FindViewByKind(int kind, bool any) {
   return nullptr;
 }
 
-int TMultiViewMain::ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise) {
+int TMultiViewMain::ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise, const PagingRef &paging) {
   const STKPTR instrument(attr.stock.market, attr.stock.cls, attr.stock.index);
   const int block = attr.currentBlock;
   int result = 0;
@@ -323,6 +323,11 @@ int TMultiViewMain::ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise) {
     TMultiViewChild *pane = PaneAt(i);
     const int kind = pane->Attr.kind;
     if (!pane->Linked || (kind != kViewIntraday && kind != kViewKLine && kind != kViewCompanyInfo)) continue;
+    if (paging.list) {
+      AddPagingReference(paging.list);
+      ReleasePagingList(pane->Paging.list);
+      pane->Paging = paging;
+    }
     pane->Notify(1, instrument, block, reinterpret_cast<intptr_t>(&attr));
     result = kind == kViewCompanyInfo ? 0 : 1;
     if (raise && !raised && i < PaneCount() && PaneAt(i) == pane && pane != zoomed_ && HandleAllocated()) {

@@ -54,8 +54,9 @@ class TMultiViewMain : public TForm, public CViewPage, public PageHost, private 
   TMultiViewChild *FindViewByKind(int kind, bool any);
   // Tells each linked chart and company-information view to show the
   // attributes' instrument (Notify code 1); with `raise` the first of them
-  // that is not zoomed is zoomed. 1 when the last one told is a chart.
-  int ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise);
+  // that is not zoomed is zoomed. Each of them takes `paging` as its own
+  // (one reference added). 1 when the last one told is a chart.
+  int ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise, const PagingRef &paging = {});
 
   // Replaces the view of the node's pane with a new view of the
   // attributes' kind, handing over the pane's data and history

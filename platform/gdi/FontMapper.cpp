@@ -50,8 +50,14 @@ const FaceClass kClasses[] = {
      true},
     // The system font of a Chinese Windows is a Chinese face of 16 pixels.
     {{"System"}, {"WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}, "sans-serif", true},
-    {{"Tahoma", "Arial", "MS Sans Serif", "Microsoft Sans Serif", "Verdana", "Helvetica", "MS Shell Dlg",
-      "MS Shell Dlg 2"},
+    // Arial's metrics, which fixed-width texts rely on (a clock of 36
+    // pixels holds "88:88"), are the faces made to match them; DejaVu Sans
+    // is a tenth wider.
+    {{"Arial", "Helvetica"},
+     {"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "DejaVu Sans"},
+     "sans-serif",
+     false},
+    {{"Tahoma", "MS Sans Serif", "Microsoft Sans Serif", "Verdana", "MS Shell Dlg", "MS Shell Dlg 2"},
      {"Tahoma", "Arial", "Liberation Sans", "DejaVu Sans"},
      "sans-serif",
      false},

@@ -452,9 +452,11 @@ TEST_F(MenuCommandsTest, ItemsAndButtonsAreMadeOnceWithTheirHandlers) {
   TToolButton *const bound[] = {frame_->ToolButton1,  frame_->ToolButton2,  frame_->ToolButton3, frame_->ToolButton4,
                                 frame_->ToolButton5,  frame_->ToolButton6,  frame_->ToolButton7, frame_->ToolButton9,
                                 frame_->ToolButton14, frame_->ToolButton15, frame_->ToolButton23, frame_->LineBtn,
-                                frame_->CycleReport,  frame_->CycleTrend,   frame_->CycleTick};
-  // 15 skinned buttons, the separator, three view and fourteen period buttons.
-  EXPECT_EQ(frame_->ToolBar1->ButtonCount(), 33);
+                                frame_->CycleReport,  frame_->CycleTrend,   frame_->CycleTick,
+                                frame_->ToolButton17, frame_->OptionFiltButton};
+  // 15 skinned buttons, the separator, three view and fourteen period
+  // buttons, the option filter's.
+  EXPECT_EQ(frame_->ToolBar1->ButtonCount(), 34);
   for (TToolButton *b : bound) {
     int seen = 0;
     for (int i = 0; i < frame_->ToolBar1->ButtonCount(); ++i) seen += frame_->ToolBar1->Buttons(i) == b;

@@ -12,6 +12,7 @@
 #include "platform/gdi/TestFont.h"
 #include "platform/vcl/Grids.h"
 #include "quotelists/TReport.h"
+#include "quotelists/TSelStockDlg.h"
 #include "views/PagingList.h"
 
 using namespace frametest;
@@ -289,6 +290,25 @@ TEST_F(QuoteRow, AQuoteRepaintsOnlyAVisibleCell) {
   EXPECT_TRUE(rec.Texts().empty()) << rec.Dump();
 }
 
+// What the request held when the main window took it (the window's
+// handling gives its list to the views or frees it).
+struct SeenRequest {
+  int16_t kind = 0;
+  int32_t block = 0, position = -1, stock = -1;
+  std::vector<int> entries;
+};
+SeenRequest seen;
+WNDPROC frameProc = nullptr;
+LRESULT SeeRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const ReportChartRequest &chart = ReportOpenChartRecord();
+  if (message == WM_QUOTE_NOTIFY && wParam == 0 && lParam == reinterpret_cast<LPARAM>(&chart)) {
+    seen = SeenRequest{chart.attr.kind, chart.attr.currentBlock, chart.pagingPosition, chart.attr.stock.index, {}};
+    for (int i = 0; chart.pagingList && i < chart.pagingList->count; ++i)
+      seen.entries.push_back(chart.pagingList->entries[i].index);
+  }
+  return CallWindowProcA(frameProc, window, message, wParam, lParam);
+}
+
 TEST_F(QuoteRow, ADoubleClickOpensAChartPagingThroughTheBlock) {
   BLOCK *block = Block("行排", 4);
   Show(block);
@@ -299,24 +319,24 @@ TEST_F(QuoteRow, ADoubleClickOpensAChartPagingThroughTheBlock) {
   frame_->DrawGrid1->SetCol(1);
   frame_->DrawGrid1->SetRow(1);
   frame_->TrendFirstItem->Checked = true;
+  frameProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(frame_->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SeeRequest)));
   wintest::Log().clear();
   frame_->DrawGrid1DblClick(frame_->DrawGrid1);
-  ReportChartRequest &chart = ReportOpenChartRecord();
-  ASSERT_NE(chart.pagingList, nullptr);
-  EXPECT_EQ(chart.pagingPosition, 3);
-  EXPECT_EQ(chart.attr.kind, kViewIntraday);
-  EXPECT_EQ(chart.attr.currentBlock, block->id);
-  EXPECT_EQ(chart.attr.stock.index, 3);
-  ASSERT_EQ(chart.pagingList->count, 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(chart.pagingList->entries[i].index, i);
+  EXPECT_EQ(seen.position, 3);
+  EXPECT_EQ(seen.kind, kViewIntraday);
+  EXPECT_EQ(seen.block, block->id);
+  EXPECT_EQ(seen.stock, 3);
+  EXPECT_EQ(seen.entries, (std::vector<int>{0, 1, 2, 3}));
+  // Without a page no view took the list: it is gone with the handling.
+  EXPECT_EQ(ReportOpenChartRecord().pagingList, nullptr);
 
   frame_->TrendFirstItem->Checked = false;
   frame_->DrawGrid1->SetCol(0);
   frame_->DrawGrid1DblClick(frame_->DrawGrid1);
-  EXPECT_EQ(ReportOpenChartRecord().attr.kind, kViewKLine);
-  EXPECT_EQ(ReportOpenChartRecord().pagingPosition, 2);
-  ReleasePagingList(ReportOpenChartRecord().pagingList);
-  ReportOpenChartRecord().pagingList = nullptr;
+  EXPECT_EQ(seen.kind, kViewKLine);
+  EXPECT_EQ(seen.position, 2);
+  SetWindowLongPtrA(frame_->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc));
 }
 
 bool (*pickAnswer)(int &) = nullptr;
@@ -404,6 +424,25 @@ TEST_F(QuoteRow, ANameTableReloadRunsItsStepsAndFindsTheBlockAgainByName) {
   EXPECT_TRUE(log.empty()) << "no such market";
   delete Alarm;
   Alarm = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// New name tables rebuild the open instrument picker's tree: its choice
+// goes with the old tree.
+TEST_F(QuoteRow, ANameTableReloadRebuildsTheOpenPickersTree) {
+  auto *picker = new TSelStockDlg(frame_, TSelStockDlg::kPlain, -1);
+  picker->SetCurrentChoice(STKPTR(0, 0, 1));
+  OpenSelStockDlg = picker;
+  frame_->ReloadQuoteBlock(0);
+  EXPECT_FALSE(picker->HasChosen());
+  picker->SetCurrentChoice(STKPTR(0, 0, 1));
+  OpenSelStockDlg = nullptr;
+  frame_->ReloadQuoteBlock(0);
+  EXPECT_TRUE(picker->HasChosen()) << "no picker open: nothing rebuilt";
+  delete picker;
 }
 
 }  // namespace

@@ -177,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(Faces, ChineseText,
                          ::testing::Values("宋体", "黑体", "隶书", "楷体_GB2312", "Tahoma", "Arial", "MS Sans Serif",
                                            "System", "Fixedsys", "Courier", "Courier New", "Verdana", ""));
 
+// Arial's widths: the status bar's clock of 36 pixels, drawn from x = 1,
+// holds "88:88" at height 16 only in a face of Arial's metrics.
+TEST(Fonts, ArialKeepsArialsWidths) {
+  Canvas c(120, 40);
+  Selected f(c.dc(), Font("Arial", 16));
+  EXPECT_LE(Extent(c.dc(), "88:88").cx, 35);
+}
+
 TEST(Fonts, HeightsWeightsAndStyles) {
   Canvas c(120, 40);
   TEXTMETRICA tm{};

@@ -1,0 +1,38 @@
+// The trading button: shows the trading area, or hides it with its layout
+// written for the investor. Without a bound plug-in it starts the first
+// outside trading program instead.
+#include <cstring>
+
+#include "mainwindow/TMFrame.h"
+#include "platform/vcl/ToolBar.h"
+#include "trading/TraderApi.h"
+#include "views/TMultiViewMain.h"
+
+void TMFrame::N37Click(TObject *) { ToolButton17Click(ToolButton17); }
+
+void TMFrame::ToolButton17Click(TObject *, const char *investor) {
+  const bool bound = Commands.tradingBound ? Commands.tradingBound() : TraderApi.TradeInitialize != nullptr;
+  if (!bound) {
+    MenuItem142Click(nullptr);
+    ToolBar1->Invalidate();
+    return;
+  }
+  TradeFirstItem->Checked = !TradeFirstItem->Checked;
+  ToolButton17->SetDown(TradeFirstItem->Checked);
+  if (TradeFirstItem->Checked) {
+    TradePanel->SetVisible(true);
+    if (TradeLayout.docked) LowerSplitter->SetVisible(true);
+    return;
+  }
+  // 16 bytes, the id as text; one that fills them all is cut at the end.
+  char id[16] = {};
+  if (investor) std::memcpy(id, investor, sizeof id);
+  else if (TraderApi.GetInvestor) TraderApi.GetInvestor(nullptr, id, nullptr);
+  id[sizeof id - 1] = '\0';
+  if (id[0] && TradePanel->Visible()) WriteTradingLayout(id);
+  LowerSplitter->SetVisible(false);
+  TradePanel->SetVisible(false);
+  if (TMultiViewMain *page = PageWindow ? PageWindow->Window() : nullptr)
+    if (page->HandleAllocated()) ::SetFocus(page->Handle());
+  RebuildSubscriptions(true);
+}
