@@ -1,6 +1,7 @@
 // Fonts and single-line text: the test font's exact layout, alignment,
 // backgrounds, decorations and escapement, and Chinese glyphs from the
 // installed fonts.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -178,11 +179,18 @@ INSTANTIATE_TEST_SUITE_P(Faces, ChineseText,
                                            "System", "Fixedsys", "Courier", "Courier New", "Verdana", ""));
 
 // Arial's widths: the status bar's clock of 36 pixels, drawn from x = 1,
-// holds "88:88" at height 16 only in a face of Arial's metrics.
+// holds "88:88" at height 16 only in a face of Arial's metrics (36 pixels of
+// advance, the last one the side bearing): every inked pixel lies inside.
 TEST(Fonts, ArialKeepsArialsWidths) {
   Canvas c(120, 40);
   Selected f(c.dc(), Font("Arial", 16));
-  EXPECT_LE(Extent(c.dc(), "88:88").cx, 35);
+  SetBkMode(c.dc(), TRANSPARENT);
+  EXPECT_LE(Extent(c.dc(), "88:88").cx, 36);
+  TextOutA(c.dc(), 1, 0, "88:88", 5);
+  LONG right = 0;
+  for (POINT p : c.Changed()) right = std::max(right, p.x);
+  EXPECT_GT(right, 20);
+  EXPECT_LT(right, 36);
 }
 
 TEST(Fonts, HeightsWeightsAndStyles) {
