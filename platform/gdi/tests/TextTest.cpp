@@ -1,9 +1,9 @@
 // Fonts and single-line text: the test font's exact layout, alignment,
 // backgrounds, decorations and escapement, and Chinese glyphs from the
 // installed fonts.
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
