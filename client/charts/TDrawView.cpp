@@ -11,6 +11,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/DetailItems.h"
 #include "foundation/FencedHeap.h"
+#include "foundation/ThemeSettings.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockLookup.h"
@@ -234,7 +235,13 @@ void TDrawView::WndProc(TMessage &message) {
 }
 
 void TDrawView::PaintQuoteBox() {
-  // The quote box's contents are its own; here only its background.
-  if (!MsgPage || !MsgPage->Visible()) return;
-  MsgPage->Invalidate();
+  if (MsgPage && MsgPage->Visible()) MsgPage->Invalidate();
+}
+
+void TDrawView::MsgPagePaint(TObject *) {
+  TCanvas *canvas = MsgPage->Canvas();
+  HBRUSH fill = CreateSolidBrush(ThemeColors[0]);
+  const RECT box = MsgPage->ClientRect();
+  FillRect(canvas->Handle(), &box, fill);
+  DeleteObject(fill);
 }

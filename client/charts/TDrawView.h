@@ -68,9 +68,10 @@ class TDrawView : public TChildView {
   void FormMouseDown(TObject *, TMouseButton, TShiftState, int, int) {}
   void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
   void FormContextPopup(TObject *sender, POINT mouse, bool &handled);
-  // The quote box (its contents come with the quote box itself).
+  // Repaints the quote box; MsgPagePaint is its paint event (the box's
+  // contents come with the quote box itself).
   virtual void PaintQuoteBox();
-  void MsgPagePaint(TObject *sender) { PaintQuoteBox(); }
+  virtual void MsgPagePaint(TObject *sender);
   // Message 2552: the instrument of the hand-over file `number`.
   void DropInstrument(uint32_t number);
 
@@ -165,8 +166,9 @@ class TDrawView : public TChildView {
   void FormClose(TObject *sender, TCloseAction &action);
   // Releases one data-agent slot of this window.
   virtual void UnsubscribeSlot(int slot);
-  // The grid's top row set without its OnTopLeftChanged seeing it.
-  static void SetTopRowQuietly(TStringGrid *grid, int row);
+  // The grid's current and top row set without its OnTopLeftChanged
+  // taking it for the user's scrolling.
+  static void PlaceGridRows(TStringGrid *grid, int topRow, int row);
   void LayoutInfoGrids();
   void RefreshCmdBoxes();
   int RunModal(TForm &dialog);

@@ -158,10 +158,12 @@ void TDrawView::Panel1Resize(TObject *) {
   if (HandleAllocated()) PostMessageA(Handle(), WM_LAYOUT_INFO_GRIDS, 0, 0);
 }
 
-void TDrawView::SetTopRowQuietly(TStringGrid *grid, int row) {
+void TDrawView::PlaceGridRows(TStringGrid *grid, int topRow, int row) {
+  // The current row first: bringing it into view must not undo the top row.
   TNotifyEvent handler = std::move(grid->OnTopLeftChanged);
   grid->OnTopLeftChanged = nullptr;
-  grid->SetTopRow(row);
+  if (row >= 0 && row < grid->RowCount()) grid->SetRow(row);
+  grid->SetTopRow(topRow);
   grid->OnTopLeftChanged = std::move(handler);
 }
 
@@ -171,36 +173,30 @@ void TDrawView::LayoutInfoGrids() {
   int n = std::clamp(StringGrid1->Height() / rowHeight, 1, std::max(1, StringGrid1->RowCount()));
   n -= StringGrid1->FixedRows();
   if (!tickListBrowsing) {
-    if (Attr.uiFlags & 0x1) {
-      SetTopRowQuietly(StringGrid1, StringGrid1->FixedRows());
-      StringGrid1->SetRow(StringGrid1->FixedRows());
-    } else {
-      SetTopRowQuietly(StringGrid1, std::max(StringGrid1->FixedRows(), StringGrid1->RowCount() - n));
-      StringGrid1->SetRow(StringGrid1->RowCount() - 1);
-    }
+    if (Attr.uiFlags & 0x1)
+      PlaceGridRows(StringGrid1, StringGrid1->FixedRows(), StringGrid1->FixedRows());
+    else
+      PlaceGridRows(StringGrid1, std::max(StringGrid1->FixedRows(), StringGrid1->RowCount() - n),
+                    StringGrid1->RowCount() - 1);
   }
-  SetTopRowQuietly(StringGrid2, StringGrid2->FixedRows());
-  if (StringGrid2->RowCount() > StringGrid2->FixedRows()) StringGrid2->SetRow(StringGrid2->FixedRows());
+  PlaceGridRows(StringGrid2, StringGrid2->FixedRows(), StringGrid2->FixedRows());
 }
 
 void TDrawView::ResetGrids() {
   tickListBrowsing = false;
   TStringGrid *ticks = StringGrid1;
   if (Attr.uiFlags & 0x1) {
-    SetTopRowQuietly(ticks, ticks->FixedRows());
-    ticks->SetRow(ticks->FixedRows());
+    PlaceGridRows(ticks, ticks->FixedRows(), ticks->FixedRows());
   } else {
     const int rowHeight = ticks->DefaultRowHeight() > 0 ? ticks->DefaultRowHeight() : 1;
     int n = ticks->Height() / rowHeight;
     if (n < 2) n = 1;
     const int top = ticks->RowCount() + ticks->FixedRows() - std::min(ticks->RowCount(), n);
-    SetTopRowQuietly(ticks, std::min(top, ticks->RowCount() - 1));
-    ticks->SetRow(ticks->RowCount() - 1);
+    PlaceGridRows(ticks, std::min(top, ticks->RowCount() - 1), ticks->RowCount() - 1);
   }
   LoadOptionList();
   if (!optionList.empty()) {
-    SetTopRowQuietly(StringGrid2, 1);
-    StringGrid2->SetRow(1);
+    PlaceGridRows(StringGrid2, 1, 1);
   }
   const int selected = TabChooser->TabIndex();
   const std::string caption =
