@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool once = [] {
     const auto folder = std::filesystem::current_path().parent_path() / "appdata";
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    Application = new TApplication(nullptr);
     return true;
   }();
   (void)once;
