@@ -2,6 +2,11 @@
 
 #include "analytics/OptionsDataCenter.h"
 
+#include <cstring>
+
+#include "marketdata/MarketRecords.h"
+#include "marketdata/StockLookup.h"
+
 namespace {
 
 const OptionsData *DataOf(const STKPTR &key) {
@@ -44,3 +49,23 @@ bool OptionsCalculator::GetExerciseStyle(const STKPTR &key, int32_t &out) {
 }
 
 bool OptionsCalculator::GetExerciseRatio(const STKPTR &, int32_t &) { return false; }
+
+bool OptionsCalculator::IsOption(const STKPTR &key) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  return centre && (centre->FindOptionsData(key) || centre->GetUnderlyingRecord(key));
+}
+
+bool OptionsCalculator::HasOptions(const STKPTR &key) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  return centre && centre->HasOptions(key);
+}
+
+STKINFO *OptionsCalculator::GetUnderlyingRecord(const STKPTR &key) {
+  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  return centre ? centre->GetUnderlyingRecord(key) : nullptr;
+}
+
+std::string OptionsCalculator::GetShortName(const STKPTR &key) {
+  const STKINFO *entry = GetStockInfo(key);
+  return entry ? std::string(entry->name, strnlen(entry->name, sizeof entry->name)) : std::string();
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "analytics/CalcCenter.h"
 #include "foundation/PackedDateTime.h"
@@ -22,6 +23,14 @@ class OptionsCalculator : public Calculator {
   // 0 European, 1 American, 2 Bermudan; false without data or for any
   // other number.
   bool GetExerciseStyle(const STKPTR &key, int32_t &out);
+  // An option: the data centre knows its terms or its underlying.
+  bool IsOption(const STKPTR &key);
+  // The underlying of at least one option.
+  bool HasOptions(const STKPTR &key);
+  // Null when the option has no known underlying.
+  STKINFO *GetUnderlyingRecord(const STKPTR &key);
+  // The option's display name (its name-table name); empty when unknown.
+  std::string GetShortName(const STKPTR &key);
   // No record the terminal receives carries the exercise ratio: false.
   bool GetExerciseRatio(const STKPTR &key, int32_t &out);
 };

@@ -55,3 +55,18 @@ void OptionsDataCenter::SetUnderlying(const STKPTR &option, const STKPTR &underl
   underlyings_[Slot(option)] = Slot(underlying);
   ++underlyingsGeneration_;
 }
+
+std::vector<STKPTR> OptionsDataCenter::GetOptionsOfUnderlying(const STKPTR &underlying) const {
+  std::vector<STKPTR> out;
+  const uint32_t wanted = Slot(underlying);
+  for (const auto &[option, of] : underlyings_)
+    if (of == wanted) out.push_back(STKPTR(static_cast<uint8_t>(option & 0xFF), 0, static_cast<uint16_t>(option >> 16)));
+  return out;
+}
+
+bool OptionsDataCenter::HasOptions(const STKPTR &underlying) const {
+  const uint32_t wanted = Slot(underlying);
+  for (const auto &entry : underlyings_)
+    if (entry.second == wanted) return true;
+  return false;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <atomic>
 #include <map>
+#include <vector>
 
 #include "analytics/DataCenter.h"
 #include "foundation/PackedDateTime.h"
@@ -59,6 +60,9 @@ class OptionsDataCenter : public CommonDataCenter {
   // The underlying of an option, as its terms name it; null when unknown.
   STKINFO *GetUnderlyingRecord(const STKPTR &option);
   void SetUnderlying(const STKPTR &option, const STKPTR &underlying);
+  // The options whose underlying is the instrument (unsorted).
+  std::vector<STKPTR> GetOptionsOfUnderlying(const STKPTR &underlying) const;
+  bool HasOptions(const STKPTR &underlying) const;
 
  private:
   // Market position and instrument index: the class is no part of the key.

@@ -1,0 +1,194 @@
+// The chart base view: what the K-line chart and the intraday chart share.
+// The information panel beside the chart (quote box, price-volume box, tick
+// list, option list, bond and option page, their tabs), the view's command
+// strip, its drop target, the data-agent slots of the tick and quote series,
+// the trade marks, the display parameters, the paging list handed over by a
+// quote list, the block names kept across block reloads and the context
+// menu. Never made alone: the charts' constructors run this one first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charts/ChartPeriods.h"
+#include "charts/TradeMarks.h"
+#include "controls/TVexoTabSet.h"
+#include "views/TChildView.h"
+
+class TMVCmdBox;
+class CDrawViewDropTarget;
+class TPaintBox;
+class TStringGrid;
+class TPanel;
+class TPopupMenu;
+class TMenuItem;
+
+// Posted by the panel to itself once its pages were sized: the tick list
+// and the option list scroll to where they belong.
+constexpr UINT WM_LAYOUT_INFO_GRIDS = 2127;
+
+// Rows of the tick list's row buffer.
+constexpr int kTickRowMarkCount = 1024;
+
+class TDrawView : public TChildView {
+ public:
+  // `paging` is the list handed over beside the attributes, with the
+  // reference its giver counted for this view: the view takes it over.
+  TDrawView(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
+            MVNODE *node, const PagingRef &paging = {});
+  ~TDrawView() override;
+
+  // --- the view interface ---
+  int Notify(int code, STKPTR instrument, int parameter, intptr_t data) override;
+  void Print() override;
+  void Reload() override;
+  void ApplySettings() override;
+  void CollectInstruments(EArray<STKMS> &list) override;
+  void UpdateHotKeyCaptions() override;
+  // The chart operations, in this order after the view interface.
+  virtual void PopupContextMenu(int screenX, int screenY);
+  virtual void SaveBlockNames();
+  virtual void RestoreBlockNames();
+  virtual void DrawCrossHair(int x, int y, bool keepPrevious);
+  virtual void InfoPanelChanged() {}
+  virtual void RefreshData() {}
+  virtual void ShowDataPage(int pageCode) {}
+
+  void WndProc(TMessage &message) override;
+
+  // --- layout and panel ---
+  void ResetGrids();
+  void PlaceCmdBox();
+  void N5Click(TObject *sender);
+  void FormResize(TObject *sender);
+  void FormPaint(TObject *sender);
+  void Panel1Resize(TObject *sender);
+  void Panel1Click(TObject *sender) { Activate(); }
+  void FormMouseDown(TObject *, TMouseButton, TShiftState, int, int) {}
+  void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
+  void FormContextPopup(TObject *sender, POINT mouse, bool &handled);
+  // Repaints the quote box; MsgPagePaint is its paint event (the box's
+  // contents come with the quote box itself).
+  virtual void PaintQuoteBox();
+  virtual void MsgPagePaint(TObject *sender);
+  // Message 2552: the instrument of the hand-over file `number`.
+  void DropInstrument(uint32_t number);
+
+  // --- helpers of both charts ---
+  void LoadDisplayParams();
+  void LoadTradeMarks();
+  void LoadOptionList();
+  void BuildInfoTabs(int flag);
+  void AddToBlock(int blockId);
+  void EraseCrossHair();
+  void MoveTickListRow(WORD key);
+  static bool IsPointInRect(int x, int y, int left, int top, int right, int bottom);
+  static void ClipCursorToArea(TControl *control, int x1, int y1, int x2, int y2);
+  static void ClipCursorToRect(TControl *control, const RECT *rect);
+  static void DrawGridText(HDC dc, const RECT &cell, const char *text, int alignment, int x);
+
+  // --- the context menu ---
+  void PopupMenu1Popup(TObject *sender);
+  void BackClick(TObject *sender);
+  void RepfmClick(TObject *sender);
+  void TstlReptfmClick(TObject *sender);
+  void TickfmClick(TObject *sender);
+  void MinfmClick(TObject *sender);
+  void KeckfmClick(TObject *sender);
+  void NewsfmClick(TObject *sender);
+  void DetailfmClick(TObject *sender) { ShowDataPage(28); }
+  void BarfmClick(TObject *sender) { ShowDataPage(30); }
+  void N2Click(TObject *sender);
+  void AddToUserBlock(TObject *item);
+  void AddBkClick(TObject *sender);
+  void A2Click(TObject *sender);
+  void NSyncClick(TObject *sender);
+  void prtClick(TObject *sender) { Print(); }
+
+  // How the view's modal dialogs are shown (tests stand in); unset, ShowModal.
+  static void SetModalRunner(int (*run)(TForm &dialog));
+
+  // --- components ---
+  TPanel *Panel1 = nullptr;
+  TPaintBox *MsgPage = nullptr;
+  TPaintBox *PriceVolume = nullptr;
+  TPaintBox *PaintBox1 = nullptr;
+  TStringGrid *StringGrid1 = nullptr;
+  TStringGrid *StringGrid2 = nullptr;
+  vexon::controls::TVexoTabSet *TabChooser = nullptr;
+  TPanel *WatchPage = nullptr;
+  TPopupMenu *PopupMenu1 = nullptr;
+  TMenuItem *Back = nullptr, *Changeform = nullptr, *Repfm = nullptr, *TstlReptfm1 = nullptr, *Tickfm = nullptr,
+            *Minfm = nullptr, *Keckfm = nullptr, *Newsfm = nullptr, *Detailfm = nullptr, *Barfm = nullptr,
+            *N2 = nullptr, *AddBk = nullptr, *A2 = nullptr, *Nanaly = nullptr, *N3 = nullptr, *N6 = nullptr,
+            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr, *N5 = nullptr, *dadantiqu = nullptr,
+            *NSync = nullptr, *prt = nullptr, *NProperty = nullptr;
+
+  // --- members ---
+  RECT chartRect{};
+  int32_t *tickRowMarks = nullptr;
+  int tickRowMarkCapacity = 0;
+  double displayFactor = 1.0;
+  int displayDecimals = 0;
+  char displayUnit[32] = {};
+  char displayUnit2[32] = {};
+  bool displayConverted = false;
+  LinkPosition positionMarks[kTradeMarkCount] = {};
+  LinkPosition orderMarks[kTradeMarkCount] = {};
+  TMVCmdBox *cmdBox = nullptr;
+  CDrawViewDropTarget *dropTarget = nullptr;
+  int tickSlot = -1, latestTickSlot = -1, quoteSlot = -1;
+  // The price-volume box's settings of [PVStatistic].
+  int32_t pvVolLimit = 0, pvTimeLimit = 0, pvTimeParam1 = 0, pvTimeParam2 = 0;
+  uint32_t printMode = 0;
+  RECT hotRects[18] = {};
+  HCURSOR handCursor = nullptr;
+  int tabFlag = 0;
+  std::vector<STKPTR> optionList;
+  bool pagingMoved = false;
+  std::vector<std::string> savedBlockNames;
+  std::string savedCurrentBlockName;
+  bool tickListBrowsing = false;
+  int bigOrderVolume = 0;
+  int crossX = 0, crossY = 0;
+  int mouseX = 5, mouseY = 5;
+  int quoteBoxHeight = 0;
+  bool crossHairEnabled = false, crossHairShown = false, crossHairReady = false;
+  bool chartRectFixed = false;
+  const RECT *chartRectSource = nullptr;
+
+  // The paging list and position, kept beside the attributes.
+  PagingList *PagingListOf() const { return Paging.list; }
+  int PagingPos() const { return Paging.position; }
+
+ protected:
+  void FormClose(TObject *sender, TCloseAction &action);
+  // Releases one data-agent slot of this window.
+  virtual void UnsubscribeSlot(int slot);
+  // The grid's current and top row set without its OnTopLeftChanged
+  // taking it for the user's scrolling.
+  static void PlaceGridRows(TStringGrid *grid, int topRow, int row);
+  void LayoutInfoGrids();
+  void RefreshCmdBoxes();
+  int RunModal(TForm &dialog);
+  void BuildComponents();
+  void BuildMenu();
+  void ReadBigOrderVolume();
+  void PostToPage(UINT message);
+};
+
+// Whether option a goes before option b in the option list, by the
+// process-wide sort state: options without a price go last both ways.
+bool CompareOptions(const STKPTR &a, const STKPTR &b);
+
+struct OptionSortOrder {
+  int column = 0;  // 0 name, 1 last price, 2 change, 3 change ratio
+  bool ascending = true;
+};
+extern OptionSortOrder OptionSortState;
+
+// The quote box's titles: 52 of 32 bytes; the settings' "Title%d" of
+// [TDview] replace entries.
+constexpr int kQuoteTitleCount = 52;
+extern char QuoteTitleTable[kQuoteTitleCount][32];
