@@ -3,8 +3,6 @@
 // switches only to an instrument the market tables hold.
 //
 // Input: the hand-over file's bytes.
-// clang refuses a constexpr the layer keeps for g++ (a reinterpret_cast).
-#pragma clang diagnostic ignored "-Winvalid-constexpr"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,9 +5,6 @@
 // text with its first "," made a zero. Refused drops post and write nothing.
 //
 // Input: the bytes of the dropped memory block.
-// clang refuses a constexpr the layer keeps for g++ (a reinterpret_cast), as
-// for the library the targets link.
-#pragma clang diagnostic ignored "-Winvalid-constexpr"
 
 #include <cstdint>
 #include <cstdlib>

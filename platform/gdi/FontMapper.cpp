@@ -15,6 +15,13 @@
 // fontconfig loses a few bytes while it parses its configuration (once per
 // process); the leak checker of the sanitizer builds is told to ignore it.
 #if defined(__SANITIZE_ADDRESS__)
+#define VEXON_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXON_LEAK_CHECKED 1  // clang's spelling
+#endif
+#endif
+#if defined(VEXON_LEAK_CHECKED)
 extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 

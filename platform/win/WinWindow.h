@@ -61,7 +61,7 @@ struct WNDCLASSEXA {
 
 // A class name may be an atom: MAKEINTATOM(atom) in place of the string.
 inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(atom)); }
-constexpr bool IS_INTRESOURCE(const void *p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const void *p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 
 constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
