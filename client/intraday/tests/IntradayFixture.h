@@ -101,9 +101,9 @@ class StandInView : public IntradayOwner {
   AverageMode mode = AverageMode::Server;
   int drops = 0;
   AverageMode GetAverageMode() const override { return mode; }
-  bool Layout(CMultiTrend &trend, const VIEW_ATTR_15 &attr, RECT rect = {0, 0, 600, 400}) {
+  bool Layout(CMultiTrend &trend, const VIEW_ATTR_15 &attr, RECT rect = {0, 0, 600, 400}, int32_t labelWidth = 30) {
     trend.SetChartRect(rect);
-    bool ok = trend.Layout(attr, 60, 50, 18, 30, 16);
+    bool ok = trend.Layout(attr, 60, 50, 18, labelWidth, 16);
     if (!ok && trend.OverlaysRefused()) {
       ++drops;
       trend.ClearOverlays();
