@@ -42,6 +42,8 @@ int MinuteAt(const MinutePoint *points, int count, int32_t x, bool &exact) {
 CMultiTrend::CMultiTrend(IntradayOwner *view) : owner(view) {
   days.reserve(16);
   daySpans.reserve(16);
+  dayMargins_.reserve(16);
+  laidOut_.reserve(16);
 }
 
 CMultiTrend::~CMultiTrend() { ClearDays(); }

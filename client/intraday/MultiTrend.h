@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "intraday/TickData.h"
@@ -98,5 +99,7 @@ class CMultiTrend {
   };
   LayoutKey last_{};
   bool haveLast_ = false;
+  // Each day's left and right margin of the layout under way.
+  std::vector<std::pair<int32_t, int32_t>> dayMargins_;
   std::vector<_TickData *> laidOut_;  // the days of that layout, in order
 };

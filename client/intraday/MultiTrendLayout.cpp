@@ -57,14 +57,11 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
   }
 
   // 3. Areas and each day's extremes.
-  struct Margins {
-    int32_t left, right;
-  };
-  std::vector<Margins> dayMargins(n);
+  dayMargins_.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
     _TickData *day = days[i];
     DaySpan span{chartRect.left + 1, chartRect.top, chartRect.right, chartRect.bottom};
-    Margins m{marginLeft, marginRight};
+    std::pair<int32_t, int32_t> m{marginLeft, marginRight};
     const int32_t share = static_cast<int32_t>(width / n);
     const int32_t at = static_cast<int32_t>(i * width / n), next = static_cast<int32_t>((i + 1) * width / n);
     if (n > 1 && i == 0) {
@@ -82,7 +79,7 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
       day->dayPosition = 3;
     }
     daySpans.push_back(span);
-    dayMargins[i] = m;
+    dayMargins_[i] = m;
     day->FillOpenInterestGaps();
 
     const int32_t r = day->isHistory ? day->dayRefPrice : GetReferencePriceByPtr(key);
@@ -203,7 +200,7 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
     if (same && day->ChangedFrom() >= 0 && !day->OverlaysChanged() && !day->hasOverlays)
       done = day->ChangedFrom() >= day->MinuteCount() || day->LayoutTail(attr, day->ChangedFrom());
     if (!done) {
-      day->SetMargins(dayMargins[i].left, dayMargins[i].right, marginTop, timeLabelWidth, marginBottom);
+      day->SetMargins(dayMargins_[i].first, dayMargins_[i].second, marginTop, timeLabelWidth, marginBottom);
       const DaySpan &span = daySpans[i];
       day->SetChartRect({span.left, span.top, span.right, span.bottom});
       day->maxPrice = maxPrice;

@@ -140,6 +140,23 @@ TEST_F(DayLayoutTest, GridLabelsHiddenWhenLinesCrowd) {
   }
 }
 
+TEST_F(DayLayoutTest, ATallPaneKeepsToTheGridTables) {
+  // 4,000 pixels: more line pairs than the 61 lines of a grid table hold
+  // (a flat day at 10090: 101 steps down, no fixed step).
+  CMultiTrend trend(&view_);
+  trend.SetPaneRatio(0.5f);
+  SetTraded(Key(0, 0), 10090);
+  minutes_ = Cumulative(Flat(10, 10090));
+  trend.SetTodayMinutes(minutes_.data(), 10, Attr(Key(0, 0)));
+  ASSERT_TRUE(view_.Layout(trend, Attr(Key(0, 0)), {0, 0, 600, 4000}));
+  const _TickData &day = *trend.Days()[0];
+  EXPECT_EQ(day.gridStep, 0);
+  EXPECT_EQ(day.PriceGridCount(), kGridLineCapacity);
+  EXPECT_EQ(day.VolumeGridCount(), kGridLineCapacity);
+  EXPECT_EQ(day.PriceGrid()[kGridLineCapacity / 2].kind, 2);
+  EXPECT_EQ(day.VolumeGrid()[kGridLineCapacity - 1].y1, 4000 - 16);
+}
+
 TEST_F(DayLayoutTest, AdvanceDeclineBarsOfAnIndexFutureFromItsBasis) {
   CMultiTrend trend(&view_);
   SetTraded(Key(1, 0), 30000, 29000, 31000);
