@@ -32,11 +32,11 @@ TEST_F(DaySeriesTest, PriceDivisorAndIncrements) {
   TRENDDATA out[3];
   EXPECT_EQ(CopyTrendAsIncrements(Key(0, 0), totals.data(), 0, out), 0);
   ASSERT_EQ(CopyTrendAsIncrements(Key(0, 0), totals.data(), 3, out), 3);
-  EXPECT_EQ(out[0].volume, 10);
-  EXPECT_EQ(out[1].volume, 10);
-  EXPECT_EQ(out[1].amount, 20 * 101 - 10 * 100);
-  EXPECT_EQ(out[2].volume, 0);
-  EXPECT_EQ(out[2].amount, 0);
+  EXPECT_EQ(+out[0].volume, 10);
+  EXPECT_EQ(+out[1].volume, 10);
+  EXPECT_EQ(+out[1].amount, 20 * 101 - 10 * 100);
+  EXPECT_EQ(+out[2].volume, 0);
+  EXPECT_EQ(+out[2].amount, 0);
 }
 
 TEST_F(DaySeriesTest, IntakeKeepsPerMinuteAmountsAndNeverMoreThanADay) {
@@ -44,7 +44,7 @@ TEST_F(DaySeriesTest, IntakeKeepsPerMinuteAmountsAndNeverMoreThanADay) {
   std::vector<TRENDDATA> totals = Cumulative(Flat(1500, 1000), 3);
   ASSERT_TRUE(day.SetMinutes(totals.data(), static_cast<int>(totals.size()), Key(0, 0)));
   EXPECT_EQ(day.MinuteCount(), kDayMinuteCapacity);
-  EXPECT_EQ(day.Minutes()[kDayMinuteCapacity - 1].volume, 3);
+  EXPECT_EQ(+day.Minutes()[kDayMinuteCapacity - 1].volume, 3);
   ASSERT_TRUE(day.SetOverlayMinutes(2, totals.data(), 1500, Key(1, 0)));
   EXPECT_EQ(day.overlayMinuteCount[2], kDayMinuteCapacity);
   EXPECT_EQ(day.overlayCount, 3);
@@ -52,8 +52,8 @@ TEST_F(DaySeriesTest, IntakeKeepsPerMinuteAmountsAndNeverMoreThanADay) {
   // A tail update takes the records before it as the base of the increments.
   totals[kDayMinuteCapacity - 1].volume += 7;
   ASSERT_TRUE(day.UpdateMinutes(totals.data(), kDayMinuteCapacity, Key(0, 0), kDayMinuteCapacity - 1));
-  EXPECT_EQ(day.Minutes()[kDayMinuteCapacity - 1].volume, 10);
-  EXPECT_EQ(day.Minutes()[kDayMinuteCapacity - 2].volume, 3);
+  EXPECT_EQ(+day.Minutes()[kDayMinuteCapacity - 1].volume, 10);
+  EXPECT_EQ(+day.Minutes()[kDayMinuteCapacity - 2].volume, 3);
   EXPECT_TRUE(day.SetMinutes(nullptr, 0, Key(0, 0)));
   EXPECT_EQ(day.MinuteCount(), 0);
 }
@@ -209,7 +209,7 @@ TEST_F(DaySeriesTest, Extremes) {
   day.SetMinutes(oi.data(), 6, Key(0, 0));
   day.FillOpenInterestGaps();
   std::vector<uint32_t> filled;
-  for (int i = 0; i < 6; ++i) filled.push_back(day.Minutes()[i].openInterest);
+  for (int i = 0; i < 6; ++i) filled.push_back(+day.Minutes()[i].openInterest);
   EXPECT_EQ(filled, (std::vector<uint32_t>{5, 8, 8, 8, 9, 9}));
   EXPECT_EQ(day.GetMinOpenInterest(), 5u);
   EXPECT_EQ(day.GetMaxOpenInterest(), 9u);
@@ -217,8 +217,8 @@ TEST_F(DaySeriesTest, Extremes) {
   oi[5].openInterest = 12;
   day.UpdateMinutes(oi.data(), 6, Key(0, 0), 5);
   day.FillOpenInterestGaps();
-  EXPECT_EQ(day.Minutes()[4].openInterest, 12u);
-  EXPECT_EQ(day.Minutes()[3].openInterest, 8u);
+  EXPECT_EQ(+day.Minutes()[4].openInterest, 12u);
+  EXPECT_EQ(+day.Minutes()[3].openInterest, 8u);
   EXPECT_EQ(day.GetMaxOpenInterest(), 12u);
 }
 

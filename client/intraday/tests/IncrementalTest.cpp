@@ -47,10 +47,10 @@ void ExpectSameDay(const _TickData &a, const _TickData &b) {
   ASSERT_EQ(a.MinuteCount(), b.MinuteCount());
   const int n = a.MinuteCount();
   for (int k = 0; k < n; ++k) {
-    ASSERT_EQ(a.Minutes()[k].price, b.Minutes()[k].price) << k;
-    ASSERT_EQ(a.Minutes()[k].volume, b.Minutes()[k].volume) << k;
-    ASSERT_EQ(a.Minutes()[k].amount, b.Minutes()[k].amount) << k;
-    ASSERT_EQ(a.Minutes()[k].openInterest, b.Minutes()[k].openInterest) << k;
+    ASSERT_EQ(+a.Minutes()[k].price, +b.Minutes()[k].price) << k;
+    ASSERT_EQ(+a.Minutes()[k].volume, +b.Minutes()[k].volume) << k;
+    ASSERT_EQ(+a.Minutes()[k].amount, +b.Minutes()[k].amount) << k;
+    ASSERT_EQ(+a.Minutes()[k].openInterest, +b.Minutes()[k].openInterest) << k;
   }
   ASSERT_EQ(a.maxPrice, b.maxPrice);
   ASSERT_EQ(a.minPrice, b.minPrice);
