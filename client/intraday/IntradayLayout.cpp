@@ -156,8 +156,8 @@ bool _TickData::BuildPricePane(const VIEW_ATTR_15 &attr, int halfLines) {
 
   BuildTimeLines(withOverlays, key);
   BuildPricePoints(0);
-  if (withOverlays) BuildOverlayPoints();
-  return BuildAverageLines(attr, 0);
+  if (withOverlays) BuildOverlayPoints(false);
+  return BuildAverageLines(attr, 0, 0);
 }
 
 int32_t _TickData::PointX(int slot) const {
@@ -252,15 +252,36 @@ bool _TickData::LayoutTail(const VIEW_ATTR_15 &attr, int from) {
   const STKPTR key = AttrStock(attr);
   const STKINFO *info = GetStockInfo(key);
   TMarketData *market = info ? GetMarketData(key.market) : nullptr;
-  if (from < 0 || !pricePoints || !volumePoints || hasOverlays || !market) return false;
-  const int slots = static_cast<int>(timeAxisCount);
+  if (from < 0 || !pricePoints || !volumePoints || !market) return false;
+  const bool withOverlays = hasOverlays && overlayCount > 0;
+  if (withOverlays && !timeAxis) return false;
+  // The slot times of the changed minutes, as the axis or the time lines gave them.
+  const int slots = SessionSlotCount(*market, info->cls);
+  const int32_t shift = withOverlays ? axisShift_ : 0;
   for (int k = from; k < minuteCount && k < kMinutePointCapacity; ++k) {
-    const int32_t clock = SessionSlotMinute(*market, info->cls, slots, 0, k);
+    const int32_t clock = SessionSlotMinute(*market, info->cls, slots, shift, k);
     pricePoints[k].hour = clock / 60;
     pricePoints[k].minute = clock % 60;
   }
+  int basisFrom = kDayMinuteCapacity;
+  if (withOverlays) {
+    for (int s = 0; s < overlayCount && s < kDayOverlays; ++s) {
+      const STKINFO *oi = GetStockInfo(overlayStocks[s]);
+      TMarketData *om = oi ? GetMarketData(overlayStocks[s].market) : nullptr;
+      if (!om || !overlayPoints[s] || overlayMinuteCount[s] <= 0) continue;
+      const int n = SessionSlotCount(*om, oi->cls);
+      for (int k = overlayChangedFrom_[s]; k < overlayMinuteCount[s] && k < n && k < kMinutePointCapacity; ++k) {
+        const int32_t clock = SessionSlotMinute(*om, oi->cls, n, overlayShift_[s], k);
+        overlayPoints[s][k].hour = clock / 60 - overlayDifference_[s];
+        overlayPoints[s][k].minute = clock % 60;
+      }
+    }
+    if (!BuildOverlayPoints(true)) return false;
+    const int basis = FindBasisOverlay(attr);
+    if (basis >= 0) basisFrom = overlayChangedFrom_[basis];
+  }
   BuildPricePoints(from);
-  if (!BuildAverageLines(attr, from)) return false;
+  if (!BuildAverageLines(attr, from, basisFrom)) return false;
   const bool futures = (market->info.kind == 1 || market->info.kind == 5) && !market->IsIndexClass(key.cls);
   BuildVolumePoints(from, futures);
   return true;

@@ -60,7 +60,7 @@ void _TickData::BuildPricePoints(int from) {
   }
 }
 
-void _TickData::BuildOverlayPoints() {
+bool _TickData::BuildOverlayPoints(bool tail) {
   const int32_t w = DivisorOf(priceUnit, decimals);
   const int32_t ownUnit = static_cast<int32_t>(priceUnit);
   const int n = priceGridCount, half = n / 2;
@@ -70,7 +70,7 @@ void _TickData::BuildOverlayPoints() {
     const double u = info->priceScale ? info->priceScale : 1;
     if (!OverlayAxisAbsolute && n > 0) {
       const int32_t r = GetReferencePriceByPtr(overlayStocks[s]);
-      int32_t high = GetOverlayMaxPrice(s, 0), low = GetOverlayMinPrice(s, 0);
+      int32_t high = RunningOverlayMax(s, 0), low = RunningOverlayMin(s, 0);
       if (const STKREAL *real = GetStockRealData(overlayStocks[s])) {
         if (real->high != 0 && real->high > high) high = real->high;
         if (real->low != 0 && real->low < low) low = real->low;
@@ -86,6 +86,11 @@ void _TickData::BuildOverlayPoints() {
       } else {
         high = 2 * r - low;
       }
+      int32_t *range = overlayRange_[s];
+      if (tail && (range[0] != high || range[1] != low || range[2] != r)) return false;  // its scale moved
+      range[0] = high;
+      range[1] = low;
+      range[2] = r;
       for (int k = 0; k < n; ++k) {
         double v;
         if (k == half)
@@ -97,7 +102,7 @@ void _TickData::BuildOverlayPoints() {
         overlayGrid[k].value = static_cast<float>(v);
       }
     }
-    for (int k = 0; k < overlayMinuteCount[s] && k < kMinutePointCapacity; ++k) {
+    for (int k = tail ? overlayChangedFrom_[s] : 0; k < overlayMinuteCount[s] && k < kMinutePointCapacity; ++k) {
       const TRENDDATA &m = overlayMinutes[s][k];
       MinutePoint &p = overlayPoints[s][k];
       if (OverlayAxisAbsolute)
@@ -114,9 +119,10 @@ void _TickData::BuildOverlayPoints() {
       p.amount = m.amount;
     }
   }
+  return true;
 }
 
-bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from) {
+bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from, int basisFrom) {
   if (!EnsureBlock(avgPoints, kMinutePointCapacity)) {
     ShowChartMemoryError(kChartNoMemory);
     return false;
@@ -148,7 +154,8 @@ bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from) {
   };
   const int basis = FindBasisOverlay(attr);
   if (basis >= 0 && !mainIndex && overlayPoints[basis]) {
-    for (int k = 0; k < overlayMinuteCount[basis] && k + 1 < kAdvanceDeclinePointCapacity; ++k)
+    for (int k = basisFrom < 0 ? 0 : basisFrom; k < overlayMinuteCount[basis] && k + 1 < kAdvanceDeclinePointCapacity;
+         ++k)
       bar(k, overlayPoints[basis][k], overlayMinutes[basis][k]);
     adBars[0].y = PriceToY(refPrice / w);
   }

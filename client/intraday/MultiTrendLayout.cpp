@@ -197,8 +197,7 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
   for (uint32_t i = 0; i < n; ++i) {
     _TickData *day = days[i];
     bool done = false;
-    if (same && day->ChangedFrom() >= 0 && !day->OverlaysChanged() && !day->hasOverlays)
-      done = day->ChangedFrom() >= day->MinuteCount() || day->LayoutTail(attr, day->ChangedFrom());
+    if (same && day->ChangedFrom() >= 0 && !day->OverlaysChanged()) done = day->LayoutTail(attr, day->ChangedFrom());
     if (!done) {
       day->SetMargins(dayMargins_[i].first, dayMargins_[i].second, marginTop, timeLabelWidth, marginBottom);
       const DaySpan &span = daySpans[i];

@@ -90,6 +90,7 @@ void _TickData::NoteChange(int from) {
 void _TickData::MarkLaidOut() {
   changedFrom = minuteCount;
   overlaysChanged = false;
+  for (int s = 0; s < kDayOverlays; ++s) overlayChangedFrom_[s] = overlayMinuteCount[s];
 }
 
 bool _TickData::CopyToday(TRENDDATA *&buffer, int32_t &count, const TRENDDATA *records, int n, int from) {
@@ -146,6 +147,7 @@ bool _TickData::SetOverlayMinutes(int slot, const TRENDDATA *records, int count,
   if (overlayCount < slot + 1) overlayCount = slot + 1;
   overlayStocks[slot] = key;
   CopyToday(overlayMinutes[slot], overlayMinuteCount[slot], records, count, 0);
+  overlayRunningValid_[slot] = 0;
   return true;
 }
 
@@ -158,7 +160,8 @@ bool _TickData::UpdateOverlayMinutes(int slot, const TRENDDATA *records, int cou
   if (!tail) return SetOverlayMinutes(slot, records, count, key);
   if (from >= count && count == overlayMinuteCount[slot]) return true;
   CopyToday(overlayMinutes[slot], overlayMinuteCount[slot], records, count, from);
-  overlaysChanged = true;
+  if (from < overlayChangedFrom_[slot]) overlayChangedFrom_[slot] = from;
+  if (from < overlayRunningValid_[slot]) overlayRunningValid_[slot] = from;
   return true;
 }
 
@@ -172,8 +175,10 @@ bool _TickData::SetHistoryMinutes(const TRENDDATA *records, int count, const VIE
     timeAxisCount = static_cast<uint32_t>(SessionSlotCount(*GetMarketData(key.market), info->cls));
   }
   if (!EnsureMinuteBuffer(minutes)) return false;
+  overlaysChanged = true;
   for (int s = 0; s < kDayOverlays; ++s) {
     overlayMinuteCount[s] = 0;
+    overlayRunningValid_[s] = 0;
     if (!EnsureMinuteBuffer(overlayMinutes[s])) return false;
   }
   if (!records || count <= 0) return true;
@@ -200,6 +205,7 @@ void _TickData::SetOverlayMinuteCount(int slot, int count) {
   if (count < 0) count = 0;
   if (count > kDayMinuteCapacity) count = kDayMinuteCapacity;
   overlayMinuteCount[slot] = count;
+  overlayRunningValid_[slot] = 0;
   overlaysChanged = true;
 }
 
@@ -260,6 +266,29 @@ void _TickData::FillOpenInterestGaps() {
   fillFrom_ = minuteCount;
 }
 
+void _TickData::UpdateOverlayRunning(int slot) {
+  DayRunning *r = Running();
+  const TRENDDATA *m = overlayMinutes[slot];
+  if (!r || !m) return;
+  for (int k = overlayRunningValid_[slot]; k < overlayMinuteCount[slot]; ++k) {
+    r->overlayMax[slot][k] = k == 0 ? m[0].price : MaxOf(r->overlayMax[slot][k - 1], m[k].price);
+    r->overlayMin[slot][k] = k == 0 ? m[0].price : MinOf(r->overlayMin[slot][k - 1], m[k].price);
+  }
+  overlayRunningValid_[slot] = overlayMinuteCount[slot];
+}
+
+int32_t _TickData::RunningOverlayMax(int slot, int32_t initial) {
+  if (slot < 0 || slot >= kDayOverlays || !overlayMinutes[slot] || overlayMinuteCount[slot] <= 0) return initial;
+  UpdateOverlayRunning(slot);
+  return running_ ? running_->overlayMax[slot][overlayMinuteCount[slot] - 1] : GetOverlayMaxPrice(slot, initial);
+}
+
+int32_t _TickData::RunningOverlayMin(int slot, int32_t initial) {
+  if (slot < 0 || slot >= kDayOverlays || !overlayMinutes[slot] || overlayMinuteCount[slot] <= 0) return initial;
+  UpdateOverlayRunning(slot);
+  return running_ ? running_->overlayMin[slot][overlayMinuteCount[slot] - 1] : GetOverlayMinPrice(slot, initial);
+}
+
 int32_t _TickData::GetOverlayMaxPrice(int slot, int32_t initial) const {
   if (slot < 0 || slot >= kDayOverlays || !overlayMinutes[slot] || overlayMinuteCount[slot] <= 0) return initial;
   int32_t v = overlayMinutes[slot][0].price;
@@ -290,7 +319,7 @@ int32_t _TickData::GetMaxPrice(int32_t ref) {
     for (int s = 0; s < overlayCount && s < kDayOverlays; ++s) {
       const STKINFO *info = GetStockInfo(overlayStocks[s]);
       if (!info || overlayMinuteCount[s] <= 0) continue;
-      const double o = GetOverlayMaxPrice(s, 0) / static_cast<double>(info->priceScale ? info->priceScale : 1);
+      const double o = RunningOverlayMax(s, 0) / static_cast<double>(info->priceScale ? info->priceScale : 1);
       if (o > high) high = o;
     }
   }
@@ -311,7 +340,7 @@ int32_t _TickData::GetMinPrice(int32_t ref) {
     for (int s = 0; s < overlayCount && s < kDayOverlays; ++s) {
       const STKINFO *info = GetStockInfo(overlayStocks[s]);
       if (!info || overlayMinuteCount[s] <= 0) continue;
-      const double o = GetOverlayMinPrice(s, 0) / static_cast<double>(info->priceScale ? info->priceScale : 1);
+      const double o = RunningOverlayMin(s, 0) / static_cast<double>(info->priceScale ? info->priceScale : 1);
       if (o < low) low = o;
     }
   }

@@ -173,8 +173,15 @@ class _TickData {
   void ThinLabels();
   // Points of the minutes from `from` on (IntradayLayoutPoints.cpp).
   void BuildPricePoints(int from);
-  void BuildOverlayPoints();
-  bool BuildAverageLines(const VIEW_ATTR_15 &attr, int from);
+  // With `tail`, only the minutes each overlay changed; false when an
+  // overlay's own scale moved (the day is then laid out whole).
+  bool BuildOverlayPoints(bool tail);
+  // The advance/decline bars of a basis overlay follow its minutes from basisFrom.
+  bool BuildAverageLines(const VIEW_ATTR_15 &attr, int from, int basisFrom);
+  // An overlay's extremes from its running figures (initial without minutes).
+  int32_t RunningOverlayMax(int slot, int32_t initial);
+  int32_t RunningOverlayMin(int slot, int32_t initial);
+  void UpdateOverlayRunning(int slot);
   void BuildVolumePoints(int from, bool futures);
   int32_t PointX(int slot) const;
   int32_t LimitX(int32_t x) const;
@@ -188,6 +195,15 @@ class _TickData {
   int fillFrom_ = 0;      // lowest minute taken from its source since the last gap filling
   int changedFrom = -1;
   bool overlaysChanged = true;
+  // Per overlay: the lowest minute changed since the last layout, the
+  // minutes whose running extremes are current, and what the last axis and
+  // scale of it were made with.
+  int overlayChangedFrom_[kDayOverlays] = {};
+  int overlayRunningValid_[kDayOverlays] = {};
+  int32_t overlayRange_[kDayOverlays][3] = {};  // top, bottom, reference of a relative scale
+  int32_t axisShift_ = 0;
+  int32_t overlayShift_[kDayOverlays] = {};
+  int32_t overlayDifference_[kDayOverlays] = {};
 
   friend class CMultiTrend;
   void MarkLaidOut();

@@ -57,7 +57,8 @@ bool _TickData::BuildTimeAxis(const STKPTR &key) {
   auto shiftOf = [night](const TMarketData &m) { return night && !m.CrossesMidnight() ? 1440 : 0; };
 
   int32_t clock[kDayMinuteCapacity + 1];
-  const int own = SessionSlotMinutes(*market, info->cls, slots, shiftOf(*market), clock, kDayMinuteCapacity + 1);
+  axisShift_ = shiftOf(*market);
+  const int own = SessionSlotMinutes(*market, info->cls, slots, axisShift_, clock, kDayMinuteCapacity + 1);
   for (int i = 0; i < own; ++i) {
     timeAxis[i].hour = static_cast<uint32_t>(clock[i] / 60);
     timeAxis[i].minute = static_cast<uint32_t>(clock[i] % 60);
@@ -75,7 +76,9 @@ bool _TickData::BuildTimeAxis(const STKPTR &key) {
     TMarketData *om = oi ? GetMarketData(overlayStocks[s].market) : nullptr;
     if (!om) continue;
     const int32_t difference = ownZone - ZoneHour(overlayStocks[s].market);
-    const int n = SessionSlotMinutes(*om, oi->cls, SessionSlotCount(*om, oi->cls), shiftOf(*om), clock,
+    overlayDifference_[s] = difference;
+    overlayShift_[s] = shiftOf(*om);
+    const int n = SessionSlotMinutes(*om, oi->cls, SessionSlotCount(*om, oi->cls), overlayShift_[s], clock,
                                      kDayMinuteCapacity + 1);
     for (int i = 0; i < n; ++i) {
       const int32_t hour = clock[i] / 60 - difference;

@@ -23,6 +23,9 @@ struct DayRunning {
   double sumJ[kDayMinuteCapacity];
   double sumK[kDayMinuteCapacity];
   int sumsValid;
+  // Each overlay's price extremes over its minutes 0..k.
+  int32_t overlayMax[kDayOverlays][kDayMinuteCapacity];
+  int32_t overlayMin[kDayOverlays][kDayMinuteCapacity];
   AverageMode sumsMode;
   uint32_t sumsUnit;
   uint32_t sumsMultiplier;

@@ -148,6 +148,7 @@ struct Scenario {
   int dayLength;
   int historyDays;
   bool overlay;
+  bool absolute = false;
 };
 
 class IncrementalTest : public IntradayTest {};
@@ -157,23 +158,29 @@ TEST_F(IncrementalTest, TailIntakeEndsWhereAFreshIntakeEnds) {
       {"stock", Key(0, 0), 241, 0, false},
       {"night session", Key(2, 0), 571, 0, false},
       {"ten days", Key(0, 0), 241, 9, false},
-      {"overlay", Key(1, 0), 271, 0, true},
+      {"overlays", Key(1, 0), 271, 0, true},
+      {"absolute overlays", Key(1, 0), 271, 0, true, true},
   };
   for (const Scenario &sc : scenarios) {
     SCOPED_TRACE(sc.name);
     std::mt19937 random(20100310);
+    OverlayAxisAbsolute = sc.absolute;
     StandInView view;
     const VIEW_ATTR_15 attr = Attr(sc.key);
     const int32_t start = sc.key.market == 2 ? 3000 : 30000;
     SetTraded(sc.key, start);
     SetTraded(Key(0, 1), 10000);
-    FakeAgent agent(random, start, 20, sc.dayLength), basis(random, 10000, 20, 241);
+    FakeAgent agent(random, start, 20, sc.dayLength), basis(random, 10000, 20, 241), london(random, 700, 30, 361);
+    SetTraded(Key(3, 0), 700);
     std::vector<TRENDDATA> recalled = Cumulative(Flat(sc.dayLength, start));
 
     CMultiTrend live(&view);
     for (int d = 0; d < sc.historyDays; ++d) live.AddHistoryDay(recalled.data(), sc.dayLength, attr);
     live.SetTodayMinutes(agent.records.data(), agent.Count(), attr);
-    if (sc.overlay) live.SetOverlayMinutes(basis.records.data(), basis.Count(), Key(0, 1), 0);
+    if (sc.overlay) {
+      live.SetOverlayMinutes(basis.records.data(), basis.Count(), Key(0, 1), 0);
+      live.SetOverlayMinutes(london.records.data(), london.Count(), Key(3, 0), 1);
+    }
     ASSERT_TRUE(view.Layout(live, attr));
 
     for (int step = 0; step < 400; ++step) {
@@ -183,6 +190,10 @@ TEST_F(IncrementalTest, TailIntakeEndsWhereAFreshIntakeEnds) {
       if (sc.overlay && step % 3 == 0) {
         const int overlayFrom = basis.Change();
         live.SetOverlayMinutes(basis.records.data(), basis.Count(), Key(0, 1), 0, overlayFrom);
+      }
+      if (sc.overlay && step % 4 == 1) {
+        const int overlayFrom = london.Change();
+        live.SetOverlayMinutes(london.records.data(), london.Count(), Key(3, 0), 1, overlayFrom);
       }
       if (step % 37 == 0) {  // the day's range moves
         Real(sc.key).low = agent.price - 40 - static_cast<int32_t>(random() % 20);
@@ -194,7 +205,10 @@ TEST_F(IncrementalTest, TailIntakeEndsWhereAFreshIntakeEnds) {
       CMultiTrend fresh(&view);
       for (int d = 0; d < sc.historyDays; ++d) fresh.AddHistoryDay(recalled.data(), sc.dayLength, attr);
       fresh.SetTodayMinutes(agent.records.data(), agent.Count(), attr);
-      if (sc.overlay) fresh.SetOverlayMinutes(basis.records.data(), basis.Count(), Key(0, 1), 0);
+      if (sc.overlay) {
+        fresh.SetOverlayMinutes(basis.records.data(), basis.Count(), Key(0, 1), 0);
+        fresh.SetOverlayMinutes(london.records.data(), london.Count(), Key(3, 0), 1);
+      }
       ASSERT_TRUE(view.Layout(fresh, attr));
 
       ASSERT_EQ(live.Days().size(), fresh.Days().size());
