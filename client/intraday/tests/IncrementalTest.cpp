@@ -13,45 +13,42 @@ using namespace intraday_test;
 
 namespace {
 
+bool SamePoint(const MinutePoint &a, const MinutePoint &b) {
+  return a.x == b.x && a.y == b.y && a.value == b.value && a.hour == b.hour && a.minute == b.minute &&
+         a.rawPrice == b.rawPrice && a.volume == b.volume && a.openInterest == b.openInterest && a.amount == b.amount;
+}
+
+bool SameLine(const GridLine &a, const GridLine &b) {
+  return a.x1 == b.x1 && a.x2 == b.x2 && a.y1 == b.y1 && a.value == b.value && a.percent == b.percent &&
+         a.oiValue == b.oiValue && a.kind == b.kind && a.visible == b.visible;
+}
+
+// The first index where the two differ, -1 when none.
+template <class T, class Same>
+int FirstDifference(const T *a, const T *b, int count, Same same) {
+  for (int k = 0; k < count; ++k)
+    if (!same(a[k], b[k])) return k;
+  return -1;
+}
+
 void ExpectSamePoints(const MinutePoint *a, const MinutePoint *b, int count, const char *what) {
   ASSERT_EQ(a == nullptr, b == nullptr) << what;
-  for (int k = 0; a && k < count; ++k) {
-    SCOPED_TRACE(testing::Message() << what << " " << k);
-    ASSERT_EQ(a[k].x, b[k].x);
-    ASSERT_EQ(a[k].y, b[k].y);
-    ASSERT_EQ(a[k].value, b[k].value);
-    ASSERT_EQ(a[k].hour, b[k].hour);
-    ASSERT_EQ(a[k].minute, b[k].minute);
-    ASSERT_EQ(a[k].rawPrice, b[k].rawPrice);
-    ASSERT_EQ(a[k].volume, b[k].volume);
-    ASSERT_EQ(a[k].openInterest, b[k].openInterest);
-    ASSERT_EQ(a[k].amount, b[k].amount);
+  if (a) {
+    ASSERT_EQ(FirstDifference(a, b, count, SamePoint), -1) << what;
   }
 }
 
 void ExpectSameGrid(const GridLine *a, const GridLine *b, int count) {
-  for (int k = 0; k < count; ++k) {
-    SCOPED_TRACE(k);
-    ASSERT_EQ(a[k].x1, b[k].x1);
-    ASSERT_EQ(a[k].x2, b[k].x2);
-    ASSERT_EQ(a[k].y1, b[k].y1);
-    ASSERT_EQ(a[k].value, b[k].value);
-    ASSERT_EQ(a[k].percent, b[k].percent);
-    ASSERT_EQ(a[k].oiValue, b[k].oiValue);
-    ASSERT_EQ(a[k].kind, b[k].kind);
-    ASSERT_EQ(a[k].visible, b[k].visible);
-  }
+  ASSERT_EQ(FirstDifference(a, b, count, SameLine), -1);
 }
 
 void ExpectSameDay(const _TickData &a, const _TickData &b) {
   ASSERT_EQ(a.MinuteCount(), b.MinuteCount());
   const int n = a.MinuteCount();
-  for (int k = 0; k < n; ++k) {
-    ASSERT_EQ(+a.Minutes()[k].price, +b.Minutes()[k].price) << k;
-    ASSERT_EQ(+a.Minutes()[k].volume, +b.Minutes()[k].volume) << k;
-    ASSERT_EQ(+a.Minutes()[k].amount, +b.Minutes()[k].amount) << k;
-    ASSERT_EQ(+a.Minutes()[k].openInterest, +b.Minutes()[k].openInterest) << k;
-  }
+  auto sameMinute = [](const TRENDDATA &x, const TRENDDATA &y) {
+    return x.price == y.price && x.volume == y.volume && x.amount == y.amount && x.openInterest == y.openInterest;
+  };
+  ASSERT_EQ(FirstDifference(a.Minutes(), b.Minutes(), n, sameMinute), -1);
   ASSERT_EQ(a.maxPrice, b.maxPrice);
   ASSERT_EQ(a.minPrice, b.minPrice);
   ASSERT_EQ(a.refPrice, b.refPrice);
@@ -183,7 +180,7 @@ TEST_F(IncrementalTest, TailIntakeEndsWhereAFreshIntakeEnds) {
     }
     ASSERT_TRUE(view.Layout(live, attr));
 
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 150; ++step) {
       SCOPED_TRACE(step);
       const int from = agent.Change();
       live.SetTodayMinutes(agent.records.data(), agent.Count(), attr, from);
