@@ -123,6 +123,19 @@ bool _TickData::BuildOverlayPoints(bool tail) {
 }
 
 bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from, int basisFrom) {
+  const STKPTR key = AttrStock(attr);
+  const STKINFO *info = GetStockInfo(key);
+  TMarketData *market = info ? GetMarketData(key.market) : nullptr;
+  const MKTCLASS *cls = market ? market->GetClassInfo(info) : nullptr;
+  const uint8_t code = cls ? cls->code : 0;
+  const bool mainIndex = market && IsMainIndexCode(key.market, info->code);
+  // Decided before the buffers are made, so that a day without these lines
+  // allocates nothing on every layout.
+  if (!market || minuteCount <= 0 || code == 205 || (code == 10 && !mainIndex) || market->IsClass211(info->cls)) {
+    Release(avgPoints);
+    Release(adBars);
+    return true;
+  }
   if (!EnsureBlock(avgPoints, kMinutePointCapacity)) {
     ShowChartMemoryError(kChartNoMemory);
     return false;
@@ -130,17 +143,6 @@ bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from, int basisF
   if (!EnsureBlock(adBars, kAdvanceDeclinePointCapacity)) {
     ShowChartMemoryError(kChartNoMemoryBars);
     return false;
-  }
-  const STKPTR key = AttrStock(attr);
-  const STKINFO *info = GetStockInfo(key);
-  TMarketData *market = info ? GetMarketData(key.market) : nullptr;
-  const MKTCLASS *cls = market ? market->GetClassInfo(info) : nullptr;
-  const uint8_t code = cls ? cls->code : 0;
-  const bool mainIndex = market && IsMainIndexCode(key.market, info->code);
-  if (!market || minuteCount <= 0 || code == 205 || (code == 10 && !mainIndex) || market->IsClass211(info->cls)) {
-    Release(avgPoints);
-    Release(adBars);
-    return true;
   }
   if (from < 0) from = 0;
   const int32_t w = Divisor(key);

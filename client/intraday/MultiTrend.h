@@ -90,7 +90,7 @@ class CMultiTrend {
     int32_t margins[5];
     float ratio;
     uint32_t stock, uiFlags;
-    int32_t mode, absolute;
+    int32_t mode, absolute, referZone;
     int32_t minPrice, maxPrice, refPrice, gridStep, halfLines;
     double maxVolume;
     uint32_t maxInterest, minInterest;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/ReferMgr.h"
 #include "intraday/IntradayOwner.h"
 #include "intraday/MultiTrend.h"
 #include "intraday/PriceDivisor.h"
@@ -28,6 +29,7 @@ bool CMultiTrend::LayoutKey::operator==(const LayoutKey &o) const {
   return chart.left == o.chart.left && chart.top == o.chart.top && chart.right == o.chart.right &&
          chart.bottom == o.chart.bottom && std::memcmp(margins, o.margins, sizeof(margins)) == 0 &&
          ratio == o.ratio && stock == o.stock && uiFlags == o.uiFlags && mode == o.mode && absolute == o.absolute &&
+         referZone == o.referZone &&
          minPrice == o.minPrice && maxPrice == o.maxPrice && refPrice == o.refPrice && gridStep == o.gridStep &&
          halfLines == o.halfLines && maxVolume == o.maxVolume && maxInterest == o.maxInterest &&
          minInterest == o.minInterest && dayCount == o.dayCount;
@@ -183,6 +185,7 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
   now.uiFlags = attr.uiFlags;
   now.mode = static_cast<int32_t>(owner ? owner->GetAverageMode() : AverageMode::Server);
   now.absolute = OverlayAxisAbsolute;
+  now.referZone = CReferMgr::Instance()->GetCurrent();  // the time labels' zone
   now.minPrice = minPrice;
   now.maxPrice = maxPrice;
   now.refPrice = refPrice;
