@@ -9,14 +9,10 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "intraday/ViewStock.h"
 #include "views/ViewAttr.h"
 
 namespace {
-
-STKPTR AttrStock(const VIEW_ATTR_15 &attr) {
-  const KeyBytes key = attr.stock;
-  return STKPTR(key.market, key.cls, key.index);
-}
 
 int32_t TimeCode(int32_t hour, int32_t minute) { return hour * 100 + minute * 100 / 60; }
 
@@ -91,7 +87,7 @@ bool _TickData::Layout(const VIEW_ATTR_15 &attr, float ratio, int halfLines) {
 }
 
 bool _TickData::BuildPricePane(const VIEW_ATTR_15 &attr, int halfLines) {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
   TMarketData *market = info ? GetMarketData(key.market) : nullptr;
   if (!market) return false;
@@ -249,7 +245,7 @@ void _TickData::ThinLabels() {
 }
 
 bool _TickData::LayoutTail(const VIEW_ATTR_15 &attr, int from) {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
   TMarketData *market = info ? GetMarketData(key.market) : nullptr;
   if (from < 0 || !pricePoints || !volumePoints || !market) return false;

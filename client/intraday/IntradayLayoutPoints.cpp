@@ -10,14 +10,10 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "intraday/ViewStock.h"
 #include "views/ViewAttr.h"
 
 namespace {
-
-STKPTR AttrStock(const VIEW_ATTR_15 &attr) {
-  const KeyBytes key = attr.stock;
-  return STKPTR(key.market, key.cls, key.index);
-}
 
 int32_t Divisor(const STKPTR &key) {
   const int w = GetPriceDivisor(key);
@@ -123,7 +119,7 @@ bool _TickData::BuildOverlayPoints(bool tail) {
 }
 
 bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from, int basisFrom) {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
   TMarketData *market = info ? GetMarketData(key.market) : nullptr;
   const MKTCLASS *cls = market ? market->GetClassInfo(info) : nullptr;
@@ -229,7 +225,7 @@ bool _TickData::BuildAverageLines(const VIEW_ATTR_15 &attr, int from, int basisF
 }
 
 bool _TickData::BuildVolumePane(const VIEW_ATTR_15 &attr) {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const TMarketData *market = GetMarketData(key.market);
   const bool futures = market && (market->info.kind == 1 || market->info.kind == 5) && !market->IsIndexClass(key.cls);
   if (!EnsureBlock(volumePoints, kMinutePointCapacity) || (futures && !EnsureBlock(oiPoints, kMinutePointCapacity))) {

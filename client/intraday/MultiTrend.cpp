@@ -8,14 +8,10 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinMessageBox.h"
+#include "intraday/ViewStock.h"
 #include "views/ViewAttr.h"
 
 namespace {
-
-STKPTR AttrStock(const VIEW_ATTR_15 &attr) {
-  const KeyBytes key = attr.stock;
-  return STKPTR(key.market, key.cls, key.index);
-}
 
 bool HasNoLastPrice(const STKPTR &key) {
   const STKREAL *real = GetStockRealData(key);
@@ -67,7 +63,7 @@ _TickData *CMultiTrend::Today() {
 }
 
 void CMultiTrend::SetTodayMinutes(const TRENDDATA *records, int count, const VIEW_ATTR_15 &attr, int changedFrom) {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   if (!days.empty() && days.back()->isHistory) {
     for (auto d = days.rbegin(); d != days.rend(); ++d) (*d)->stock = key;
     return;

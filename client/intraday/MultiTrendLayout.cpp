@@ -12,14 +12,10 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "intraday/ViewStock.h"
 #include "views/ViewAttr.h"
 
 namespace {
-
-STKPTR AttrStock(const VIEW_ATTR_15 &attr) {
-  const KeyBytes key = attr.stock;
-  return STKPTR(key.market, key.cls, key.index);
-}
 
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
@@ -50,7 +46,7 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
   const uint32_t n = static_cast<uint32_t>(days.size());
   const uint32_t width = static_cast<uint32_t>(chartRect.right - chartRect.left - marginLeft - marginRight);
   daySpans.clear();
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
   TMarketData *market = info ? GetMarketData(key.market) : nullptr;
   if (!market) {
@@ -227,7 +223,7 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
 }
 
 int32_t CMultiTrend::ComputeRefPrice(const VIEW_ATTR_15 &attr) {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
   TMarketData *market = info ? GetMarketData(key.market) : nullptr;
   if (!market) return 0;

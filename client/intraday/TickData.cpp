@@ -12,6 +12,7 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinMessageBox.h"
+#include "intraday/ViewStock.h"
 #include "views/ViewAttr.h"
 
 bool OverlayAxisAbsolute = false;
@@ -19,11 +20,6 @@ bool OverlayAxisAbsolute = false;
 namespace {
 
 STKPTR NoStock() { return STKPTR(static_cast<const STKINFO *>(nullptr)); }
-
-STKPTR AttrStock(const VIEW_ATTR_15 &attr) {
-  const KeyBytes key = attr.stock;
-  return STKPTR(key.market, key.cls, key.index);
-}
 
 int32_t MaxOf(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t MinOf(int32_t a, int32_t b) { return a < b ? a : b; }
@@ -168,7 +164,7 @@ bool _TickData::UpdateOverlayMinutes(int slot, const TRENDDATA *records, int cou
 bool _TickData::SetHistoryMinutes(const TRENDDATA *records, int count, const VIEW_ATTR_15 &attr) {
   minuteCount = 0;
   NoteChange(-1);
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   if (const STKINFO *info = GetStockInfo(key)) {
     decimals = info->decimals;
     priceUnit = info->priceScale;
@@ -388,7 +384,7 @@ int32_t _TickData::YToVolume(int32_t y) const {
 }
 
 int _TickData::FindBasisOverlay(const VIEW_ATTR_15 &attr) const {
-  const STKPTR key = AttrStock(attr);
+  const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
   if (!info || key.cls != 0) return -1;
   const uint16_t id = GetMarketId(key.market);

@@ -65,7 +65,8 @@ class _TickData {
   bool Layout(const VIEW_ATTR_15 &attr, float ratio, int halfLines);
   // After a layout of the same geometry and scale: the points of the minutes
   // from `from` on follow their changed minutes. False when the day must be
-  // laid out whole (never laid out, overlays, or a failed buffer).
+  // laid out whole (never laid out, the merged axis or an overlay's own
+  // scale moved, or a buffer failed).
   bool LayoutTail(const VIEW_ATTR_15 &attr, int from);
   bool BuildPricePane(const VIEW_ATTR_15 &attr, int halfLines);
   bool BuildVolumePane(const VIEW_ATTR_15 &attr);
