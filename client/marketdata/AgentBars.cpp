@@ -136,6 +136,7 @@ int FinalPass(CDataAgent &a, KLINEDATA *bars, int count, int first, bool minuteC
 bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild) {
   CDataAgent *ap = GetDataAgent(agent);
   if (!ap) return false;
+  NoteAgentChange(agent, -1);
   CDataAgent &a = *ap;
   if (!a.records) a.records = static_cast<uint8_t *>(MemAlloc(static_cast<size_t>(MaxRecords) * sizeof(KLINEDATA)));
   if (!a.minuteBars) a.minuteBars = static_cast<KLINEDATA *>(MemAlloc(sizeof(KLINEDATA) * kMinuteBarCapacity));

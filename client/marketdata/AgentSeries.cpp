@@ -60,6 +60,7 @@ void AddByDirection(CDataAgent &a, uint8_t direction, double volume, double &neu
 bool LoadTickSeries(int agent, bool withRequests, bool latest) {
   CDataAgent *a = GetDataAgent(agent);
   if (!a) return false;
+  NoteAgentChange(agent, -1);
   AgentInstrument inst(a->key);
 
   // The ticks merged since the last load: the file may not hold them yet.
@@ -203,6 +204,7 @@ bool MergeTickRecord(int agent, const STKREAL &real, uint32_t flags, bool latest
       }
     }
   }
+  NoteAgentChange(agent, a->count);
   ticks[a->count++] = t;
   ++a->period;
   if (a->count >= Capacity(*a) - kReloadMargin) LoadTickSeries(agent, true, latest);
@@ -223,6 +225,7 @@ bool CDataAgent::MergeLatestTick(int agent, const STKREAL &real, uint32_t flags)
 bool CDataAgent::LoadTrend(int agent, bool withRequests) {
   CDataAgent *a = GetDataAgent(agent);
   if (!a) return false;
+  NoteAgentChange(agent, -1);
   a->count = 0;
   a->outerVolume = a->innerVolume = 0;
   a->avgAmount = a->avgVolume = 0;
@@ -340,6 +343,8 @@ bool CDataAgent::MergeTrendMinute(int agent, const STKREAL &real, uint32_t flags
       mi = m->ClassMinutesPerDay(inst.cls);
     double interestChange = 0;
     bool wrote = false;
+    // Both branches below may also rewrite the minute before mi.
+    const int changedFrom = a->count < mi - 1 ? a->count : mi > 0 ? mi - 1 : 0;
     if (mi + 1 > Capacity(*a)) {
       // A session longer than the buffer: nothing can be written for it.
     } else if (a->count == mi + 1) {
@@ -419,6 +424,7 @@ bool CDataAgent::MergeTrendMinute(int agent, const STKREAL &real, uint32_t flags
       wrote = true;
     }
 
+    if (wrote) NoteAgentChange(agent, changedFrom);
     if (wrote && a->count == mi + 1) {
       double traded = real.lastVolume;
       if (m->info.kind == 1 && mi > 0 && std::fabs(interestChange) > traded)

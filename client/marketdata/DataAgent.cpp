@@ -319,9 +319,43 @@ double CDataAgent::GetAveragePrice(int agent, double divisor) {
   return entry->priceScale * a->avgAmount / a->avgVolume / size / divisor;
 }
 
+namespace {
+uint32_t LastAgentRevision = 0;
+}
+
+void NoteAgentChange(int agent, int from) {
+  CDataAgent *a = GetDataAgent(agent);
+  if (!a) return;
+  if (++LastAgentRevision == 0) ++LastAgentRevision;  // 0 means "never copied"
+  AgentChange &c = a->changes[a->changeCount % kAgentChangeLog];
+  c.revision = LastAgentRevision;
+  c.previous = a->revision;
+  c.from = from < 0 ? -1 : from;
+  ++a->changeCount;
+  a->revision = LastAgentRevision;
+}
+
 int DataAgentChangedSince(int agent, uint32_t &revision) {
-  // Not tracked yet: every copy is a whole one.
-  revision = 0;
-  (void)agent;
+  const uint32_t since = revision;
+  CDataAgent *a = GetDataAgent(agent);
+  if (!a) {
+    revision = 0;
+    return -1;
+  }
+  revision = a->revision;
+  if (since == 0 || a->revision == 0 || since > a->revision) return -1;
+  if (since == a->revision) return a->count;
+  // The newest-first shown window of the latest ticks moves with every tick.
+  if (a->kind == 2) return -1;
+  int lowest = a->count;
+  const uint32_t held = a->changeCount < kAgentChangeLog ? a->changeCount : kAgentChangeLog;
+  for (uint32_t n = 0; n < held; ++n) {
+    const AgentChange &c = a->changes[(a->changeCount - 1 - n) % kAgentChangeLog];
+    if (c.revision <= since) return lowest;
+    if (c.from < 0) return -1;
+    if (c.from < lowest) lowest = c.from;
+    if (c.previous <= since) return lowest;
+  }
+  // Older than the log remembers.
   return -1;
 }

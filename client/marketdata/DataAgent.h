@@ -27,6 +27,17 @@ constexpr int kAgentWindows = 64;
 constexpr int kAgentSubscribers = 32;
 // Today's one-minute bars of a bar agent.
 constexpr int kMinuteBarCapacity = 1444;
+// Changes an agent remembers for DataAgentChangedSince.
+constexpr int kAgentChangeLog = 16;
+
+// One change of an agent's records: from the lowest index it touched (-1:
+// everything, a reload or records shifted), made at `revision`; `previous`
+// is the agent's revision before it.
+struct AgentChange {
+  uint32_t revision;
+  uint32_t previous;
+  int32_t from;
+};
 
 struct CDataAgent {
   uint32_t key;  // the instrument's STKPTR as its 32-bit value
@@ -51,6 +62,12 @@ struct CDataAgent {
   uint32_t windowCount;
   int32_t agents[kAgentSubscribers];
   uint32_t agentCount;
+  // The newest change's revision (from one process-wide counter, so that a
+  // revision of an agent once in this slot never matches a later one) and
+  // the last changes, oldest overwritten first.
+  uint32_t revision;
+  AgentChange changes[kAgentChangeLog];
+  uint32_t changeCount;
 
   bool InUse() const { return windowCount != 0 || agentCount != 0; }
   bool IsBarKind() const { return kind >= 5 && kind <= 11; }
@@ -100,6 +117,9 @@ const uint8_t *GetDataAgentData(int agent, int &count);
 // reload, records shifted, or a revision too old to tell); `revision` then
 // holds the agent's current revision. A revision of 0 always copies all.
 int DataAgentChangedSince(int agent, uint32_t &revision);
+// Every place that changes an agent's records tells it here: `from` the
+// lowest record index changed, -1 for a reload or records shifted or dropped.
+void NoteAgentChange(int agent, int from);
 void PeriodToAgentKind(int periodCode, int n, int &kind, uint32_t &period);
 void ReloadDataAgent(int agent);
 // 255 stands for any market or any class.

@@ -1,0 +1,140 @@
+// One minute update of an open intraday chart: the agent rewrote its last
+// minute, the chart takes the changed tail and lays it out. It must cost the
+// same on a short (4-hour) and a long (24-hour) day; the whole intake and
+// layout is measured beside it.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/CDateTime.h"
+#include "intraday/IntradayOwner.h"
+#include "intraday/MultiTrend.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/StockLookup.h"
+#include "marketdata/TMarketData.h"
+#include "platform/testing/TempDir.h"
+#include "views/ViewAttr.h"
+
+namespace {
+
+using platform::testing::TempDir;
+
+template <class T>
+std::string Bytes(const T &record) {
+  return std::string(reinterpret_cast<const char *>(&record), sizeof(record));
+}
+
+// Market "SH" (kind 0): class 0 trades 09:30-11:30 and 13:00-15:00 (240
+// minutes), class 1 00:00-23:59 (1439); one instrument of each, unit 1000.
+class IntradayScene {
+ public:
+  IntradayScene() {
+    MKTINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.id = 1000;
+    std::strcpy(info.folder, "SH");
+    std::strcpy(info.extension, "vx");
+    info.timeZone = 8;
+    info.capacity = 4;
+    info.classCount = 2;
+    info.openTime = 0;
+    info.closeTime = 2359;
+    info.classes[0].code = 1;
+    info.classes[0].sessionCount = 2;
+    info.classes[0].sessionStart[0] = 930;
+    info.classes[0].sessionEnd[0] = 1130;
+    info.classes[0].sessionStart[1] = 1300;
+    info.classes[0].sessionEnd[1] = 1500;
+    info.classes[1].code = 1;
+    info.classes[1].sessionCount = 1;
+    info.classes[1].sessionStart[0] = 0;
+    info.classes[1].sessionEnd[0] = 2359;
+    MKTFILEHEAD head{};
+    head.count = 1;
+    std::string image = Bytes(head) + Bytes(info);
+    image.resize(kMarketFileSize, '\0');
+    TempDir::Write("../cfg/mkinfo.cfg", image);
+    std::string names;
+    for (int cls = 0; cls < 2; ++cls) {
+      STKINFO stock;
+      std::memset(&stock, 0, sizeof(stock));
+      stock.cls = static_cast<uint8_t>(cls);
+      stock.decimals = 2;
+      std::strcpy(stock.code, cls ? "long" : "short");
+      stock.priceScale = 1000;
+      names += Bytes(stock);
+    }
+    TempDir::Write("../data/SH/nametbl.vx", names);
+    ClearMarketTable();
+    LoadMarketInfo();
+    market_ = new TMarketData(0, MarketInfo[0]);
+    MarketDataList[0] = market_;
+    market_->LoadTables(true, false);
+    market_->SetMarketTime(CDateTime(2010, 3, 10, 10, 0, 0));
+    for (int i = 0; i < 2; ++i) {
+      STKREAL &real = market_->realData[i];
+      real.preClose = real.last = 10000;
+      real.low = 9000;  // a wide day: the minutes' moves stay inside the scale
+      real.high = 11000;
+    }
+  }
+  ~IntradayScene() {
+    delete market_;
+    ClearMarketTable();
+  }
+  IntradayScene(const IntradayScene &) = delete;
+  IntradayScene &operator=(const IntradayScene &) = delete;
+
+ private:
+  TempDir dir_;
+  TMarketData *market_ = nullptr;
+};
+
+class Owner : public IntradayOwner {
+ public:
+  AverageMode GetAverageMode() const override { return AverageMode::PriceTimesVolume; }
+};
+
+// range(0): the instrument (0 short day, 1 long day); range(1): 1 tail
+// intake, 0 the whole series every time.
+void BM_MinuteUpdate(benchmark::State &state) {
+  IntradayScene scene;
+  const int instrument = static_cast<int>(state.range(0));
+  const bool tail = state.range(1) != 0;
+  const int minutes = instrument ? 1440 : 241;
+  std::vector<TRENDDATA> records(static_cast<size_t>(minutes));
+  for (int i = 0; i < minutes; ++i) {
+    TRENDDATA &r = records[static_cast<size_t>(i)];
+    std::memset(&r, 0, sizeof(r));
+    r.price = r.average = 10000 + (i * 7919) % 400 - 200;
+    // The opening minute trades most, so that the growing last minute stays
+    // inside the volume scale.
+    r.volume = 1e6 + 10.0 * i;
+    r.amount = r.volume * r.price;
+  }
+  VIEW_ATTR_15 attr;
+  attr.kind = kViewIntraday;
+  attr.stock = {0, static_cast<uint8_t>(instrument), static_cast<uint16_t>(instrument)};
+  Owner owner;
+  CMultiTrend trend(&owner);
+  trend.SetChartRect({0, 0, 1600, 900});
+  trend.SetTodayMinutes(records.data(), minutes, attr);
+  trend.Layout(attr, 60, 50, 18, 30, 16);
+  int step = 0;
+  for (auto _ : state) {
+    TRENDDATA &last = records.back();
+    last.price = 10000 + (++step % 50);
+    last.volume += 1;
+    last.amount += last.price;
+    trend.SetTodayMinutes(records.data(), minutes, attr, tail ? minutes - 2 : -1);
+    benchmark::DoNotOptimize(trend.Layout(attr, 60, 50, 18, 30, 16));
+  }
+  state.counters["minutes"] = minutes;
+}
+BENCHMARK(BM_MinuteUpdate)->ArgNames({"long", "tail"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
+
+}  // namespace
+
+BENCHMARK_MAIN();
