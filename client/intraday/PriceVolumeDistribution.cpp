@@ -58,21 +58,7 @@ void CDistributePrice::TakeInstrument(const VIEW_ATTR_15 &attr) {
 bool CDistributePrice::SetTicks(const TICKREC *source, int count, const VIEW_ATTR_15 &attr) {
   TakeInstrument(attr);
   interestAsChanges_ = false;
-  if (!source || count <= 0) {
-    tickCount = 0;
-    return true;
-  }
-  void *block = ticks;
-  bool kept = tickchart::ReserveRecords(block, count, sizeof(TICKREC));
-  ticks = static_cast<TICKREC *>(block);
-  if (!kept) {
-    tickCount = 0;
-    tickchart::ShowChartMemoryError();
-    return false;
-  }
-  std::memcpy(ticks, source, static_cast<size_t>(count) * sizeof(TICKREC));
-  tickCount = count;
-  return true;
+  return tickchart::CopyTicks(ticks, tickCount, source, count);
 }
 
 void CDistributePrice::ClearTotals() {

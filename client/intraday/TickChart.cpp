@@ -39,6 +39,24 @@ bool ReserveRecords(void *&block, int64_t needed, size_t size) {
   return block != nullptr;
 }
 
+bool CopyTicks(TICKREC *&ticks, int &tickCount, const TICKREC *source, int count) {
+  if (!source || count <= 0) {
+    tickCount = 0;
+    return true;
+  }
+  void *block = ticks;
+  const bool kept = ReserveRecords(block, count, sizeof(TICKREC));
+  ticks = static_cast<TICKREC *>(block);
+  if (!kept) {
+    tickCount = 0;
+    ShowChartMemoryError();
+    return false;
+  }
+  std::memcpy(ticks, source, static_cast<size_t>(count) * sizeof(TICKREC));
+  tickCount = count;
+  return true;
+}
+
 }  // namespace tickchart
 
 using tickchart::TruncToInt;
@@ -88,21 +106,7 @@ bool _Tick::SetTicks(const TICKREC *source, int count, const VIEW_ATTR_15 &attr)
     decimals = info->decimals;
     priceUnit = info->priceScale;
   }
-  if (!source || count <= 0) {
-    tickCount = 0;
-    return true;
-  }
-  void *block = ticks;
-  bool kept = tickchart::ReserveRecords(block, count, sizeof(TICKREC));
-  ticks = static_cast<TICKREC *>(block);
-  if (!kept) {
-    tickCount = 0;
-    tickchart::ShowChartMemoryError();
-    return false;
-  }
-  std::memcpy(ticks, source, static_cast<size_t>(count) * sizeof(TICKREC));
-  tickCount = count;
-  return true;
+  return tickchart::CopyTicks(ticks, tickCount, source, count);
 }
 
 void _Tick::SetGeometry(const RECT &rect, int left, int right, int top, int bottom) {

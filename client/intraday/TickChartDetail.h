@@ -5,6 +5,7 @@
 
 #include "marketdata/StockKeys.h"
 
+struct TICKREC;
 struct VIEW_ATTR_15;
 
 namespace tickchart {
@@ -20,5 +21,9 @@ void ShowChartMemoryError();
 // else replaces it by one with room for max(120, needed x 133 / 100);
 // false, with the block freed and null, when the heap refuses.
 bool ReserveRecords(void *&block, int64_t needed, size_t size);
+// Copies the day's ticks into `ticks` (grown as ReserveRecords grows it);
+// no source or no ticks gives none. On a refused allocation the copy is
+// empty, the memory box shown and false returned.
+bool CopyTicks(TICKREC *&ticks, int &tickCount, const TICKREC *source, int count);
 
 }  // namespace tickchart
