@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/PeriodOrder.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
 
 using namespace vexon::controls;
@@ -13,14 +14,6 @@ namespace {
 constexpr const char *kItemTexts[kPeriodCount] = {"闪电图", "1分钟", "3分钟",  "任意分", "5分钟",
                                                   "15分钟", "30分钟", "60分钟", "日线",   "周线",
                                                   "月线",   "季线",   "任意天", "120分钟", "240分钟"};
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 }  // namespace
 

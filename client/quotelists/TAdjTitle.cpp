@@ -10,6 +10,7 @@
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FileUtil.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
 #include "views/QuoteColumns.h"
 
@@ -28,14 +29,6 @@ constexpr int kMaxWidth = 20;
 constexpr int kMaxFixed = 5;
 
 ConfigureMgr &Cfg() { return *ConfigureMgr::Instance(); }
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 // The spot commodities' own names of six columns.
 const char *SpotName(int id) {

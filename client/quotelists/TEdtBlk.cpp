@@ -6,6 +6,7 @@
 
 #include "marketdata/BlockFiles.h"
 #include "marketdata/BlockTables.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
 #include "quotelists/TModiBk.h"
 #include "quotelists/TReportCommands.h"
@@ -29,14 +30,6 @@ void SetFlags(bool hotKeys, bool on) {
   if (!frame) return;
   if (hotKeys) frame->SetHotKeysSuspended(on);
   frame->SetDialogShowing(on);
-}
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption) {
-  control->SetBounds(left, top, width, height);
-  control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
 }
 
 void RebuildMenu() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "marketdata/StockLookup.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinMessageBox.h"
 #include "quotelists/MarketTreeNodes.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr char kNewBlockName[] = "新板块";
 constexpr size_t kTypedRead = 7;
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 // A member's instrument, or null when it does not exist (any more).
 const STKINFO *InfoOf(const BLKSTKPTR &m) {

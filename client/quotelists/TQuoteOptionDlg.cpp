@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "netclient/login/PlaceControl.h"
 #include "views/ViewAttr.h"
 
 using namespace vexon::controls;
@@ -18,14 +19,6 @@ constexpr int kPanelHeight = 480;
 constexpr int kButtonTop = kPanelTop + kPanelHeight + 8;
 
 QuoteOptionHost g_host;
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 TLabel *MakeLabel(TComponent *owner, TWinControl *parent, int left, int top, int width, const char *caption) {
   return Put(new TLabel(owner), parent, left, top, width, 14, caption);

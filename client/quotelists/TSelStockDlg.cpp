@@ -6,6 +6,7 @@
 
 #include "marketdata/BlockTables.h"
 #include "marketdata/StockLookup.h"
+#include "netclient/login/PlaceControl.h"
 #include "quotelists/MarketTreeNodes.h"
 
 using namespace vexon::controls;
@@ -15,14 +16,6 @@ namespace {
 constexpr int kPanelTop = 316;
 constexpr int kPanelHeight = 28;
 constexpr int kPanelGap = 4;
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 STKPTR NoInstrument() { return STKPTR(static_cast<const STKINFO *>(nullptr)); }
 

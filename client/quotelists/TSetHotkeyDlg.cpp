@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/HotKeys.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
 #include "quotelists/HotKeyText.h"
 
@@ -29,14 +30,6 @@ constexpr const char *kHelpText =
     "CTRL+A      同时按下\"CTRL\"和\"A\"键\r\n"
     "81+ENTER    依次按下\"8\"、\"1\"、\"回车\"三个键\r\n"
     "0           按下\"0\"键";
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 // The grid row of an entry; -1 for a row outside the grid.
 int GridRow(const HotKeyEntry &entry) {

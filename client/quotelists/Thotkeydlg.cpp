@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "netclient/login/PlaceControl.h"
 #include "quotelists/TSetHotkeyDlg.h"
 
 using namespace vexon::controls;
@@ -60,14 +61,6 @@ std::string KeyText() {
     text += "\r\n" + key + line.meaning;
   }
   return text;
-}
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
 }
 
 }  // namespace
