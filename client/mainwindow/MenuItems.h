@@ -2,12 +2,25 @@
 // parent. The main window's builders share it.
 #pragma once
 
+#include <utility>
+
 #include "platform/vcl/Menus.h"
 
 inline TMenuItem *AddMenuItem(TComponent *owner, TMenuItem *parent, const char *caption, int tag = 0) {
   TMenuItem *item = new TMenuItem(owner);
   item->Caption = caption;
   item->Tag = tag;
+  parent->Add(item);
+  return item;
+}
+
+// A named item with its click handler.
+inline TMenuItem *AddNamedMenuItem(TComponent *owner, TMenuItem *parent, const char *name, const char *caption,
+                                   TNotifyEvent click = nullptr) {
+  TMenuItem *item = new TMenuItem(owner);
+  item->Name = name;
+  item->Caption = caption;
+  item->OnClick = std::move(click);
   parent->Add(item);
   return item;
 }

@@ -1,5 +1,6 @@
 #include "quotelists/HotKeyText.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -155,4 +156,18 @@ void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size) { FormatH
 
 void HotKeyToMenuText(const HotKeyEntry &entry, char *buffer, size_t size) {
   FormatHotKey(entry, buffer, size, false);
+}
+
+const HotKeyEntry *FindHotKeyEntry(int command) {
+  for (const HotKeyEntry &e : HotKeyTable)
+    if (e.commandId == command) return &e;
+  return nullptr;
+}
+
+std::string CaptionWithHotKey(const char *format, int command) {
+  char key[kHotKeyTextSize] = "";
+  if (const HotKeyEntry *e = FindHotKeyEntry(command)) HotKeyToMenuText(*e, key, sizeof key);
+  char caption[96];
+  std::snprintf(caption, sizeof caption, format, key);
+  return caption;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "foundation/HotKeys.h"
 
@@ -20,3 +21,8 @@ void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size);
 // The form shown after a menu item's caption: the same without "+ENTER",
 // so the typed code "61+ENTER" shows as "61".
 void HotKeyToMenuText(const HotKeyEntry &entry, char *buffer, size_t size);
+// The table's entry of a command, or null.
+const HotKeyEntry *FindHotKeyEntry(int command);
+// The caption made from a format whose %s takes the command's key in menu
+// form; the format's blanks stay when the command has no key.
+std::string CaptionWithHotKey(const char *format, int command);

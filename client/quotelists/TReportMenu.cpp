@@ -6,6 +6,7 @@
 
 #include "foundation/HotKeys.h"
 #include "mainwindow/FrameMessages.h"
+#include "mainwindow/MenuItems.h"
 #include "marketdata/BlockTables.h"
 #include "quotelists/HotKeyText.h"
 #include "quotelists/ReportScheme.h"
@@ -17,34 +18,8 @@
 
 namespace {
 
-TMenuItem *AddItem(TComponent *owner, TMenuItem *parent, const char *name, const char *caption,
-                   TNotifyEvent click = nullptr) {
-  auto *item = new TMenuItem(owner);
-  item->Name = name;
-  item->Caption = caption;
-  item->OnClick = std::move(click);
-  parent->Add(item);
-  return item;
-}
-
-const HotKeyEntry *EntryOf(int command) {
-  for (const HotKeyEntry &e : HotKeyTable)
-    if (e.commandId == command) return &e;
-  return nullptr;
-}
-
-// The caption with the command's key after it; the blanks stay when the
-// command has no key.
-std::string WithKey(const char *format, int command) {
-  char key[kHotKeyTextSize] = "";
-  if (const HotKeyEntry *e = EntryOf(command)) HotKeyToMenuText(*e, key, sizeof key);
-  char caption[96];
-  std::snprintf(caption, sizeof caption, format, key);
-  return caption;
-}
-
 bool Bound(int command) {
-  const HotKeyEntry *e = EntryOf(command);
+  const HotKeyEntry *e = FindHotKeyEntry(command);
   return e && (e->flags != 0 || e->keyText[0] != 0);
 }
 
@@ -67,32 +42,32 @@ void TReport::BuildCommands() {
     return [this, handler](TObject *s) { (this->*handler)(s); };
   };
   TMenuItem *root = PopupMenu1->Items();
-  P1 = AddItem(this, root, "P1", "变换画面(&P)");
-  RPToO1 = AddItem(this, P1, "RPToO1", "期权报价(&O)", on(&TReport::RPToO1Click));
-  T1 = AddItem(this, P1, "T1", "闪电图(&T)", on(&TReport::T1Click));
-  M1 = AddItem(this, P1, "M1", "分时图(&M)", on(&TReport::M1Click));
-  KK1 = AddItem(this, P1, "KK1", "K线图(&K)", on(&TReport::KK1Click));
-  AddItem(this, root, "N5", "-");
-  N6 = AddItem(this, root, "N6", "新闻资讯      F9", on(&TReport::N6Click));
-  AddItem(this, root, "N2", "-");
-  N1 = AddItem(this, root, "N1", "添加板块      Ctrl+M", on(&TReport::N1Click));
-  N3 = AddItem(this, root, "N3", "关闭板块      Ctrl+C", on(&TReport::N3Click));
-  N12 = AddItem(this, root, "N12", "板块设置(&B)", on(&TReport::N12Click));
-  AddItem(this, root, "N13", "-");
-  A1 = AddItem(this, root, "A1", "加入自选      Ctrl+Z");
-  N8 = AddItem(this, root, "N8", "加入预警(&A)", on(&TReport::N8Click));
-  N9 = AddItem(this, root, "N9", "删除(&D)", on(&TReport::N9Click));
-  H1 = AddItem(this, root, "H1", "隐藏(&H)", on(&TReport::H1Click));
+  P1 = AddNamedMenuItem(this, root, "P1", "变换画面(&P)");
+  RPToO1 = AddNamedMenuItem(this, P1, "RPToO1", "期权报价(&O)", on(&TReport::RPToO1Click));
+  T1 = AddNamedMenuItem(this, P1, "T1", "闪电图(&T)", on(&TReport::T1Click));
+  M1 = AddNamedMenuItem(this, P1, "M1", "分时图(&M)", on(&TReport::M1Click));
+  KK1 = AddNamedMenuItem(this, P1, "KK1", "K线图(&K)", on(&TReport::KK1Click));
+  AddNamedMenuItem(this, root, "N5", "-");
+  N6 = AddNamedMenuItem(this, root, "N6", "新闻资讯      F9", on(&TReport::N6Click));
+  AddNamedMenuItem(this, root, "N2", "-");
+  N1 = AddNamedMenuItem(this, root, "N1", "添加板块      Ctrl+M", on(&TReport::N1Click));
+  N3 = AddNamedMenuItem(this, root, "N3", "关闭板块      Ctrl+C", on(&TReport::N3Click));
+  N12 = AddNamedMenuItem(this, root, "N12", "板块设置(&B)", on(&TReport::N12Click));
+  AddNamedMenuItem(this, root, "N13", "-");
+  A1 = AddNamedMenuItem(this, root, "A1", "加入自选      Ctrl+Z");
+  N8 = AddNamedMenuItem(this, root, "N8", "加入预警(&A)", on(&TReport::N8Click));
+  N9 = AddNamedMenuItem(this, root, "N9", "删除(&D)", on(&TReport::N9Click));
+  H1 = AddNamedMenuItem(this, root, "H1", "隐藏(&H)", on(&TReport::H1Click));
   H1->Visible = false;
-  W1 = AddItem(this, root, "W1", "取消隐藏(&W)", on(&TReport::W1Click));
+  W1 = AddNamedMenuItem(this, root, "W1", "取消隐藏(&W)", on(&TReport::W1Click));
   W1->Visible = false;
-  AddItem(this, root, "N7", "-");
-  N10 = AddItem(this, root, "N10", "编辑栏目(&E)", on(&TReport::N10Click));
-  NSync = AddItem(this, root, "NSync", "联动(&S)", on(&TReport::NSyncClick));
+  AddNamedMenuItem(this, root, "N7", "-");
+  N10 = AddNamedMenuItem(this, root, "N10", "编辑栏目(&E)", on(&TReport::N10Click));
+  NSync = AddNamedMenuItem(this, root, "NSync", "联动(&S)", on(&TReport::NSyncClick));
   NSync->Visible = false;
-  N11 = AddItem(this, root, "N11", "打印(&P)", on(&TReport::N11Click));
-  AddItem(this, root, "N4", "-");
-  O1 = AddItem(this, root, "O1", "属性(&O)", on(&TReport::O1Click));
+  N11 = AddNamedMenuItem(this, root, "N11", "打印(&P)", on(&TReport::N11Click));
+  AddNamedMenuItem(this, root, "N4", "-");
+  O1 = AddNamedMenuItem(this, root, "O1", "属性(&O)", on(&TReport::O1Click));
   DrawGrid1->SetPopupMenu(PopupMenu1);
 }
 
@@ -101,7 +76,7 @@ void TReport::PopupMenu1Popup(TObject *) {
   for (int i = 0; i < BlockCount && i < kMaxBlocks; ++i) {
     const BLOCK &b = BlockTable[i];
     if (!b.inUse || b.kind != kBlockUser) continue;
-    TMenuItem *item = AddItem(this, A1, "", "", [this](TObject *s) { AddToUserBlock(s); });
+    TMenuItem *item = AddNamedMenuItem(this, A1, "", "", [this](TObject *s) { AddToUserBlock(s); });
     item->Caption.assign(b.name, strnlen(b.name, sizeof b.name));
     item->Tag = b.id;
   }
@@ -113,11 +88,11 @@ void TReport::PopupMenu1Popup(TObject *) {
 
 void TReport::UpdateHotKeyCaptions() {
   if (PopupMenu1) {
-    N6->Caption = WithKey("新闻资讯      %s", 44);
-    N1->Caption = WithKey("添加板块      %s", 63);
-    N3->Caption = WithKey("关闭板块      %s", 64);
-    A1->Caption = WithKey("加入自选      %s", 65);
-    N8->Caption = Bound(81) ? WithKey("加入预警      %s", 81) : std::string("加入预警(&A)");
+    N6->Caption = CaptionWithHotKey("新闻资讯      %s", 44);
+    N1->Caption = CaptionWithHotKey("添加板块      %s", 63);
+    N3->Caption = CaptionWithHotKey("关闭板块      %s", 64);
+    A1->Caption = CaptionWithHotKey("加入自选      %s", 65);
+    N8->Caption = Bound(81) ? CaptionWithHotKey("加入预警      %s", 81) : std::string("加入预警(&A)");
   }
   TChildView::UpdateHotKeyCaptions();
 }
