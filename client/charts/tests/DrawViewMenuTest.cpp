@@ -92,7 +92,7 @@ TEST_F(DrawViewMenu, LinkingIsMirroredAndToggledFromTheMenu) {
     Choose(chart, {VK_UP, VK_UP, VK_RETURN});
     EXPECT_EQ(chart->NSync->Checked, linked);
     EXPECT_EQ(chart->Linked, !linked);
-    EXPECT_EQ(chart->Data->linked, linked ? 0 : 1);
+    EXPECT_EQ(+chart->Data->linked, linked ? 0 : 1);
   }
 }
 
@@ -117,9 +117,9 @@ TEST_F(DrawViewMenu, TheBlockItemsAreTheUsersOwnBlocksAndAddTheInstrument) {
   for (int i = 0; i < chart->AddBk->Count(); ++i)
     items.push_back(chart->AddBk->Items(i)->Caption + "=" + std::to_string(chart->AddBk->Items(i)->Tag));
   EXPECT_EQ(items, (std::vector<std::string>{"我的=" + std::to_string(first->id), "第二=" + std::to_string(second->id)}));
-  ASSERT_EQ(second->memberCount, 1);
-  EXPECT_EQ(second->members[0].index, 1);
-  EXPECT_EQ(first->memberCount, 0);
+  ASSERT_EQ(+second->memberCount, 1);
+  EXPECT_EQ(+second->members[0].index, 1);
+  EXPECT_EQ(+first->memberCount, 0);
 }
 
 TEST_F(DrawViewMenu, CaptionsKeepTheirBlankRunsWithTheCurrentHotKeys) {
@@ -208,7 +208,7 @@ TEST_F(DrawViewMenu, TheInstrumentPickerSwitchesOnOkAndOpensOnlyOnce) {
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(chart->told.size(), 1u);
   EXPECT_EQ(chart->told[0].code, 1);
-  EXPECT_EQ(chart->told[0].key.index, 1);
+  EXPECT_EQ(+chart->told[0].key.index, 1);
   EXPECT_EQ(chart->told[0].parameter, kFut);
   EXPECT_EQ(OpenSelStockDlg, nullptr);
   result = mrCancel;
