@@ -92,7 +92,8 @@ class ZoneStatTest : public ::testing::Test {
     fixtures::WriteNameTable("fx", {whole("EURUSD", "欧元")});
     fixtures::WriteNameTable("sge", {whole("Au99", "黄金")});
     fixtures::WriteNameTable("k4", {whole("IF2406", "沪深2406")});
-    fixtures::LoadMarkets({fixtures::MakeMarket(1000, 0, "sh", 8, 10, 930, 1500, {{20, "A", {{930, 1130}, {1300, 1500}}}}),
+    fixtures::LoadMarkets({fixtures::MakeMarket(1000, 0, "sh", 8, 10, 930, 1500,
+                                                {{20, "A", {{930, 1130}, {1300, 1500}}}}),
                            fixtures::MakeMarket(2000, 1, "sq", 8, 10, 900, 1500, {{100, "F", {{900, 1500}}}}),
                            fixtures::MakeMarket(3000, 2, "fx", 8, 10, 900, 1500, {{20, "X", {{900, 1500}}}}),
                            fixtures::MakeMarket(4000, 5, "sge", 8, 10, 900, 1500, {{204, "S", {{900, 1500}}}}),
