@@ -18,9 +18,9 @@ class KLineBars;
 // Posted to the chart after every computation that found a stretch. Both
 // parameters are values, never pointers: WParam the time of the stretch's
 // first bar, LParam that of its last bar, each a PackedDateTime in the
-// market's time as the bars hold it. The chart takes it only while a zone
-// dialog is open (ZoneStatDialogOpen), so a message still queued when the
-// dialog closed draws no band.
+// market's time as the bars hold it (read back as uint32_t). The chart
+// takes it only while a zone dialog is open (ZoneStatDialogOpen), so a
+// message still queued when the dialog closed draws no band.
 constexpr UINT WM_ZONE_RANGE = 2555;
 
 // What the dialog needs of the chart that opened it (the K-line chart
