@@ -23,7 +23,6 @@
 #include "views/TMVCmdBox.h"
 #include "views/ViewMessages.h"
 
-char QuoteTitleTable[kQuoteTitleCount][32] = {};
 OptionSortOrder OptionSortState;
 
 namespace {
@@ -124,8 +123,6 @@ void TDrawView::ReadBigOrderVolume() {
   bigOrderVolume = settings->ReadInt(6, "UI", "BVEnabled", 0);
   if (bigOrderVolume) bigOrderVolume = settings->ReadInt(6, "UI", "BigVol", 0);
 }
-
-void TDrawView::Print() {}
 
 void TDrawView::Reload() {
   if (!dropTarget) {
@@ -237,16 +234,4 @@ void TDrawView::WndProc(TMessage &message) {
     default: break;
   }
   TChildView::WndProc(message);
-}
-
-void TDrawView::PaintQuoteBox() {
-  if (MsgPage && MsgPage->Visible()) MsgPage->Invalidate();
-}
-
-void TDrawView::MsgPagePaint(TObject *) {
-  TCanvas *canvas = MsgPage->Canvas();
-  HBRUSH fill = CreateSolidBrush(ThemeColors[0]);
-  const RECT box = MsgPage->ClientRect();
-  FillRect(canvas->Handle(), &box, fill);
-  DeleteObject(fill);
 }

@@ -23,6 +23,7 @@ class TStringGrid;
 class TPanel;
 class TPopupMenu;
 class TMenuItem;
+class TPrinter;
 
 // Posted by the panel to itself once its pages were sized: the tick list
 // and the option list scroll to where they belong.
@@ -74,6 +75,21 @@ class TDrawView : public TChildView {
   virtual void MsgPagePaint(TObject *sender);
   // Message 2552: the instrument of the hand-over file `number`.
   void DropInstrument(uint32_t number);
+
+  // --- the quote box (QuoteBox*.cpp) ---
+  // Text (at least 64 bytes) and colour code of item `index` of the shown
+  // instrument; the text is drawn in ThemeColors[colour].
+  void FormatQuoteItem(char *text, size_t size, int &colour, int index);
+  std::string GetQuoteItemTitle(int index);
+  // The price of the hot cell under the mouse into the order panel.
+  void PickQuotePrice();
+  void MsgPageMouseMove(TObject *sender, TShiftState shift, int x, int y);
+  void MsgPageMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void MsgPageDblClick(TObject *sender);
+  // --- printing (ChartPrint.cpp) ---
+  // The print job onto `printer` once the dialog was confirmed; false when
+  // it failed (the user was told).
+  bool PrintTo(TPrinter &printer);
 
   // --- helpers of both charts ---
   void LoadDisplayParams();

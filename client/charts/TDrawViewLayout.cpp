@@ -66,6 +66,11 @@ void TDrawView::BuildComponents() {
   MsgPage->SetParent(Panel1);
   MsgPage->SetAlign(alTop);
   MsgPage->SetHeight(45);
+  MsgPage->OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) { MsgPageMouseMove(s, sh, x, y); };
+  MsgPage->OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
+    MsgPageMouseDown(s, b, sh, x, y);
+  };
+  MsgPage->OnDblClick = [this](TObject *s) { MsgPageDblClick(s); };
   PriceVolume = new TPaintBox(Panel1);
   PriceVolume->Name = "PriceVolume";
   PriceVolume->SetParent(Panel1);

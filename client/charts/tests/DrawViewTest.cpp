@@ -128,13 +128,16 @@ TEST_F(DrawView, ThePanelPagesTakeWholeRowsAndItsOwnScrollingIsNotTheUsers) {
       grid->OnTopLeftChanged = [&](TObject *) { ++userScrolls; };
     chart->StringGrid1->SetRowCount(40);
     chart->StringGrid2->SetRowCount(30);
-    // Panel 300 high: 300 - 45 - 16 = 239, whole rows of 24: 216.
+    // Panel 300 high: 300 - the quote box - 16, in whole rows of 24.
     chart->SetBounds(0, 0, 600, 300);
     chart->Panel1Resize(nullptr);
-    EXPECT_EQ(chart->StringGrid1->Height(), 216);
+    const int box = chart->MsgPage->Height();
+    const int rows = (300 - box - 16) / 24;
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(chart->StringGrid1->Height(), rows * 24);
     EXPECT_EQ(chart->StringGrid1->Width(), chart->Panel1->Width() + 10);
     EXPECT_EQ(chart->StringGrid2->Width(), chart->Panel1->Width());
-    EXPECT_EQ(chart->StringGrid1->Top(), 45);
+    EXPECT_EQ(chart->StringGrid1->Top(), box);
     chart->StringGrid2->SetTopRow(10);
     userScrolls = 0;
     Pump();  // message 2127
@@ -143,7 +146,7 @@ TEST_F(DrawView, ThePanelPagesTakeWholeRowsAndItsOwnScrollingIsNotTheUsers) {
       EXPECT_EQ(chart->StringGrid1->TopRow(), 0);
       EXPECT_EQ(chart->StringGrid1->Row(), 0);
     } else {
-      EXPECT_EQ(chart->StringGrid1->TopRow(), 40 - 9);
+      EXPECT_EQ(chart->StringGrid1->TopRow(), 40 - rows);
       EXPECT_EQ(chart->StringGrid1->Row(), 39);
     }
     EXPECT_EQ(chart->StringGrid2->TopRow(), 1);
