@@ -1,6 +1,5 @@
 #include "quotelists/HotKeyText.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -156,18 +155,4 @@ void HotKeyToText(const HotKeyEntry &entry, char *buffer, size_t size) { FormatH
 
 void HotKeyToMenuText(const HotKeyEntry &entry, char *buffer, size_t size) {
   FormatHotKey(entry, buffer, size, false);
-}
-
-const HotKeyEntry *FindHotKeyEntry(int command) {
-  for (const HotKeyEntry &e : HotKeyTable)
-    if (e.commandId == command) return &e;
-  return nullptr;
-}
-
-std::string CaptionWithHotKey(const char *format, int command) {
-  char key[kHotKeyTextSize] = "";
-  if (const HotKeyEntry *e = FindHotKeyEntry(command)) HotKeyToMenuText(*e, key, sizeof key);
-  char caption[96];
-  std::snprintf(caption, sizeof caption, format, key);
-  return caption;
 }
