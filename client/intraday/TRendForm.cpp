@@ -65,6 +65,7 @@ TRendForm::TRendForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
     if (OwnerDrawPanel1->CanFocus()) OwnerDrawPanel1->SetFocus();
   }
   tick.showAverage = (Attr.uiFlags & 0x400) ? 0 : 1;
+  OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
   ApplySettings();
   FormCreate(this);
 }

@@ -52,7 +52,7 @@ class TRendForm : public TDrawView, public IntradayOwner {
   int OverlayCount() const;
 
   // --- painting (the dispatcher and its painters) ---
-  bool Redraw(bool full);
+  virtual bool Redraw(bool full);
   void PaintTrend();
   void PaintTickChart();
   // Title-strip links, legend and cursor layers; a null context is the
