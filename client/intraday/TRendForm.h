@@ -47,6 +47,9 @@ class TRendForm : public TDrawView, public IntradayOwner {
   // --- series, layout and overlays ---
   void SubscribeSeries(int mode);
   bool LayoutTrend();
+  // The data side of a minute-trend redraw: the agents' changed minutes
+  // into the days, then the layout.
+  bool TakeMinutesAndLayout();
   bool AddOverlay(const STKPTR &key, bool reload);
   bool HasOverlays() const { return overlays != nullptr && overlaysActive; }
   int OverlayCount() const;

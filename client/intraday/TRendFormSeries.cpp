@@ -375,6 +375,11 @@ void TRendForm::ImportMinutes() {
   overlaysDirty_ = false;
 }
 
+bool TRendForm::TakeMinutesAndLayout() {
+  ImportMinutes();
+  return LayoutTrend();
+}
+
 void TRendForm::BlitBackBuffer() {
   if (!backBuffer || !HandleAllocated()) return;
   HDC window = GetDC(Handle());
@@ -423,10 +428,9 @@ bool TRendForm::Redraw(bool full) {
     return true;
   }
   if (splitterMoved) return true;
-  ImportMinutes();
   Panel2->Hide();
   Panel3->Hide();
-  if (!LayoutTrend()) {
+  if (!TakeMinutesAndLayout()) {
     // A merged axis longer than a day: the overlays go, once, after the
     // layout has returned; the redraw of the drop paints the chart.
     if (trend.OverlaysRefused() && overlays) return DropOverlays();
