@@ -404,6 +404,16 @@ bool TRendForm::DropOverlays() {
   return drawn;
 }
 
+void TRendForm::RunCommand(ChartCommand command) {
+  if (command == ChartCommand::InfoWindow) N5Click(N5);
+  else if (command == ChartCommand::PriceVolume) ShowDataPage(30);
+}
+
+void TRendForm::RefreshQuoteBox() {
+  PaintQuoteBox();
+  PriceVolume->Invalidate();
+}
+
 void TRendForm::ShowDataPage(int pageCode) {
   const bool detail = pageCode == 28 || pageCode == 29;
   if (!detail && pageCode != 30 && pageCode != 31) return;

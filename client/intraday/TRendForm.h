@@ -12,6 +12,7 @@
 #include "intraday/MultiTrend.h"
 #include "intraday/PriceVolumeDistribution.h"
 #include "intraday/TickChart.h"
+#include "views/ViewCommands.h"
 
 class COverlappedStock;
 class TDrawGrid;
@@ -26,7 +27,7 @@ constexpr int32_t ModeTickPending = 16;
 
 constexpr int kMaxIntradayOverlays = 7;
 
-class TRendForm : public TDrawView, public IntradayOwner {
+class TRendForm : public TDrawView, public IntradayOwner, public ChartCommands, public ChartMenuCommands {
  public:
   TRendForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
             MVNODE *node, const PagingRef &paging = {});
@@ -40,6 +41,17 @@ class TRendForm : public TDrawView, public IntradayOwner {
   void RefreshData() override;
   void ShowDataPage(int pageCode) override;
   void WndProc(TMessage &message) override;
+
+  // --- the main window's chart commands ---
+  void ChangePeriod(int) override {}
+  void RunCommand(ChartCommand command) override;
+  bool AdjustChecked(ChartAdjust) override { return false; }
+  void SelectAdjust(ChartAdjust) override {}
+  void AddToBlock(int blockId) override { TDrawView::AddToBlock(blockId); }
+  void RefreshQuoteBox() override;
+  void DeleteAllLines() override {}
+  void CheckDrawingTools(bool) override {}
+  void SetSpiralCalendar(bool) override {}
 
   // --- IntradayOwner ---
   AverageMode GetAverageMode() const override { return averageMode; }

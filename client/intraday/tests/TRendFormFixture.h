@@ -40,6 +40,11 @@ class RendTest : public panetest::PaneTest {
  protected:
   void SetUp() override {
     PaneTest::SetUp();
+    // The refresh guard is process-wide: each test starts well past the
+    // last refresh of the one before, whatever their order.
+    static uint64_t shift = 0;
+    shift += 60000;
+    clock_.Advance(shift);
     intraday_test::LoadIntradayMarkets();
     OverlayAxisAbsolute = false;
     for (int font : {6, 7, 16}) ThemeFonts[font - 1] = FontEntry{0, "宋体", 12};

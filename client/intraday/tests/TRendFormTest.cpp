@@ -16,6 +16,7 @@
 #include "mainwindow/FrameMessages.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "views/ViewCommands.h"
 #include "views/ViewMessages.h"
 
 using namespace rendtest;
@@ -343,6 +344,23 @@ TEST_F(RendFormTest, TheChartAreaLeavesRoomForThePanel) {
   view->N7Click(view->N7);
   EXPECT_EQ(view->Attr.paneCount, 1u);
   EXPECT_FLOAT_EQ(view->trend.GetPaneRatio(), 1.0f);
+}
+
+TEST_F(RendFormTest, TheMainWindowsCommandsReachTheView) {
+  TestRend *view = Open(kStock, 0, 2, 700, 400, true);
+  TMultiViewChild *pane = view;
+  ChartCommands *chart = dynamic_cast<ChartCommands *>(pane);
+  ChartMenuCommands *menu = dynamic_cast<ChartMenuCommands *>(pane);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(menu, nullptr);
+  chart->RunCommand(ChartCommand::InfoWindow);
+  EXPECT_FALSE(view->Panel1->Visible());
+  EXPECT_EQ(view->chartArea.right, 700);
+  chart->RunCommand(ChartCommand::PriceVolume);
+  EXPECT_EQ(view->Attr.flags, ModeDistributionPage);
+  EXPECT_TRUE(view->Panel3->Visible());
+  menu->RefreshData();
+  EXPECT_EQ(view->deleted.size(), 4u);
 }
 
 TEST_F(RendFormTest, OverlaysRefuseTheShownADuplicateAndAnEighth) {
