@@ -30,12 +30,12 @@ constexpr int kTimeStrip = 16;
 
 TColor Theme(int key) { return static_cast<TColor>(ThemeColors[key - 1]); }
 
-bool IsIndexInstrument(const STKPTR &key) {
+}  // namespace
+
+bool TRendForm::IsIndexInstrument(const STKPTR &key) {
   const TMarketData *market = GetStockInfo(key) ? GetMarketData(key.market) : nullptr;
   return market && market->IsIndexClass(key.cls);
 }
-
-}  // namespace
 
 TMultiViewChild *MakeRendForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                               EArray<VIEW_ATTR_15> *history, MVNODE *node) {

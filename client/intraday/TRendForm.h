@@ -155,6 +155,9 @@ class TRendForm : public TDrawView, public IntradayOwner, public ChartCommands, 
   virtual bool HasInfoClient() const;
 
  private:
+  static bool IsIndexInstrument(const STKPTR &key);
+  // A theme font by its key (FONT01..FONT17); the caller deletes it.
+  static HFONT ThemeFont(int key);
   void BuildIntradayComponents();
   void BuildDataWindow();
   // The chart area and the panes' extent from the client and the panel;

@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kTitleHeight = 18;
 
-HFONT QuoteFont() {
-  const FontEntry &entry = ThemeFonts[15];  // FONT16
-  const uint8_t style = entry.charset;
-  return CreateFontA(-entry.size, 0, 0, 0, (style & 0x1) ? 700 : 400, (style & 0x2) ? 1 : 0, (style & 0x4) ? 1 : 0,
-                     (style & 0x8) ? 1 : 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     FF_SWISS, entry.face);
-}
-
 // Writes text at (x, 3) in the colour and gives the x after it.
 int Write(HDC dc, int x, const char *text, COLORREF colour) {
   SetTextColor(dc, colour);
@@ -78,7 +70,7 @@ void TRendForm::PaintProgress(HDC given) {
   HBRUSH fill = CreateSolidBrush(ThemeColors[32]);
   FillRect(dc, &bar, fill);
   DeleteObject(fill);
-  HFONT font = QuoteFont();
+  HFONT font = ThemeFont(16);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, ThemeColors[0]);
@@ -105,7 +97,7 @@ void TRendForm::PaintQuoteTitle(int x, HDC given) {
   HBRUSH fill = CreateSolidBrush(ThemeColors[0]);
   FillRect(dc, &strip, fill);
   DeleteObject(fill);
-  HFONT font = QuoteFont();
+  HFONT font = ThemeFont(16);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = GetTextColor(dc);

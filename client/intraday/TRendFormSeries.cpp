@@ -41,19 +41,6 @@ bool SameKey(const KeyBytes &a, const KeyBytes &b) {
   return a.market == b.market && a.cls == b.cls && a.index == b.index;
 }
 
-bool IsIndexInstrument(const STKPTR &key) {
-  const TMarketData *market = GetStockInfo(key) ? GetMarketData(key.market) : nullptr;
-  return market && market->IsIndexClass(key.cls);
-}
-
-HFONT ThemeFont(int key) {
-  const FontEntry &entry = ThemeFonts[key - 1];
-  const uint8_t style = entry.charset;  // the style bits
-  return CreateFontA(-entry.size, 0, 0, 0, (style & 0x1) ? 700 : 400, (style & 0x2) ? 1 : 0, (style & 0x4) ? 1 : 0,
-                     (style & 0x8) ? 1 : 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     FF_SWISS, entry.face);
-}
-
 SIZE Measure(HDC dc, HFONT font, const char *text) {
   HGDIOBJ old = SelectObject(dc, font);
   SIZE size{};
@@ -63,6 +50,14 @@ SIZE Measure(HDC dc, HFONT font, const char *text) {
 }
 
 }  // namespace
+
+HFONT TRendForm::ThemeFont(int key) {
+  const FontEntry &entry = ThemeFonts[key - 1];
+  const uint8_t style = entry.charset;  // the style bits
+  return CreateFontA(-entry.size, 0, 0, 0, (style & 0x1) ? 700 : 400, (style & 0x2) ? 1 : 0, (style & 0x4) ? 1 : 0,
+                     (style & 0x8) ? 1 : 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     FF_SWISS, entry.face);
+}
 
 void TRendForm::DeleteDataFile(const char *path) { DeleteFileA(path); }
 
