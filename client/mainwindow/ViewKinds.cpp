@@ -1,6 +1,7 @@
 #include "mainwindow/ViewKinds.h"
 
 #include "analytics/TReportTStl.h"
+#include "intraday/TRendForm.h"
 #include "news/TMsgForm.h"
 #include "news/TTextForm.h"
 #include "quotelists/TRankingView.h"
@@ -10,6 +11,7 @@
 
 void RegisterViewKinds() {
   RegisterViewKind(kViewRanking, CreateRankingView);
+  RegisterViewKind(kViewIntraday, MakeRendForm);
   RegisterViewKind(kViewCompanyInfo, MakeTextForm);
   RegisterViewKind(kViewOptionBoard, MakeReportTStl);
   RegisterNewsView(MakeMsgForm);

@@ -1,0 +1,213 @@
+// One minute update through an open intraday chart view: the minute agent
+// changed its last minute (or added one) and tells the view by 2559; the
+// view's 250 ms timer then takes the changed tail into its series, lays it
+// out and copies its picture. It must cost the same on a 241-minute day, a
+// 1,441-minute day and ten days side by side.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/CDateTime.h"
+#include "intraday/TRendForm.h"
+#include "marketdata/DataAgent.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/StockLookup.h"
+#include "marketdata/TMarketData.h"
+#include "platform/testing/TempDir.h"
+#include "platform/vcl/vcl.h"
+#include "views/ViewAttr.h"
+
+namespace {
+
+using platform::testing::TempDir;
+
+template <class T>
+std::string Bytes(const T &record) {
+  return std::string(reinterpret_cast<const char *>(&record), sizeof(record));
+}
+
+constexpr int kMinutes[2] = {241, 1441};
+
+// Market "SH" (kind 0): class 0 trades 09:30-11:30 and 13:00-15:00 (241
+// minutes), class 1 all day (1,441); one instrument of each, unit 1000,
+// each with a day of minutes on file but its last.
+class ViewScene {
+ public:
+  ViewScene() {
+    MKTINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.id = 1000;
+    std::strcpy(info.folder, "SH");
+    std::strcpy(info.extension, "vx");
+    info.timeZone = 8;
+    info.capacity = 4;
+    info.classCount = 2;
+    info.openTime = 0;
+    info.closeTime = 2400;
+    info.classes[0].code = 1;
+    info.classes[0].sessionCount = 2;
+    info.classes[0].sessionStart[0] = 930;
+    info.classes[0].sessionEnd[0] = 1130;
+    info.classes[0].sessionStart[1] = 1300;
+    info.classes[0].sessionEnd[1] = 1500;
+    info.classes[1].code = 2;
+    info.classes[1].sessionCount = 1;
+    info.classes[1].sessionStart[0] = 0;
+    info.classes[1].sessionEnd[0] = 2400;
+    MKTFILEHEAD head{};
+    head.count = 1;
+    std::string image = Bytes(head) + Bytes(info);
+    image.resize(kMarketFileSize, '\0');
+    TempDir::Write("../cfg/mkinfo.cfg", image);
+    std::string names;
+    for (int cls = 0; cls < 2; ++cls) {
+      STKINFO stock;
+      std::memset(&stock, 0, sizeof(stock));
+      stock.cls = static_cast<uint8_t>(cls);
+      stock.decimals = 2;
+      std::strcpy(stock.code, cls ? "long" : "short");
+      stock.priceScale = 1000;
+      names += Bytes(stock);
+      WriteMinutes(stock.code, kMinutes[cls] - 1);
+    }
+    TempDir::Write("../data/SH/nametbl.vx", names);
+    ClearMarketTable();
+    LoadMarketInfo();
+    market_ = new TMarketData(0, MarketInfo[0]);
+    MarketDataList[0] = market_;
+    market_->LoadTables(true, false);
+    market_->SetMarketTime(CDateTime(2010, 3, 10, 16, 0, 0));
+    market_->tradeDayDate = CDateTime(2010, 3, 10);
+    for (int i = 0; i < 2; ++i) {
+      STKREAL &real = market_->realData[i];
+      real.preClose = real.preSettle = real.last = 10000;
+      real.low = 9000;  // a wide day: the minutes' moves stay inside the scale
+      real.high = 11000;
+    }
+    Application = new TApplication(nullptr);
+    host_ = new TForm(Application);
+    host_->SetBorderStyle(bsNone);
+    host_->SetBounds(0, 0, 1920, 1080);
+    host_->Show();
+  }
+  ~ViewScene() {
+    delete Application;
+    Application = nullptr;
+    delete market_;
+    MarketDataList[0] = nullptr;
+    ClearMarketTable();
+  }
+  ViewScene(const ViewScene &) = delete;
+  ViewScene &operator=(const ViewScene &) = delete;
+
+  TRendForm *Open(int instrument) {
+    VIEW_ATTR_15 attr;
+    attr.kind = kViewIntraday;
+    attr.stock = {0, static_cast<uint8_t>(instrument), static_cast<uint16_t>(instrument)};
+    auto *view = new TRendForm(nullptr, &attr, nullptr, nullptr, nullptr);
+    view->SetParent(host_);
+    view->SetBounds(0, 0, 1920, 1080);
+    view->Show();
+    view->Reload();
+    view->Timer1->SetEnabled(false);  // the benchmark runs its redraws
+    return view;
+  }
+
+ private:
+  static void WriteMinutes(const char *code, int count) {
+    TRENDHEAD head;
+    std::memset(&head, 0, sizeof(head));
+    head.begun = FILEDATETIME{0, 0, 0, 10, 3, 2010};
+    head.preClose = head.preSettle = 10000;
+    std::string image = Bytes(head);
+    for (int i = 0; i < count; ++i) {
+      TRENDDATA r;
+      std::memset(&r, 0, sizeof(r));
+      r.price = r.open = r.high = r.low = r.average = 10000 + (i * 7919) % 400 - 200;
+      // Cumulative; the opening minute trades most, so that the growing
+      // last minute stays inside the volume scale.
+      r.volume = 1e6 + 10.0 * i;
+      r.amount = r.volume * r.price;
+      image += Bytes(r);
+    }
+    TempDir::Write(std::string("../data/SH/trend/") + code + ".tr4", image);
+  }
+
+  TempDir dir_;
+  TMarketData *market_ = nullptr;
+  TForm *host_ = nullptr;
+};
+
+TRENDDATA *AgentMinutes(int slot, int &count) {
+  CDataAgent *agent = GetDataAgent(slot);
+  count = agent ? agent->count : 0;
+  return agent ? reinterpret_cast<TRENDDATA *>(agent->records) : nullptr;
+}
+
+// One update as the agent makes it and the view takes it: with `paint`
+// the timer's whole redraw, else its data side only.
+void Update(TRendForm *view, int from, bool paint) {
+  NoteAgentChange(view->quoteSlot, from);
+  SendMessageA(view->Handle(), WM_AGENT_DATA, 0, view->quoteSlot);
+  if (paint) {
+    view->Timer1Timer(nullptr);
+  } else {
+    view->redrawPending = 0;
+    benchmark::DoNotOptimize(view->TakeMinutesAndLayout());
+  }
+}
+
+// range(0): 0 a 241-minute day, 1 a 1,441-minute day, 2 ten 241-minute days;
+// range(1): 0 the last minute changes, 1 a new minute; range(2): 1 the whole
+// redraw with the picture of a 1920 x 1080 view, 0 the data side.
+void BM_ViewMinuteUpdate(benchmark::State &state) {
+  ViewScene scene;
+  const int shape = static_cast<int>(state.range(0));
+  const bool newMinute = state.range(1) != 0;
+  const bool paint = state.range(2) != 0;
+  TRendForm *view = scene.Open(shape == 1 ? 1 : 0);
+  if (shape == 2) {
+    int n = 0;
+    const TRENDDATA *day = AgentMinutes(view->quoteSlot, n);
+    for (int d = 0; d < 9; ++d) view->trend.AddHistoryDay(day, n, view->Attr);
+    view->Redraw(false);
+  }
+  int n = 0;
+  TRENDDATA *minutes = AgentMinutes(view->quoteSlot, n);
+  CDataAgent *agent = GetDataAgent(view->quoteSlot);
+  const int base = n;
+  minutes[base] = minutes[base - 1];  // the minute to come
+  int step = 0;
+  for (auto _ : state) {
+    if (newMinute) {
+      state.PauseTiming();
+      agent->count = base;
+      Update(view, -1, paint);
+      state.ResumeTiming();
+      agent->count = base + 1;
+      minutes[base].volume = minutes[base - 1].volume + 1;
+      Update(view, base, paint);
+    } else {
+      TRENDDATA &last = minutes[agent->count - 1];
+      last.price = 10000 + (++step % 50);
+      last.volume += 1;
+      last.amount += last.price;
+      Update(view, agent->count - 1, paint);
+    }
+  }
+  state.counters["days"] = static_cast<double>(view->trend.Days().size());
+  state.counters["minutes"] = static_cast<double>(view->trend.Days().back()->MinuteCount());
+  TCloseAction action = caHide;
+  view->OnClose(view, action);
+  delete view;
+}
+BENCHMARK(BM_ViewMinuteUpdate)
+    ->ArgNames({"day", "new", "paint"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,200 @@
+// The intraday chart view (view kind 0x1001): the minute trend of today or
+// of several days with overlays, the tick chart, and the trade-detail and
+// price-volume pages, over the chart base view. It owns the series models
+// and the off-screen picture of its chart area; the series arrive by the
+// data agents' message 2559 and are painted by the 250 ms timer.
+#pragma once
+
+#include <cstdint>
+
+#include "charts/TDrawView.h"
+#include "intraday/IntradayOwner.h"
+#include "intraday/MultiTrend.h"
+#include "intraday/PriceVolumeDistribution.h"
+#include "intraday/TickChart.h"
+#include "views/ViewCommands.h"
+
+class COverlappedStock;
+class TDrawGrid;
+class TLabel;
+class TTimer;
+
+// Display modes in the low bits of the attributes' flags.
+constexpr int32_t ModeDetailPage = 2;
+constexpr int32_t ModeDistributionPage = 4;
+constexpr int32_t ModeTickChart = 8;
+constexpr int32_t ModeTickPending = 16;
+
+constexpr int kMaxIntradayOverlays = 7;
+
+class TRendForm : public TDrawView, public IntradayOwner, public ChartCommands, public ChartMenuCommands {
+ public:
+  TRendForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
+            MVNODE *node, const PagingRef &paging = {});
+  ~TRendForm() override;
+
+  // --- the view interface ---
+  int Notify(int code, STKPTR instrument, int parameter, intptr_t data) override;
+  void Reload() override;
+  void ApplySettings() override;
+  void CollectInstruments(EArray<STKMS> &list) override;
+  void RefreshData() override;
+  void ShowDataPage(int pageCode) override;
+  void WndProc(TMessage &message) override;
+
+  // --- the main window's chart commands ---
+  void ChangePeriod(int) override {}
+  void RunCommand(ChartCommand command) override;
+  bool AdjustChecked(ChartAdjust) override { return false; }
+  void SelectAdjust(ChartAdjust) override {}
+  void AddToBlock(int blockId) override { TDrawView::AddToBlock(blockId); }
+  void RefreshQuoteBox() override;
+  void DeleteAllLines() override {}
+  void CheckDrawingTools(bool) override {}
+  void SetSpiralCalendar(bool) override {}
+
+  // --- IntradayOwner ---
+  AverageMode GetAverageMode() const override { return averageMode; }
+
+  // --- series, layout and overlays ---
+  void SubscribeSeries(int mode);
+  bool LayoutTrend();
+  // The data side of a minute-trend redraw: the agents' changed minutes
+  // into the days, then the layout.
+  bool TakeMinutesAndLayout();
+  bool AddOverlay(const STKPTR &key, bool reload);
+  bool HasOverlays() const { return overlays != nullptr && overlaysActive; }
+  int OverlayCount() const;
+
+  // --- painting (the dispatcher and its painters) ---
+  virtual bool Redraw(bool full);
+  void PaintTrend();
+  void PaintTickChart();
+  // Title-strip links, legend and cursor layers; a null context is the
+  // window's own.
+  void DrawOverlayLegend(HDC dc, int x, int y);
+  void DrawOverlayLink(HDC dc);
+  void DrawOptionLink(HDC dc);
+  void MoveCrossHair(int x, int y);
+  void DrawCursorLabels(int x, int y, const char *valueText, const char *timeText, int right, int labelRow);
+  void EraseCrossHair();
+  void DrawDragLines(POINT a1, POINT a2, POINT b1, POINT b2);
+  void Timer1Timer(TObject *sender);
+
+  // --- progress, quote line and data window ---
+  void SetProgress(int percent);
+  void PaintProgress(HDC dc);
+  void PaintQuoteTitle(int x, HDC dc);
+  // A point of a minute line, or of the tick chart; null empties the window.
+  void UpdateDataWindow(int x, const MinutePoint *point, bool history);
+  void UpdateDataWindow(int x, const TICKREC *tick);
+
+  // --- form events and menu handlers ---
+  void FormCreate(TObject *sender);
+  void FormResize(TObject *sender);
+  void FormPaint(TObject *sender);
+  void FormClose(TObject *sender, TCloseAction &action);
+  void N16Click(TObject *sender);
+  void N7Click(TObject *sender);
+  void N5Click(TObject *sender);
+  void N15Click(TObject *sender);
+
+  // --- components ---
+  TPanel *Panel2 = nullptr;  // trade-detail page
+  TPanel *Panel3 = nullptr;  // price-volume page
+  TPanel *Panel4 = nullptr, *Panel5 = nullptr;
+  TPanel *OwnerDrawPanel1 = nullptr;
+  TDrawGrid *DrawGrid2 = nullptr, *DrawGrid3 = nullptr;
+  TTimer *Timer1 = nullptr;
+  TMenuItem *N13 = nullptr, *N14 = nullptr, *N15 = nullptr;
+  // Captions: time, price, change, ratio, volume, average, amount / interest.
+  TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label16 = nullptr, *Label4 = nullptr,
+         *Label5 = nullptr, *Label11 = nullptr;
+  // Values: date, time, price, change, ratio, volume, average, amount.
+  TLabel *Label6 = nullptr, *Label13 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label17 = nullptr,
+         *Label9 = nullptr, *Label10 = nullptr, *Label12 = nullptr;
+
+  // --- members ---
+  char stockCode[21] = {};
+  HCURSOR cursors[4] = {};
+  int32_t cursorIndex = 0;
+  RECT chartArea = {};
+  RECT paneRects[2] = {};
+  double paneRatios[2] = {1.0, 0};
+  int32_t splitterMoved = 0;
+  uint8_t crossHairOn = 0;
+  uint8_t mouseTracked = 0;
+  int32_t lastMouseX = -1, lastMouseY = -1;
+  COverlappedStock *overlays = nullptr;
+  int32_t legendX = 0, legendY = 0;
+  HBITMAP backBuffer = nullptr;
+  int32_t progress = 100;
+  int32_t redrawPending = 0;
+  int32_t reloading = 0;
+  uint8_t overlaysActive = 0;
+  RECT overlayLinkRect = {}, optionLinkRect = {};
+  int32_t titleSpace = 0;
+  CMultiTrend trend;
+  _Tick tick;
+  CDistributePrice distribution;
+  HBITMAP valueLabelBitmap = nullptr, timeLabelBitmap = nullptr;
+  int32_t rightAxisWidth = 0, rightAxisTextHeight = 0;
+  int32_t crossHairX = 0, crossHairY = 0;
+  int32_t splitterY = 0;
+  uint8_t ignoreMouseMove = 0;
+  // The price-volume box's common price scale.
+  int32_t pvPriceHigh = 0, pvPriceLow = 0;
+  AverageMode averageMode = AverageMode::Server;
+
+ protected:
+  // Where the view's own posts and sends go; tests look at them there.
+  virtual HWND MainWindow() const;
+  // Deletes one cached data file (RefreshData).
+  virtual void DeleteDataFile(const char *path);
+  // Whether the information-server client exists.
+  virtual bool HasInfoClient() const;
+
+ private:
+  static bool IsIndexInstrument(const STKPTR &key);
+  // A theme font by its key (FONT01..FONT17); the caller deletes it.
+  static HFONT ThemeFont(int key);
+  void BuildIntradayComponents();
+  void BuildDataWindow();
+  // The chart area and the panes' extent from the client and the panel;
+  // true when its size changed.
+  bool ComputeChartArea();
+  void PrepareDataWindow(bool history);
+  void FillDataValues(int32_t rawPrice, double volume, double amount, uint32_t openInterest, double average,
+                      bool history);
+  bool DropOverlays();
+  void RecreateBackBuffer();
+  void ReloadTickSeries(bool toEnd);
+  void SubscribeAllTicks();
+  int SubscribeTrend(const STKPTR &key);
+  void ReleaseOverlays();
+  void ImportMinutes();
+  void BlitBackBuffer();
+  void ChangeInstrument(const STKPTR &key, int block, const VIEW_ATTR_15 *sender);
+  void ReloadHistoryDay(intptr_t packedDate);
+  // A day not of the live series reads its history (the recalled-day loader
+  // fills these in); the count read, or -1.
+  int LoadHistoryTrendDay(_TickData *day, int requester);
+  int LoadOverlayHistoryDay(_TickData *day, int slot, int requester);
+  void MarkEarlierDaysForReload(bool single);
+  void SetPaneLayout(int count);
+
+  // What the minute series were last copied at (DataAgentChangedSince).
+  uint32_t trendRevision_ = 0;
+  uint32_t overlayRevision_[kMaxIntradayOverlays] = {};
+  // The overlay list or the instrument changed since the days last took
+  // their overlay keys: the next redraw clears the days' overlay records.
+  bool overlaysDirty_ = true;
+  bool inputEnabled_ = false;
+};
+
+// PageUp or PageDown is held: instrument changes leave the real-time
+// subscription list alone until the key's release rebuilds it once.
+extern bool PagingKeyHeld;
+
+TMultiViewChild *MakeRendForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
+                              EArray<VIEW_ATTR_15> *history, MVNODE *node);
