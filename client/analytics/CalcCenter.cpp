@@ -1,5 +1,6 @@
 #include "analytics/CalcCenter.h"
 
+#include "analytics/BondsCalculator.h"
 #include "analytics/CommonCalculator.h"
 #include "analytics/OptionsCalculator.h"
 
@@ -9,6 +10,7 @@ std::unique_ptr<Calculator> MakeCalculator(int32_t type) {
   switch (type) {
     case 0: return std::make_unique<CommonCalculator>();
     case 1: return std::make_unique<OptionsCalculator>();
+    case 3: return std::make_unique<BondsCalculator>();
     default: return nullptr;
   }
 }

@@ -17,7 +17,7 @@ class CalcCenter {
   static CalcCenter *Instance();
 
   // Null for a code that names no calculator. Code 0 is the
-  // CommonCalculator, 1 the OptionsCalculator.
+  // CommonCalculator, 1 the OptionsCalculator, 3 the BondsCalculator.
   Calculator *GetCalculator(int32_t type);
   // Deletes every calculator (shutdown); a later call makes a new one.
   void ReleaseAll();

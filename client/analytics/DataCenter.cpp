@@ -1,5 +1,6 @@
 #include "analytics/DataCenter.h"
 
+#include "analytics/BondsDataCenter.h"
 #include "analytics/OptionsDataCenter.h"
 #include "analytics/SBStockDataCenter.h"
 #include "netclient/LoginHost.h"
@@ -11,6 +12,7 @@ std::unique_ptr<CommonDataCenter> MakeCentre(int32_t type) {
   switch (type) {
     case 1: return std::make_unique<OptionsDataCenter>();
     case 2: return std::make_unique<SBStockDataCenter>();
+    case 3: return std::make_unique<BondsDataCenter>();
     default: return nullptr;
   }
 }

@@ -1,7 +1,7 @@
 // The registry of data centres, by type code. A centre is made, without
 // loading anything, the first time its code is asked for and lives
 // until ReleaseAll. Code 1 is the OptionsDataCenter, 2 the status-bar
-// instruments (SBStockDataCenter).
+// instruments (SBStockDataCenter), 3 the BondsDataCenter.
 #pragma once
 
 #include <cstdint>
