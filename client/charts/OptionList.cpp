@@ -54,6 +54,8 @@ void TDrawView::LayoutOptionList() {
   grid->SetColCount(4);
   grid->SetColWidths(0, name);
   for (int col = 1; col < 4; ++col) grid->SetColWidths(col, figure);
+  // The grid has no fixed column: the name column is always in view.
+  grid->SetLeftCol(0);
   if (grid->RowCount() > 1) {
     grid->SetFixedRows(1);
     PlaceGridRows(grid, 1, 1);

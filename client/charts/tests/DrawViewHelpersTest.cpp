@@ -164,6 +164,8 @@ TEST_F(DrawViewHelpers, TabsFollowTheViewKindTheClassAndTheOptions) {
                         Case{Key(kFut, 0), kViewIntraday, 0, {"笔", "权"}, 4},
                         Case{Key(kFut, 0), kViewKLine, 1, {"笔", "权"}, 4},
                         Case{Key(kOpt, 0), kViewKLine, 1, {"笔", "资"}, 2},
+                        Case{Key(drawfix::kBnd, 0), kViewKLine, 1, {"笔", "资"}, 2},
+                        Case{Key(drawfix::kBnd, 1), kViewIntraday, 1, {"笔", "价", "资"}, 2},
                         Case{Key(kIdx, 0), kViewKLine, 1, {"笔"}, 2}}) {
     drawfix::TestChart *chart = Open(c.key, c.kind);
     chart->BuildInfoTabs(c.flag);
