@@ -126,7 +126,7 @@ TEST_F(InfoTabs, ATabIsDrawnByItsPixels) {
     // The right edge always, from t + 2 to b - 2 (its end excluded).
     EXPECT_EQ(at(r, t + 2), kFrame);
     EXPECT_EQ(at(r, b - 3), kFrame);
-    EXPECT_EQ(at(r, t + 1), c.selected ? kWhite : kWhite);
+    EXPECT_EQ(at(r, t + 1), kWhite);
     if (c.selected) {
       const int bottomFrom = l == 0 ? l + 1 : l + 2;
       EXPECT_EQ(at(r + 1, t), kWhite) << "the strip's line is erased over the tab";
@@ -207,6 +207,7 @@ TEST_F(InfoTabs, APressOnATabActivatesThePaneAndSelectsIt) {
   EXPECT_EQ(chart->TabChooser->TabIndex(), 1);
   EXPECT_TRUE(chart->PriceVolume->Visible());
   EXPECT_TRUE(chart->Active);
+  Close(chart);  // gives the tick series back
 }
 
 TEST_F(InfoTabs, HeaderDoubleClicksSortUpThenDownWithOptionsWithoutPricesLast) {
