@@ -108,6 +108,11 @@ TDrawView::TDrawView(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
 
 TDrawView::~TDrawView() {
   // A view freed without its close still gives back what it holds.
+  if (dropTarget) {
+    if (HandleAllocated()) RevokeDragDrop(Handle());
+    dropTarget->Release();
+    dropTarget = nullptr;
+  }
   if (tickRowMarks) MemFree(tickRowMarks);
   tickRowMarks = nullptr;
   delete cmdBox;
