@@ -1,29 +1,40 @@
-// The bond data centre (data-centre code 3), as far as the charts need it:
-// one bond data record per bond, entered by whoever loads the bond files.
+// The bond data centre (data-centre code 3): one BondData record per bond,
+// the conversion factors of bonds against the treasury futures, and the
+// list of financial futures that code patterns are matched against.
 // GUI thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <map>
+#include <vector>
 
 #include "analytics/DataCenter.h"
 #include "marketdata/StockKeys.h"
 #include "views/ColumnFigures.h"
 
-// The record as the quote columns read it (ColumnFigures.h): the future-code
-// pattern from byte 4, the accrued interest as a float64 at byte 144.
+#pragma pack(push, 1)
 struct BondData {
-  uint8_t bytes[kBondDataSize] = {};
-
-  double AccruedInterest() const {
-    double value;
-    std::memcpy(&value, bytes + kBondDataInterestAt, sizeof value);
-    return value;
-  }
-  void SetAccruedInterest(double value) { std::memcpy(bytes + kBondDataInterestAt, &value, sizeof value); }
+  int32_t reserved0;
+  char futurePattern[32];  // 4: the code pattern of the futures it is delivered into
+  uint32_t issueDate;      // 36: YYYYMMDD, 0 none
+  uint32_t valueDate;      // 40: from which interest accrues
+  uint32_t maturityDate;   // 44
+  double term;             // 48: years
+  double issuePrice;       // 56
+  double faceValue;        // 64
+  double couponRate;       // 72: percent
+  int32_t paymentType;     // 80: 0 discount, 1 at maturity, 2 periodic
+  int32_t couponsPerYear;  // 84
+  int32_t daysToMaturity;  // 88: negative none
+  uint8_t reserved[52];    // 92
+  double accruedInterest;  // 144
 };
+#pragma pack(pop)
+static_assert(sizeof(BondData) == kBondDataSize);
+static_assert(offsetof(BondData, futurePattern) == kBondDataPatternAt);
+static_assert(offsetof(BondData, accruedInterest) == kBondDataInterestAt);
+static_assert(offsetof(BondData, paymentType) == 80 && offsetof(BondData, daysToMaturity) == 88);
 
 class BondsDataCenter : public CommonDataCenter {
  public:
@@ -33,10 +44,24 @@ class BondsDataCenter : public CommonDataCenter {
   void SetBondData(const STKPTR &key, const BondData &data);
   // Null when the bond is unknown.
   const BondData *GetBondData(const STKPTR &key) const;
+  // The factor of a bond against a future; 0 when none is known.
+  void SetConversionFactor(const STKPTR &bond, const STKPTR &future, double factor);
+  double GetConversionFactor(const STKPTR &bond, const STKPTR &future) const;
+  void SetFinancialFutures(std::vector<STKPTR> futures);
+  const std::vector<STKPTR> &GetFinancialFutures() const { return futures_; }
+  // The first financial future whose code matches the pattern ('?' one
+  // character, '*' any run, letters without regard to case); a key that
+  // names nothing when none does.
+  STKPTR FindFutureByPattern(const char *pattern) const;
 
  private:
   // Market position and instrument index: the class is no part of the key.
   static uint32_t Slot(const STKPTR &key) { return key.market | static_cast<uint32_t>(key.index) << 16; }
 
   std::map<uint32_t, BondData> bonds_;
+  std::map<uint64_t, double> factors_;
+  std::vector<STKPTR> futures_;
 };
+
+// Whether `text` matches the wildcard pattern as FindFutureByPattern does.
+bool MatchCodePattern(const char *pattern, const char *text);

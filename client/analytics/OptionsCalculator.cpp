@@ -2,6 +2,7 @@
 
 #include "analytics/OptionsDataCenter.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "marketdata/MarketRecords.h"
@@ -12,6 +13,14 @@ namespace {
 const OptionsData *DataOf(const STKPTR &key) {
   OptionsDataCenter *centre = OptionsDataCenter::Get();
   return centre ? centre->FindOptionsData(key) : nullptr;
+}
+
+// The record is packed: its figures are copied out, never read in place.
+bool RecordFigure(const STKPTR &key, size_t at, double &out) {
+  const OptionsData *data = DataOf(key);
+  if (!data) return false;
+  std::memcpy(&out, reinterpret_cast<const uint8_t *>(data) + at, sizeof out);
+  return true;
 }
 
 }  // namespace
@@ -69,3 +78,17 @@ std::string OptionsCalculator::GetShortName(const STKPTR &key) {
   const STKINFO *entry = GetStockInfo(key);
   return entry ? std::string(entry->name, strnlen(entry->name, sizeof entry->name)) : std::string();
 }
+
+bool OptionsCalculator::GetHistoricalVolatility(const STKPTR &key, double &out) {
+  return RecordFigure(key, offsetof(OptionsData, historicalVolatility), out);
+}
+bool OptionsCalculator::GetDelta(const STKPTR &key, double &out) { return RecordFigure(key, offsetof(OptionsData, delta), out); }
+bool OptionsCalculator::GetGamma(const STKPTR &key, double &out) { return RecordFigure(key, offsetof(OptionsData, gamma), out); }
+bool OptionsCalculator::GetRho(const STKPTR &key, double &out) { return RecordFigure(key, offsetof(OptionsData, rho), out); }
+bool OptionsCalculator::GetTheta(const STKPTR &key, double &out) { return RecordFigure(key, offsetof(OptionsData, theta), out); }
+bool OptionsCalculator::GetVega(const STKPTR &key, double &out) { return RecordFigure(key, offsetof(OptionsData, vega), out); }
+
+bool OptionsCalculator::GetIntrinsicValue(const STKPTR &, double &) { return false; }
+bool OptionsCalculator::GetTimeValue(const STKPTR &, double &) { return false; }
+bool OptionsCalculator::GetPremiumRate(const STKPTR &, double &) { return false; }
+bool OptionsCalculator::GetLeverage(const STKPTR &, double &) { return false; }

@@ -1,6 +1,7 @@
 // The options calculator (calculator code 1), as far as the quote lists
-// need it: an option's dates and exercise terms, read from its record in
-// the option data centre.
+// and the charts' option page need it: an option's dates and exercise
+// terms and the figures the feed sends, read from its record in the option
+// data centre.
 #pragma once
 
 #include <cstdint>
@@ -33,4 +34,19 @@ class OptionsCalculator : public Calculator {
   std::string GetShortName(const STKPTR &key);
   // No record the terminal receives carries the exercise ratio: false.
   bool GetExerciseRatio(const STKPTR &key, int32_t &out);
+
+  // The figures the feed writes into the option's record; false when the
+  // option has no record.
+  bool GetHistoricalVolatility(const STKPTR &key, double &out);
+  bool GetDelta(const STKPTR &key, double &out);
+  bool GetGamma(const STKPTR &key, double &out);
+  bool GetRho(const STKPTR &key, double &out);
+  bool GetTheta(const STKPTR &key, double &out);
+  bool GetVega(const STKPTR &key, double &out);
+  // The figures from prices are not computed here yet: false, so that no
+  // value is shown for them.
+  bool GetIntrinsicValue(const STKPTR &key, double &out);
+  bool GetTimeValue(const STKPTR &key, double &out);
+  bool GetPremiumRate(const STKPTR &key, double &out);
+  bool GetLeverage(const STKPTR &key, double &out);
 };

@@ -15,7 +15,11 @@
 
 #pragma pack(push, 1)
 struct OptionsData {
-  uint8_t definition[48];        // the option's terms as the option file gives them
+  // The option's terms as the option file gives them.
+  int32_t kindCode;              // 0: 110 futures option, 111 stock option, 112 index option
+  int32_t callPut;               // 4: negative a call, positive a put, 0 not given
+  int32_t strike;                // 8: in the instrument's price scale
+  uint8_t terms[36];             // 12
   PackedDateTime expireDate;     // 48
   PackedDateTime exerciseStart;  // 52
   PackedDateTime exerciseEnd;    // 56
@@ -32,6 +36,7 @@ struct OptionsData {
 };
 #pragma pack(pop)
 static_assert(sizeof(OptionsData) == 144);
+static_assert(offsetof(OptionsData, strike) == 8 && offsetof(OptionsData, expireDate) == 48);
 static_assert(offsetof(OptionsData, expireFromFeed) == 60);
 static_assert(offsetof(OptionsData, exerciseStyle) == 84);
 static_assert(offsetof(OptionsData, historicalVolatility) == 88);

@@ -291,11 +291,11 @@ void TDrawView::FormatQuoteItem(char *text, size_t size, int &colour, int index)
     }
     case 48:
       colour = kNeutral;
-      if (bond) std::snprintf(text, size, "%.2f", bond->AccruedInterest() * f);
+      if (bond) std::snprintf(text, size, "%.2f", bond->accruedInterest * f);
       break;
     case 49:
       colour = kNeutral;
-      if (bond && p != 0) std::snprintf(text, size, format, p * f / s.unit + bond->AccruedInterest());
+      if (bond && p != 0) std::snprintf(text, size, format, p * f / s.unit + bond->accruedInterest);
       break;
     case 50: {
       const double d = YieldAt(s, bond, p) - YieldAt(s, bond, s.reference);

@@ -122,6 +122,28 @@ class TDrawView : public TChildView {
   void NSyncClick(TObject *sender);
   void prtClick(TObject *sender) { Print(); }
 
+  // --- the panel's tabs, the option list, the bond and option page ---
+  // Binds the tab strip's, the option grid's and the details box's events.
+  void PlugInfoPages();
+  void TabChooserDrawBackGround(TObject *sender, HDC dc, RECT *rect);
+  void TabChooserDrawItem(TObject *sender, HDC dc, RECT *rect, const std::string &caption, bool selected, bool hot);
+  void TabChooserDrawTab(TObject *) {}
+  static void TabChooserMeasureTab(const std::string &caption, int &width);
+  bool TabChooserLButtonDown(TObject *sender, int item, int offset);
+  void TabChooserChange(TObject *sender, int newTab, bool &allowChange);
+  void LayoutOptionList();
+  void StringGrid2DrawCell(TObject *sender, int col, int row, RECT rect, uint8_t state);
+  void StringGrid2MouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void StringGrid2DblClick(TObject *sender);
+  void StringGrid2SelectCell(TObject *sender, int col, int row, bool &canSelect);
+  void StringGrid2TopLeftChanged(TObject *sender);
+  void PaintBox1Paint(TObject *sender);
+  void PaintBondDetails(HDC dc);
+  void PaintOptionDetails(HDC dc);
+  int DrawDetailRow(HDC dc, int y, const char *label, const char *value, int rowHeight, bool number);
+  // The record the option list hands the main window with 2026 (kind 0).
+  static VIEW_ATTR_15 &OptionChartRecord();
+
   // How the view's modal dialogs are shown (tests stand in); unset, ShowModal.
   static void SetModalRunner(int (*run)(TForm &dialog));
 

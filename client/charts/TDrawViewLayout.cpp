@@ -85,6 +85,7 @@ void TDrawView::BuildComponents() {
   StringGrid1->Name = "StringGrid1";
   StringGrid2 = MakeGrid(Panel1, 4, ssVertical);
   StringGrid2->Name = "StringGrid2";
+  PlugInfoPages();
 
   WatchPage = new TPanel(this);
   WatchPage->Name = "WatchPage";

@@ -376,6 +376,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) override;
   void SetHotKeysSuspended(bool suspended) override;
   void SetDialogShowing(bool showing) override;
+  bool TrendFirst() override;
   void OnMarketStatusChanged(int marketIndex);
   void RefreshDataCenterMarket(int marketIndex);
   void RebuildSubscriptions(bool incremental);

@@ -10,6 +10,8 @@
 
 HWND TMFrame::FrameWindow() { return Handle(); }
 
+bool TMFrame::TrendFirst() { return TrendFirstItem && TrendFirstItem->Checked; }
+
 void TMFrame::UpdatePeriodButtons(bool enable, int group) {
   const bool styleOne = vexon::controls::g_nSkinLayout == 1;
   switch (group) {

@@ -30,6 +30,9 @@ class CViewFrame {
   // The two flags of the keyboard hook while a modal dialog is open.
   virtual void SetHotKeysSuspended(bool suspended) = 0;
   virtual void SetDialogShowing(bool showing) = 0;
+  // The view menu's "走势图优先(&M)": a chart opened from a list is the
+  // intraday chart rather than the K-line chart.
+  virtual bool TrendFirst() { return false; }
 };
 
 void SetViewFrame(CViewFrame *frame);

@@ -36,7 +36,7 @@ TEST(OptionsDataCenter, BytesLandInsideTheRecordOnly) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(+d->delta, 0.5);
   EXPECT_EQ(+d->vega, 4.0);
-  EXPECT_EQ(d->definition[0], 0);
+  EXPECT_EQ(d->kindCode, 0);
   // The class is no part of the key.
   EXPECT_EQ(centre.FindOptionsData(STKPTR(uint32_t{3 | 5u << 8 | 7u << 16})), d);
 }

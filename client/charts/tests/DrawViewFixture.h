@@ -1,6 +1,6 @@
 // The chart base view's tests: the panes' stand-ins, four markets (futures
 // "fut" of id 2200, options "opt" on the first future, an index market
-// "idx", a kind-4 market "ff") and a small chart made from attributes that
+// "idx", a kind-4 market "ff", bonds and treasury futures "bnd") and a small chart made from attributes that
 // records what it was told and which slots it gave back.
 #pragma once
 
@@ -23,7 +23,7 @@
 
 namespace drawfix {
 
-enum : uint8_t { kFut, kOpt, kIdx, kFf };
+enum : uint8_t { kFut, kOpt, kIdx, kFf, kBnd };
 inline STKPTR Key(uint8_t market, uint16_t index) { return STKPTR(market, 0, index); }
 inline KeyBytes Bytes(const STKPTR &k) { return KeyBytes{k.market, k.cls, k.index}; }
 
@@ -67,11 +67,17 @@ class DrawViewTest : public panetest::PaneTest {
                                      MakeStock(0, "O4", "购四")});
     fixtures::WriteNameTable("idx", {MakeStock(0, "I1", "指数")});
     fixtures::WriteNameTable("ff", {MakeStock(0, "GC", "黄金"), MakeStock(0, "SI", "白银")});
+    // A bond (class 202), then treasury futures (class 102).
+    fixtures::WriteNameTable("bnd", {MakeStock(0, "B01", "国债"), MakeStock(1, "TF2403", "五债"),
+                                     MakeStock(1, "TF2406", "五债"), MakeStock(1, "T2403", "十债"),
+                                     MakeStock(1, "T2409", "十债")});
     fixtures::LoadMarkets({MakeMarket(2200, 1, "fut", 8, 10, 900, 1500, {ClassSpec{100, "F", day}}),
                            MakeMarket(1100, 0, "opt", 8, 10, 900, 1500, {ClassSpec{110, "O", day}}),
                            MakeMarket(7000, 0, "idx", 8, 10, 900, 1500, {ClassSpec{10, "I", day}}),
-                           MakeMarket(8000, 4, "ff", 8, 10, 900, 1500, {ClassSpec{130, "A", day}})});
-    ASSERT_EQ(MarketCount, 4);
+                           MakeMarket(8000, 4, "ff", 8, 10, 900, 1500, {ClassSpec{130, "A", day}}),
+                           MakeMarket(3000, 0, "bnd", 8, 10, 900, 1500,
+                                      {ClassSpec{202, "B", day}, ClassSpec{102, "T", day}})});
+    ASSERT_EQ(MarketCount, 5);
     std::memset(MarketRightsTable, 0, sizeof MarketRightsTable);
     MarketRightsTable[0] = {2200, 0xFFFFFFFFu};
     MarketRightsTable[1] = {1100, 0xFFFFFFFFu};

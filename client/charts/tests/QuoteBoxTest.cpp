@@ -188,8 +188,8 @@ TEST_F(QuoteBoxTest, StockFiguresAndBondYields) {
   TestChart *bond = OpenBox(bondKey);
   // Without bond data there is no figure.
   for (int index : {47, 48, 49, 50}) EXPECT_EQ(Item(bond, index), "---") << index;
-  BondData data;
-  data.SetAccruedInterest(1.25);
+  BondData data{};
+  data.accruedInterest = 1.25;
   BondsDataCenter::Get()->SetBondData(bondKey, data);
   // Without a pricing there is no yield either.
   EXPECT_EQ(Item(bond, 47), "---");
