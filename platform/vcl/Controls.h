@@ -229,7 +229,9 @@ class TWinControl : public TControl {
   // Paints the background and the graphic children of a WM_PAINT.
   virtual void PaintHandler(TMessage &message);
   virtual void PaintWindow(HDC dc) {}
-  void PaintControls(HDC dc);
+  // The visible graphic controls; with an area, only those it touches (a
+  // control's repaint must not repaint its neighbours).
+  void PaintControls(HDC dc, const RECT *area = nullptr);
   bool SetControlCursor(TMessage &message);
   void ParentColorChanged() override;
   void ParentFontChanged() override;

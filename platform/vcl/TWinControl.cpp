@@ -584,15 +584,19 @@ void TWinControl::PaintHandler(TMessage &message) {
   HDC dc = message.WParam ? reinterpret_cast<HDC>(message.WParam) : BeginPaint(handle_, &ps);
   if (!dc) return;
   PaintWindow(dc);
-  PaintControls(dc);
+  PaintControls(dc, message.WParam ? nullptr : &ps.rcPaint);
   if (!message.WParam) EndPaint(handle_, &ps);
   message.Result = 0;
 }
 
-void TWinControl::PaintControls(HDC dc) {
+void TWinControl::PaintControls(HDC dc, const RECT *area) {
   TCanvas canvas;
   for (TControl *c : controls_) {
     if (!c->Visible() || dynamic_cast<TWinControl *>(c)) continue;
+    if (area) {
+      const RECT b = c->BoundsRect();
+      if (b.right <= area->left || area->right <= b.left || b.bottom <= area->top || area->bottom <= b.top) continue;
+    }
     const int saved = SaveDC(dc);
     POINT old{};
     OffsetViewportOrgEx(dc, c->Left(), c->Top(), &old);
