@@ -126,6 +126,27 @@ TEST_F(ExtCtrlsTest, PaintBoxPaintsThroughItsEventAndImageStretches) {
   EXPECT_EQ(PixelAt({138, 38}), RGB(0, 0, 255));  // the 2 x 2 picture fills 40 x 40
 }
 
+// A box's repaint paints that box, not its neighbours: a page that
+// repaints another from its own paint must not start a loop.
+TEST_F(ExtCtrlsTest, RepaintingOneBoxLeavesItsNeighboursAlone) {
+  int upper = 0, lower = 0;
+  auto *top = new TPaintBox(form_);
+  top->SetBounds(0, 0, 100, 40);
+  top->SetParent(form_);
+  auto *bottom = new TPaintBox(form_);
+  bottom->SetBounds(0, 40, 100, 40);
+  bottom->SetParent(form_);
+  top->OnPaint = [&](TObject *) { ++upper; };
+  bottom->OnPaint = [&](TObject *) {
+    ++lower;
+    if (lower < 5) top->Invalidate();
+  };
+  form_->Show();
+  Pump();
+  EXPECT_EQ(upper, 2);  // the first paint, then the one the bottom box asked for
+  EXPECT_EQ(lower, 1);
+}
+
 TEST_F(ExtCtrlsTest, GroupBoxSetsItsChildrenBelowTheCaptionAndStaticTextAligns) {
   auto *group = new TGroupBox(form_);
   group->SetBounds(0, 0, 200, 100);
