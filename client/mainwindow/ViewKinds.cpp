@@ -1,6 +1,7 @@
 #include "mainwindow/ViewKinds.h"
 
 #include "analytics/TReportTStl.h"
+#include "charts/TTechForm.h"
 #include "news/TMsgForm.h"
 #include "news/TTextForm.h"
 #include "quotelists/TRankingView.h"
@@ -12,6 +13,7 @@ void RegisterViewKinds() {
   RegisterViewKind(kViewRanking, CreateRankingView);
   RegisterViewKind(kViewCompanyInfo, MakeTextForm);
   RegisterViewKind(kViewOptionBoard, MakeReportTStl);
+  RegisterViewKind(kViewKLine, MakeTechForm);
   RegisterNewsView(MakeMsgForm);
   InstallReportHooks();
 }
