@@ -47,8 +47,11 @@ bool IsRestrictedIndicator(const char *name) {
 bool HasIndicatorRight() { return (UserRightsBlock[2] & 0x08) != 0; }
 
 TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
-                     MVNODE *node, KLineSeriesSource *source)
-    : TDrawView(page, attr, data, history, node), barCache(source), source_(source ? source : &DataAgentSeries()) {
+                     MVNODE *node, KLineSeriesSource *source, KLineAgentSlots *slots)
+    : TDrawView(page, attr, data, history, node),
+      barCache(source),
+      source_(source ? source : &DataAgentSeries()),
+      slots_(slots ? slots : &DataAgentSlots()) {
   BuildKLineMenu();
   FormCreate();
   OnClose = [this](TObject *sender, TCloseAction &action) { CloseChart(sender, action); };
@@ -189,18 +192,25 @@ void TTechForm::LoadPaneIndicators() {
   }
 }
 
+namespace {
+
+// A saved key names an instrument only within the market table.
+bool NamesInstrument(const STKPTR &key) { return key.market < MarketCount && key.cls != 255 && GetStockInfo(key); }
+
+}  // namespace
+
 void TTechForm::LoadSavedOverlays() {
   if (!Data || Data->overlays[0].market == 255) return;
   const KeyBytes first = Data->overlays[0];
   const STKPTR firstKey(first.market, first.cls, first.index);
   if (Data->overlayShown) {
-    if (GetStockInfo(firstKey)) StartArbitrage(firstKey, static_cast<int>(Data->arbitrageSetting), Data->arbitrageMode, false);
+    if (NamesInstrument(firstKey)) StartArbitrage(firstKey, static_cast<int>(Data->arbitrageSetting), Data->arbitrageMode, false);
     return;
   }
   for (int i = 0; i < kMaxOverlays && !Data->overlays[i].IsEnd(); ++i) {
     const KeyBytes k = Data->overlays[i];
     const STKPTR key(k.market, k.cls, k.index);
-    if (!GetStockInfo(key)) continue;
+    if (!NamesInstrument(key)) continue;
     AddOverlay(key, Data->arbitrageMode != 0, false);
   }
 }

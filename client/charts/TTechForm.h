@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "charts/TDrawView.h"
+#include "charts/kline/KLineAgentSlots.h"
 #include "charts/kline/KLineBars.h"
 #include "foundation/EDibBitmap.h"
 #include "views/ViewCommands.h"
@@ -30,9 +31,10 @@ extern const int IncrementalCalc;
 
 class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, public ChartMenuCommands {
  public:
-  // `source` is where the bars come from; null: the data agents.
+  // `source` is where the bars come from and `slots` how the agents are
+  // asked for; null: the data agents.
   TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
-            MVNODE *node, KLineSeriesSource *source = nullptr);
+            MVNODE *node, KLineSeriesSource *source = nullptr, KLineAgentSlots *slots = nullptr);
   ~TTechForm() override;
 
   // --- the view interface ---
@@ -172,11 +174,10 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   int32_t periodN = 1;
 
  protected:
-  // One data-agent subscription of this window (tests stand in).
-  virtual int SubscribeSlot(const STKPTR &key, int kind, uint32_t period);
-  virtual void ReloadSlot(int slot);
-  // The agent's records (tests stand in).
-  virtual const KLINEDATA *SlotRecords(int slot, uint32_t &count);
+  // One data-agent subscription of this window.
+  int SubscribeSlot(const STKPTR &key, int kind, uint32_t period);
+  void UnsubscribeSlot(int slot) override;
+  void ReloadSlot(int slot);
   void CalcIndex(CVxIndex *index, bool withChain, bool incremental);
   void CalcOverlay(COverlappedStock *overlay, bool withChain, bool incremental);
   bool IsShown(const STKPTR &key) const;
@@ -200,6 +201,7 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   int AgentKind(uint32_t &period) const;
 
   KLineSeriesSource *source_;
+  KLineAgentSlots *slots_;
 };
 
 // The factory's constructor of kind 0x1002.

@@ -23,10 +23,12 @@ int TTechForm::AgentKind(uint32_t &period) const {
 }
 
 int TTechForm::SubscribeSlot(const STKPTR &key, int kind, uint32_t period) {
-  return SubscribeDataAgent(key, kind, period, reinterpret_cast<intptr_t>(Handle()), 0);
+  return slots_->Subscribe(key, kind, period, Handle());
 }
 
-void TTechForm::ReloadSlot(int slot) { ReloadDataAgent(slot); }
+void TTechForm::UnsubscribeSlot(int slot) { slots_->Unsubscribe(slot, Handle()); }
+
+void TTechForm::ReloadSlot(int slot) { slots_->Reload(slot); }
 
 void TTechForm::SubscribeData(int mode, bool withOverlays) {
   LoadDisplayParams();

@@ -109,10 +109,10 @@ class CVxIndex : public OverlayIndicator {
   // before the count calculated last and leaves out 0x400 indicators.
   void Calculate(HWND window, const char *code, int dataKind, uint32_t periodLength, const STKINFO *info,
                  const KLINEDATA *bars, uint32_t count, bool withChain, bool incremental);
-  // The next incremental run starts no later than bar `from` (the bars
-  // before it are the ones still calculated on).
+  // The next incremental run starts no later than bar `from`: the bars
+  // from there on were replaced since the last run.
   void LimitComputed(uint32_t from) {
-    if (computed > from) computed = from;
+    if (computed > from + 2) computed = from + 2;
   }
 
   // Painting: through the engine.
