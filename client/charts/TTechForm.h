@@ -67,6 +67,8 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   bool RunDeferredCalc();
   void OnIndicatorRedefined(const char *name);
   void SetLoadProgress(int percent) { loadProgress = percent; }
+  // WM_MOUSEHOVER at a client point.
+  void HoverAt(POINT point);
 
   // --- painting (the chart's picture comes later) ---
   virtual void PaintChart();
@@ -187,6 +189,7 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   // Reloads after the overlay set changed, keeping the first shown bar.
   void ReloadKeepingView();
   void CloseChart(TObject *sender, TCloseAction &action);
+  void ShowHoverTip(POINT mouse, const char *text);
 
  private:
   void BuildKLineMenu();
@@ -203,6 +206,12 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   KLineSeriesSource *source_;
   KLineAgentSlots *slots_;
 };
+
+namespace vexon::controls {
+class EToolTip;
+}
+// The charts' shared hover tip, null until first shown.
+vexon::controls::EToolTip *ChartHoverTip();
 
 // The factory's constructor of kind 0x1002.
 TMultiViewChild *MakeTechForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,

@@ -5,6 +5,7 @@
 
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
+#include "controls/ToolTip.h"
 #include "formula/VxIndex.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/DataAgent.h"
@@ -22,9 +23,14 @@ void TTechForm::WndProc(TMessage &message) {
         return;
       }
       break;
+    case WM_MOUSEHOVER:
+      HoverAt(POINT{static_cast<int16_t>(message.LParam & 0xFFFF), static_cast<int16_t>((message.LParam >> 16) & 0xFFFF)});
+      message.Result = 0;
+      return;
     case WM_MOUSELEAVE:
       if (mouseTracking) {
         mouseState = 0;
+        if (tipPoint.x != -1 && ChartHoverTip()) ChartHoverTip()->Hide();
         tipPoint = POINT{-1, -1};
         mouseTracking = 0;
         lastMousePoint = POINT{-1, -1};

@@ -2,9 +2,14 @@
 // notifications and window messages it takes itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "charts/ChartGraphics.h"
+
 #include "charts/OverlappedStock.h"
+#include "controls/ToolTip.h"
+#include "drawing/TLine.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/DataAgent.h"
@@ -248,6 +253,58 @@ TEST_F(TechFormTest, RedefinedIndicatorReloadsEveryPaneShowingIt) {
   EXPECT_TRUE(engine_.runs.empty());
   EXPECT_EQ(chart->paints, paints + 1);
   delete[] name;
+}
+
+TEST_F(TechFormTest, HoverTipsOverExRightsMarksAndDrawnLines) {
+  klinefixtures::LoadExRightsMarkets();  // market 0 now "sh": 600000 of class code 20
+  WEIGHTREC w = klinefixtures::Weight(klinefixtures::Day(2000, 1, 3));
+  w.bonus = 100000;
+  klinefixtures::WriteWeights("sh", "600000", klinefixtures::WeightImage({w}));
+  TestTechForm *chart = OpenChart(PaneData({"K", "VOL"}), false);
+  FillBars(12, 10);  // 2000-01-01 to 2000-01-10
+  chart->Reload();
+  ASSERT_EQ(chart->barCache.weightCount(), 1u);
+  ASSERT_EQ(chart->barCache.timeCount(), 10u);
+
+  // Over the third bar, 5 pixels above the main pane's bottom.
+  const double step = ZoomBarStep(chart->zoomLevel);
+  const int left = chart->plotRect.left + chart->axisWidth;
+  const uint32_t first = chart->barCache.FirstVisibleBar(chart->Viewport());
+  const POINT at{left + static_cast<LONG>((2 - first) * step + 1), chart->paneRect[0].bottom - 5};
+  chart->hoverPending = 1;
+  SendMessageA(chart->Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(at.x, at.y));
+  vexon::controls::EToolTip *tip = ChartHoverTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_NE(std::string(tip->GetText()).find("2000"), std::string::npos) << tip->GetText();
+  RECT placed{};
+  GetWindowRect(tip->GetHandle(), &placed);
+  POINT mouse = at;
+  ClientToScreen(chart->Handle(), &mouse);
+  EXPECT_EQ(placed.top, mouse.y + 21);
+  EXPECT_EQ(chart->tipPoint.x, at.x);
+
+  // Not pending: nothing; a horizontal line under the mouse: its name and value.
+  chart->paneRange[0][0] = 10;
+  chart->paneRange[0][1] = 20;
+  TLine *line = CreateLineByKind(24);
+  line->anchorCount = 1;
+  line->points[0] = POINT{0, 200};
+  line->context.paneRect = chart->paneRect[0];
+  chart->lines[chart->lineCount++] = line;
+  chart->hoverPending = 1;
+  SendMessageA(chart->Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(300, 201));
+  const RECT &pane = chart->paneRect[0];
+  const double value = 10 + (pane.bottom - 201 - 3) / ((pane.bottom - (pane.top + 20)) / 10.0);
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "横线（点击右键修改属性）\r\n%.*f", std::clamp(GetDecimalDigits(20), 0, 4),
+                value);
+  EXPECT_EQ(std::string(tip->GetText()), expected);
+
+  // Nothing under the mouse: the tip goes.
+  chart->hoverPending = 1;
+  SendMessageA(chart->Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(300, 40));
+  EXPECT_EQ(chart->tipPoint.x, -1);
+  EXPECT_FALSE(IsWindowVisible(tip->GetHandle()));
 }
 
 }  // namespace
