@@ -99,6 +99,12 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   bool StartArbitrage(const STKPTR &key, int dataItem, int mode, bool redraw);
   bool InArbitrage() const;
   void ComputeArbitrage();
+  void EndArbitrage();
+  // The new firstBar: the first shown bar's time found again, or -1.
+  int RemoveAllOverlays();
+  void N29Click(TObject *) { PickInstrument(false); }
+  void N20Click(TObject *) { PickInstrument(true); }
+  void R1Click(TObject *sender);
 
   // ChartCommands, ChartMenuCommands
   void ShowDataPage(int code) override;
@@ -190,6 +196,8 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   void ReloadKeepingView();
   void CloseChart(TObject *sender, TCloseAction &action);
   void ShowHoverTip(POINT mouse, const char *text);
+  // The picker for an overlay or the arbitrage leg.
+  void PickInstrument(bool arbitrage);
 
  private:
   void BuildKLineMenu();

@@ -195,6 +195,8 @@ void TTechForm::RefreshData() {
 
 void TTechForm::RunCommand(ChartCommand command) {
   switch (command) {
+    case ChartCommand::Overlay: N29Click(N29); break;
+    case ChartCommand::Arbitrage: N20Click(N20); break;
     case ChartCommand::Indicators: N30Click(N30); break;
     case ChartCommand::ReverseAxis: N37Click(N37); break;
     case ChartCommand::InvertSubCharts: N39Click(N39); break;

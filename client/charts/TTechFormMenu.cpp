@@ -76,13 +76,13 @@ void TTechForm::BuildKLineMenu() {
   F1 = Item(this, root2, "F1", "修改公式(&F)");
 
   TMenuItem *root = PopupMenu1->Items();
-  N29 = Item(this, root, "N29", "商品叠加      Ctrl+O");
+  N29 = Item(this, root, "N29", "商品叠加      Ctrl+O", on(&TTechForm::N29Click));
   D1 = Item(this, root, "D1", "叠加坐标(&D)");
-  R1 = Item(this, D1, "R1", "相对坐标(&R)");
-  R2 = Item(this, D1, "R2", "绝对坐标(&A)", nullptr, 1);
+  R1 = Item(this, D1, "R1", "相对坐标(&R)", on(&TTechForm::R1Click));
+  R2 = Item(this, D1, "R2", "绝对坐标(&A)", on(&TTechForm::R1Click), 1);
   Radio({R1, R2}, 2);
   R1->Checked = true;
-  N20 = Item(this, root, "N20", "套利分析      Ctrl+A");
+  N20 = Item(this, root, "N20", "套利分析      Ctrl+A", on(&TTechForm::N20Click));
   NZoneStat = Item(this, root, "NZoneStat", "区间统计(&Q)");
   NLine = Item(this, root, "NLine", "画线工具      Alt+F12");
 

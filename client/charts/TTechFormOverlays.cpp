@@ -14,6 +14,9 @@
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockLookup.h"
+#include "mainwindow/AppHook.h"
+#include "quotelists/TSelStockDlg.h"
+#include "controls/XPRadioButton.h"
 
 namespace {
 
@@ -233,4 +236,70 @@ void TTechForm::ComputeArbitrage() {
     s2.SetValue(static_cast<uint32_t>(i),
                 spreadLow + (r - ratioLow) / (ratioHigh - ratioLow) * (spreadHigh - spreadLow));
   }
+}
+
+void TTechForm::EndArbitrage() {
+  for (COverlappedStock *o = overlays; o; o = o->next) ReleaseOverlaySlots(o);
+  delete overlays;
+  overlays = nullptr;
+  SyncBarCacheOverlays();
+  CVxIndex *main = paneIndex[0];
+  if (!main) return;
+  CVxIndex *rest = main->next;
+  main->next = nullptr;
+  if (!Attr.paneIndicators[0][0]) SetIndexName(Attr.paneIndicators[0], "K");
+  if (!IndexManager.CopyIndex(Attr.paneIndicators[0], main)) {
+    delete rest;
+    return;
+  }
+  main->LoadParamValues(Attr.period);
+  main->next = rest;
+  ColourChain(main);
+  CalcIndex(main, true, false);
+}
+
+int TTechForm::RemoveAllOverlays() {
+  const uint32_t at = barCache.FirstVisibleBar(Viewport());
+  const uint32_t t = barCache.timeCount() && at < barCache.timeCount() ? barCache.timeAxis()[at] : 0;
+  for (COverlappedStock *o = overlays; o; o = o->next) ReleaseOverlaySlots(o);
+  delete overlays;
+  overlays = nullptr;
+  SyncBarCacheOverlays();
+  barCache.BuildTimeAxis();
+  firstBar = cursorBar = -1;
+  const uint32_t follow = barCache.FirstVisibleBar(Viewport());
+  const int found = FindTimeIndex(barCache.timeAxis(), static_cast<int>(barCache.timeCount()), t);
+  firstBar = found != -1 && static_cast<uint32_t>(found) < follow ? found : -1;
+  return found;
+}
+
+void TTechForm::R1Click(TObject *sender) {
+  const bool absolute = static_cast<TMenuItem *>(sender)->Tag == 1;
+  if (!overlays || (absolute ? overlays->mode == 0 : overlays->mode != 0)) return;
+  overlays->mode = overlays->mode ? 0 : 1;
+  for (COverlappedStock *o = overlays->next; o; o = o->next) o->mode = overlays->mode;
+  PaintChart();
+  UpdateScreen(true);
+}
+
+void TTechForm::PickInstrument(bool arbitrage) {
+  // One picker at a time, whichever view opened it.
+  if (OpenSelStockDlg) return;
+  TSelStockDlg picker(this, arbitrage ? 2 : 1, Attr.currentBlock);
+  picker.SelectInstrument(STKPTR(Attr.stock.market, Attr.stock.cls, Attr.stock.index));
+  const int result = RunModal(picker);
+  if (result != 1 || !picker.HasChosen()) return;
+  const STKPTR key = picker.Chosen();
+  if (!arbitrage) {
+    AddOverlay(key, picker.RadioRelative && picker.RadioRelative->Checked(), true);
+    return;
+  }
+  const int mode = picker.RadioDifference && picker.RadioDifference->Checked() ? 1
+                   : picker.RadioBoth && picker.RadioBoth->Checked()           ? 2
+                                                                               : 0;
+  const int item = picker.RadioClose && picker.RadioClose->Checked()  ? 3
+                   : picker.RadioOpen && picker.RadioOpen->Checked()  ? 0
+                   : picker.RadioHigh && picker.RadioHigh->Checked() ? 1
+                                                                       : 2;
+  StartArbitrage(key, item, mode, true);
 }

@@ -6,6 +6,8 @@
 #include "charts/OverlappedStock.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "foundation/ThemeSettings.h"
+#include "controls/XPRadioButton.h"
+#include "quotelists/TSelStockDlg.h"
 
 namespace techfix {
 namespace {
@@ -206,6 +208,55 @@ TEST_F(TechFormTest, ArbitrageSeries) {
   EXPECT_NEAR(chart->ratioHigh, chart->ratioLow + 0.0001, 1e-12);
   ASSERT_EQ(both.size(), 2u);
   for (double v : both[1].values) EXPECT_DOUBLE_EQ(v, chart->spreadLow);
+}
+
+TEST_F(TechFormTest, OverlayCoordinatesRemovalAndTheEndOfArbitrage) {
+  TestTechForm *chart = OpenChart(PaneData({"K", "VOL"}));
+  chart->AddOverlay(Key(kFut, 1), true, true);
+  chart->AddOverlay(Key(drawfix::kIdx, 0), true, true);
+  chart->R1Click(chart->R1);  // relative already: nothing
+  EXPECT_EQ(chart->overlays->mode, 1);
+  chart->R1Click(chart->R2);
+  EXPECT_EQ(chart->overlays->mode, 0);
+  EXPECT_EQ(chart->overlays->next->mode, 0);
+
+  chart->log.clear();
+  EXPECT_EQ(chart->RemoveAllOverlays(), -1);  // an empty axis
+  EXPECT_EQ(chart->overlays, nullptr);
+  EXPECT_EQ(chart->log, (std::vector<std::string>{"U13", "U14"}));
+
+  chart->StartArbitrage(Key(kFut, 1), 3, 1, true);
+  chart->EndArbitrage();
+  EXPECT_EQ(chart->overlays, nullptr);
+  EXPECT_STREQ(chart->paneIndex[0]->name, "K");
+  EXPECT_EQ(Chain(chart->paneIndex[0]), (std::vector<std::string>{"K", "MA"}));
+}
+
+TEST_F(TechFormTest, PickerChoicesBecomeOverlayOrLeg) {
+  TestTechForm *chart = OpenChart(PaneData({"K"}));
+  static int layout = 0;
+  TDrawView::SetModalRunner([](TForm &form) {
+    auto &picker = dynamic_cast<TSelStockDlg &>(form);
+    layout = picker.Layout();
+    picker.SetCurrentChoice(Key(kFut, 1));
+    if (layout == 2) {
+      picker.RadioBoth->SetChecked(true);
+      picker.RadioHigh->SetChecked(true);
+    } else {
+      picker.RadioAbsolute->SetChecked(true);
+    }
+    return 1;
+  });
+  chart->N29Click(chart->N29);
+  EXPECT_EQ(layout, 1);
+  ASSERT_NE(chart->overlays, nullptr);
+  EXPECT_EQ(chart->overlays->mode, 0);  // absolute
+  chart->N20Click(chart->N20);
+  TDrawView::SetModalRunner(nullptr);
+  EXPECT_EQ(layout, 2);
+  ASSERT_TRUE(chart->InArbitrage());
+  EXPECT_EQ(chart->overlays->mode, 2);
+  EXPECT_EQ(chart->overlays->dataItem, 1);
 }
 
 }  // namespace
