@@ -112,8 +112,13 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
 }
 
 TTechForm::~TTechForm() {
-  ClearOverlays(overlays, HandleAllocated() ? Handle() : nullptr,
-                [](int, intptr_t, int) {});  // the close gave the slots back
+  // A chart freed without its close still gives its agents back.
+  if (HandleAllocated()) {
+    for (COverlappedStock *o = overlays; o; o = o->next) ReleaseOverlaySlots(o);
+    if (barSlot != -1) UnsubscribeSlot(barSlot);
+  }
+  barSlot = -1;
+  ClearOverlays(overlays, nullptr, [](int, intptr_t, int) {});  // slots given back above
   for (CVxIndex *&i : paneIndex) {
     delete i;
     i = nullptr;
@@ -446,8 +451,12 @@ void TTechForm::ForgetBarPositionsFrom(uint32_t count) {
 // the painting of the panes.
 void TTechForm::PaintChart() {}
 
+// The screen is built from `offscreen` by the paint handler; `redraw`
+// asks for it at once.
 void TTechForm::UpdateScreen(bool redraw) {
-  if (HandleAllocated()) InvalidateRect(Handle(), nullptr, redraw ? FALSE : FALSE);
+  if (!HandleAllocated()) return;
+  InvalidateRect(Handle(), nullptr, FALSE);
+  if (redraw) UpdateWindow(Handle());
 }
 
 TMultiViewChild *MakeTechForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,

@@ -181,7 +181,6 @@ void TTechForm::N7Click(TObject *sender) {
       paneIndex[j] = new CVxIndex;
       if (!IndexManager.CopyIndex(Attr.paneIndicators[j], paneIndex[j])) continue;
       paneIndex[j]->LoadParamValues(Attr.period);
-      Attr.paneCount = static_cast<uint32_t>(j + 1);  // calculated as a pane of the chart
       CalcIndex(paneIndex[j], true, false);
       ColourChain(paneIndex[j]);
     }

@@ -107,7 +107,12 @@ class TechFormTest : public drawfix::DrawViewTest {
     platform::HeadlessMessageBoxes().Clear();
   }
   void TearDown() override {
-    for (TestTechForm *c : techCharts_) delete c;
+    // Closed as the pane closes a view, then freed.
+    for (TestTechForm *c : techCharts_) {
+      TCloseAction action = caHide;
+      if (c->OnClose) c->OnClose(c, action);
+      delete c;
+    }
     techCharts_.clear();
     SetIndexEngine(nullptr);
     IndexManager.Clear();

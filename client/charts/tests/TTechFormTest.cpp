@@ -307,5 +307,31 @@ TEST_F(TechFormTest, HoverTipsOverExRightsMarksAndDrawnLines) {
   EXPECT_FALSE(IsWindowVisible(tip->GetHandle()));
 }
 
+TEST_F(TechFormTest, ArrivedExRightsFileAdjustsTheShownBars) {
+  klinefixtures::LoadExRightsMarkets();
+  TestTechForm *chart = OpenChart(PaneData({"K"}), false);
+  FillBars(12, 10);
+  chart->Reload();
+  ASSERT_EQ(chart->barCache.weightCount(), 0u);
+  chart->SelectAdjust(ChartAdjust::Forward);
+  EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::Forward));
+  EXPECT_FALSE(chart->AdjustChecked(ChartAdjust::None));
+  EXPECT_EQ(chart->barCache.bars()[0].close, 100);
+
+  WEIGHTREC w = klinefixtures::Weight(klinefixtures::Day(2000, 1, 5));
+  w.bonus = 100000;  // 10 per 10: earlier prices halve
+  klinefixtures::WriteWeights("sh", "600000", klinefixtures::WeightImage({w}));
+  chart->Notify(17, Key(0, 1), 0, 0);  // another instrument's file: nothing
+  EXPECT_EQ(chart->barCache.weightCount(), 0u);
+  engine_.runs.clear();
+  chart->Notify(17, Key(0, 0), 0, 0);
+  EXPECT_EQ(chart->barCache.weightCount(), 1u);
+  EXPECT_EQ(chart->barCache.bars()[0].close, 50);
+  EXPECT_EQ(chart->barCache.bars()[4].close, 104);
+  EXPECT_EQ(chart->paneIndex[0]->vars[0].values[0], 50);  // calculated again in full
+  ASSERT_FALSE(engine_.runs.empty());
+  EXPECT_EQ(engine_.runs[0].from, 0u);
+}
+
 }  // namespace
 }  // namespace techfix
