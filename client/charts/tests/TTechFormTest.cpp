@@ -108,6 +108,7 @@ TEST_F(TechFormTest, ChainedMainIndicatorsOnlyWithoutSavedOverlays) {
   EXPECT_EQ(c->paneIndex[0]->formula, "0;0;");
   EXPECT_EQ(c->overlays->dataItem, 3);
   EXPECT_STREQ(c->Attr.paneIndicators[0], "K");  // kept for the end of the arbitrage
+  EXPECT_TRUE(c->V1->Checked);
 }
 
 TEST_F(TechFormTest, OnlyTheFirstChartReadsTheSharedOptions) {
