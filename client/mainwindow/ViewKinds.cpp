@@ -1,6 +1,7 @@
 #include "mainwindow/ViewKinds.h"
 
 #include "analytics/TReportTStl.h"
+#include "charts/TTechForm.h"
 #include "intraday/TRendForm.h"
 #include "news/TMsgForm.h"
 #include "news/TTextForm.h"
@@ -14,6 +15,7 @@ void RegisterViewKinds() {
   RegisterViewKind(kViewIntraday, MakeRendForm);
   RegisterViewKind(kViewCompanyInfo, MakeTextForm);
   RegisterViewKind(kViewOptionBoard, MakeReportTStl);
+  RegisterViewKind(kViewKLine, MakeTechForm);
   RegisterNewsView(MakeMsgForm);
   InstallReportHooks();
 }

@@ -117,6 +117,7 @@ bool KLineBars::EnsureCache(uint32_t count) {
 bool KLineBars::LoadBars(bool lines, bool resetView, int historyMode) {
   const uint32_t oldBarCount = barCount_;
   barCount_ = 0;
+  lastCopyFrom_ = 0;
   if (resetView) Invalidate();  // another instrument, period or overlay set
 
   int count = 0;
@@ -142,6 +143,7 @@ bool KLineBars::LoadBars(bool lines, bool resetView, int historyMode) {
   const uint32_t from = whole ? 0 : static_cast<uint32_t>(changed);
   if (n > from) std::memcpy(bars_ + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
   barCount_ = n;
+  lastCopyFrom_ = from;
   copyAll_ = false;
 
   if (historyMode == 1 && barSlot_ != -1) source_->RequestHistory(barSlot_);

@@ -101,6 +101,8 @@ class KLineBars {
   // Cache, axis and records given back (the chart's close).
   void Free();
 
+  // The first bar the last load copied (0 after a whole copy).
+  uint32_t LastCopyFrom() const { return lastCopyFrom_; }
   const KLINEDATA *bars() const { return bars_; }
   uint32_t barCount() const { return barCount_; }
   const uint32_t *timeAxis() const { return timeAxis_; }
@@ -146,6 +148,7 @@ class KLineBars {
 
   KLINEDATA *bars_ = nullptr;
   uint32_t barCount_ = 0;
+  uint32_t lastCopyFrom_ = 0;
   uint32_t *timeAxis_ = nullptr;
   uint32_t timeCount_ = 0;
   WEIGHTREC *weights_ = nullptr;

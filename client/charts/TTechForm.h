@@ -1,0 +1,226 @@
+// The K-line chart: the bars of one instrument in one of the periods 1-14,
+// one to six panes each holding an indicator (the main pane's chained ones
+// drawn over it), overlaid instruments or an arbitrage leg, ex-rights
+// adjustment and the drawn lines; the view of kind 0x1002.
+#pragma once
+
+#include <cstdint>
+
+#include "charts/TDrawView.h"
+#include "charts/kline/KLineAgentSlots.h"
+#include "charts/kline/KLineBars.h"
+#include "foundation/EDibBitmap.h"
+#include "views/ViewCommands.h"
+
+class CVxIndex;
+class COverlappedStock;
+class TLine;
+class KLineSeriesSource;
+struct KLINEDATA;
+struct STKINFO;
+
+constexpr int kMaxDrawnLines = 128;
+
+// The process-wide chart options of [Parameter] in "clrfont.ini"; the first
+// chart made reads them (KLineMode -1 until then).
+extern int KLineMode;
+extern int MaOnK;
+extern int AntiAlias;
+extern bool ReverseSub;
+extern const int IncrementalCalc;
+
+class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, public ChartMenuCommands {
+ public:
+  // `source` is where the bars come from and `slots` how the agents are
+  // asked for; null: the data agents.
+  TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
+            MVNODE *node, KLineSeriesSource *source = nullptr, KLineAgentSlots *slots = nullptr);
+  ~TTechForm() override;
+
+  // --- the view interface ---
+  int Notify(int code, STKPTR instrument, int parameter, intptr_t data) override;
+  void Reload() override;
+  void ApplySettings() override;
+  void CollectInstruments(EArray<STKMS> &list) override;
+  void UpdateHotKeyCaptions() override;
+  void PopupContextMenu(int screenX, int screenY) override;
+  void RestoreBlockNames() override;
+  void WndProc(TMessage &message) override;
+
+  // --- construction and layout ---
+  void FormCreate();
+  void FormResize(TObject *sender);
+  void LayoutPanes();
+  void RecomputePaneRatios();
+  // Up to five shares for the page writer; the count written.
+  int GetPaneRatio(float *out, int size) const;
+  int PaneCount() const { return static_cast<int>(Attr.paneCount); }
+
+  // --- data ---
+  void SubscribeData(int mode, bool withOverlays);
+  void ReloadAllData();
+  bool LoadBars(bool lines, bool resetView, int historyMode);
+  bool LoadWeights() { return barCache.LoadWeights(); }
+  void ComputeIndicators(const STKPTR *instrument, bool incremental);
+  // Notify(8, key, 3): the work deferred from incremental updates; whether
+  // anything ran.
+  bool RunDeferredCalc();
+  void OnIndicatorRedefined(const char *name);
+  void SetLoadProgress(int percent) { loadProgress = percent; }
+  // WM_MOUSEHOVER at a client point.
+  void HoverAt(POINT point);
+
+  // --- painting (the chart's picture comes later) ---
+  virtual void PaintChart();
+  virtual void UpdateScreen(bool redraw);
+  void UpdateDataWindow() {}
+
+  // --- panes and lines ---
+  void N7Click(TObject *sender);
+  void EraseIdxClick(TObject *sender);
+  void DeleteLinesOfPane(int pane);
+  void UpdateLineContexts();
+  void DeleteAllLines() override;
+  void SaveLines() { ++lineSaves; }
+
+  // --- commands ---
+  void SetIndicator(const char *name, int compute);
+  void SetZoomLevel(int level);
+  void N37Click(TObject *sender);
+  void N36Click(TObject *sender);
+  void N39Click(TObject *sender);
+  void N30Click(TObject *sender);
+  void RefreshIndex(TObject *sender);
+  void NPropertyClick(TObject *sender);
+  void ApplyViewAttributes();
+
+  // --- overlays and arbitrage ---
+  bool AddOverlay(const STKPTR &key, bool relative, bool redraw);
+  bool StartArbitrage(const STKPTR &key, int dataItem, int mode, bool redraw);
+  bool InArbitrage() const;
+  void ComputeArbitrage();
+  void EndArbitrage();
+  // The new firstBar: the first shown bar's time found again, or -1.
+  int RemoveAllOverlays();
+  void N29Click(TObject *) { PickInstrument(false); }
+  void N20Click(TObject *) { PickInstrument(true); }
+  void R1Click(TObject *sender);
+
+  // ChartCommands, ChartMenuCommands
+  void ShowDataPage(int code) override;
+  void ChangePeriod(int periodCode) override;
+  void RunCommand(ChartCommand command) override;
+  bool AdjustChecked(ChartAdjust adjust) override;
+  void SelectAdjust(ChartAdjust adjust) override;
+  void AddToBlock(int blockId) override { TDrawView::AddToBlock(blockId); }
+  void RefreshData() override;
+  void RefreshQuoteBox() override { PaintQuoteBox(); }
+  void CheckDrawingTools(bool checked) override;
+  void SetSpiralCalendar(bool on) override;
+
+  // KLineBarsHost
+  void ResetBarPositions() override;
+  void ForgetBarPositionsFrom(uint32_t timeCount) override;
+  void ReloadLines() override {}
+
+  KLineViewport Viewport() const;
+  int PeriodCode() const { return Attr.period; }
+
+  // --- components added to the base view's ---
+  TPopupMenu *PopupMenu2 = nullptr;
+  TMenuItem *D2 = nullptr, *P2 = nullptr, *F1 = nullptr;
+  TMenuItem *N29 = nullptr, *D1 = nullptr, *R1 = nullptr, *R2 = nullptr, *N20 = nullptr, *NZoneStat = nullptr,
+            *NLine = nullptr, *C1 = nullptr, *V1 = nullptr, *P1 = nullptr, *L1 = nullptr, *N36 = nullptr,
+            *N37 = nullptr, *N39 = nullptr, *EraseIdx = nullptr, *R3 = nullptr, *N30 = nullptr, *N1 = nullptr,
+            *N12 = nullptr, *N13 = nullptr, *N14 = nullptr, *N17 = nullptr, *N21 = nullptr, *N16 = nullptr,
+            *N31 = nullptr, *N51 = nullptr, *N151 = nullptr, *N301 = nullptr, *N601 = nullptr, *N1201 = nullptr,
+            *N2401 = nullptr, *N22 = nullptr, *NWeight = nullptr, *N25 = nullptr, *N27 = nullptr, *N28 = nullptr,
+            *N18 = nullptr, *N19 = nullptr;
+  TMenuItem *layoutItems[6] = {};
+  TPanel *Panel2 = nullptr;
+  TStringGrid *DrawGrid1 = nullptr;
+
+  // --- members ---
+  char instrumentCode[32] = {};
+  char tableCode[32] = {};
+  STKINFO *stockInfo = nullptr;
+  HCURSOR cursors[9] = {};
+  int32_t mouseState = 0;
+  int32_t selectedPane = 0;
+  CVxIndex *paneIndex[kMaxChartPanes] = {};
+  int32_t barSlot = -1;
+  KLineBars barCache;
+  int32_t cursorBar = -1;
+  COverlappedStock *overlays = nullptr;
+  bool arbitrage = false;
+  uint8_t paneMaximised = 0;
+  RECT plotRect{};
+  RECT paneRect[kMaxChartPanes] = {};
+  double paneRange[kMaxChartPanes][2] = {};
+  double paneRatio[kMaxChartPanes] = {};
+  double savedPaneRatio[kMaxChartPanes] = {};
+  int32_t axisWidth = 0;
+  int32_t zoomLevel = kDefaultZoomLevel;
+  int32_t firstBar = -1;
+  int32_t draggedBorder = -1;
+  uint8_t timeAxisDrag = 0;
+  const uint32_t *zoneFirstTime = nullptr, *zoneLastTime = nullptr;
+  uint8_t rangeSelecting = 0, rubberBandDrawn = 0;
+  POINT rangeStart{-1, -1}, rangeEnd{-1, -1};
+  uint8_t cursorMode = 0;
+  uint8_t mouseTracking = 0, hoverPending = 0;
+  uint8_t pendingCalc = 0, pendingFullCalc = 0;
+  POINT cursorPoint{-1, -1}, lastMousePoint{-1, -1}, tipPoint{-1, -1};
+  TLine *lines[kMaxDrawnLines] = {};
+  uint32_t lineCount = 0;
+  int32_t lineTool = -1;
+  EDibBitmap offscreen;
+  int32_t loadProgress = 100;
+  double spreadLow = 0, spreadHigh = 0, ratioLow = 0, ratioHigh = 0;
+  int lineSaves = 0;
+  // The N of the any-minute and any-day periods.
+  int32_t periodN = 1;
+
+ protected:
+  // One data-agent subscription of this window.
+  int SubscribeSlot(const STKPTR &key, int kind, uint32_t period);
+  void UnsubscribeSlot(int slot) override;
+  void ReloadSlot(int slot);
+  void CalcIndex(CVxIndex *index, bool withChain, bool incremental);
+  void CalcOverlay(COverlappedStock *overlay, bool withChain, bool incremental);
+  bool IsShown(const STKPTR &key) const;
+  void PostRebuild();
+  void ReleaseOverlaySlots(COverlappedStock *record);
+  void FillOverlay(COverlappedStock *record, const STKPTR &key);
+  // Reloads after the overlay set changed, keeping the first shown bar.
+  void ReloadKeepingView();
+  void CloseChart(TObject *sender, TCloseAction &action);
+  void ShowHoverTip(POINT mouse, const char *text);
+  // The picker for an overlay or the arbitrage leg.
+  void PickInstrument(bool arbitrage);
+
+ private:
+  void BuildKLineMenu();
+  void LoadPaneIndicators();
+  void LoadSavedOverlays();
+  void SetDefaultPaneRatios(int count);
+  void CheckLayoutItem(int count);
+  void OnAgentData(WPARAM change, int slot);
+  void OnParamsChanged(WPARAM from, LPARAM period);
+  void RebuildPlotRect();
+  void SyncBarCacheOverlays();
+  int AgentKind(uint32_t &period) const;
+
+  KLineSeriesSource *source_;
+  KLineAgentSlots *slots_;
+};
+
+namespace vexon::controls {
+class EToolTip;
+}
+// The charts' shared hover tip, null until first shown.
+vexon::controls::EToolTip *ChartHoverTip();
+
+// The factory's constructor of kind 0x1002.
+TMultiViewChild *MakeTechForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
+                              EArray<VIEW_ATTR_15> *history, MVNODE *node);

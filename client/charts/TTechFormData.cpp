@@ -1,0 +1,233 @@
+// The K-line chart's data: its subscriptions, the bar loads and what asks
+// for them again (a market reload, changed view attributes, the zoom).
+#include <cctype>
+#include <cstring>
+
+#include "charts/OverlappedStock.h"
+#include "charts/TTechForm.h"
+#include "charts/kline/KLineSeriesSource.h"
+#include "foundation/ConfigureMgr.h"
+#include "foundation/DetailItems.h"
+#include "formula/VxIndex.h"
+#include "marketdata/DataAgent.h"
+#include "marketdata/MarketRecords.h"
+#include "marketdata/StockLookup.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Grids.h"
+#include "views/TMVCmdBox.h"
+
+int TTechForm::AgentKind(uint32_t &period) const {
+  int kind = 7;
+  PeriodToAgentKind(Attr.period, periodN, kind, period);
+  return kind;
+}
+
+int TTechForm::SubscribeSlot(const STKPTR &key, int kind, uint32_t period) {
+  return slots_->Subscribe(key, kind, period, Handle());
+}
+
+void TTechForm::UnsubscribeSlot(int slot) { slots_->Unsubscribe(slot, Handle()); }
+
+void TTechForm::ReloadSlot(int slot) { slots_->Reload(slot); }
+
+void TTechForm::SubscribeData(int mode, bool withOverlays) {
+  LoadDisplayParams();
+  const STKPTR key(Attr.stock.market, Attr.stock.cls, Attr.stock.index);
+  stockInfo = GetStockInfo(key);
+  if (!stockInfo) return;
+  const STKEXINFO *ex = GetStockExInfo(key);
+  const char *code = ex && ex->code[0] ? ex->code : stockInfo->code;
+  std::memset(instrumentCode, 0, sizeof instrumentCode);
+  std::strncpy(instrumentCode, code, sizeof(STKEXINFO::code));
+  instrumentCode[sizeof instrumentCode - 1] = 0;
+  for (char &c : instrumentCode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  uint32_t period = 1;
+  const int kind = AgentKind(period);
+  if (mode == 0) {
+    std::memset(tableCode, 0, sizeof tableCode);
+    std::memcpy(tableCode, stockInfo->code, sizeof(STKINFO::code));
+    tableCode[sizeof tableCode - 1] = 0;
+    // Each slot is given back before it is asked for again, so that a
+    // renewal never holds two subscriptions of one series.
+    if (barSlot != -1) UnsubscribeSlot(barSlot);
+    barSlot = -1;
+    if (quoteSlot != -1) UnsubscribeSlot(quoteSlot);
+    quoteSlot = SubscribeSlot(key, 3, 0);
+    if (latestTickSlot != -1) UnsubscribeSlot(latestTickSlot);
+    latestTickSlot = SubscribeSlot(key, 2, 0);
+    if (tickSlot != -1) UnsubscribeSlot(tickSlot);
+    tickSlot = bigOrderVolume > 1 ? SubscribeSlot(key, 1, 0) : -1;
+    barSlot = SubscribeSlot(key, kind, period);
+    barCache.SetInstrument(key);
+    barCache.SetPeriodCode(Attr.period);
+    barCache.SetBarSlot(barSlot);
+    StringGrid1->Invalidate();
+    if (withOverlays)
+      for (COverlappedStock *o = overlays; o; o = o->next) {
+        if (o->barSlot != -1) UnsubscribeSlot(o->barSlot);
+        o->barSlot = -1;
+        o->barSlot = SubscribeSlot(o->stkptr, kind, period);
+      }
+    SyncBarCacheOverlays();
+    return;
+  }
+  for (int slot : {latestTickSlot, tickSlot})
+    if (slot != -1) ReloadSlot(slot);
+  if (barSlot != -1)
+    ReloadSlot(barSlot);
+  else if (quoteSlot != -1)
+    ReloadSlot(quoteSlot);
+  if (withOverlays)
+    for (COverlappedStock *o = overlays; o; o = o->next)
+      if (o->barSlot != -1) ReloadSlot(o->barSlot);
+}
+
+void TTechForm::SyncBarCacheOverlays() {
+  std::vector<int> slots;
+  for (COverlappedStock *o = overlays; o; o = o->next) slots.push_back(o->barSlot);
+  barCache.SetOverlays(slots, InArbitrage());
+}
+
+bool TTechForm::LoadBars(bool lines, bool resetView, int historyMode) {
+  barCache.SetPeriodCode(Attr.period);
+  return barCache.LoadBars(lines, resetView, historyMode);
+}
+
+void TTechForm::ReloadAllData() {
+  SubscribeData(1, true);
+  LoadBars(false, false, 2);
+  ComputeIndicators(nullptr, false);
+  PaintChart();
+  UpdateScreen(true);
+  UpdateDataWindow();
+}
+
+void TTechForm::RestoreBlockNames() {
+  TDrawView::RestoreBlockNames();
+  // The market's tables were read again: the instrument is found by its code.
+  if (tableCode[0])
+    if (const STKINFO *entry = FindStockByCode(tableCode, Attr.stock.market)) Attr.stock.index = entry->index;
+  SubscribeData(0, true);
+  LoadBars(false, true, 0);
+  ComputeIndicators(nullptr, false);
+  PaintChart();
+  UpdateScreen(true);
+  PaintQuoteBox();
+  UpdateDataWindow();
+}
+
+void TTechForm::SetZoomLevel(int level) {
+  // The tables hold levels 0-28 only.
+  if (level < 0 || level >= kZoomLevelCount || level == zoomLevel) return;
+  zoomLevel = level;
+  PaintChart();
+  UpdateScreen(true);
+}
+
+void TTechForm::ApplyViewAttributes() {
+  const uint32_t old = Attr.uiFlags;
+  char oldItems[sizeof Attr.infoItems];
+  std::memcpy(oldItems, Attr.infoItems, sizeof oldItems);
+  Attr.LoadUiFlags();
+  std::memset(Attr.infoItems, 0, sizeof Attr.infoItems);
+  LoadDetailItems(STKPTR(Attr.stock.market, Attr.stock.cls, Attr.stock.index),
+                  reinterpret_cast<uint8_t *>(Attr.infoItems), 0);
+  const uint32_t changed = old ^ Attr.uiFlags;
+  Panel1->SetAlign((Attr.uiFlags & 0x4) ? alLeft : alRight);
+  if (changed & 0x64) {
+    plotRect = RECT{};
+    FormResize(this);
+  }
+  if (changed & 0x10) ReloadAllData();
+  if (std::memcmp(oldItems, Attr.infoItems, sizeof oldItems) != 0) PaintQuoteBox();
+  if (changed & 0x1) {
+    tickListBrowsing = false;
+    StringGrid1->Invalidate();
+  }
+  if (changed & 0x4000) {
+    PaintChart();
+    UpdateScreen(true);
+  }
+}
+
+void TTechForm::ChangePeriod(int code) {
+  if (code < 1 || code > kChartPeriodCount) return;
+  if (code == Attr.period && code != kPeriodAnyMin && code != kPeriodAnyDay) return;
+  if (code == kPeriodAnyMin || code == kPeriodAnyDay) {
+    const int n = ConfigureMgr::Instance()->ReadInt(4, "Parameter", code == kPeriodAnyMin ? "LastAnyMin" : "LastAnyDay", 1);
+    periodN = n >= 1 ? n : 1;
+  }
+  Attr.period = static_cast<uint8_t>(code);
+  for (CVxIndex *pane : paneIndex)
+    if (pane) pane->LoadParamValues(code);
+  for (COverlappedStock *o = overlays; o; o = o->next)
+    if (o->index) static_cast<CVxIndex *>(o->index)->LoadParamValues(code);
+  SubscribeData(0, true);
+  LoadBars(true, true, 0);
+  ComputeIndicators(nullptr, false);
+  UpdateCycleButtons();
+  PaintChart();
+  UpdateScreen(true);
+}
+
+void TTechForm::ShowDataPage(int code) {
+  if (code == 28 || code == 29) {
+    if (Panel2->Visible()) {
+      cursorMode = 0;
+      cursorBar = -1;
+      Panel2->SetVisible(false);
+    }
+    Attr.flags |= 0x2;
+    DrawGrid1->SetRowCount(static_cast<int>(barCache.barCount()) + 1);
+    DrawGrid1->SetVisible(true);
+    if (cmdBox && cmdBox->GetHandle()) ShowWindow(cmdBox->GetHandle(), SW_HIDE);
+  }
+}
+
+void TTechForm::RefreshData() {
+  SubscribeData(0, true);
+  LoadBars(false, true, 0);
+  ComputeIndicators(nullptr, false);
+  PaintChart();
+  UpdateScreen(true);
+}
+
+void TTechForm::RunCommand(ChartCommand command) {
+  switch (command) {
+    case ChartCommand::Overlay: N29Click(N29); break;
+    case ChartCommand::Arbitrage: N20Click(N20); break;
+    case ChartCommand::Indicators: N30Click(N30); break;
+    case ChartCommand::ReverseAxis: N37Click(N37); break;
+    case ChartCommand::InvertSubCharts: N39Click(N39); break;
+    case ChartCommand::InfoWindow: N5Click(N5); break;
+    default: break;  // the overlay, arbitrage and drawing commands come with their Parts of the chart
+  }
+}
+
+bool TTechForm::AdjustChecked(ChartAdjust adjust) {
+  switch (adjust) {
+    case ChartAdjust::None: return N25->Checked;
+    case ChartAdjust::Forward: return N27->Checked;
+    case ChartAdjust::Backward: return N28->Checked;
+  }
+  return false;
+}
+
+void TTechForm::SelectAdjust(ChartAdjust adjust) {
+  const int mode = adjust == ChartAdjust::Forward ? kExRightsForward
+                   : adjust == ChartAdjust::Backward ? kExRightsBackward
+                                                      : kExRightsNone;
+  N25->Checked = mode == kExRightsNone;
+  N27->Checked = mode == kExRightsForward;
+  N28->Checked = mode == kExRightsBackward;
+  if (!barCache.SetExRightsMode(mode)) return;
+  LoadBars(false, false, 2);
+  ComputeIndicators(nullptr, false);
+  PaintChart();
+  UpdateScreen(true);
+}
+
+void TTechForm::CheckDrawingTools(bool checked) { NLine->Checked = checked; }
+
+void TTechForm::SetSpiralCalendar(bool) { UpdateScreen(true); }

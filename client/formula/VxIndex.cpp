@@ -1,0 +1,155 @@
+#include "formula/VxIndex.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "formula/VxIndexEngine.h"
+
+namespace {
+
+CVxIndexEngine *g_engine = nullptr;
+
+}  // namespace
+
+void SetIndexEngine(CVxIndexEngine *engine) { g_engine = engine; }
+CVxIndexEngine *IndexEngine() { return g_engine; }
+
+bool IndexNameIs(const CVxIndex *index, const char *name) {
+  return index && name && strncasecmp(index->name, name, sizeof index->name) == 0;
+}
+
+void SetIndexName(char (&out)[16], const char *name) {
+  std::memset(out, 0, sizeof out);
+  if (name) std::strncpy(out, name, sizeof out - 1);
+}
+
+double CVxIndexVariable::GetValue(uint32_t i) const {
+  if ((style >= 4 && style <= 7) || style >= 12) return 0;
+  return i < values.size() ? values[i] : 0;
+}
+
+void CVxIndexVariable::SetValue(uint32_t i, double value) {
+  if (i >= values.size()) values.resize(i + 1, 0);
+  values[i] = value;
+}
+
+CVxIndex::CVxIndex() = default;
+
+CVxIndex::~CVxIndex() {
+  // The chain iteratively, so a long chain cannot exhaust the stack.
+  CVxIndex *rest = next;
+  next = nullptr;
+  while (rest) {
+    CVxIndex *after = rest->next;
+    rest->next = nullptr;
+    delete rest;
+    rest = after;
+  }
+}
+
+void CVxIndex::Clear() {
+  std::memset(name, 0, sizeof name);
+  std::memset(password, 0, sizeof password);
+  formula.clear();
+  description.clear();
+  flags = 0;
+  std::memset(params, 0, sizeof params);
+  paramCount = 0;
+  std::memset(refLines, 0, sizeof refLines);
+  refLineCount = 0;
+  vars.clear();
+  computed = 0;
+  selected = false;
+  titleRect = RECT{};
+}
+
+void CVxIndex::Assign(const CVxIndex &source) {
+  if (&source == this) return;
+  std::memcpy(name, source.name, sizeof name);
+  std::memcpy(password, source.password, sizeof password);
+  formula = source.formula;
+  description = source.description;
+  flags = source.flags;
+  std::memcpy(params, source.params, sizeof params);
+  paramCount = source.paramCount;
+  std::memcpy(refLines, source.refLines, sizeof refLines);
+  refLineCount = source.refLineCount;
+  vars = source.vars;
+  computed = 0;
+}
+
+bool CVxIndex::Compile(const char *formulaText) {
+  vars.clear();
+  computed = 0;
+  return g_engine ? g_engine->Compile(*this, formulaText ? formulaText : "") : false;
+}
+
+const CVxIndexParam *CVxIndex::GetParam(int i) const {
+  return i >= 0 && i < paramCount && i < kIndexMaxParams ? &params[i] : nullptr;
+}
+
+void CVxIndex::SetParam(int i, double value) {
+  if (i >= 0 && i < paramCount && i < kIndexMaxParams) params[i].value = value;
+}
+
+const CVxIndexRefLine *CVxIndex::GetRefLine(int i) const {
+  return i >= 0 && i < refLineCount ? &refLines[i] : nullptr;
+}
+
+bool CVxIndex::AddRefLine(double value, int type) {
+  for (int i = 0; i < refLineCount; ++i)
+    if (refLines[i].value == value) return false;
+  if (refLineCount >= kIndexMaxRefLines) return false;
+  refLines[refLineCount] = CVxIndexRefLine{type, {}, value};
+  ++refLineCount;
+  return true;
+}
+
+// The stored values per period come with the indicator library's files;
+// until then the definition's own values are the defaults.
+void CVxIndex::LoadParamValues(int) {}
+void CVxIndex::SaveParamValues(int) {}
+
+int CVxIndex::AssignDefaultColors(int first) {
+  int n = first < 3 || first > 10 ? 3 : first;
+  for (CVxIndexVariable &v : vars) {
+    if (v.IsHiddenLine() || (v.flags & 0x8)) continue;  // 0x8: a colour of its own
+    v.flags |= 0x4;
+    v.color = static_cast<COLORREF>(n);
+    n = n >= 10 ? 3 : n + 1;
+  }
+  return n;
+}
+
+bool CVxIndex::UsesInstrument(const STKPTR &key, bool withChain) const {
+  for (const CVxIndex *i = this; i; i = withChain ? i->next : nullptr)
+    if (g_engine && g_engine->UsesInstrument(*i, key)) return true;
+  return false;
+}
+
+void CVxIndex::Calculate(HWND window, const char *code, int dataKind, uint32_t periodLength, const STKINFO *info,
+                         const KLINEDATA *bars, uint32_t count, bool withChain, bool incremental) {
+  const CVxIndexInput input{window, code ? code : "", dataKind, periodLength, info, bars, bars ? count : 0};
+  for (CVxIndex *i = this; i; i = withChain ? i->next : nullptr) {
+    if (incremental && (i->flags & kIndexAlwaysFull)) continue;
+    if (!i->name[0]) continue;
+    uint32_t from = 0;
+    if (incremental && i->computed <= input.count) from = i->computed > 2 ? i->computed - 2 : 0;
+    if (g_engine) g_engine->Evaluate(*i, input, from);
+    i->computed = input.count;
+  }
+}
+
+bool CVxIndex::GetValueRange(uint32_t first, uint32_t count, double &low, double &high) const {
+  return g_engine && g_engine->GetValueRange(*this, first, count, low, high);
+}
+
+void CVxIndex::DrawScale(HDC, const RECT &, const RECT &, double, double) const {}
+
+void CVxIndex::PaintDrawings(HDC, const RECT &, uint32_t, uint32_t, double, double) const {}
+
+void CVxIndex::Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const {
+  if (g_engine) g_engine->Plot(*this, dc, area, first, count, low, high);
+}

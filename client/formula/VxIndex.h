@@ -1,0 +1,145 @@
+// One indicator of the formula engine as the charts hold it: its definition
+// (name, password, formula, flags, parameters, reference lines), its output
+// lines once calculated, and the chain of indicators drawn in the same pane.
+// Compiling, calculating and painting go through the installed engine
+// (VxIndexEngine.h); without one an indicator has no output lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charts/OverlappedStock.h"
+#include "marketdata/StockKeys.h"
+#include "platform/win/WinTypes.h"
+
+struct KLINEDATA;
+struct STKINFO;
+
+// Kind bits and flags of an indicator.
+constexpr uint32_t kIndexKindMask = 0x3;
+constexpr uint32_t kIndexSubChart = 0;
+constexpr uint32_t kIndexOverMain = 1;
+constexpr uint32_t kIndexMainChart = 2;
+constexpr uint32_t kIndexPassword = 0x4;
+constexpr uint32_t kIndexSystem = 0x8;
+constexpr uint32_t kIndexRelativeOverlay = 0x10;
+constexpr uint32_t kIndexAlwaysFull = 0x400;
+
+constexpr int kIndexMaxParams = 16;
+constexpr int kIndexMaxRefLines = 16;
+
+#pragma pack(push, 1)
+// A reference line as the pane data stores it, 16 per pane.
+struct CVxIndexRefLine {
+  int32_t type;
+  uint8_t pad4[4];
+  double value;
+};
+// One parameter: its name, current value and range.
+struct CVxIndexParam {
+  char name[48];
+  double value;
+  double minimum;
+  double maximum;
+};
+#pragma pack(pop)
+static_assert(sizeof(CVxIndexRefLine) == 16);
+static_assert(offsetof(CVxIndexRefLine, value) == 8);
+static_assert(sizeof(CVxIndexParam) == 72);
+
+// One output line of a calculated indicator.
+class CVxIndexVariable {
+ public:
+  // Line styles 4-7 and 12 on carry no values.
+  double GetValue(uint32_t i) const;
+  void SetValue(uint32_t i, double value);
+  bool IsHiddenLine() const { return (flags & 1) == 0; }
+
+  char name[16] = {};
+  uint32_t flags = 1;  // bit 0 drawn line; bit 2 colour is a theme colour number
+  int32_t style = 0;   // 0 line to 11
+  COLORREF color = 0;
+  int32_t precision = 2;
+  std::vector<double> values;
+};
+
+// What a calculation runs over.
+struct CVxIndexInput {
+  HWND window = nullptr;
+  const char *code = "";
+  int dataKind = 7;
+  uint32_t periodLength = 1;
+  const STKINFO *stockInfo = nullptr;
+  const KLINEDATA *bars = nullptr;
+  uint32_t count = 0;
+};
+
+class CVxIndex : public OverlayIndicator {
+ public:
+  CVxIndex();
+  // Frees its series and the chain behind it.
+  ~CVxIndex() override;
+  CVxIndex(const CVxIndex &) = delete;
+  CVxIndex &operator=(const CVxIndex &) = delete;
+
+  void Clear();
+  // The whole definition of `source`; this indicator's chain link stays.
+  void Assign(const CVxIndex &source);
+  bool Compile(const char *formulaText);
+
+  const CVxIndexParam *GetParam(int i) const;
+  void SetParam(int i, double value);
+  const CVxIndexRefLine *GetRefLine(int i) const;
+  // False when the value is present or all 16 are used.
+  bool AddRefLine(double value, int type);
+  int ApplyRefLine(const CVxIndexRefLine &) { return 0; }
+
+  // The user's values of a period (else the defaults), along the chain.
+  void LoadParamValues(int periodCode);
+  // For one period code, or for all with slot 0.
+  void SaveParamValues(int slot);
+  // Colours of the output lines without their own, from `first` on,
+  // wrapping from 10 back to 3; the next number.
+  int AssignDefaultColors(int first);
+  bool UsesInstrument(const STKPTR &key, bool withChain) const;
+
+  // Every output line over the bars; an incremental run starts two bars
+  // before the count calculated last and leaves out 0x400 indicators.
+  void Calculate(HWND window, const char *code, int dataKind, uint32_t periodLength, const STKINFO *info,
+                 const KLINEDATA *bars, uint32_t count, bool withChain, bool incremental);
+  // The next incremental run starts no later than bar `from`: the bars
+  // from there on were replaced since the last run.
+  void LimitComputed(uint32_t from) {
+    if (computed > from + 2) computed = from + 2;
+  }
+
+  // Painting: through the engine.
+  bool GetValueRange(uint32_t first, uint32_t count, double &low, double &high) const;
+  void DrawScale(HDC dc, const RECT &axis, const RECT &area, double low, double high) const;
+  void PaintDrawings(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
+  void Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
+
+  uint32_t Kind() const { return flags & kIndexKindMask; }
+
+  char name[16] = {};
+  char password[32] = {};
+  std::string formula;
+  std::string description;
+  uint32_t flags = 0;
+  CVxIndexParam params[kIndexMaxParams] = {};
+  int32_t paramCount = 0;
+  CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
+  int32_t refLineCount = 0;
+  std::vector<CVxIndexVariable> vars;
+  uint32_t computed = 0;  // bars calculated by the last run
+  bool selected = false;
+  RECT titleRect{};
+  CVxIndex *next = nullptr;  // owned
+};
+
+// The indicator's name equals `name` (case ignored, 16 characters at most).
+bool IndexNameIs(const CVxIndex *index, const char *name);
+// Copies at most 15 characters and terminates.
+void SetIndexName(char (&out)[16], const char *name);
