@@ -21,6 +21,7 @@
 #include "netclient/MarketRights.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
+#include "quotelists/PagingKey.h"
 #include "mainwindow/FrameMessages.h"
 #include "views/TMVCmdBox.h"
 #include "views/ViewFrame.h"
@@ -291,7 +292,8 @@ int TTechForm::Notify(int code, STKPTR instrument, int parameter, intptr_t data)
       UpdateDataWindow();
       if (CViewFrame *frame = ViewFrame()) {
         SendMessageA(frame->FrameWindow(), WM_LINKED_SWITCH, 0, reinterpret_cast<LPARAM>(this));
-        PostRebuild();
+        // While PageUp or PageDown pages through instruments, its release rebuilds.
+        if (!PagingKeyHeld) PostRebuild();
       }
       break;
     }

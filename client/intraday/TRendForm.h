@@ -192,9 +192,5 @@ class TRendForm : public TDrawView, public IntradayOwner, public ChartCommands, 
   bool inputEnabled_ = false;
 };
 
-// PageUp or PageDown is held: instrument changes leave the real-time
-// subscription list alone until the key's release rebuilds it once.
-extern bool PagingKeyHeld;
-
 TMultiViewChild *MakeRendForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                               EArray<VIEW_ATTR_15> *history, MVNODE *node);

@@ -20,10 +20,9 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/win/WinTime.h"
+#include "quotelists/PagingKey.h"
 #include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
-
-bool PagingKeyHeld = false;
 
 namespace {
 

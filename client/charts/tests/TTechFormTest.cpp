@@ -13,6 +13,7 @@
 #include "charts/tests/TTechFormFixture.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/DataAgent.h"
+#include "quotelists/PagingKey.h"
 
 namespace techfix {
 namespace {
@@ -153,6 +154,14 @@ TEST_F(TechFormTest, NotifyAnswersZeroAndActsOnItsCodes) {
   EXPECT_STREQ(chart->instrumentCode, "CD12");
   EXPECT_EQ(frame_.Log, std::vector<std::string>{"Contract1"});
   EXPECT_EQ(Posted(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, WM_REBUILD_SUBSCRIPTIONS).size(), 1u);
+
+  // While PageUp or PageDown pages through instruments, the key's release
+  // rebuilds instead.
+  PagingKeyHeld = true;
+  chart->Notify(1, Key(kFut, 0), 7, 0);
+  PagingKeyHeld = false;
+  EXPECT_EQ(chart->Attr.stock.index, 0);
+  EXPECT_TRUE(Posted(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS, WM_REBUILD_SUBSCRIPTIONS).empty());
 }
 
 TEST_F(TechFormTest, AgentDataOnTheBarSlotRunsOnlyTheMainIndicatorUntilTheTimer) {

@@ -13,6 +13,7 @@
 #include "foundation/ThemeSettings.h"
 #include "intraday/TRendForm.h"
 #include "marketdata/DataAgent.h"
+#include "quotelists/PagingKey.h"
 #include "views/tests/PaneFixture.h"
 
 namespace rendtest {

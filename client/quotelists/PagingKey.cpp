@@ -1,0 +1,3 @@
+#include "quotelists/PagingKey.h"
+
+bool PagingKeyHeld = false;
