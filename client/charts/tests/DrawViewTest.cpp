@@ -128,10 +128,13 @@ TEST_F(DrawView, ThePanelPagesTakeWholeRowsAndItsOwnScrollingIsNotTheUsers) {
       grid->OnTopLeftChanged = [&](TObject *) { ++userScrolls; };
     chart->StringGrid1->SetRowCount(40);
     chart->StringGrid2->SetRowCount(30);
-    // Panel 300 high: 300 - 45 - 16 = 239, whole rows of 24: 216.
+    // Panel 300 high: 300 - 45 - 16 = 239, in whole rows of the list's fonts.
     chart->SetBounds(0, 0, 600, 300);
     chart->Panel1Resize(nullptr);
-    EXPECT_EQ(chart->StringGrid1->Height(), 216);
+    const int rowHeight = chart->StringGrid1->DefaultRowHeight();
+    ASSERT_GT(rowHeight, 0);
+    const int rows = 239 / rowHeight;
+    EXPECT_EQ(chart->StringGrid1->Height(), rows * rowHeight);
     EXPECT_EQ(chart->StringGrid1->Width(), chart->Panel1->Width() + 10);
     EXPECT_EQ(chart->StringGrid2->Width(), chart->Panel1->Width());
     EXPECT_EQ(chart->StringGrid1->Top(), 45);
@@ -143,7 +146,7 @@ TEST_F(DrawView, ThePanelPagesTakeWholeRowsAndItsOwnScrollingIsNotTheUsers) {
       EXPECT_EQ(chart->StringGrid1->TopRow(), 0);
       EXPECT_EQ(chart->StringGrid1->Row(), 0);
     } else {
-      EXPECT_EQ(chart->StringGrid1->TopRow(), 40 - 9);
+      EXPECT_EQ(chart->StringGrid1->TopRow(), 40 - rows);
       EXPECT_EQ(chart->StringGrid1->Row(), 39);
     }
     EXPECT_EQ(chart->StringGrid2->TopRow(), 1);
@@ -232,7 +235,7 @@ TEST_F(DrawView, AfterAnInstrumentChangeTheTickListStartsAtItsNewestEnd) {
   for (uint32_t newestOnTop : {0u, 1u}) {
     drawfix::TestChart *chart = Open(Key(kFut, 0), kViewKLine, true, 600, {}, newestOnTop);
     chart->StringGrid1->SetRowCount(30);
-    chart->StringGrid1->SetBounds(0, 45, 100, 120);  // five rows
+    chart->StringGrid1->SetBounds(0, 45, 100, 5 * chart->StringGrid1->DefaultRowHeight());
     chart->tickListBrowsing = true;
     chart->TabChooser->SetTabIndex(1);  // "权"
     chart->ResetGrids();

@@ -1,0 +1,2 @@
+#include "charts/TDrawView.h"
+void TDrawView::BindPriceVolumeBox() {}
