@@ -1,8 +1,8 @@
 // The information panel's pages under test: the chart fixture's markets
-// plus a kind-5 market "k5", the test font for every font, a colour table
-// whose entry n is RGB(n, n, n) (so that COLORnn is RGB(nn, nn, nn)), day
-// ticks put into the chart's all-ticks agent, and the modal dialogs
-// answered by a scripted step.
+// plus a kind-5 market "k5" and a futures market "nt" with a night session,
+// the test font for every font, a colour table whose entry n is RGB(n, n, n)
+// (so that COLORnn is RGB(nn, nn, nn)), day ticks put into the chart's
+// all-ticks agent, and the modal dialogs answered by a scripted step.
 #pragma once
 
 #include <cstring>
@@ -22,6 +22,7 @@
 namespace infofix {
 
 constexpr uint8_t kK5 = 4;
+constexpr uint8_t kNight = 5;  // 21:00 to 15:00 of the next day
 inline COLORREF Colour(int n) { return RGB(n, n, n); }
 
 // What the scripted dialog step does with the dialog before it is ended
@@ -48,12 +49,15 @@ class InfoPanelTest : public drawfix::DrawViewTest {
     using fixtures::MakeStock;
     std::vector<std::pair<uint16_t, uint16_t>> day = {{900, 1130}, {1330, 1500}};
     fixtures::WriteNameTable("k5", {MakeStock(0, "K1", "订一")});
+    fixtures::WriteNameTable("nt", {MakeStock(0, "au12", "金")});
     fixtures::LoadMarkets({MakeMarket(2200, 1, "fut", 8, 10, 900, 1500, {ClassSpec{100, "F", day}}),
                            MakeMarket(1100, 0, "opt", 8, 10, 900, 1500, {ClassSpec{110, "O", day}}),
                            MakeMarket(7000, 0, "idx", 8, 10, 900, 1500, {ClassSpec{10, "I", day}}),
                            MakeMarket(8000, 4, "ff", 8, 10, 900, 1500, {ClassSpec{130, "A", day}}),
-                           MakeMarket(5000, 5, "k5", 8, 10, 900, 1500, {ClassSpec{204, "K", day}})});
-    ASSERT_EQ(MarketCount, 5);
+                           MakeMarket(5000, 5, "k5", 8, 10, 900, 1500, {ClassSpec{204, "K", day}}),
+                           MakeMarket(2300, 1, "nt", 8, 10, 2100, 3900,
+                                      {ClassSpec{100, "F", {{2100, 2630}, {3300, 3900}}}})});
+    ASSERT_EQ(MarketCount, 6);
     for (int n = 1; n <= kThemeColorCount; ++n) ThemeColors[n - 1] = Colour(n);
     DialogStep() = nullptr;
     DialogRuns() = 0;
