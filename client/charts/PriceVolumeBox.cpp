@@ -99,13 +99,14 @@ void TDrawView::ComputePriceVolume() {
       if (at < start || (pvTimeMode == 2 && at > end)) continue;
     }
     const double v = t.volume;
+    const int32_t price = t.price;  // by value: the record is packed
     std::map<int32_t, int32_t> &side = t.direction == 1 ? pvBuyVolumes : pvSellVolumes;
-    int32_t &level = side[t.price];
+    int32_t &level = side[price];
     AddVolume(level, v);
     pvSideMax = std::max(pvSideMax, level);
-    (t.direction == 1 ? buyAmount : sellAmount) += static_cast<double>(t.price) * v;
+    (t.direction == 1 ? buyAmount : sellAmount) += static_cast<double>(price) * v;
     (t.direction == 1 ? buyVolume : sellVolume) += v;
-    int32_t &all = pvVolumes[t.price];
+    int32_t &all = pvVolumes[price];
     AddVolume(all, v);
     pvMax = std::max(pvMax, all);
     AddVolume(total, v);
@@ -137,7 +138,8 @@ void TDrawView::ComputePriceVolume() {
 }
 
 int32_t TDrawView::NearestPriceLevel() const {
-  const double price = std::trunc(pvPriceHigh - static_cast<double>(pvPriceHigh - pvPriceLow) * pvCursor);
+  const double range = static_cast<double>(pvPriceHigh) - pvPriceLow;
+  const double price = std::trunc(pvPriceHigh - range * pvCursor);
   int32_t nearest = 0;
   double best = -1;
   // Ascending: the lower price wins a tie.

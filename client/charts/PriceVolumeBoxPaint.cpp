@@ -80,7 +80,8 @@ int TDrawView::PriceVolumeBottom() const {
 
 int TDrawView::PriceLevelY(int32_t price) const {
   const int bottom = PriceVolumeBottom();
-  const double share = static_cast<double>(price - pvPriceLow) / (static_cast<double>(pvPriceHigh) - pvPriceLow);
+  const double share =
+      (static_cast<double>(price) - pvPriceLow) / (static_cast<double>(pvPriceHigh) - pvPriceLow);
   return Truncate(36 + (bottom - 36) * (1 - share));
 }
 

@@ -110,6 +110,11 @@ TDrawView::~TDrawView() {
   // A view freed without its close still gives back what it holds.
   if (tickRowMarks) MemFree(tickRowMarks);
   tickRowMarks = nullptr;
+  if (dropTarget) {
+    if (HandleAllocated()) RevokeDragDrop(Handle());
+    dropTarget->Release();
+    dropTarget = nullptr;
+  }
   delete cmdBox;
   cmdBox = nullptr;
 }

@@ -257,7 +257,8 @@ void TDrawView::StringGrid1DrawCell(TObject *, int col, int row, RECT rect, uint
         whole = minutes > ClockMinutes(refer, marketIndex, ticks[before].time);
       }
       if (whole) {
-        std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+        // A night hour after midnight is read on the clock.
+        std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 24, minutes % 60);
         CellText(dc, rect, text, ViewFonts.font05, Colour(31), 1);
       } else {
         std::snprintf(text, sizeof text, ":%02d", static_cast<int>(TickSecond(tick.time)));

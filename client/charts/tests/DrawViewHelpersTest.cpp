@@ -65,9 +65,9 @@ TEST_F(DrawViewHelpers, TradeMarksAskForTheContractAndItsShortCode) {
   Open(Key(kIdx, 0));                               // not a futures contract
   SetTradeMarksSource(nullptr);
   EXPECT_EQ(g_asked, (std::vector<std::string>{"AB1205/AB205", "CD12/"}));
-  EXPECT_EQ(chart->positionMarks[0].count, 1);
+  EXPECT_EQ(+chart->positionMarks[0].count, 1);
   chart->LoadTradeMarks();
-  EXPECT_EQ(chart->positionMarks[0].count, 0);  // cleared, nothing to ask
+  EXPECT_EQ(+chart->positionMarks[0].count, 0);  // cleared, nothing to ask
 }
 
 TEST_F(DrawViewHelpers, AddingToABlockAppendsOnceAndAlwaysTellsTheViews) {
@@ -78,9 +78,9 @@ TEST_F(DrawViewHelpers, AddingToABlockAppendsOnceAndAlwaysTellsTheViews) {
     chart->AddToBlock(mine->id);
     ASSERT_EQ(mine->memberCount, 3) << round;
     const BLKSTKPTR &added = mine->members[2];
-    EXPECT_EQ(added.market, kOpt);
-    EXPECT_EQ(added.index, 3);
-    EXPECT_EQ(added.position, 2);
+    EXPECT_EQ(+added.market, kOpt);
+    EXPECT_EQ(+added.index, 3);
+    EXPECT_EQ(+added.position, 2);
     EXPECT_EQ(frame_.Log, (std::vector<std::string>{"Notify10," + std::to_string(mine->id)}));
   }
 }

@@ -118,7 +118,7 @@ TEST_F(DrawViewMenu, TheBlockItemsAreTheUsersOwnBlocksAndAddTheInstrument) {
     items.push_back(chart->AddBk->Items(i)->Caption + "=" + std::to_string(chart->AddBk->Items(i)->Tag));
   EXPECT_EQ(items, (std::vector<std::string>{"我的=" + std::to_string(first->id), "第二=" + std::to_string(second->id)}));
   ASSERT_EQ(second->memberCount, 1);
-  EXPECT_EQ(second->members[0].index, 1);
+  EXPECT_EQ(+second->members[0].index, 1);
   EXPECT_EQ(first->memberCount, 0);
 }
 

@@ -99,6 +99,15 @@ TEST_F(TickList, RowsTimesAndFiguresEitherWayUp) {
   }
 }
 
+TEST_F(TickList, ANightTickAfterMidnightShowsTheClock) {
+  drawfix::TestChart *chart = Open(Key(infofix::kNight, 0), kViewIntraday, true, 600);
+  Feed(chart, {At(23, 59, 30, 1, 100, 1), At(24, 0, 10, 1, 100, 1), At(24, 0, 40, 1, 100, 1)});
+  chart->LoadTickList(false);
+  EXPECT_EQ(Text(chart, 0, 1), "23:59");
+  EXPECT_EQ(Text(chart, 0, 2), "00:00");
+  EXPECT_EQ(Text(chart, 0, 3), ":40");
+}
+
 TEST_F(TickList, ChangesAndNaturesOfFuturesAndKindFiveMarkets) {
   // Before each tick the open interest is 100 (the day's first tick
   // against the instrument's previous open interest).
