@@ -101,8 +101,7 @@ void TPriceVolumeSettingDialog::FormCreate(TObject *) {
                                                     market->CrossesMidnight(), market->info.closeTime);
     const CDateTime day = CDateTime::FromNightHours(night, market->GetWeekendCutoff());
     TDateTime date = 0;
-    if (TryEncodeDate(night.year, night.month, night.day, date) ||
-        TryEncodeDate(day.year, day.month, day.day, date))
+    if (TryEncodeDate(day.year, day.month, day.day, date))
       date_ = date;
     if (const MKTCLASS *cls = market->GetClassInfo(info); cls && cls->sessionCount > 0) {
       start = cls->sessionStart[0];

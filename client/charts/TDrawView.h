@@ -188,6 +188,21 @@ class TDrawView : public TChildView {
   double pvBuyAverage = 0, pvSellAverage = 0, pvBuyVolume = 0, pvSellVolume = 0;
   float pvPriceFraction = 0;
   int32_t pvPriceHigh = 0, pvPriceLow = 0;
+  // The tick list's and the price-volume box's events, bound once.
+  void BindTickList();
+  void BindPriceVolumeBox();
+  // The list's series: all ticks when subscribed, else the latest ones.
+  const TICKREC *TickListSeries(int &count) const;
+  // The series position of data row `row`; -1 when none.
+  int TickAtRow(int row) const;
+  void ScrollTickListToNewest();
+  // The all-ticks series subscribed when it is not yet.
+  void SubscribeAllTicks();
+  // The level of pvVolumes nearest the cursor's price.
+  int32_t NearestPriceLevel() const;
+  int PriceVolumeBottom() const;
+  int PriceLevelY(int32_t price) const;
+  int tickListShown = 0;
 
   // The paging list and position, kept beside the attributes.
   PagingList *PagingListOf() const { return Paging.list; }
@@ -207,22 +222,6 @@ class TDrawView : public TChildView {
   void BuildMenu();
   void ReadBigOrderVolume();
   void PostToPage(UINT message);
-  // The tick list's and the price-volume box's events, bound once.
-  void BindTickList();
-  void BindPriceVolumeBox();
-  // The list's series: all ticks when subscribed, else the latest ones.
-  const TICKREC *TickListSeries(int &count) const;
-  int TickListShownCount() const;
-  // The series position of data row `row`; -1 when none.
-  int TickAtRow(int row) const;
-  void ScrollTickListToNewest();
-  // The all-ticks series subscribed when it is not yet.
-  void SubscribeAllTicks();
-  // The level of pvVolumes nearest the cursor's price.
-  int32_t NearestPriceLevel() const;
-  int PriceVolumeBottom() const;
-  int PriceLevelY(int32_t price) const;
-  int tickListShown = 0;
 };
 
 // Whether option a goes before option b in the option list, by the

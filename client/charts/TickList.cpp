@@ -91,8 +91,6 @@ const TICKREC *TDrawView::TickListSeries(int &count) const {
   return reinterpret_cast<const TICKREC *>(records);
 }
 
-int TDrawView::TickListShownCount() const { return tickListShown; }
-
 int TDrawView::TickAtRow(int row) const {
   const int n = tickListShown;
   if (row < 1 || row > n) return -1;
