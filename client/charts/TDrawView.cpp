@@ -67,7 +67,7 @@ TDrawView::TDrawView(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   ReadBigOrderVolume();
   ConfigureMgr *settings = ConfigureMgr::Instance();
   pvVolLimit = settings->ReadInt(6, "PVStatistic", "VolLimit", 0);
-  pvTimeLimit = settings->ReadInt(6, "PVStatistic", "TimeLimit", 0);
+  pvTimeMode = settings->ReadInt(6, "PVStatistic", "TimeLimit", 0);
   pvTimeParam1 = settings->ReadInt(6, "PVStatistic", "TimeParam1", 0);
   pvTimeParam2 = settings->ReadInt(6, "PVStatistic", "TimeParam2", 0);
 
@@ -114,6 +114,11 @@ TDrawView::~TDrawView() {
   }
   if (tickRowMarks) MemFree(tickRowMarks);
   tickRowMarks = nullptr;
+  if (dropTarget) {
+    if (HandleAllocated()) RevokeDragDrop(Handle());
+    dropTarget->Release();
+    dropTarget = nullptr;
+  }
   delete cmdBox;
   cmdBox = nullptr;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class TPanel;
 class TPopupMenu;
 class TMenuItem;
 class TPrinter;
+struct TICKREC;
 
 // Posted by the panel to itself once its pages were sized: the tick list
 // and the option list scroll to where they belong.
@@ -178,7 +180,7 @@ class TDrawView : public TChildView {
   CDrawViewDropTarget *dropTarget = nullptr;
   int tickSlot = -1, latestTickSlot = -1, quoteSlot = -1;
   // The price-volume box's settings of [PVStatistic].
-  int32_t pvVolLimit = 0, pvTimeLimit = 0, pvTimeParam1 = 0, pvTimeParam2 = 0;
+  int32_t pvVolLimit = 0, pvTimeMode = 0, pvTimeParam1 = 0, pvTimeParam2 = 0;
   uint32_t printMode = 0;
   RECT hotRects[18] = {};
   HCURSOR handCursor = nullptr;
@@ -195,6 +197,50 @@ class TDrawView : public TChildView {
   bool crossHairEnabled = false, crossHairShown = false, crossHairReady = false;
   bool chartRectFixed = false;
   const RECT *chartRectSource = nullptr;
+
+  // --- the tick list (page "笔") and its big orders ---
+  void LoadTickList(bool force);
+  void StringGrid1DrawCell(TObject *sender, int col, int row, RECT rect, uint8_t state);
+  void StringGrid1SelectCell(TObject *sender, int col, int row, bool &canSelect);
+  void StringGrid1TopLeftChanged(TObject *sender);
+  void StringGrid1MouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void StringGrid1DblClick(TObject *sender);
+  void dadantiquClick(TObject *sender);
+
+  // --- the price-volume box (page "价") ---
+  void PriceVolumePaint(TObject *sender);
+  void PriceVolumeMouseMove(TObject *sender, TShiftState shift, int x, int y);
+  void PriceVolumeMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ResetPriceVolumeBox(float priceFraction);
+  void ComputePriceVolume();
+  void DrawPriceVolumeCursor(HDC dc);
+  void DrawTradeNatures(HDC dc, int &y);
+  void DrawAveragePrices(HDC dc, int &y);
+  std::map<int32_t, int32_t> pvBuyVolumes, pvSellVolumes, pvVolumes;
+  int32_t pvSideMax = 0, pvMax = 0;
+  bool pvCompare = true;
+  float pvCursor = -1;
+  int32_t pvCursorLevel = -1;
+  float pvNaturePercent[8] = {};
+  float pvOpenExchangePercent[4] = {};
+  double pvBuyAverage = 0, pvSellAverage = 0, pvBuyVolume = 0, pvSellVolume = 0;
+  float pvPriceFraction = 0;
+  int32_t pvPriceHigh = 0, pvPriceLow = 0;
+  // The tick list's and the price-volume box's events, bound once.
+  void BindTickList();
+  void BindPriceVolumeBox();
+  // The list's series: all ticks when subscribed, else the latest ones.
+  const TICKREC *TickListSeries(int &count) const;
+  // The series position of data row `row`; -1 when none.
+  int TickAtRow(int row) const;
+  void ScrollTickListToNewest();
+  // The all-ticks series subscribed when it is not yet.
+  void SubscribeAllTicks();
+  // The level of pvVolumes nearest the cursor's price.
+  int32_t NearestPriceLevel() const;
+  int PriceVolumeBottom() const;
+  int PriceLevelY(int32_t price) const;
+  int tickListShown = 0;
 
   // The paging list and position, kept beside the attributes.
   PagingList *PagingListOf() const { return Paging.list; }

@@ -86,6 +86,8 @@ void TDrawView::BuildComponents() {
   StringGrid2 = MakeGrid(Panel1, 4, ssVertical);
   StringGrid2->Name = "StringGrid2";
   PlugInfoPages();
+  BindTickList();
+  BindPriceVolumeBox();
 
   WatchPage = new TPanel(this);
   WatchPage->Name = "WatchPage";
@@ -133,6 +135,7 @@ void TDrawView::ApplySettings() {
   Panel1->SetColor(static_cast<TColor>(ThemeColors[0]));
   StringGrid1->SetColor(static_cast<TColor>(ThemeColors[0]));
   Panel1->SetWidth(std::max(5 * d, 3 * c) + std::max(9 * d, 2 * c) + 2 * std::max(5 * d, 2 * c) + 2 * c + 5 * d + 2);
+  LoadTickList(false);
   StringGrid1->Invalidate();
   StringGrid2->Invalidate();
   PaintQuoteBox();

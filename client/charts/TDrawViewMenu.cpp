@@ -130,7 +130,7 @@ void TDrawView::BuildMenu() {
   N9->Checked = true;
   AddItem(this, root, "Ndviewsp3", "-");
   N5 = AddItem(this, root, "N5", "信息窗口      Ctrl+L", on(&TDrawView::N5Click));
-  dadantiqu = AddItem(this, root, "dadantiqu", "大单提取(&F)");
+  dadantiqu = AddItem(this, root, "dadantiqu", "大单提取(&F)", on(&TDrawView::dadantiquClick));
   AddItem(this, root, "N4", "-");
   NSync = AddItem(this, root, "NSync", "联动(&S)", on(&TDrawView::NSyncClick));
   prt = AddItem(this, root, "prt", "打印(&P)", on(&TDrawView::prtClick));

@@ -36,6 +36,15 @@ void AddBySide(uint8_t side, double volume, uint32_t &buy, uint32_t &sell) {
 
 }  // namespace
 
+TradeNature ClassifyTrade(int64_t change, int64_t amount, uint8_t side) {
+  const bool longSide = side == 1;
+  if (change == 0) return longSide ? kLongTurnover : kShortTurnover;
+  if (change == amount) return kBothOpen;
+  if (change == -amount) return kBothClose;
+  if (change > 0) return longSide ? kLongOpen : kShortOpen;
+  return longSide ? kShortClose : kLongClose;
+}
+
 CDistributePrice::~CDistributePrice() { MemFree(ticks); }
 
 uint32_t CDistributePrice::Total(int i) const {
@@ -102,18 +111,21 @@ void CDistributePrice::Build(const VIEW_ATTR_15 &attr) {
     const bool counted = std::fabs(v) >= std::llabs(d);
     const double opened = counted ? v - d : 0;
     const double closed = counted ? v + d : 0;
-    if (e == 0) {
-      AddBySide(side, v, longTurnover, shortTurnover);
-    } else if (e == lots) {
-      AddTruncated(bothOpen, v);
-    } else if (e == -lots) {
-      AddTruncated(bothClose, v);
-    } else if (e > 0) {
-      AddBySide(side, v, longOpen, shortOpen);
-      AddBySide(side, opened, longOpenCounter, shortOpenCounter);
-    } else {
-      AddBySide(side, v, shortClose, longClose);
-      AddBySide(side, closed, shortCloseCounter, longCloseCounter);
+    switch (ClassifyTrade(e, lots, side)) {
+      case kLongTurnover:
+      case kShortTurnover: AddBySide(side, v, longTurnover, shortTurnover); break;
+      case kBothOpen: AddTruncated(bothOpen, v); break;
+      case kBothClose: AddTruncated(bothClose, v); break;
+      case kLongOpen:
+      case kShortOpen:
+        AddBySide(side, v, longOpen, shortOpen);
+        AddBySide(side, opened, longOpenCounter, shortOpenCounter);
+        break;
+      case kLongClose:
+      case kShortClose:
+        AddBySide(side, v, shortClose, longClose);
+        AddBySide(side, closed, shortCloseCounter, longCloseCounter);
+        break;
     }
   }
 

@@ -11,6 +11,23 @@
 
 struct VIEW_ATTR_15;
 
+// The nature of one futures trade, in the order the panels show them.
+enum TradeNature : uint8_t {
+  kLongTurnover,   // 多换
+  kShortTurnover,  // 空换
+  kBothOpen,       // 双开
+  kBothClose,      // 双平
+  kLongOpen,       // 多开
+  kShortOpen,      // 空开
+  kLongClose,      // 多平
+  kShortClose,     // 空平
+};
+// A trade of `amount` that changed the open interest by `change`: no change
+// is a turnover, a change of the whole amount both sides opening or
+// closing, else one side opening (rise) or closing (fall). Side 1 (active
+// buy) is the long side; any other side, neutral too, the short one.
+TradeNature ClassifyTrade(int64_t change, int64_t amount, uint8_t side);
+
 // One traded price.
 struct PriceBar {
   int32_t price;

@@ -128,13 +128,15 @@ TEST_F(DrawView, ThePanelPagesTakeWholeRowsAndItsOwnScrollingIsNotTheUsers) {
       grid->OnTopLeftChanged = [&](TObject *) { ++userScrolls; };
     chart->StringGrid1->SetRowCount(40);
     chart->StringGrid2->SetRowCount(30);
-    // Panel 300 high: 300 - the quote box - 16, in whole rows of 24.
+    // Panel 300 high: 300 - the quote box - 16, in whole rows of the list's fonts.
     chart->SetBounds(0, 0, 600, 300);
     chart->Panel1Resize(nullptr);
     const int box = chart->MsgPage->Height();
-    const int rows = (300 - box - 16) / 24;
+    const int rowHeight = chart->StringGrid1->DefaultRowHeight();
+    ASSERT_GT(rowHeight, 0);
+    const int rows = (300 - box - 16) / rowHeight;
     ASSERT_GT(rows, 0);
-    EXPECT_EQ(chart->StringGrid1->Height(), rows * 24);
+    EXPECT_EQ(chart->StringGrid1->Height(), rows * rowHeight);
     EXPECT_EQ(chart->StringGrid1->Width(), chart->Panel1->Width() + 10);
     EXPECT_EQ(chart->StringGrid2->Width(), chart->Panel1->Width());
     EXPECT_EQ(chart->StringGrid1->Top(), box);
@@ -235,7 +237,7 @@ TEST_F(DrawView, AfterAnInstrumentChangeTheTickListStartsAtItsNewestEnd) {
   for (uint32_t newestOnTop : {0u, 1u}) {
     drawfix::TestChart *chart = Open(Key(kFut, 0), kViewKLine, true, 600, {}, newestOnTop);
     chart->StringGrid1->SetRowCount(30);
-    chart->StringGrid1->SetBounds(0, 45, 100, 120);  // five rows
+    chart->StringGrid1->SetBounds(0, 45, 100, 5 * chart->StringGrid1->DefaultRowHeight());
     chart->tickListBrowsing = true;
     chart->TabChooser->SetTabIndex(1);  // "权"
     chart->ResetGrids();
