@@ -5,6 +5,7 @@
 
 #include "charts/TDrawView.h"
 #include "foundation/ConfigureMgr.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/vcl/Grids.h"
 
 using namespace vexon::controls;
@@ -13,25 +14,11 @@ namespace {
 
 constexpr int kMaxThreshold = 32767;
 
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
-
 }  // namespace
 
 TBigAmount::TBigAmount(TComponent *AOwner) : TForm(AOwner) {
   SetCaption("大单提取");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(260, 124);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 260, 124);
 
   Label1 = Put(new TLabel(this), this, 12, 12, 240, 14, "现手大于等于以下标准时才在明细中显示:");
   Label2 = Put(new TLabel(this), this, 12, 40, 64, 14, "大单标准:");

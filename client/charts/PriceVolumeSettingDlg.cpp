@@ -8,19 +8,12 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
 
 namespace {
 
 constexpr int kMaxVolume = 32767;
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 int Number(const TEdit *edit) {
   const long value = std::strtol(edit->Text().c_str(), nullptr, 10);
@@ -49,13 +42,7 @@ int CloseMinute(const TMarketData &market) {
 TPriceVolumeSettingDialog::TPriceVolumeSettingDialog(TComponent *AOwner, const STKPTR &instrument)
     : TForm(AOwner), instrument_(instrument) {
   SetCaption("价量分布图设置");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(300, 196);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 300, 196);
 
   GroupBox1 = Put(new TGroupBox(this), this, 8, 6, 284, 126, " 统计范围 ");
   Label1 = Put(new TLabel(this), GroupBox1, 12, 22, 60, 14, "数量:  ≥");

@@ -21,13 +21,7 @@ const char *CycleItemText(int code) { return code >= 0 && code < kPeriodCount ? 
 
 TCycleOrder::TCycleOrder(TComponent *AOwner) : TForm(AOwner) {
   SetCaption("周期循环次序");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(340, 392);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 340, 392);
 
   // The hint in two lines: labels do not wrap.
   Label1 = Put(new TLabel(this), this, 8, 8, 324, 14, "按下 F8 键后，周期将按以下次序（由上至下）循环。");

@@ -12,6 +12,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/login/PlaceControl.h"
 #include "views/PackedDateSteps.h"
 #include "views/ViewFrame.h"
 
@@ -20,14 +21,6 @@ using namespace vexon::controls;
 TZoneStatDlg *TheZoneStatDlg = nullptr;
 
 namespace {
-
-template <typename T>
-T *Put(T *control, TWinControl *parent, int left, int top, int width, int height, const char *caption = nullptr) {
-  control->SetBounds(left, top, width, height);
-  if (caption) control->SetCaption(caption);
-  control->SetParent(parent);
-  return control;
-}
 
 // One minute or one calendar day later; minute 59 and hour 23 carry over.
 void StepForward(PackedDateTime &t, bool byDay) {
@@ -129,13 +122,7 @@ TZoneStatDlg::TZoneStatDlg(TComponent *AOwner, ZoneStatOwner &chart, const STKPT
                            PackedDateTime first, PackedDateTime last)
     : TForm(AOwner), chart_(chart), instrument_(instrument), agentKind_(agentKind), startTime_(first), endTime_(last) {
   Name = "ZoneStatDlg";
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(308, 308);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 308, 308);
 
   constexpr int kLeft = 16, kField = 96, kWidth = 196, kPitch = 22, kTop = 12;
   auto row = [](int i) { return kTop + i * kPitch; };

@@ -60,13 +60,7 @@ int Clamped(int count) { return std::clamp(count, 0, kMaxSchemeColumns); }
 
 TAdjTitle::TAdjTitle(TComponent *AOwner) : TForm(AOwner) {
   SetCaption("编辑栏目");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(676, 480);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 676, 480);
 
   // The editing controls sit on the tab control's page.
   XPTabControl1 = Put(new TXPTabControl(this), this, 8, 8, 660, 426);

@@ -59,13 +59,7 @@ TEdtBlk::TEdtBlk(TComponent *AOwner, int highKind, int lowKind, int mode) : TFor
   lowKind_ = lowKind;
   highKind_ = highKind;
   SetCaption(mode_ == kPick ? "选择板块" : "编辑板块");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(300, 300);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 300, 300);
 
   ListBox1 = new TXPListBox(this);
   ListBox1->SetBounds(8, 8, 196, 284);

@@ -33,13 +33,7 @@ void *RowObject(int index) { return reinterpret_cast<void *>(static_cast<intptr_
 
 TModiBk::TModiBk() : TForm(nullptr) {
   SetCaption("编辑板块股");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(620, 420);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 620, 420);
 
   Label1 = Put(new TLabel(this), this, 12, 15, 64, 14, "板块名称:");
   Edit1 = Put(new TXPEdit(this), this, 78, 11, 150, 20);

@@ -47,13 +47,7 @@ const QuoteOptionHost &GetQuoteOptionHost() { return g_host; }
 
 TQuoteOptionDlg::TQuoteOptionDlg(TComponent *AOwner) : TForm(AOwner) {
   SetCaption("参数设置");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(kListLeft + kListWidth + 8 + kPanelWidth + 10, kButtonTop + 25 + 8);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, kListLeft + kListWidth + 8 + kPanelWidth + 10, kButtonTop + 25 + 8);
 
   XPListBox1 = Put(new TXPListBox(this), this, kListLeft, kPanelTop, kListWidth, kPanelHeight);
   XPListBox1->SetItemHeight(20);

@@ -39,13 +39,7 @@ STKPTR KeyOf(const BLKSTKPTR &m) {
 TSelStockDlg::TSelStockDlg(TComponent *AOwner, int layout, int groupId)
     : TForm(AOwner), layout_(layout), chosen_(NoInstrument()) {
   SetCaption("选择商品");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(biSystemMenu);
-  Position = poScreenCenter;
-  SetClientSize(600, 460);
-  Font()->SetName("宋体");
-  Font()->SetHeight(-12);
-  Font()->SetCharset(GB2312_CHARSET);
+  SetUpDialog(this, 600, 460);
 
   XPTreeView1 = Put(new TXPTreeView(this), this, 8, 8, 200, 300);
   XPTreeView1->ReadOnly = true;

@@ -11,3 +11,14 @@ T *Put(T *control, TWinControl *parent, int left, int top, int width, int height
   control->SetParent(parent);
   return control;
 }
+
+// A dialog of fixed size, centred on the screen, in the 12-pixel "宋体".
+inline void SetUpDialog(TForm *form, int width, int height) {
+  form->SetBorderStyle(bsDialog);
+  form->SetBorderIcons(biSystemMenu);
+  form->Position = poScreenCenter;
+  form->SetClientSize(width, height);
+  form->Font()->SetName("宋体");
+  form->Font()->SetHeight(-12);
+  form->Font()->SetCharset(GB2312_CHARSET);
+}
