@@ -6,6 +6,7 @@
 #include "analytics/OptionsCalculator.h"
 #include "charts/TDrawView.h"
 #include "foundation/HotKeys.h"
+#include "mainwindow/MenuItems.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -22,34 +23,6 @@
 namespace {
 
 int (*g_runModal)(TForm &dialog) = nullptr;
-
-TMenuItem *AddItem(TComponent *owner, TMenuItem *parent, const char *name, const char *caption,
-                   TNotifyEvent click = nullptr) {
-  auto *item = new TMenuItem(owner);
-  item->Name = name;
-  item->Caption = caption;
-  item->OnClick = std::move(click);
-  parent->Add(item);
-  return item;
-}
-
-const HotKeyEntry *EntryOf(int command) {
-  for (const HotKeyEntry &e : HotKeyTable)
-    if (e.commandId == command) return &e;
-  return nullptr;
-}
-
-std::string KeyText(int command) {
-  char key[kHotKeyTextSize] = "";
-  if (const HotKeyEntry *e = EntryOf(command)) HotKeyToMenuText(*e, key, sizeof key);
-  return key;
-}
-
-std::string WithKey(const char *format, int command) {
-  char caption[96];
-  std::snprintf(caption, sizeof caption, format, KeyText(command).c_str());
-  return caption;
-}
 
 STKPTR ShownKey(const VIEW_ATTR_15 &attr) { return STKPTR(attr.stock.market, attr.stock.cls, attr.stock.index); }
 
@@ -99,43 +72,43 @@ void TDrawView::BuildMenu() {
     return [this, handler](TObject *s) { (this->*handler)(s); };
   };
   TMenuItem *root = PopupMenu1->Items();
-  Back = AddItem(this, root, "Back", "后退          ESC", on(&TDrawView::BackClick));
-  Changeform = AddItem(this, root, "Changeform", "变换画面(&G)");
-  Repfm = AddItem(this, Changeform, "Repfm", "报价画面(&P)", on(&TDrawView::RepfmClick));
-  TstlReptfm1 = AddItem(this, Changeform, "TstlReptfm1", "期权报价(&O)", on(&TDrawView::TstlReptfmClick));
-  Tickfm = AddItem(this, Changeform, "Tickfm", "闪电图        0", on(&TDrawView::TickfmClick));
-  Minfm = AddItem(this, Changeform, "Minfm", "分时图(&M)", on(&TDrawView::MinfmClick));
+  Back = AddNamedMenuItem(this, root, "Back", "后退          ESC", on(&TDrawView::BackClick));
+  Changeform = AddNamedMenuItem(this, root, "Changeform", "变换画面(&G)");
+  Repfm = AddNamedMenuItem(this, Changeform, "Repfm", "报价画面(&P)", on(&TDrawView::RepfmClick));
+  TstlReptfm1 = AddNamedMenuItem(this, Changeform, "TstlReptfm1", "期权报价(&O)", on(&TDrawView::TstlReptfmClick));
+  Tickfm = AddNamedMenuItem(this, Changeform, "Tickfm", "闪电图        0", on(&TDrawView::TickfmClick));
+  Minfm = AddNamedMenuItem(this, Changeform, "Minfm", "分时图(&M)", on(&TDrawView::MinfmClick));
   Minfm->Tag = 1;
-  Keckfm = AddItem(this, Changeform, "Keckfm", "K线图         F5", on(&TDrawView::KeckfmClick));
-  Newsfm = AddItem(this, Changeform, "Newsfm", "新闻资讯      F9", on(&TDrawView::NewsfmClick));
-  AddItem(this, Changeform, "Ndviewsp1", "-");
-  Detailfm = AddItem(this, Changeform, "Detailfm", "成交报表      F1", on(&TDrawView::DetailfmClick));
-  Barfm = AddItem(this, Changeform, "Barfm", "价量分布      F2", on(&TDrawView::BarfmClick));
-  N2 = AddItem(this, root, "N2", "变更商品(&T)", on(&TDrawView::N2Click));
-  AddBk = AddItem(this, root, "AddBk", "加入自选      Ctrl+Z");
-  A2 = AddItem(this, root, "A2", "加入预警(&A)", on(&TDrawView::A2Click));
-  AddItem(this, root, "Ndviewsp2", "-");
-  Nanaly = AddItem(this, root, "Nanaly", "技术分析(&R)");
-  N3 = AddItem(this, Nanaly, "N3", "变更参数(&P)");
+  Keckfm = AddNamedMenuItem(this, Changeform, "Keckfm", "K线图         F5", on(&TDrawView::KeckfmClick));
+  Newsfm = AddNamedMenuItem(this, Changeform, "Newsfm", "新闻资讯      F9", on(&TDrawView::NewsfmClick));
+  AddNamedMenuItem(this, Changeform, "Ndviewsp1", "-");
+  Detailfm = AddNamedMenuItem(this, Changeform, "Detailfm", "成交报表      F1", on(&TDrawView::DetailfmClick));
+  Barfm = AddNamedMenuItem(this, Changeform, "Barfm", "价量分布      F2", on(&TDrawView::BarfmClick));
+  N2 = AddNamedMenuItem(this, root, "N2", "变更商品(&T)", on(&TDrawView::N2Click));
+  AddBk = AddNamedMenuItem(this, root, "AddBk", "加入自选      Ctrl+Z");
+  A2 = AddNamedMenuItem(this, root, "A2", "加入预警(&A)", on(&TDrawView::A2Click));
+  AddNamedMenuItem(this, root, "Ndviewsp2", "-");
+  Nanaly = AddNamedMenuItem(this, root, "Nanaly", "技术分析(&R)");
+  N3 = AddNamedMenuItem(this, Nanaly, "N3", "变更参数(&P)");
   N3->Enabled = false;
-  N6 = AddItem(this, root, "N6", "视图组合(&N)");
-  N7 = AddItem(this, N6, "N7", "一图组合(&1)");
-  N8 = AddItem(this, N6, "N8", "二图组合(&2)");
-  N9 = AddItem(this, N6, "N9", "三图组合(&3)");
-  N10 = AddItem(this, N6, "N10", "四图组合(&4)");
+  N6 = AddNamedMenuItem(this, root, "N6", "视图组合(&N)");
+  N7 = AddNamedMenuItem(this, N6, "N7", "一图组合(&1)");
+  N8 = AddNamedMenuItem(this, N6, "N8", "二图组合(&2)");
+  N9 = AddNamedMenuItem(this, N6, "N9", "三图组合(&3)");
+  N10 = AddNamedMenuItem(this, N6, "N10", "四图组合(&4)");
   for (TMenuItem *item : {N7, N8, N9, N10}) {
     item->RadioItem = true;
     item->GroupIndex = 1;
   }
   N9->Checked = true;
-  AddItem(this, root, "Ndviewsp3", "-");
-  N5 = AddItem(this, root, "N5", "信息窗口      Ctrl+L", on(&TDrawView::N5Click));
-  dadantiqu = AddItem(this, root, "dadantiqu", "大单提取(&F)", on(&TDrawView::dadantiquClick));
-  AddItem(this, root, "N4", "-");
-  NSync = AddItem(this, root, "NSync", "联动(&S)", on(&TDrawView::NSyncClick));
-  prt = AddItem(this, root, "prt", "打印(&P)", on(&TDrawView::prtClick));
+  AddNamedMenuItem(this, root, "Ndviewsp3", "-");
+  N5 = AddNamedMenuItem(this, root, "N5", "信息窗口      Ctrl+L", on(&TDrawView::N5Click));
+  dadantiqu = AddNamedMenuItem(this, root, "dadantiqu", "大单提取(&F)", on(&TDrawView::dadantiquClick));
+  AddNamedMenuItem(this, root, "N4", "-");
+  NSync = AddNamedMenuItem(this, root, "NSync", "联动(&S)", on(&TDrawView::NSyncClick));
+  prt = AddNamedMenuItem(this, root, "prt", "打印(&P)", on(&TDrawView::prtClick));
   prt->Visible = false;
-  NProperty = AddItem(this, root, "NProperty", "属性(&O)");
+  NProperty = AddNamedMenuItem(this, root, "NProperty", "属性(&O)");
 }
 
 void TDrawView::PopupContextMenu(int screenX, int screenY) { PopupMenu1->Popup(screenX, screenY); }
@@ -155,7 +128,7 @@ void TDrawView::PopupMenu1Popup(TObject *) {
   for (int i = 0; i < BlockCount && i < kMaxBlocks; ++i) {
     const BLOCK &b = BlockTable[i];
     if (!b.inUse || b.kind <= 4) continue;
-    TMenuItem *item = AddItem(this, AddBk, "", "", [this](TObject *s) { AddToUserBlock(s); });
+    TMenuItem *item = AddNamedMenuItem(this, AddBk, "", "", [this](TObject *s) { AddToUserBlock(s); });
     item->Caption.assign(b.name, strnlen(b.name, sizeof b.name));
     item->Tag = b.id;
   }
@@ -163,14 +136,15 @@ void TDrawView::PopupMenu1Popup(TObject *) {
 }
 
 void TDrawView::UpdateHotKeyCaptions() {
-  Tickfm->Caption = WithKey("闪电图        %s", kKeyTick);
-  Keckfm->Caption = WithKey("K线图         %s", kKeySwitchChart);
-  Newsfm->Caption = WithKey("新闻资讯      %s", kKeyNews);
-  Detailfm->Caption = WithKey("成交报表      %s", kKeyDetails);
-  Barfm->Caption = WithKey("价量分布      %s", kKeyPriceVolume);
-  AddBk->Caption = WithKey("加入自选      %s", kKeyAddToBlock);
-  A2->Caption = KeyText(kKeyAlert).empty() ? std::string("加入预警(&A)") : WithKey("加入预警      %s", kKeyAlert);
-  N5->Caption = WithKey("信息窗口      %s", kKeyInfoWindow);
+  Tickfm->Caption = CaptionWithHotKey("闪电图        %s", kKeyTick);
+  Keckfm->Caption = CaptionWithHotKey("K线图         %s", kKeySwitchChart);
+  Newsfm->Caption = CaptionWithHotKey("新闻资讯      %s", kKeyNews);
+  Detailfm->Caption = CaptionWithHotKey("成交报表      %s", kKeyDetails);
+  Barfm->Caption = CaptionWithHotKey("价量分布      %s", kKeyPriceVolume);
+  AddBk->Caption = CaptionWithHotKey("加入自选      %s", kKeyAddToBlock);
+  A2->Caption = CaptionWithHotKey("%s", kKeyAlert).empty() ? std::string("加入预警(&A)")
+                                                      : CaptionWithHotKey("加入预警      %s", kKeyAlert);
+  N5->Caption = CaptionWithHotKey("信息窗口      %s", kKeyInfoWindow);
   TChildView::UpdateHotKeyCaptions();
 }
 

@@ -14,6 +14,7 @@
 #include "formula/VxIndex.h"
 #include "formula/VxIndexManager.h"
 #include "mainwindow/FrameMessages.h"
+#include "mainwindow/MenuItems.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/WinMessageBox.h"
@@ -22,29 +23,6 @@
 #include "views/ViewFrame.h"
 
 namespace {
-
-TMenuItem *Item(TComponent *owner, TMenuItem *parent, const char *name, const char *caption,
-                TNotifyEvent click = nullptr, intptr_t tag = 0) {
-  auto *item = new TMenuItem(owner);
-  item->Name = name;
-  item->Caption = caption;
-  item->OnClick = std::move(click);
-  item->Tag = tag;
-  parent->Add(item);
-  return item;
-}
-
-std::string WithKey(const char *format, int command) {
-  char key[kHotKeyTextSize] = "";
-  for (const HotKeyEntry &e : HotKeyTable)
-    if (e.commandId == command) {
-      HotKeyToMenuText(e, key, sizeof key);
-      break;
-    }
-  char caption[96];
-  std::snprintf(caption, sizeof caption, format, key);
-  return caption;
-}
 
 void Radio(std::initializer_list<TMenuItem *> items, uint8_t group) {
   for (TMenuItem *i : items) {
@@ -71,42 +49,43 @@ void TTechForm::BuildKLineMenu() {
   PopupMenu2 = new TPopupMenu(this);
   PopupMenu2->AutoPopup = false;
   TMenuItem *root2 = PopupMenu2->Items();
-  D2 = Item(this, root2, "D2", "删除指标(&D)", on(&TTechForm::EraseIdxClick));
-  P2 = Item(this, root2, "P2", "指标参数(&P)");
-  F1 = Item(this, root2, "F1", "修改公式(&F)");
+  D2 = AddNamedMenuItem(this, root2, "D2", "删除指标(&D)", on(&TTechForm::EraseIdxClick));
+  P2 = AddNamedMenuItem(this, root2, "P2", "指标参数(&P)");
+  F1 = AddNamedMenuItem(this, root2, "F1", "修改公式(&F)");
 
   TMenuItem *root = PopupMenu1->Items();
-  N29 = Item(this, root, "N29", "商品叠加      Ctrl+O", on(&TTechForm::N29Click));
-  D1 = Item(this, root, "D1", "叠加坐标(&D)");
-  R1 = Item(this, D1, "R1", "相对坐标(&R)", on(&TTechForm::R1Click));
-  R2 = Item(this, D1, "R2", "绝对坐标(&A)", on(&TTechForm::R1Click), 1);
+  N29 = AddNamedMenuItem(this, root, "N29", "商品叠加      Ctrl+O", on(&TTechForm::N29Click));
+  D1 = AddNamedMenuItem(this, root, "D1", "叠加坐标(&D)");
+  R1 = AddNamedMenuItem(this, D1, "R1", "相对坐标(&R)", on(&TTechForm::R1Click));
+  R2 = AddNamedMenuItem(this, D1, "R2", "绝对坐标(&A)", on(&TTechForm::R1Click), 1);
   Radio({R1, R2}, 2);
   R1->Checked = true;
-  N20 = Item(this, root, "N20", "套利分析      Ctrl+A", on(&TTechForm::N20Click));
-  NZoneStat = Item(this, root, "NZoneStat", "区间统计(&Q)");
-  NLine = Item(this, root, "NLine", "画线工具      Alt+F12");
+  N20 = AddNamedMenuItem(this, root, "N20", "套利分析      Ctrl+A", on(&TTechForm::N20Click));
+  NZoneStat = AddNamedMenuItem(this, root, "NZoneStat", "区间统计(&Q)");
+  NLine = AddNamedMenuItem(this, root, "NLine", "画线工具      Alt+F12");
 
-  C1 = Item(this, Nanaly, "C1", "主图坐标(&C)");
-  V1 = Item(this, C1, "V1", "数值坐标(&V)");
-  P1 = Item(this, C1, "P1", "百分比坐标(&P)", nullptr, 1);
-  L1 = Item(this, C1, "L1", "对数坐标(&L)", nullptr, 2);
+  C1 = AddNamedMenuItem(this, Nanaly, "C1", "主图坐标(&C)");
+  V1 = AddNamedMenuItem(this, C1, "V1", "数值坐标(&V)");
+  P1 = AddNamedMenuItem(this, C1, "P1", "百分比坐标(&P)", nullptr, 1);
+  L1 = AddNamedMenuItem(this, C1, "L1", "对数坐标(&L)", nullptr, 2);
   L1->Visible = false;
   Radio({V1, P1, L1}, 3);
   V1->Checked = true;
-  N36 = Item(this, Nanaly, "N36", "坐标反转(&E)", on(&TTechForm::N36Click));
-  N37 = Item(this, N36, "N37", "启用          Ctrl+R", on(&TTechForm::N37Click));
-  N39 = Item(this, N36, "N39", "反转副图(&S)", on(&TTechForm::N39Click));
+  N36 = AddNamedMenuItem(this, Nanaly, "N36", "坐标反转(&E)", on(&TTechForm::N36Click));
+  N37 = AddNamedMenuItem(this, N36, "N37", "启用          Ctrl+R", on(&TTechForm::N37Click));
+  N39 = AddNamedMenuItem(this, N36, "N39", "反转副图(&S)", on(&TTechForm::N39Click));
   N39->Checked = true;
-  EraseIdx = Item(this, Nanaly, "EraseIdx", "删除指标(&D)", on(&TTechForm::EraseIdxClick));
+  EraseIdx = AddNamedMenuItem(this, Nanaly, "EraseIdx", "删除指标(&D)", on(&TTechForm::EraseIdxClick));
   EraseIdx->Visible = false;
   N3->Caption = "指标参数(&P)";
   N3->Enabled = true;
-  R3 = Item(this, Nanaly, "R3", "参考线(&R)");
-  N30 = Item(this, Nanaly, "N30", "指标管理      Ctrl+F", on(&TTechForm::N30Click));
+  R3 = AddNamedMenuItem(this, Nanaly, "R3", "参考线(&R)");
+  N30 = AddNamedMenuItem(this, Nanaly, "N30", "指标管理      Ctrl+F", on(&TTechForm::N30Click));
 
-  N1 = Item(this, root, "N1", "变换周期(&C)");
+  N1 = AddNamedMenuItem(this, root, "N1", "变换周期(&C)");
   auto period = [&](const char *name, const char *caption, int code) {
-    TMenuItem *i = Item(this, N1, name, caption, [this](TObject *s) { ChangePeriod(static_cast<int>(static_cast<TMenuItem *>(s)->Tag)); }, code);
+    auto change = [this](TObject *s) { ChangePeriod(static_cast<int>(static_cast<TMenuItem *>(s)->Tag)); };
+    TMenuItem *i = AddNamedMenuItem(this, N1, name, caption, change, code);
     i->RadioItem = true;
     i->GroupIndex = 4;
     return i;
@@ -127,15 +106,15 @@ void TTechForm::BuildKLineMenu() {
   N2401 = period("N2401", "240分钟", 14);
   N22 = period("N22", "任意分      M", 3);
 
-  NWeight = Item(this, root, "NWeight", "除权状态(&W)");
-  N25 = Item(this, NWeight, "N25", "不除权(&R)");
-  N27 = Item(this, NWeight, "N27", "前复权      Ctrl+V", nullptr, 1);
-  N28 = Item(this, NWeight, "N28", "后复权      Ctrl+B", nullptr, 2);
+  NWeight = AddNamedMenuItem(this, root, "NWeight", "除权状态(&W)");
+  N25 = AddNamedMenuItem(this, NWeight, "N25", "不除权(&R)");
+  N27 = AddNamedMenuItem(this, NWeight, "N27", "前复权      Ctrl+V", nullptr, 1);
+  N28 = AddNamedMenuItem(this, NWeight, "N28", "后复权      Ctrl+B", nullptr, 2);
   Radio({N25, N27, N28}, 5);
   N25->Checked = true;
 
-  N18 = Item(this, N6, "N18", "五图组合(&5)");
-  N19 = Item(this, N6, "N19", "六图组合(&6)");
+  N18 = AddNamedMenuItem(this, N6, "N18", "五图组合(&5)");
+  N19 = AddNamedMenuItem(this, N6, "N19", "六图组合(&6)");
   TMenuItem *layout[6] = {N7, N8, N9, N10, N18, N19};
   for (int i = 0; i < 6; ++i) {
     layoutItems[i] = layout[i];
@@ -163,7 +142,7 @@ void TTechForm::UpdateHotKeyCaptions() {
                       {N51, 3, "5分钟     %s"},     {N151, 4, "15分钟    %s"},    {N301, 5, "30分钟    %s"},
                       {N601, 6, "60分钟    %s"},    {N1201, 7, "120分钟   %s"},   {N2401, 8, "240分钟   %s"},
                       {N22, 13, "任意分    %s"},     {N27, 69, "前复权      %s"}, {N28, 70, "后复权      %s"}};
-  for (const Row &r : rows) r.item->Caption = WithKey(r.format, r.entry);
+  for (const Row &r : rows) r.item->Caption = CaptionWithHotKey(r.format, r.entry);
   TDrawView::UpdateHotKeyCaptions();
 }
 
