@@ -63,6 +63,7 @@ void TTechForm::SubscribeData(int mode, bool withOverlays) {
     barCache.SetPeriodCode(Attr.period);
     barCache.SetBarSlot(barSlot);
     StringGrid1->Invalidate();
+    LoadTickList(true);
     if (withOverlays)
       for (COverlappedStock *o = overlays; o; o = o->next) {
         if (o->barSlot != -1) UnsubscribeSlot(o->barSlot);
@@ -144,6 +145,7 @@ void TTechForm::ApplyViewAttributes() {
   if (changed & 0x1) {
     tickListBrowsing = false;
     StringGrid1->Invalidate();
+    LoadTickList(true);
   }
   if (changed & 0x4000) {
     PaintChart();

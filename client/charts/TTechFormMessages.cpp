@@ -93,6 +93,8 @@ void TTechForm::OnAgentData(WPARAM change, int slot) {
   const bool incremental = change == 0;
   if (slot == tickSlot || (slot == latestTickSlot && tickSlot == -1)) {
     StringGrid1->Invalidate();
+    LoadTickList(change == 100);
+    StringGrid1->Update();
     return;
   }
   if (slot == latestTickSlot) return;

@@ -154,6 +154,7 @@ void TRendForm::SetPaneLayout(int count) {
   N8->Checked = count == 2;
   N7->Checked = count != 2;
   trend.SetPaneRatio(share);
+  ResetPriceVolumeBox(share);
   tick.paneRatio = share;
 }
 
@@ -316,6 +317,8 @@ void TRendForm::WndProc(TMessage &message) {
       progress = 100;
       if (slot == tickSlot || (tickSlot == -1 && slot == latestTickSlot)) {
         StringGrid1->Invalidate();
+        LoadTickList(change == 100);
+        StringGrid1->Update();
         PriceVolume->Invalidate();
       }
       if (change == 100 && slot == tickSlot) tick.firstTick = -1;  // follow the end again

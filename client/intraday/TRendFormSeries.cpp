@@ -83,6 +83,7 @@ void TRendForm::SubscribeAllTicks() {
 // The information panel's tick list and price-volume box follow the ticks.
 void TRendForm::ReloadTickSeries(bool) {
   StringGrid1->Invalidate();
+  LoadTickList(true);  // scrolled to the end
   PriceVolume->Invalidate();
 }
 
