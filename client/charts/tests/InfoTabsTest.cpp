@@ -58,6 +58,9 @@ class InfoTabs : public drawfix::DrawViewTest {
   // A K-line chart of the first future on its option page.
   drawfix::TestChart *OnOptions() {
     drawfix::TestChart *chart = Open(Key(kFut, 0), kViewKLine, true, 400);
+    // Tall enough that the grid below the quote box shows every option.
+    chart->SetBounds(0, 0, 400, 600);
+    Pump();
     const int tab = chart->TabChooser->Tabs()->IndexOf("权");
     EXPECT_GE(tab, 0);
     chart->TabChooser->SetTabIndex(tab);

@@ -155,7 +155,6 @@ TEST_F(PriceVolumeBox, NaturesAndTheirExchangeParts) {
 TEST_F(PriceVolumeBox, HistogramHangsOnThePriceAxis) {
   drawfix::TestChart *chart = Chart();
   ASSERT_EQ(chart->Panel1->Height(), 300);
-  const int w = chart->PriceVolume->Width(), half = w / 2;
   Feed(chart, {At(10, 0, 0, 1, 1000, 4), At(10, 0, 1, 2, 1050, 2)});
   chart->pvPriceHigh = 1100;
   chart->pvPriceLow = 900;
@@ -170,6 +169,9 @@ TEST_F(PriceVolumeBox, HistogramHangsOnThePriceAxis) {
     chart->pvCompare = c.compare;
     DrawRecorder recorder;
     Paint(chart, &recorder);
+    // The hidden page is laid out when it is shown: its width is known now.
+    const int w = chart->PriceVolume->Width(), half = w / 2;
+    ASSERT_EQ(w, chart->Panel1->Width());
     int atBottom = 0, below = 0, centre = 0;
     for (const DrawRecord *r : Lines(recorder, Colour(14))) {
       if (r->rect.top == c.bottom && r->rect.bottom == c.bottom) ++atBottom;
@@ -285,6 +287,11 @@ TEST_F(PriceVolumeBox, AnIndexShowsTradesAndOneAverage) {
 TEST_F(PriceVolumeBox, TheFirstPaintSubscribesTheDaysTicks) {
   drawfix::TestChart *chart = Chart();
   ASSERT_EQ(chart->tickSlot, -1);
+  Paint(chart);
+  ASSERT_NE(chart->tickSlot, -1) << "choosing the page subscribes";
+  // A paint of the page that finds no subscription makes it and draws nothing.
+  UnsubscribeDataAgent(chart->tickSlot, reinterpret_cast<intptr_t>(chart->Handle()), 0);
+  chart->tickSlot = -1;
   DrawRecorder recorder;
   Paint(chart, &recorder);
   EXPECT_NE(chart->tickSlot, -1);

@@ -49,6 +49,10 @@ class TickList : public infofix::InfoPanelTest {
   }
   drawfix::TestChart *Futures(uint32_t uiFlags = 0) {
     drawfix::TestChart *chart = Open(Key(kFut, 0), kViewIntraday, true, 600, {}, uiFlags);
+    // Tall enough that the grid below the quote box shows a few rows whole.
+    chart->SetBounds(0, 0, 600, 600);
+    Pump();
+    EXPECT_GE(chart->StringGrid1->Height(), 6 * chart->StringGrid1->DefaultRowHeight());
     Real(Key(kFut, 0)).preOpenInterest = 100;
     return chart;
   }
