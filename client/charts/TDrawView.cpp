@@ -114,11 +114,6 @@ TDrawView::~TDrawView() {
   }
   if (tickRowMarks) MemFree(tickRowMarks);
   tickRowMarks = nullptr;
-  if (dropTarget) {
-    if (HandleAllocated()) RevokeDragDrop(Handle());
-    dropTarget->Release();
-    dropTarget = nullptr;
-  }
   delete cmdBox;
   cmdBox = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "charts/TDrawView.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/BlockTables.h"
+#include "marketdata/DataAgent.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/tests/MarketFixtures.h"
 #include "netclient/MarketRights.h"
@@ -90,6 +91,21 @@ class DrawViewTest : public panetest::PaneTest {
     ClearBlockTables(true);
   }
   void TearDown() override {
+    // A chart freed without its close leaves its series subscribed: give
+    // them back, so that no agent outlives the test with its records.
+    for (TestChart *c : charts_) {
+      if (!c->HandleAllocated()) continue;
+      const intptr_t window = reinterpret_cast<intptr_t>(c->Handle());
+      for (int agent = 0; agent < DataAgents.GetCount(); ++agent)
+        for (int tries = 0; tries < kAgentWindows; ++tries) {
+          bool held = false;
+          const CDataAgent *a = GetDataAgent(agent);
+          for (uint32_t w = 0; a && w < a->windowCount; ++w)
+            if (reinterpret_cast<intptr_t>(a->windows[w]) == window) held = true;
+          if (!held) break;
+          UnsubscribeDataAgent(agent, window, 0);
+        }
+    }
     for (TestChart *c : charts_) delete c;
     charts_.clear();
     ClearBlockTables(true);
