@@ -9,11 +9,10 @@
 
 #include "charts/TDrawView.h"
 #include "foundation/ThemeSettings.h"
-#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Printers.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinTime.h"
-#include "views/ViewFrame.h"
+#include "views/PrintChoice.h"
 
 namespace {
 
@@ -53,12 +52,7 @@ void ConvertForPrint(HDC source, int w, int h, HDC target, bool turned) {
 }
 
 void TDrawView::Print() {
-  TPrintDialog dialog(this);
-  CViewFrame *frame = ViewFrame();
-  if (frame) frame->SetDialogShowing(true);
-  const bool chosen = dialog.Execute();
-  if (frame) frame->SetDialogShowing(false);
-  if (chosen) PrintTo(*::Printer());
+  if (ChoosePrinter(this)) PrintTo(*::Printer());
 }
 
 bool TDrawView::PrintTo(TPrinter &printer) {

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "foundation/ThemeSettings.h"
-#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Printers.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinTime.h"
 #include "quotelists/TReport.h"
-#include "views/ViewFrame.h"
+#include "views/PrintChoice.h"
 
 namespace {
 
@@ -26,12 +25,7 @@ void ReportNoResources(HWND owner) {
 }  // namespace
 
 void TReport::Print() {
-  TPrintDialog dialog(this);
-  CViewFrame *frame = ViewFrame();
-  if (frame) frame->SetDialogShowing(true);
-  const bool chosen = dialog.Execute();
-  if (frame) frame->SetDialogShowing(false);
-  if (chosen) PrintTo(*::Printer());
+  if (ChoosePrinter(this)) PrintTo(*::Printer());
 }
 
 bool TReport::PrintTo(TPrinter &printer) {
