@@ -33,6 +33,7 @@
 #include "views/TMultiViewMain.h"
 #include "views/ViewCommands.h"
 #include "views/ViewFactory.h"
+#include "views/tests/PaneChain.h"
 #include "views/tests/PaneFixture.h"
 
 using commands::KindOf;
@@ -216,8 +217,7 @@ class CommandsTest : public panetest::PaneTest {
   // board (4 rows wide at most) with its grid on row `listRow`.
   void Build(const std::vector<PaneSetup> &panes, int listRow = 2) {
     RecordContext &context = DefaultRecordContext();
-    std::unique_ptr<PaneNode> top;
-    PaneNode *slot = nullptr;
+    std::vector<std::unique_ptr<PaneNode>> leaves;
     for (size_t i = 0; i < panes.size(); ++i) {
       auto leaf = std::make_unique<PaneNode>();
       leaf->pane = std::make_unique<PaneRecords>(context);
@@ -238,23 +238,9 @@ class CommandsTest : public panetest::PaneTest {
         attr.tabIds[0] = data.tabIds[0] = static_cast<uint16_t>(boards_[0]);
         data.currentBlock = boards_[0];
       }
-      if (i + 1 == panes.size()) {
-        leaf->side = i ? 2 : 0;
-        leaf->ratio = 0.5f;
-        (slot ? slot->second : top) = std::move(leaf);
-        break;
-      }
-      auto inner = std::make_unique<PaneNode>();
-      inner->side = i ? 2 : 0;
-      inner->ratio = 0.5f;
-      leaf->side = 1;
-      leaf->ratio = 0.5f;
-      inner->first = std::move(leaf);
-      PaneNode *next = inner.get();
-      (slot ? slot->second : top) = std::move(inner);
-      slot = next;
+      leaves.push_back(std::move(leaf));
     }
-    window_->ShowPaneTree(std::move(top));
+    window_->ShowPaneTree(panetest::SideBySide(std::move(leaves)));
     Pump();
     for (int i = 0; i < window_->PaneCount(); ++i)
       if (auto *list = dynamic_cast<TReport *>(window_->PaneAt(i))) list->DrawGrid1->SetRow(listRow);

@@ -15,6 +15,7 @@
 #include "views/TMultiViewMain.h"
 #include "views/ViewCommands.h"
 #include "views/ViewFactory.h"
+#include "views/tests/PaneChain.h"
 #include "views/tests/PaneFixture.h"
 
 namespace menutest {
@@ -162,8 +163,7 @@ class MenuCommandsTest : public panetest::PaneTest {
   // The page of the panes side by side, the first active.
   void Build(const std::vector<PaneSetup> &panes) {
     RecordContext &context = DefaultRecordContext();
-    std::unique_ptr<PaneNode> top;
-    PaneNode *slot = nullptr;
+    std::vector<std::unique_ptr<PaneNode>> leaves;
     for (size_t i = 0; i < panes.size(); ++i) {
       auto leaf = std::make_unique<PaneNode>();
       leaf->pane = std::make_unique<PaneRecords>(context);
@@ -172,23 +172,9 @@ class MenuCommandsTest : public panetest::PaneTest {
       attr.stock = KeyBytes{0, 0, 1};
       attr.flags = panes[i].tick ? 0x8 : 0;
       leaf->pane->data.linked = panes[i].linked;
-      if (i + 1 == panes.size()) {
-        leaf->side = i ? 2 : 0;
-        leaf->ratio = 0.5f;
-        (slot ? slot->second : top) = std::move(leaf);
-        break;
-      }
-      auto inner = std::make_unique<PaneNode>();
-      inner->side = i ? 2 : 0;
-      inner->ratio = 0.5f;
-      leaf->side = 1;
-      leaf->ratio = 0.5f;
-      inner->first = std::move(leaf);
-      PaneNode *next = inner.get();
-      (slot ? slot->second : top) = std::move(inner);
-      slot = next;
+      leaves.push_back(std::move(leaf));
     }
-    window_->ShowPaneTree(std::move(top));
+    window_->ShowPaneTree(panetest::SideBySide(std::move(leaves)));
     Pump();
     Log().clear();
   }

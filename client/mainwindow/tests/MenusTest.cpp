@@ -26,6 +26,7 @@
 #include "views/RecordContext.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewFactory.h"
+#include "views/tests/PaneChain.h"
 #include "views/tests/PaneFixture.h"
 
 namespace {
@@ -146,8 +147,7 @@ class MenusTest : public panetest::PaneTest {
   // A page of panes side by side, the first active.
   void Build(const std::vector<int> &kinds, const std::vector<int> &tabs = {}) {
     RecordContext &context = DefaultRecordContext();
-    std::unique_ptr<PaneNode> top;
-    PaneNode *slot = nullptr;
+    std::vector<std::unique_ptr<PaneNode>> leaves;
     for (size_t i = 0; i < kinds.size(); ++i) {
       auto leaf = std::make_unique<PaneNode>();
       leaf->pane = std::make_unique<PaneRecords>(context);
@@ -159,22 +159,9 @@ class MenusTest : public panetest::PaneTest {
         for (size_t t = 0; t < tabs.size(); ++t) attr.tabIds[t] = data.tabIds[t] = static_cast<uint16_t>(tabs[t]);
         attr.currentBlock = data.currentBlock = tabs.empty() ? -1 : tabs[0];
       }
-      leaf->side = 1;
-      leaf->ratio = 0.5f;
-      if (i + 1 == kinds.size()) {
-        leaf->side = i ? 2 : 0;
-        (slot ? slot->second : top) = std::move(leaf);
-        break;
-      }
-      auto inner = std::make_unique<PaneNode>();
-      inner->side = i ? 2 : 0;
-      inner->ratio = 0.5f;
-      inner->first = std::move(leaf);
-      PaneNode *next = inner.get();
-      (slot ? slot->second : top) = std::move(inner);
-      slot = next;
+      leaves.push_back(std::move(leaf));
     }
-    window_->ShowPaneTree(std::move(top));
+    window_->ShowPaneTree(panetest::SideBySide(std::move(leaves)));
     Pump();
     Log().clear();
   }

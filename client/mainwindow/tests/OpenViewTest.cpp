@@ -13,6 +13,7 @@
 #include "views/DefaultViewAttr.h"
 #include "views/PageFile.h"
 #include "views/PagingList.h"
+#include "views/tests/PaneChain.h"
 
 using menutest::Log;
 using menutest::RecordingView;
@@ -60,8 +61,7 @@ class OpenViewTest : public reportfix::ReportInputTest {
   // The panes side by side, the first active; a quote list shows the sector.
   void Build(const std::vector<PaneSpec> &panes) {
     RecordContext &context = DefaultRecordContext();
-    std::unique_ptr<PaneNode> top;
-    PaneNode *slot = nullptr;
+    std::vector<std::unique_ptr<PaneNode>> leaves;
     for (size_t i = 0; i < panes.size(); ++i) {
       auto leaf = std::make_unique<PaneNode>();
       leaf->pane = std::make_unique<PaneRecords>(context);
@@ -77,23 +77,9 @@ class OpenViewTest : public reportfix::ReportInputTest {
         attr.zoomStep = 1;
       }
       data.linked = panes[i].linked;
-      if (i + 1 == panes.size()) {
-        leaf->side = i ? 2 : 0;
-        leaf->ratio = 0.5f;
-        (slot ? slot->second : top) = std::move(leaf);
-        break;
-      }
-      auto inner = std::make_unique<PaneNode>();
-      inner->side = i ? 2 : 0;
-      inner->ratio = 0.5f;
-      leaf->side = 1;
-      leaf->ratio = 0.5f;
-      inner->first = std::move(leaf);
-      PaneNode *next = inner.get();
-      (slot ? slot->second : top) = std::move(inner);
-      slot = next;
+      leaves.push_back(std::move(leaf));
     }
-    window_->ShowPaneTree(std::move(top));
+    window_->ShowPaneTree(panetest::SideBySide(std::move(leaves)));
     Pump();
     nodes_.clear();
     Leaves(window_->Root());
