@@ -10,6 +10,7 @@
 #include "charts/kline/KLineAgentSlots.h"
 #include "charts/kline/KLineBars.h"
 #include "foundation/EDibBitmap.h"
+#include "views/PaneContent.h"
 #include "views/ViewCommands.h"
 
 class CVxIndex;
@@ -29,7 +30,11 @@ extern int AntiAlias;
 extern bool ReverseSub;
 extern const int IncrementalCalc;
 
-class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, public ChartMenuCommands {
+class TTechForm : public TDrawView,
+                  public KLineBarsHost,
+                  public ChartCommands,
+                  public ChartMenuCommands,
+                  public CChartPane {
  public:
   // `source` is where the bars come from and `slots` how the agents are
   // asked for; null: the data agents.
@@ -74,6 +79,22 @@ class TTechForm : public TDrawView, public KLineBarsHost, public ChartCommands, 
   virtual void PaintChart();
   virtual void UpdateScreen(bool redraw);
   void UpdateDataWindow() {}
+
+  // --- keyboard (TTechFormKeys.cpp) ---
+  void FormKeyDown(TObject *sender, WORD &key, TShiftState shift);
+  void FormKeyUp(TObject *sender, WORD &key, TShiftState shift);
+  void ChartKeyDown(WORD key, bool shift) override;
+
+  // --- mouse (TTechFormMouse.cpp) ---
+  void FormMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
+  void FormMouseUp(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void FormDblClick(TObject *sender);
+  void DoubleClickAt(int x, int y);
+
+  // --- zone statistics (TTechFormZone.cpp) ---
+  // The zone dialog over the bars at the two indices.
+  void OpenZoneStatistics(int firstIndex, int lastIndex);
 
   // --- panes and lines ---
   void N7Click(TObject *sender);

@@ -12,6 +12,7 @@
 #include "intraday/MultiTrend.h"
 #include "intraday/PriceVolumeDistribution.h"
 #include "intraday/TickChart.h"
+#include "views/PaneContent.h"
 #include "views/ViewCommands.h"
 
 class COverlappedStock;
@@ -27,7 +28,11 @@ constexpr int32_t ModeTickPending = 16;
 
 constexpr int kMaxIntradayOverlays = 7;
 
-class TRendForm : public TDrawView, public IntradayOwner, public ChartCommands, public ChartMenuCommands {
+class TRendForm : public TDrawView,
+                  public IntradayOwner,
+                  public ChartCommands,
+                  public ChartMenuCommands,
+                  public CChartPane {
  public:
   TRendForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
             MVNODE *node, const PagingRef &paging = {});
@@ -88,6 +93,22 @@ class TRendForm : public TDrawView, public IntradayOwner, public ChartCommands, 
   // A point of a minute line, or of the tick chart; null empties the window.
   void UpdateDataWindow(int x, const MinutePoint *point, bool history);
   void UpdateDataWindow(int x, const TICKREC *tick);
+
+  // --- CChartPane ---
+  void ToggleTickMode() override { N16Click(nullptr); }
+  void LoadHistoryDay(uint32_t day) override;
+  void ChartKeyDown(WORD key, bool shift) override;
+
+  // --- keyboard and mouse (TRendFormKeys.cpp, TRendFormMouse.cpp) ---
+  void FormKeyDown(TObject *sender, WORD &key, TShiftState shift);
+  void FormKeyUp(TObject *sender, WORD &key, TShiftState shift);
+  void FormMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
+  void FormMouseUp(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+
+  // --- view commands (TRendFormCommands.cpp) ---
+  void CursorToFirst();
+  void CursorToLast();
 
   // --- form events and menu handlers ---
   void FormCreate(TObject *sender);

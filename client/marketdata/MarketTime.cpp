@@ -130,6 +130,22 @@ bool TMarketData::IsTradingDay(const CDateTime &date) const {
   return CWorkdayMgr::Instance()->IsTradeDay(marketIndex, date);
 }
 
+bool TMarketData::StepTradingDay(CDateTime &day, int direction) const {
+  constexpr int kMaxStep = 370;
+  CDateTime d = day;
+  for (int n = 0; n < kMaxStep && d.IsValid(); ++n) {
+    if (direction < 0)
+      d.PrevDay();
+    else
+      d.NextDay();
+    if (IsTradingDay(d) && !IsWeekendTime(SessionStartDateOf(d))) {
+      day = d;
+      return true;
+    }
+  }
+  return false;
+}
+
 int32_t TMarketData::GetWeekendCutoff() const { return CWorkdayMgr::Instance()->GetFridayRule(marketIndex); }
 
 bool TMarketData::IsWeekendTime(const CDateTime &value) const {

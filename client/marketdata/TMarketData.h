@@ -70,6 +70,10 @@ class TMarketData {
   CDateTime TradeDayOf(const CDateTime &date) const;
   CDateTime SessionStartDateOf(const CDateTime &tradeDate) const;
   bool IsTradingDay(const CDateTime &date) const;
+  // Moves `day` one calendar day at a time (direction -1 back, +1 forward)
+  // to the next trading day whose session does not begin on a weekend;
+  // after 370 days without one it leaves `day` as it was and says false.
+  bool StepTradingDay(CDateTime &day, int direction) const;
   int32_t GetWeekendCutoff() const;
   bool IsWeekendTime(const CDateTime &value) const;
   int ClassMinutesPerDay(int cls) const;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "foundation/MarketClock.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
@@ -124,6 +128,39 @@ TEST_F(MarketTimeTest, WeekendTimesAndSessionTests) {
   EXPECT_TRUE(day->IsTradingNow());
   day->SetMarketTime(CDateTime(2024, 3, 16, 13, 0, 0));  // a Saturday
   EXPECT_FALSE(day->IsTradingNow());
+}
+
+TEST_F(MarketTimeTest, StepTradingDaySkipsClosedDaysAndGivesUpOnAnEmptyCalendar) {
+  // Friday the 15th a holiday in SH; every day of 2024 and 2025 a holiday
+  // in NT.
+  std::vector<std::string> lines = {"[SH-2024]", "03=15"};
+  for (const char *year : {"[NT-2024]", "[NT-2025]"}) {
+    lines.push_back(year);
+    for (int m = 1; m <= 12; ++m) {
+      std::string days;
+      for (int d = 1; d <= 31; ++d) days += (d > 1 ? "," : "") + std::to_string(d);
+      char key[8];
+      std::snprintf(key, sizeof key, "%02d=", m);
+      lines.push_back(key + days);
+    }
+  }
+  std::string text;
+  for (const std::string &line : lines) text += line + "\r\n";
+  TempDir::Write("../cfg/holiday.ini", text);
+  LoadNightAndDayMarkets();
+  TMarketData *day = MarketDataList[1];
+  CDateTime d(2024, 3, 18);
+  ASSERT_TRUE(day->StepTradingDay(d, -1));
+  EXPECT_EQ(d, CDateTime(2024, 3, 14));
+  ASSERT_TRUE(day->StepTradingDay(d, +1));
+  EXPECT_EQ(d, CDateTime(2024, 3, 18));
+
+  TMarketData *night = MarketDataList[0];
+  CDateTime n(2025, 6, 10);
+  EXPECT_FALSE(night->StepTradingDay(n, -1));
+  EXPECT_EQ(n, CDateTime(2025, 6, 10));
+  CDateTime never;
+  EXPECT_FALSE(day->StepTradingDay(never, +1));
 }
 
 TEST_F(MarketTimeTest, TradeDayStepsBackOverClosedDays) {
