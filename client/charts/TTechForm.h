@@ -102,7 +102,10 @@ class TTechForm : public TDrawView,
   void DeleteLinesOfPane(int pane);
   void UpdateLineContexts();
   void DeleteAllLines() override;
+  // The drawn-line and reference-line stores (TTechFormLines.cpp).
   void SaveLines() { ++lineSaves; }
+  void SaveRefLines();
+  void LoadRefLines();
 
   // --- commands ---
   void SetIndicator(const char *name, int compute);
