@@ -1,6 +1,7 @@
 #include "mainwindow/CommandSupport.h"
 
 #include "mainwindow/TMFrame.h"
+#include "platform/win/windows.h"
 #include "views/PaneContent.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
@@ -17,6 +18,13 @@ int KindOf(const TMultiViewChild *view) { return view ? view->Attr.kind : kViewE
 bool IsChart(int kind) { return kind == kViewIntraday || kind == kViewKLine; }
 
 bool TickMode(const TMultiViewChild *view) { return view && (view->Attr.flags & 0x8) != 0; }
+
+void LetNewViewLoad() {
+  for (int step = 0; step < 50; ++step) {
+    Application->ProcessMessages();
+    Sleep(10);
+  }
+}
 
 ChartCommands *ChartOf(TMultiViewChild *view) { return dynamic_cast<ChartCommands *>(view); }
 

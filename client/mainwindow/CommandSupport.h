@@ -31,6 +31,9 @@ int KindOf(const TMultiViewChild *view);
 bool IsChart(int kind);
 bool TickMode(const TMultiViewChild *view);
 ChartCommands *ChartOf(TMultiViewChild *view);
+// Half a second of window messages, for a view a command just opened to
+// load.
+void LetNewViewLoad();
 
 // Makes the found view the active pane; when another pane is zoomed, 2534
 // asks the page to zoom this one instead.

@@ -61,10 +61,7 @@ void TMFrame::RefreshIndex(TObject *Sender) {
   if (commands::KindOf(commands::ActiveView(page)) != kViewKLine) {
     // The "K线图" button first; the chart it opens loads within half a second.
     ToolButton3Click(nullptr);
-    for (int step = 0; step < 50; ++step) {
-      Application->ProcessMessages();
-      Sleep(10);
-    }
+    commands::LetNewViewLoad();
     page = commands::PageOf(*this);
   }
   TMultiViewChild *view = commands::ActiveView(page);

@@ -55,15 +55,17 @@ void TMFrame::BuildHotKeyItems() {
   Ensure(A1, this, MenuItem117, "套利分析      Ctrl+A");
   Ensure(G1, this, MenuItem117, "坐标反转(&E)");
   Ensure(CtrlR1, this, G1, "启用          Ctrl+R");
-  Ensure(N42, this, MenuItem117, "前复权      Ctrl+V");
-  Ensure(N43, this, MenuItem117, "后复权      Ctrl+B");
+  Ensure(W1, this, MenuItem117, "除权状态(&W)");
+  Ensure(N40, this, W1, "不除权(&R)");
+  Ensure(N42, this, W1, "前复权      Ctrl+V");
+  Ensure(N43, this, W1, "后复权      Ctrl+B");
   Ensure(MenuItem128, this, MenuItem117, "画线工具      Alt+F12");
   Ensure(N81, this, MenuItem117, "指标管理      Ctrl+F");
   Ensure(AnalysisIndicatorMenu, this, MenuItem117, "选择指标(&I)");
   Ensure(N70, this, MainMenu1->Items(), "特色功能");
   Ensure(FeatureIndicatorMenu, this, N70, "选择指标(&I)");
   // Both indicator submenus are built afresh each time their menu opens.
-  MenuItem117->OnClick = [this](TObject *) { RebuildIndicatorMenu(AnalysisIndicatorMenu); };
+  MenuItem117->OnClick = [this](TObject *s) { MenuItem117Click(s); };
   N70->OnClick = [this](TObject *) { RebuildIndicatorMenu(FeatureIndicatorMenu); };
 
   Ensure(S1, this, AlarmMenu, "预警设置(&S)");

@@ -328,6 +328,18 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
             *L1 = nullptr, *N40 = nullptr, *MenuItem127 = nullptr, *R3 = nullptr, *Q2 = nullptr, *S2 = nullptr,
             *N75 = nullptr;
   void BindMenuHandlers();
+  // The analysis menu's chart items (TMFrameMenuAnalysis.cpp): the
+  // adjustment group, the overlay and value axes, the reversal submenu's
+  // checks and the history recall.
+  TMenuItem *W1 = nullptr, *D2 = nullptr, *R1 = nullptr, *R2 = nullptr, *V1 = nullptr, *P1 = nullptr,
+            *L2 = nullptr, *H1 = nullptr;
+  TMenuItem *recallItems[11] = {};
+  void BuildAnalysisItems();
+  void MenuItem117Click(TObject *Sender);
+  void R1Click(TObject *Sender);
+  void V1Click(TObject *Sender);
+  void G1Click(TObject *Sender);
+  void HistoryRecall(TObject *Sender);
   void N51Click(TObject *Sender);
   void MenuItem127Click(TObject *Sender);
   void R3Click(TObject *Sender);

@@ -39,7 +39,6 @@ void TMFrame::BindMenuHandlers() {
     item->OnClick = [self, handler](TObject *s) { (self->*handler)(s); };
   };
   // The items no other builder made.
-  N40 = AddMenuItem(this, MenuItem117, "不除权(&R)");
   N58 = AddMenuItem(this, SysMenu, "横切(&H)");
   N59 = AddMenuItem(this, SysMenu, "竖切(&V)");
   T5 = AddMenuItem(this, ViewMenu, "期权报价(&O)");
@@ -87,6 +86,7 @@ void TMFrame::BindMenuHandlers() {
   bind(N30, &TMFrame::N30Click, this);
   if (ToolButton19) bind(ToolButton19, &TMFrame::ToolButton19Click, this);
   if (ToolButton18) bind(ToolButton18, &TMFrame::ToolButton18Click, this);
+  BuildAnalysisItems();
   if (!Commands.alertSettings) Commands.alertSettings = [this] { S1Click(S1); };
 }
 
@@ -163,10 +163,7 @@ void TMFrame::S2Click(TObject *) {
 void TMFrame::N75Click(TObject *) {
   if (KindOf(ActiveView(PageOf(*this))) != kViewIntraday) {
     CycleTrendClick(CycleTrend);
-    for (int step = 0; step < 50; ++step) {
-      Application->ProcessMessages();
-      Sleep(10);
-    }
+    LetNewViewLoad();
   }
   if (ChartCommands *chart = ActiveChart(*this, kViewIntraday)) chart->RunCommand(ChartCommand::PriceVolume);
 }

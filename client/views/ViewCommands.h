@@ -20,6 +20,24 @@ enum class ChartCommand {
   ZoneStatistics,       // "区间统计(&Q)" (K-line)
   InvertSubCharts,      // "反转副图(&S)" (K-line)
   PriceVolume,          // "价量分布      F2" (intraday)
+  OverlayAxisRelative,  // "相对坐标(&R)" (K-line)
+  OverlayAxisAbsolute,  // "绝对坐标(&A)" (K-line)
+  ValueAxis,            // "数值坐标(&V)" (K-line)
+  PercentAxis,          // "百分比坐标(&P)" (K-line)
+  LogAxis,              // "对数坐标(&L)" (K-line)
+};
+
+// What the main window's analysis menu shows of the active K-line chart.
+struct ChartMenuState {
+  // The chart's market is not a futures market (the adjustment items apply).
+  bool stockMarket = false;
+  ChartAdjust adjust = ChartAdjust::None;
+  // -1: the chart has no overlay list; else the instruments in it.
+  int overlayCount = -1;
+  bool overlayRelative = false;
+  bool axisReversed = false;
+  // The process-wide reversal of the sub-charts.
+  bool subChartsReversed = false;
 };
 
 class ChartCommands {
@@ -52,4 +70,10 @@ class ChartMenuCommands {
   virtual void CheckDrawingTools(bool checked) = 0;
   // K-line: the spiral-calendar flag, the chart invalidated.
   virtual void SetSpiralCalendar(bool on) = 0;
+  // K-line: what the analysis menu checks and shows; false when the view
+  // cannot say.
+  virtual bool GetMenuState(ChartMenuState &) const { return false; }
+  // Intraday: the history recall of item tag 0 (today) to 9 (ten days) or
+  // 10 (a picked date).
+  virtual void HistoryRecall(int) {}
 };

@@ -38,6 +38,13 @@ class ChartRecordingView : public RecordingView {
   }
   void RunCommand(ChartCommand command) override { Say("run " + std::to_string(static_cast<int>(command))); }
   void SelectAdjust(ChartAdjust adjust) override { Say("adjust " + std::to_string(static_cast<int>(adjust))); }
+  bool GetMenuState(ChartMenuState &out) const override {
+    out = menuState;
+    return true;
+  }
+  void HistoryRecall(int tag) override { Say("recall " + std::to_string(tag)); }
+  // What every such view reports to the analysis menu.
+  static inline ChartMenuState menuState;
 
  private:
   void Say(const std::string &what) { Log().push_back(std::string(KindName(Attr.kind)) + " " + what); }
@@ -185,6 +192,63 @@ TEST_F(MenuHandlersTest, ViewAndChartHandlersActOnTheActivePaneOrDoNothing) {
     EXPECT_EQ(Log(), c.log);
     EXPECT_EQ(Pane(0)->Attr.kind, c.paneZeroAfter);
   }
+}
+
+// The analysis menu's opening shows and checks the active K-line chart's
+// adjustment and overlay axis; its axis, reversal and recall items reach
+// the chart of their kind.
+TEST_F(MenuHandlersTest, AnalysisMenuFollowsTheActiveChart) {
+  struct Case {
+    const char *name;
+    int kind;
+    ChartMenuState state;
+    bool adjustShown, overlayAxisShown, percentShown;
+    TMenuItem *TMFrame::*checked;
+  } cases[] = {
+      {"stock, forward, two overlays", kViewKLine, {true, ChartAdjust::Forward, 2, true, false, false}, true, true,
+       true, &TMFrame::R1},
+      {"futures, backward, absolute", kViewKLine, {false, ChartAdjust::Backward, 1, false, false, false}, false, true,
+       true, &TMFrame::R2},
+      {"empty overlay list", kViewKLine, {true, ChartAdjust::None, 0, false, false, false}, true, false, false,
+       &TMFrame::N40},
+      {"no overlay list", kViewKLine, {true, ChartAdjust::None, -1, false, false, false}, true, false, true,
+       &TMFrame::N40},
+      {"intraday", kViewIntraday, {true, ChartAdjust::Forward, 3, true, false, false}, false, false, true, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartRecordingView::menuState = c.state;
+    Build({{c.kind}});
+    TMFrame *frame = frame_;
+    frame->MenuItem117->OnClick(frame->MenuItem117);
+    EXPECT_EQ(frame->W1->Visible, c.adjustShown);
+    EXPECT_EQ(frame->D2->Visible, c.overlayAxisShown);
+    EXPECT_EQ(frame->P1->Visible, c.percentShown);
+    if (c.kind == kViewKLine && c.state.adjust == ChartAdjust::Forward) {
+      EXPECT_TRUE(frame->N42->Checked);
+    }
+    if (c.kind == kViewKLine && c.state.adjust == ChartAdjust::Backward) {
+      EXPECT_TRUE(frame->N43->Checked);
+    }
+    if (c.checked) {
+      EXPECT_TRUE((frame->*c.checked)->Checked);
+    }
+  }
+
+  ChartRecordingView::menuState = {true, ChartAdjust::None, 1, false, true, true};
+  Build({{kViewKLine}});
+  TMFrame *frame = frame_;
+  frame->CtrlR1->Checked = false;
+  frame->G1->OnClick(frame->G1);
+  EXPECT_TRUE(frame->CtrlR1->Checked);
+  EXPECT_TRUE(frame->S2->Checked);
+  for (TMenuItem *item : {frame->R1, frame->R2, frame->V1, frame->P1, frame->L2}) item->OnClick(item);
+  EXPECT_TRUE(frame->L2->Checked);
+  frame->recallItems[4]->OnClick(frame->recallItems[4]);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"kline run 11", "kline run 12", "kline run 13", "kline run 14",
+                                             "kline run 15", "trend activate", "trend reload", "trend recall 4"}));
+  EXPECT_EQ(Pane(0)->Attr.kind, kViewIntraday);
+  ChartRecordingView::menuState = {};
 }
 
 // News and background are the dispatcher's commands 44 and 46.
