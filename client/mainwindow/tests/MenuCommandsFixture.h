@@ -3,12 +3,19 @@
 // what is pressed.
 #pragma once
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mainwindow/LineToolPalette.h"
 #include "mainwindow/TMFrame.h"
+#include "platform/testing/TempDir.h"
 #include "platform/win/WinMessageBox.h"
 #include "views/PaneContent.h"
 #include "views/RecordContext.h"
@@ -189,6 +196,48 @@ class MenuCommandsTest : public panetest::PaneTest {
   TMultiViewMain *window_ = nullptr;
   MenuPage *link_ = nullptr;
   RecordingPalette *palette_ = nullptr;
+};
+
+// The menu commands that start outside programs and open addresses: the
+// recording stand-in logs each start, a recording desktop opener on PATH
+// how many arguments it got and the first.
+class OutsideProgramsTest : public MenuCommandsTest {
+ public:
+  void SetUp() override {
+    MenuCommandsTest::SetUp();
+    namespace fs = std::filesystem;
+    using platform::testing::TempDir;
+    root_ = fs::canonical("..").string();
+    if (const char *path = getenv("PATH")) oldPath_ = path;
+    TempDir::Write("../opener/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + root_ + "/opened.txt'\n");
+    chmod("../opener/xdg-open", 0755);
+    setenv("PATH", (root_ + "/opener").c_str(), 1);
+    setenv("VEXON_OUTSIDE_LOG", (root_ + "/outside.log").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("VEXON_OUTSIDE_LOG");
+    MenuCommandsTest::TearDown();
+  }
+  // The stand-in program copied to the path.
+  static void Install(const std::string &path) {
+    namespace fs = std::filesystem;
+    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(VEXON_OUTSIDE, path);
+  }
+  // Waits until the file holds `count` of the marker.
+  static std::string WaitFor(const std::string &file, const std::string &marker, size_t count) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+      text = platform::testing::TempDir::Read(file);
+      size_t n = 0;
+      for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
+      if (n >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return text;
+  }
+  std::string root_, oldPath_;
 };
 
 }  // namespace menutest

@@ -25,41 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MenuProgramsTest : public MenuCommandsTest {
- public:
-  void SetUp() override {
-    MenuCommandsTest::SetUp();
-    root_ = fs::canonical("..").string();
-    if (const char *path = getenv("PATH")) oldPath_ = path;
-    // The desktop opener records how many arguments it got and the first.
-    TempDir::Write("../opener/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + root_ + "/opened.txt'\n");
-    chmod("../opener/xdg-open", 0755);
-    setenv("PATH", (root_ + "/opener").c_str(), 1);
-    setenv("VEXON_OUTSIDE_LOG", (root_ + "/outside.log").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    unsetenv("VEXON_OUTSIDE_LOG");
-    MenuCommandsTest::TearDown();
-  }
-  static void Install(const std::string &path) {
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
-    fs::copy_file(VEXON_OUTSIDE, path);
-  }
-  // Waits until the file holds `count` of the marker.
-  static std::string WaitFor(const std::string &file, const std::string &marker, size_t count) {
-    std::string text;
-    for (int i = 0; i < 2000; ++i) {
-      text = TempDir::Read(file);
-      size_t n = 0;
-      for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
-      if (n >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return text;
-  }
-  std::string root_, oldPath_;
-};
+using MenuProgramsTest = OutsideProgramsTest;
 
 void Consign(int index, const std::string &exe, const char *name) {
   const std::string key = std::to_string(index);

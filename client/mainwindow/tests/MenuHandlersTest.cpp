@@ -56,22 +56,14 @@ bool RecordLink(const std::string &link) {
   return true;
 }
 
-class MenuHandlersTest : public MenuCommandsTest {
+class MenuHandlersTest : public OutsideProgramsTest {
  public:
   void SetUp() override {
-    MenuCommandsTest::SetUp();
+    OutsideProgramsTest::SetUp();
     for (int kind : kKinds) RegisterViewKind(kind, &ChartRecordingView::Make);
-    root_ = fs::canonical("..").string();
-    if (const char *path = getenv("PATH")) oldPath_ = path;
-    TempDir::Write("../opener/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + root_ + "/opened.txt'\n");
-    chmod("../opener/xdg-open", 0755);
-    setenv("PATH", (root_ + "/opener").c_str(), 1);
-    setenv("VEXON_OUTSIDE_LOG", (root_ + "/outside.log").c_str(), 1);
     opened.clear();
   }
   void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    unsetenv("VEXON_OUTSIDE_LOG");
     SetWebLinkOpener(nullptr);
     OnlineSrvMode = 0;
     delete Alartfm;
@@ -80,7 +72,7 @@ class MenuHandlersTest : public MenuCommandsTest {
     AlarmWin = nullptr;
     delete SysMsgDlg;
     SysMsgDlg = nullptr;
-    MenuCommandsTest::TearDown();
+    OutsideProgramsTest::TearDown();
   }
   int IndexOf(TMultiViewChild *pane) {
     for (int i = 0; i < window_->PaneCount(); ++i)
@@ -101,21 +93,6 @@ class MenuHandlersTest : public MenuCommandsTest {
                         std::to_string(i));
     return out;
   }
-  static void Install(const std::string &path) {
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
-    fs::copy_file(VEXON_OUTSIDE, path);
-  }
-  static std::string WaitFor(const std::string &file, const std::string &marker, size_t count) {
-    std::string text;
-    for (int i = 0; i < 2000; ++i) {
-      text = TempDir::Read(file);
-      size_t n = 0;
-      for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
-      if (n >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return text;
-  }
   static TMenuItem *Find(TMenuItem *menu, const std::string &caption) {
     for (int i = 0; i < menu->Count(); ++i) {
       TMenuItem *item = menu->Items(i);
@@ -124,7 +101,6 @@ class MenuHandlersTest : public MenuCommandsTest {
     }
     return nullptr;
   }
-  std::string root_, oldPath_;
 };
 
 using Handler = void (TMFrame::*)(TObject *);
