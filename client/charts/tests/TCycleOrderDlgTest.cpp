@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "foundation/PeriodOrder.h"
 #include "foundation/UserPath.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinInput.h"
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr UINT kScriptStep = WM_APP + 77;
 constexpr uint8_t kInitialOrder[kPeriodCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr uint8_t kInitialVisible[kPeriodCount] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -33,20 +34,10 @@ class CycleOrderTest : public ::testing::Test {
     std::memcpy(PeriodOrder, kInitialOrder, kPeriodCount);
     std::memcpy(PeriodVisible, kInitialVisible, kPeriodCount);
     platform::HeadlessMessageBoxes().Clear();
-    saved_ = Application;
-    Application = new TApplication(nullptr);
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || steps_.empty()) return;
-      handled = true;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      if (!steps_.empty()) PostMessageA(msg.hwnd, kScriptStep, 0, 0);
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>();
   }
   void TearDown() override {
-    delete Application;
-    Application = saved_;
+    script_.reset();
     platform::HeadlessMessageBoxes().Clear();
     std::memcpy(PeriodOrder, kInitialOrder, kPeriodCount);
     std::memcpy(PeriodVisible, kInitialVisible, kPeriodCount);
@@ -85,8 +76,7 @@ class CycleOrderTest : public ::testing::Test {
 
   platform::testing::TempDir dir_;
   platform::gdi::ScopedTestFont font_;
-  TApplication *saved_ = nullptr;
-  std::deque<std::function<void()>> steps_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 TEST_F(CycleOrderTest, LinesFollowTheOrderInForce) {
@@ -146,7 +136,7 @@ TEST_F(CycleOrderTest, OkNeedsTwoCheckedPeriodsAndARefusalChangesNothing) {
   auto *dlg = new TCycleOrder(Application);
   TCheckListBox *list = dlg->XPCheckListBox1;
   int result = -1;
-  steps_ = {
+  script_->Start(dlg->Handle(), {
       [&] {
         // Only "日线" checked, and moved to the top.
         for (int i = 0; i < kPeriodCount; ++i) list->SetChecked(i, i == 8);
@@ -163,10 +153,9 @@ TEST_F(CycleOrderTest, OkNeedsTwoCheckedPeriodsAndARefusalChangesNothing) {
         EXPECT_TRUE(dlg->Visible());  // still open
         Press(dlg->XPButton4);
       },
-  };
-  PostMessageA(dlg->Handle(), kScriptStep, 0, 0);
+  });
   result = dlg->ShowModal();
-  EXPECT_TRUE(steps_.empty());
+  EXPECT_TRUE(script_->Done());
   EXPECT_EQ(result, mrCancel);
   // The refused order never reached F8 nor the settings.
   EXPECT_EQ(std::vector<uint8_t>(PeriodOrder, PeriodOrder + kPeriodCount),
@@ -179,15 +168,14 @@ TEST_F(CycleOrderTest, OkNeedsTwoCheckedPeriodsAndARefusalChangesNothing) {
   // "闪电图" and "日线" checked: OK takes the order over and saves it.
   dlg = new TCycleOrder(Application);
   list = dlg->XPCheckListBox1;
-  steps_ = {[&] {
+  script_->Start(dlg->Handle(), {[&] {
     for (int i = 0; i < kPeriodCount; ++i) list->SetChecked(i, i == 0 || i == 8);
     ClickLine(list, 8);
     Press(dlg->XPButton1);
     Press(dlg->XPButton3);
-  }};
-  PostMessageA(dlg->Handle(), kScriptStep, 0, 0);
+  }});
   EXPECT_EQ(dlg->ShowModal(), mrOk);
-  EXPECT_TRUE(steps_.empty());
+  EXPECT_TRUE(script_->Done());
   EXPECT_EQ(platform::HeadlessMessageBoxes().Boxes().size(), 1u);  // no second box
   EXPECT_EQ(std::vector<uint8_t>(PeriodOrder, PeriodOrder + kPeriodCount),
             (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13, 14}));

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "mainwindow/TMFrame.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinCtlCommon.h"
 #include "platform/win/WinMessageBox.h"
@@ -35,7 +37,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr UINT kScriptStep = WM_APP + 78;
 const std::filesystem::path g_buildFolder = std::filesystem::current_path();
 
 struct Got {
@@ -115,19 +116,13 @@ class QuoteOptionDlgTest : public reportfix::ReportTest {
     g_refreshed.clear();
     g_startSucceeds = true;
     g_pick = STKPTR(255, 255, 0xFFFF);
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || steps_.empty()) return;
-      handled = true;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      if (!steps_.empty()) PostMessageA(msg.hwnd, kScriptStep, 0, 0);
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>(Application);
   }
   void TearDown() override {
     SetProgramStarter(nullptr);
     SetQuoteOptionHost({});
     SetReportCommandHost({});
+    script_.reset();
     ReportTest::TearDown();
   }
 
@@ -197,16 +192,12 @@ class QuoteOptionDlgTest : public reportfix::ReportTest {
 
   // Runs `steps` one by one inside the modal loop `action` opens.
   void Scripted(HWND window, std::deque<std::function<void()>> steps, const std::function<void()> &action) {
-    steps_ = std::move(steps);
-    PostMessageA(window, kScriptStep, 0, 0);
-    action();
-    EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps were never run";
-    steps_.clear();
+    script_->Run(window, std::move(steps), action);
   }
 
   platform::gdi::ScopedTestFont font_;
   MainRecorder *recorder_ = nullptr;
-  std::deque<std::function<void()>> steps_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 }  // namespace
@@ -367,16 +358,19 @@ TEST_F(QuoteOptionDlgTest, FromAQuoteList) {
   Cfg().WriteInt(1, "Parameter", "TickZoomLevel", -2);
   TempDir::Write("../cfg/usersetting.ini", "[IECore]\r\nHighesthVersion=1\r\n");
   static TQuoteOptionDlg *shown;
+  static platform::testing::ModalScript *script;
+  static std::deque<platform::testing::ModalScript::Step> steps;
+  script = script_.get();
   ReportCommandHost host;
   host.showModal = [](TForm &form) {
     shown = dynamic_cast<TQuoteOptionDlg *>(&form);
-    PostMessageA(form.Handle(), kScriptStep, 0, 0);
+    script->Start(form.Handle(), std::move(steps));
     return form.ShowModal();
   };
   SetReportCommandHost(host);
   InstallReportDisplayOptions();
   ASSERT_EQ(GetReportCommandHost().displayOptions, &ShowReportDisplayOptions);
-  steps_ = {[&] {
+  steps = {[&] {
     TQuoteOptionDlg *dlg = shown;
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->SelectedPage(), TQuoteOptionDlg::kQuotesPage);
@@ -391,7 +385,7 @@ TEST_F(QuoteOptionDlgTest, FromAQuoteList) {
     Press(dlg->XPButton1);
   }};
   view_->O1Click(nullptr);
-  EXPECT_TRUE(steps_.empty());
+  EXPECT_TRUE(script_->Done());
   Pump();
   EXPECT_EQ(recorder_->Options(), (std::vector<Got>{{WM_DISPLAY_OPTIONS_CHANGED, 0, 3},
                                                     {WM_DISPLAY_OPTIONS_CHANGED, 0, 5},

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinCtlCommon.h"
@@ -25,8 +27,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr UINT kScriptStep = WM_APP + 77;
-
 POINT Center(const RECT &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 class AdjTitleTest : public ::testing::Test {
@@ -37,20 +37,10 @@ class AdjTitleTest : public ::testing::Test {
     ResetColumnNames();
     ForgetColumnSchemes();
     platform::HeadlessMessageBoxes().Clear();
-    saved_ = Application;
-    Application = new TApplication(nullptr);
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || steps_.empty()) return;
-      handled = true;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      if (!steps_.empty()) PostMessageA(msg.hwnd, kScriptStep, 0, 0);
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>();
   }
   void TearDown() override {
-    delete Application;
-    Application = saved_;
+    script_.reset();
     ForgetColumnSchemes();
     platform::HeadlessMessageBoxes().Clear();
   }
@@ -108,19 +98,13 @@ class AdjTitleTest : public ::testing::Test {
     return names;
   }
 
-  // Runs `steps` one by one inside the modal loop `action` opens.
   void Scripted(HWND window, std::deque<std::function<void()>> steps, const std::function<void()> &action) {
-    steps_ = std::move(steps);
-    PostMessageA(window, kScriptStep, 0, 0);
-    action();
-    EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps were never run";
-    steps_.clear();
+    script_->Run(window, std::move(steps), action);
   }
 
   TempDir dir_;
   platform::gdi::ScopedTestFont font_;
-  TApplication *saved_ = nullptr;
-  std::deque<std::function<void()>> steps_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 }  // namespace

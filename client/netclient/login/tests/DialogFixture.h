@@ -6,9 +6,11 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "netclient/tests/NetTestSupport.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/vcl/vcl.h"
 #include "platform/win/WinMessageBox.h"
 
@@ -16,25 +18,13 @@ namespace dialogtest {
 
 class DialogTest : public nettest::NetTest {
  public:
-  static constexpr UINT kScriptStep = WM_APP + 77;
-
   void SetUp() override {
     NetTest::SetUp();
-    saved_ = Application;
-    Application = new TApplication(nullptr);
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || steps_.empty()) return;
-      handled = true;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      if (!steps_.empty()) PostMessageA(msg.hwnd, kScriptStep, 0, 0);
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>();
     platform::HeadlessMessageBoxes().Clear();
   }
   void TearDown() override {
-    delete Application;
-    Application = saved_;
+    script_.reset();
     platform::HeadlessMessageBoxes().Clear();
     NetTest::TearDown();
   }
@@ -42,11 +32,7 @@ class DialogTest : public nettest::NetTest {
   // Runs `steps` one by one inside the modal loops that `action` opens, by
   // messages posted to `window`.
   void Scripted(HWND window, std::deque<std::function<void()>> steps, const std::function<void()> &action) {
-    steps_ = std::move(steps);
-    PostMessageA(window, kScriptStep, 0, 0);
-    action();
-    EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps were never run";
-    steps_.clear();
+    script_->Run(window, std::move(steps), action);
   }
 
   // The form of type T that `owner` made and shows now.
@@ -59,8 +45,7 @@ class DialogTest : public nettest::NetTest {
 
  protected:
   platform::gdi::ScopedTestFont testFont_;
-  TApplication *saved_ = nullptr;
-  std::deque<std::function<void()>> steps_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 }  // namespace dialogtest
