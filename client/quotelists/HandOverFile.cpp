@@ -139,3 +139,34 @@ HRESULT DropTextAsHandOver(IDataObject *data, POINTL pt, HWND window, UINT messa
   ReleaseStgMedium(&medium);
   return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
 }
+
+HRESULT CHandOverDropTarget::QueryInterface(REFIID riid, void **object) {
+  if (!object) return E_POINTER;
+  if (riid == IID_IDropTarget || riid == IID_IUnknown) {
+    *object = static_cast<IDropTarget *>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG CHandOverDropTarget::Release() {
+  const LONG left = --refs_;
+  if (left <= 0) delete this;
+  return static_cast<ULONG>(left < 0 ? 0 : left);
+}
+
+HRESULT CHandOverDropTarget::DragEnter(IDataObject *data, DWORD, POINTL, DWORD *effect) {
+  if (!effect) return E_INVALIDARG;
+  *effect = OffersDropText(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CHandOverDropTarget::DragOver(DWORD, POINTL, DWORD *effect) {
+  return effect && *effect != DROPEFFECT_NONE ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CHandOverDropTarget::Drop(IDataObject *data, DWORD, POINTL pt, DWORD *effect) {
+  return DropTextAsHandOver(data, pt, window_, message_, rules_, effect);
+}

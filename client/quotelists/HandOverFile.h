@@ -49,3 +49,28 @@ bool OffersDropText(IDataObject *data);
 // else E_INVALIDARG with the effect none, nothing written or posted.
 HRESULT DropTextAsHandOver(IDataObject *data, POINTL pt, HWND window, UINT message, const DropTextRules &rules,
                            DWORD *effect);
+
+// The drop target of a view window: a dropped text the rules take is
+// handed over by DropTextAsHandOver with `message` to the window, so that
+// the view acts on its own message loop. Reference counted from 1.
+class CHandOverDropTarget : public IDropTarget {
+ public:
+  CHandOverDropTarget(HWND window, UINT message, const DropTextRules &rules)
+      : window_(window), message_(message), rules_(rules) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs_); }
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject *data, DWORD keyState, POINTL pt, DWORD *effect) override;
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL pt, DWORD *effect) override;
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject *data, DWORD keyState, POINTL pt, DWORD *effect) override;
+
+ protected:
+  ~CHandOverDropTarget() override = default;
+
+ private:
+  HWND window_;
+  UINT message_;
+  DropTextRules rules_;
+  LONG refs_ = 1;
+};

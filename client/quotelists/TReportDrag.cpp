@@ -126,29 +126,8 @@ HRESULT CDragDropStringObject::EnumFormatEtc(DWORD, IEnumFORMATETC **formats) {
 
 // --- the drop target -------------------------------------------------------------------
 
-HRESULT CReportViewDropTarget::QueryInterface(REFIID riid, void **object) {
-  return Query<IDropTarget>(this, IID_IDropTarget, riid, object);
-}
-
-ULONG CReportViewDropTarget::Release() {
-  const LONG left = --refs_;
-  if (left <= 0) delete this;
-  return static_cast<ULONG>(left < 0 ? 0 : left);
-}
-
-HRESULT CReportViewDropTarget::DragEnter(IDataObject *data, DWORD, POINTL, DWORD *effect) {
-  if (!effect) return E_INVALIDARG;
-  *effect = OffersDropText(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-  return *effect == DROPEFFECT_COPY ? S_OK : E_INVALIDARG;
-}
-
-HRESULT CReportViewDropTarget::DragOver(DWORD, POINTL, DWORD *effect) {
-  return effect && *effect != DROPEFFECT_NONE ? S_OK : E_INVALIDARG;
-}
-
-HRESULT CReportViewDropTarget::Drop(IDataObject *data, DWORD, POINTL pt, DWORD *effect) {
-  return DropTextAsHandOver(data, pt, target_, WM_DROP_INSTRUMENT, kListDropRules, effect);
-}
+CReportViewDropTarget::CReportViewDropTarget(HWND target)
+    : CHandOverDropTarget(target, WM_DROP_INSTRUMENT, kListDropRules) {}
 
 // --- the list's side ----------------------------------------------------------------------
 

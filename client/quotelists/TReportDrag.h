@@ -9,6 +9,7 @@
 
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/DragDrop.h"
+#include "quotelists/HandOverFile.h"
 
 // The drag text's bytes, its terminating zero included.
 constexpr size_t kDragTextBytes = 64;
@@ -62,19 +63,10 @@ class CDragDropStringObject : public IDataObject {
   char text_[kDragTextBytes] = {};
 };
 
-class CReportViewDropTarget : public IDropTarget {
+class CReportViewDropTarget : public CHandOverDropTarget {
  public:
-  explicit CReportViewDropTarget(HWND target) : target_(target) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject *data, DWORD keyState, POINTL pt, DWORD *effect) override;
-  HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL pt, DWORD *effect) override;
-  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Drop(IDataObject *data, DWORD keyState, POINTL pt, DWORD *effect) override;
+  explicit CReportViewDropTarget(HWND target);
 
  private:
   ~CReportViewDropTarget() override = default;
-  HWND target_;
-  LONG refs_ = 1;
 };
