@@ -208,7 +208,7 @@ void TTechForm::EnterKey() {
     }
   }
   if (!(Attr.uiFlags & 0x200)) {
-    RepfmClick(this);
+    RepfmClick(nullptr);
     return;
   }
   if (!ChartIdle()) return;
