@@ -212,7 +212,10 @@ void TTechForm::EnterKey() {
     return;
   }
   if (!ChartIdle()) return;
-  DoubleClickAt(lastMousePoint.x, lastMousePoint.y);
+  POINT mouse{};
+  GetCursorPos(&mouse);
+  ::ScreenToClient(Handle(), &mouse);
+  DoubleClickAt(mouse.x, mouse.y);
 }
 
 void TTechForm::EscapeKey() {

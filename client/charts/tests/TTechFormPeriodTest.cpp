@@ -212,8 +212,8 @@ TEST_F(TechFormPeriodTest, ParametersWithinTheirRangesAreTakenAndAnnounced) {
     dialogs_.allPeriods = c.all;
     engine_.runs.clear();
     chart->N3Click(chart->P2);
-    EXPECT_EQ(chart->paneIndex[1]->params[0].value, c.n);
-    EXPECT_EQ(chart->paneIndex[1]->params[1].value, c.m);
+    EXPECT_EQ(+chart->paneIndex[1]->params[0].value, c.n);
+    EXPECT_EQ(+chart->paneIndex[1]->params[1].value, c.m);
     const auto posted = Posted(main_->Handle(), WM_INDICATOR_PARAMS_CHANGED, WM_INDICATOR_PARAMS_CHANGED);
     ASSERT_EQ(posted.size(), c.announced ? 1u : 0u);
     EXPECT_EQ(engine_.Names(), c.announced ? std::vector<std::string>{"VOL"} : std::vector<std::string>{});
@@ -242,8 +242,8 @@ TEST_F(TechFormPeriodTest, AMainIndicatorsParametersGoToTheOverlaysToo) {
   dialogs_.paramTexts = {"9", "20"};
   chart->N3Click(chart->N3);
   EXPECT_EQ(dialogs_.opened, (std::vector<std::string>{"params K 8"}));
-  EXPECT_EQ(copy->params[0].value, 9);
-  EXPECT_EQ(copy->params[1].value, 20);
+  EXPECT_EQ(+copy->params[0].value, 9);
+  EXPECT_EQ(+copy->params[1].value, 20);
 }
 
 TEST_F(TechFormPeriodTest, ReferenceLinesOfTheMainIndicator) {
