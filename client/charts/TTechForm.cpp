@@ -142,8 +142,10 @@ void TTechForm::CloseChart(TObject *sender, TCloseAction &action) {
 void TTechForm::FormCreate() {
   OnResize = nullptr;
   OnPaint = nullptr;
-  OnKeyDown = nullptr;
-  OnKeyUp = nullptr;
+  // The chart sees every key before its focused control.
+  KeyPreview = true;
+  OnKeyDown = [this](TObject *sender, WORD &key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+  OnKeyUp = [this](TObject *sender, WORD &key, TShiftState shift) { FormKeyUp(sender, key, shift); };
   OnMouseDown = nullptr;
   OnMouseMove = nullptr;
   OnMouseUp = nullptr;

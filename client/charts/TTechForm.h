@@ -237,6 +237,41 @@ class TTechForm : public TDrawView,
 
   KLineSeriesSource *source_;
   KLineAgentSlots *slots_;
+
+  // --- keys, periods and indicator commands (TTechFormKeys.cpp, TTechFormPeriod.cpp) ---
+ public:
+  void UpdateCycleButtons() override;
+  void N12Click(TObject *sender);
+  void PrevSubIndicator();
+  void NextSubIndicator();
+  void N3Click(TObject *sender);
+  void R3Click(TObject *sender);
+  void F1Click(TObject *sender);
+
+ private:
+  bool ChartIdle() const;
+  // Screen capacity s and the end position of the time axis.
+  int ScreenCapacity() const;
+  int EndPosition() const;
+  // The keyboard cursor's point on bar b: its centre, at its value's height.
+  POINT KeyCursorPoint(int bar) const;
+  // The pointer moved to the point, the mouse-move handler run there.
+  void PlaceKeyCursor(POINT point, TShiftState shift);
+  void EnterKey();
+  void EscapeKey();
+  void PageInstrument(bool previous);
+  void HomeEndKey(bool home, bool scroll, TShiftState shift);
+  void ScrollByKey(bool left, bool ctrl);
+  void MoveCursorByKey(bool left, TShiftState shift);
+  void ZoomByKey(bool in);
+  void DeleteByKey();
+  bool DeleteSubPaneIndicator(int pane);
+  // The indicator a parameter or formula command acts on; null after its message.
+  CVxIndex *SelectedIndicator(const char *noneMessage, const char *arbitrageMessage);
+  // The any-minute or any-day prompt; false when refused.
+  bool AskPeriodN(int code);
+  // The formula password asked until it matches; false when cancelled.
+  bool AskFormulaPassword(const CVxIndex &library);
 };
 
 namespace vexon::controls {

@@ -153,40 +153,6 @@ void TTechForm::ApplyViewAttributes() {
   }
 }
 
-void TTechForm::ChangePeriod(int code) {
-  if (code < 1 || code > kChartPeriodCount) return;
-  if (code == Attr.period && code != kPeriodAnyMin && code != kPeriodAnyDay) return;
-  if (code == kPeriodAnyMin || code == kPeriodAnyDay) {
-    const int n = ConfigureMgr::Instance()->ReadInt(4, "Parameter", code == kPeriodAnyMin ? "LastAnyMin" : "LastAnyDay", 1);
-    periodN = n >= 1 ? n : 1;
-  }
-  Attr.period = static_cast<uint8_t>(code);
-  for (CVxIndex *pane : paneIndex)
-    if (pane) pane->LoadParamValues(code);
-  for (COverlappedStock *o = overlays; o; o = o->next)
-    if (o->index) static_cast<CVxIndex *>(o->index)->LoadParamValues(code);
-  SubscribeData(0, true);
-  LoadBars(true, true, 0);
-  ComputeIndicators(nullptr, false);
-  UpdateCycleButtons();
-  PaintChart();
-  UpdateScreen(true);
-}
-
-void TTechForm::ShowDataPage(int code) {
-  if (code == 28 || code == 29) {
-    if (Panel2->Visible()) {
-      cursorMode = 0;
-      cursorBar = -1;
-      Panel2->SetVisible(false);
-    }
-    Attr.flags |= 0x2;
-    DrawGrid1->SetRowCount(static_cast<int>(barCache.barCount()) + 1);
-    DrawGrid1->SetVisible(true);
-    if (cmdBox && cmdBox->GetHandle()) ShowWindow(cmdBox->GetHandle(), SW_HIDE);
-  }
-}
-
 void TTechForm::RefreshData() {
   SubscribeData(0, true);
   LoadBars(false, true, 0);

@@ -50,8 +50,8 @@ void TTechForm::BuildKLineMenu() {
   PopupMenu2->AutoPopup = false;
   TMenuItem *root2 = PopupMenu2->Items();
   D2 = AddNamedMenuItem(this, root2, "D2", "删除指标(&D)", on(&TTechForm::EraseIdxClick));
-  P2 = AddNamedMenuItem(this, root2, "P2", "指标参数(&P)");
-  F1 = AddNamedMenuItem(this, root2, "F1", "修改公式(&F)");
+  P2 = AddNamedMenuItem(this, root2, "P2", "指标参数(&P)", on(&TTechForm::N3Click));
+  F1 = AddNamedMenuItem(this, root2, "F1", "修改公式(&F)", on(&TTechForm::F1Click));
 
   TMenuItem *root = PopupMenu1->Items();
   N29 = AddNamedMenuItem(this, root, "N29", "商品叠加      Ctrl+O", on(&TTechForm::N29Click));
@@ -79,13 +79,13 @@ void TTechForm::BuildKLineMenu() {
   EraseIdx->Visible = false;
   N3->Caption = "指标参数(&P)";
   N3->Enabled = true;
-  R3 = AddNamedMenuItem(this, Nanaly, "R3", "参考线(&R)");
+  N3->OnClick = on(&TTechForm::N3Click);
+  R3 = AddNamedMenuItem(this, Nanaly, "R3", "参考线(&R)", on(&TTechForm::R3Click));
   N30 = AddNamedMenuItem(this, Nanaly, "N30", "指标管理      Ctrl+F", on(&TTechForm::N30Click));
 
   N1 = AddNamedMenuItem(this, root, "N1", "变换周期(&C)");
   auto period = [&](const char *name, const char *caption, int code) {
-    auto change = [this](TObject *s) { ChangePeriod(static_cast<int>(static_cast<TMenuItem *>(s)->Tag)); };
-    TMenuItem *i = AddNamedMenuItem(this, N1, name, caption, change, code);
+    TMenuItem *i = AddNamedMenuItem(this, N1, name, caption, on(&TTechForm::N12Click), code);
     i->RadioItem = true;
     i->GroupIndex = 4;
     return i;

@@ -385,6 +385,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void SetOrderContract(const STKPTR &instrument, int how) override;
   void ReleaseViewButtons() override;
   void ReleasePeriodButton(int periodCode) override;
+  void PressPeriodButton(int periodCode) override;
   void NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) override;
   void SetHotKeysSuspended(bool suspended) override;
   void SetDialogShowing(bool showing) override;

@@ -40,8 +40,21 @@ void TMFrame::UpdatePeriodButtons(bool enable, int group) {
 void TMFrame::SetDrawingToolItemVisible(bool) {}
 void TMFrame::AdaptLineToolBox(bool) {}
 void TMFrame::SetOrderContract(const STKPTR &, int) {}
-void TMFrame::ReleaseViewButtons() {}
-void TMFrame::ReleasePeriodButton(int) {}
+void TMFrame::ReleaseViewButtons() {
+  for (TToolButton *button : {CycleReport, CycleTrend, CycleTick})
+    if (button) button->SetDown(false);
+}
+void TMFrame::ReleasePeriodButton(int code) {
+  if (code < 1 || code > 14) return;
+  if (PeriodItems[code - 1]) PeriodItems[code - 1]->Checked = false;
+  if (CycleButtons[code - 1]) CycleButtons[code - 1]->SetDown(false);
+}
+void TMFrame::PressPeriodButton(int code) {
+  if (code < 1 || code > 14) return;
+  if (PeriodItems[code - 1]) PeriodItems[code - 1]->Checked = true;
+  if (CycleButtons[code - 1]) CycleButtons[code - 1]->SetDown(true);
+  if (ToolBar1 && ToolBar1->HandleAllocated()) InvalidateRect(ToolBar1->Handle(), nullptr, TRUE);
+}
 
 void TMFrame::NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) {
   NotifyViews(code, instrument, static_cast<intptr_t>(parameter), data);

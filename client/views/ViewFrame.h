@@ -26,6 +26,9 @@ class CViewFrame {
   virtual void ReleaseViewButtons() = 0;
   // The menu item of a period code (1 to 14) unchecked, its button up.
   virtual void ReleasePeriodButton(int periodCode) = 0;
+  // The menu item of a period code checked, its button down, the tool bar
+  // repainted.
+  virtual void PressPeriodButton(int) {}
   virtual void NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) = 0;
   // The two flags of the keyboard hook while a modal dialog is open.
   virtual void SetHotKeysSuspended(bool suspended) = 0;
