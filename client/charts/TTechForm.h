@@ -102,8 +102,11 @@ class TTechForm : public TDrawView,
   void DeleteLinesOfPane(int pane);
   void UpdateLineContexts();
   void DeleteAllLines() override;
-  // The drawn-line and reference-line stores (TTechFormLines.cpp).
-  void SaveLines() { ++lineSaves; }
+  // The drawn-line and reference-line stores (TTechFormLines.cpp): the
+  // chart's instrument and period in "linerec.dat" and "RefLine.dat" of the
+  // user folder.
+  void SaveLines();
+  void LoadLines();
   void SaveRefLines();
   void LoadRefLines();
 
@@ -145,7 +148,7 @@ class TTechForm : public TDrawView,
   // KLineBarsHost
   void ResetBarPositions() override;
   void ForgetBarPositionsFrom(uint32_t timeCount) override;
-  void ReloadLines() override {}
+  void ReloadLines() override;
 
   KLineViewport Viewport() const;
   int PeriodCode() const { return Attr.period; }
@@ -201,7 +204,8 @@ class TTechForm : public TDrawView,
   EDibBitmap offscreen;
   int32_t loadProgress = 100;
   double spreadLow = 0, spreadHigh = 0, ratioLow = 0, ratioHigh = 0;
-  int lineSaves = 0;
+  // How many drawn objects the last LoadLines restored.
+  uint32_t loadedLineCount = 0;
   // The N of the any-minute and any-day periods.
   int32_t periodN = 1;
 

@@ -29,3 +29,8 @@ TLine *CreateLineByKind(int kind) {
   if ((kind >= 1 && kind <= 17) || (kind >= 20 && kind <= 27) || kind == 29) return new TLine(static_cast<uint16_t>(kind));
   return nullptr;
 }
+
+int AnchorCountOfKind(int kind) {
+  if (kind == 10 || (kind >= 15 && kind <= 17) || (kind >= 20 && kind <= 27)) return 1;
+  return 2;
+}

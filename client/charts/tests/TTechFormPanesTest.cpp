@@ -2,6 +2,9 @@
 // drawn lines of removed panes and putting an indicator into a pane.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "charts/kline/LineStore.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"
 #include "views/ViewMessages.h"
@@ -35,7 +38,7 @@ TEST_F(TechFormTest, LayoutCommandsAddDefaultPanesAndDropLines) {
   LineIn(*chart, 2);
   TLine *kept = LineIn(*chart, 1);
   LineIn(*chart, 3);
-  const int saves = chart->lineSaves;
+  std::filesystem::create_directories("../user");
   Layout(*chart, 2);
   EXPECT_EQ(chart->PaneCount(), 2);
   EXPECT_EQ(chart->paneIndex[2], nullptr);
@@ -43,7 +46,12 @@ TEST_F(TechFormTest, LayoutCommandsAddDefaultPanesAndDropLines) {
   ASSERT_EQ(chart->lineCount, 2u);
   EXPECT_EQ(chart->lines[1], kept);
   EXPECT_EQ(chart->lines[2], nullptr);
-  EXPECT_EQ(chart->lineSaves, saves + 1);
+  // The lines left are stored with their panes' indicators.
+  std::vector<LKEEPER> stored;
+  ASSERT_TRUE(ParseLineStore(platform::testing::TempDir::Read("../user/linerec.dat"), stored));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_STREQ(stored[0].paneIndicator, "K");
+  EXPECT_STREQ(stored[1].paneIndicator, "VOL");
   EXPECT_DOUBLE_EQ(chart->paneRatio[0], 0.7);
   EXPECT_NEAR(chart->paneRatio[1], 0.3, 1e-12);
   EXPECT_EQ(chart->selectedPane, 1);
