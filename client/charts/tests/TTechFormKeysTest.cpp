@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <filesystem>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "charts/OverlappedStock.h"
 #include "charts/kline/KLineZoom.h"
+#include "charts/kline/LineStore.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "mainwindow/FrameMessages.h"
+#include "platform/testing/TempDir.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/DisplayInput.h"
@@ -383,12 +387,15 @@ TEST_F(TechFormKeysTest, DeleteTakesTheLineUnderTheMouseBeforeAnySelection) {
   hit->points[0].y = 100;
   chart->lastMousePoint = POINT{200, 101};
   chart->mouseState = 3;
-  const int saves = chart->lineSaves;
+  std::filesystem::create_directories("../user");
   Press(*chart, VK_DELETE);
   ASSERT_EQ(chart->lineCount, 1u);
   EXPECT_EQ(chart->lines[0], other);
   EXPECT_EQ(chart->lines[1], nullptr);
-  EXPECT_EQ(chart->lineSaves, saves + 1);
+  // The store holds the line left.
+  std::vector<LKEEPER> stored;
+  ASSERT_TRUE(ParseLineStore(platform::testing::TempDir::Read("../user/linerec.dat"), stored));
+  EXPECT_EQ(stored.size(), 1u);
   EXPECT_EQ(chart->mouseState, 0);
   EXPECT_EQ(chart->PaneCount(), 2);
   EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
