@@ -148,8 +148,9 @@ void TTechForm::PopupMenu1Popup(TObject *sender) {
     TMenuItem *const byPeriod[] = {N16, N31, N22, N51, N151, N301, N601, N12, N13, N14, N17, N21, N1201, N2401};
     if (Attr.period >= 1 && Attr.period <= 14) byPeriod[Attr.period - 1]->Checked = true;
   }
-  D1->Visible = overlays != nullptr;
-  if (overlays) {
+  // The arbitrage leg is no overlay: its chart has no overlay axis.
+  D1->Visible = overlays != nullptr && !InArbitrage();
+  if (D1->Visible) {
     R1->Checked = overlays->mode != 0;
     R2->Checked = overlays->mode == 0;
   }
@@ -181,7 +182,7 @@ void TTechForm::V1Click(TObject *sender) {
   const auto *item = dynamic_cast<TMenuItem *>(sender);
   const int tag = item ? static_cast<int>(item->Tag) : 0;
   TMenuItem *chosen = tag == 1 ? P1 : tag == 2 ? L1 : V1;
-  chosen->Checked = true;
+  for (TMenuItem *i : {V1, P1, L1}) i->Checked = i == chosen;
   PaintChart();
   UpdateScreen(true);
 }
