@@ -3,6 +3,7 @@
 // real-time server's quotes.
 #include "mainwindow/tests/FrameFixture.h"
 #include "charts/TTechForm.h"
+#include "marketdata/DataAgent.h"
 #include "marketdata/DataFileRecords.h"
 #include "tools/mdserver/DataDesk.h"
 #include "views/ViewAttr.h"
@@ -63,8 +64,19 @@ TEST_F(KLineLive, BarsFromTheHistoryAndTheFormingBarFromTheQuotes) {
     quote.volume += 10;
   }
 
+  // The close gives every agent back: none still names the chart's window.
+  const HWND window = chart->Handle();
+  auto held = [&] {
+    int n = 0;
+    for (int agent = 0; agent < DataAgents.GetCount(); ++agent)
+      if (const CDataAgent *a = GetDataAgent(agent))
+        for (uint32_t w = 0; w < a->windowCount; ++w) n += a->windows[w] == window;
+    return n;
+  };
+  EXPECT_GT(held(), 0);
   TCloseAction action = caHide;
   chart->OnClose(chart, action);
+  EXPECT_EQ(held(), 0);
   delete chart;
 }
 
