@@ -77,6 +77,18 @@ sleep 4000
 screenshot-screen $shots/main.png
 sleep 3000
 screenshot-screen $shots/quotes.png
+# The first instrument of the quote list as a user opens its charts: Enter
+# the intraday chart, F5 the K-line chart, shot twice with the forming bar
+# moving with the feed in between.
+wait-window vexo
+key RETURN
+sleep 3000
+screenshot-screen $shots/intraday.png
+key F5
+sleep 3000
+screenshot-screen $shots/kline.png
+sleep 4000
+screenshot-screen $shots/kline-later.png
 SCRIPT
 
 export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log

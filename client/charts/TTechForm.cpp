@@ -55,7 +55,7 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
       slots_(slots ? slots : &DataAgentSlots()) {
   BuildKLineMenu();
   FormCreate();
-  OnClose = [this](TObject *sender, TCloseAction &action) { CloseChart(sender, action); };
+  OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
   barCache.SetHost(this);
   barCache.SetOwnerWindow(Handle());
   barCache.SetRequester(this);
@@ -127,16 +127,6 @@ TTechForm::~TTechForm() {
   for (uint32_t i = 0; i < lineCount; ++i) delete lines[i];
   lineCount = 0;
   offscreen.Delete();
-}
-
-// What the chart holds of the data agents goes back before the base view's
-// close gives back its own slots.
-void TTechForm::CloseChart(TObject *sender, TCloseAction &action) {
-  for (COverlappedStock *o = overlays; o; o = o->next) ReleaseOverlaySlots(o);
-  if (barSlot != -1) UnsubscribeSlot(barSlot);
-  barSlot = -1;
-  barCache.SetBarSlot(-1);
-  TDrawView::FormClose(sender, action);
 }
 
 void TTechForm::FormCreate() {
@@ -391,11 +381,15 @@ void TTechForm::FormResize(TObject *sender) {
   RebuildPlotRect();
   LayoutPanes();
   offscreen.Create(nullptr, plotRect.right, plotRect.bottom);
+  PlaceDataWindow();
+  PaintChart();
+  UpdateScreen(true);
+}
+
+void TTechForm::PlaceDataWindow() {
   if (Panel2)
     Panel2->SetBounds((Attr.uiFlags & 0x40) ? plotRect.right - axisWidth + 1 : plotRect.left + 1,
                       plotRect.top + kTitleBand + kPaneTitle, Panel2->Width(), Panel2->Height());
-  PaintChart();
-  UpdateScreen(true);
 }
 
 void TTechForm::RebuildPlotRect() {
@@ -423,12 +417,6 @@ void TTechForm::RecomputePaneRatios() {
   for (int i = 0; i < PaneCount(); ++i) sum += paneRect[i].bottom - paneRect[i].top;
   if (sum <= 0) return;
   for (int i = 0; i < PaneCount(); ++i) paneRatio[i] = (paneRect[i].bottom - paneRect[i].top) / sum;
-}
-
-int TTechForm::GetPaneRatio(float *out, int size) const {
-  int n = 0;
-  for (; n < PaneCount() - 1 && n < size && n < 5; ++n) out[n] = static_cast<float>(paneRatio[n]);
-  return n;
 }
 
 KLineViewport TTechForm::Viewport() const {

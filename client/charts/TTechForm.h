@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "charts/TDrawView.h"
+#include "charts/TZoneStatDlg.h"
 #include "charts/kline/KLineAgentSlots.h"
 #include "charts/kline/KLineBars.h"
 #include "foundation/EDibBitmap.h"
@@ -32,6 +33,7 @@ extern const int IncrementalCalc;
 
 class TTechForm : public TDrawView,
                   public KLineBarsHost,
+                  public ZoneStatOwner,
                   public ChartCommands,
                   public ChartMenuCommands,
                   public CChartPane {
@@ -93,8 +95,35 @@ class TTechForm : public TDrawView,
   void DoubleClickAt(int x, int y);
 
   // --- zone statistics (TTechFormZone.cpp) ---
-  // The zone dialog over the bars at the two indices.
+  // The zone dialog over the stretch between two positions of the time axis.
   void OpenZoneStatistics(int firstIndex, int lastIndex);
+
+  // --- bar data grid, menu commands, refresh, close and the zone dialog's
+  // chart side (TTechFormGrid.cpp, TTechFormRefresh.cpp, TTechFormZone.cpp) ---
+  void SetUpBarGrid();
+  // Column 6's header follows the market kind.
+  const char *GridHeader(int column) const;
+  // The text of a grid cell and its ThemeColors index; false for a row
+  // without a bar.
+  bool FormatGridCell(int column, int row, char *text, size_t size, int &colour) const;
+  void DrawGrid1DrawCell(TObject *sender, int column, int row, RECT rect, uint8_t state);
+  void DrawGrid1MouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void PopupMenu1Popup(TObject *sender);
+  void N5Click(TObject *sender);
+  void NLineClick(TObject *sender);
+  void V1Click(TObject *sender);
+  void NZoneStatClick(TObject *sender);
+  void FormClose(TObject *sender, TCloseAction &action);
+  // The pane's height share as the page stores it: while a sub-pane is
+  // maximised, the share from before.
+  double GetPaneRatio(int pane) const;
+  // ZoneStatOwner
+  HWND ZoneWindow() override { return Handle(); }
+  const KLineBars &ZoneBars() override { return barCache; }
+  uint32_t zoneRange[2] = {};
+  // What the refresh deletes and whether the information client exists.
+  virtual void DeleteDataFile(const char *path);
+  virtual bool HasInfoClient() const;
 
   // --- panes and lines ---
   void N7Click(TObject *sender);
@@ -191,6 +220,8 @@ class TTechForm : public TDrawView,
   int32_t firstBar = -1;
   int32_t draggedBorder = -1;
   uint8_t timeAxisDrag = 0;
+  // The zone band's first and last bar times; null while no zone is shown.
+  // They point into zoneRange, the chart's own copy of the dialog's times.
   const uint32_t *zoneFirstTime = nullptr, *zoneLastTime = nullptr;
   uint8_t rangeSelecting = 0, rubberBandDrawn = 0;
   POINT rangeStart{-1, -1}, rangeEnd{-1, -1};
@@ -222,7 +253,6 @@ class TTechForm : public TDrawView,
   void FillOverlay(COverlappedStock *record, const STKPTR &key);
   // Reloads after the overlay set changed, keeping the first shown bar.
   void ReloadKeepingView();
-  void CloseChart(TObject *sender, TCloseAction &action);
   void ShowHoverTip(POINT mouse, const char *text);
   // The picker for an overlay or the arbitrage leg.
   void PickInstrument(bool arbitrage);
@@ -237,6 +267,9 @@ class TTechForm : public TDrawView,
   void OnParamsChanged(WPARAM from, LPARAM period);
   void RebuildPlotRect();
   void SyncBarCacheOverlays();
+  void PlaceDataWindow();
+  // The cached files of one instrument that a refresh deletes.
+  void DeleteCachedFiles(const STKPTR &key, bool withTrendAndTicks);
   int AgentKind(uint32_t &period) const;
 
   KLineSeriesSource *source_;

@@ -153,14 +153,6 @@ void TTechForm::ApplyViewAttributes() {
   }
 }
 
-void TTechForm::RefreshData() {
-  SubscribeData(0, true);
-  LoadBars(false, true, 0);
-  ComputeIndicators(nullptr, false);
-  PaintChart();
-  UpdateScreen(true);
-}
-
 void TTechForm::RunCommand(ChartCommand command) {
   switch (command) {
     case ChartCommand::Overlay: N29Click(N29); break;

@@ -43,8 +43,7 @@ void TTechForm::BuildKLineMenu() {
   Panel2->SetVisible(false);
   DrawGrid1 = new TStringGrid(this);
   DrawGrid1->SetParent(this);
-  DrawGrid1->SetColCount(7);
-  DrawGrid1->SetVisible(false);
+  SetUpBarGrid();
 
   PopupMenu2 = new TPopupMenu(this);
   PopupMenu2->AutoPopup = false;
@@ -61,13 +60,13 @@ void TTechForm::BuildKLineMenu() {
   Radio({R1, R2}, 2);
   R1->Checked = true;
   N20 = AddNamedMenuItem(this, root, "N20", "套利分析      Ctrl+A", on(&TTechForm::N20Click));
-  NZoneStat = AddNamedMenuItem(this, root, "NZoneStat", "区间统计(&Q)");
-  NLine = AddNamedMenuItem(this, root, "NLine", "画线工具      Alt+F12");
+  NZoneStat = AddNamedMenuItem(this, root, "NZoneStat", "区间统计(&Q)", on(&TTechForm::NZoneStatClick));
+  NLine = AddNamedMenuItem(this, root, "NLine", "画线工具      Alt+F12", on(&TTechForm::NLineClick));
 
   C1 = AddNamedMenuItem(this, Nanaly, "C1", "主图坐标(&C)");
-  V1 = AddNamedMenuItem(this, C1, "V1", "数值坐标(&V)");
-  P1 = AddNamedMenuItem(this, C1, "P1", "百分比坐标(&P)", nullptr, 1);
-  L1 = AddNamedMenuItem(this, C1, "L1", "对数坐标(&L)", nullptr, 2);
+  V1 = AddNamedMenuItem(this, C1, "V1", "数值坐标(&V)", on(&TTechForm::V1Click));
+  P1 = AddNamedMenuItem(this, C1, "P1", "百分比坐标(&P)", on(&TTechForm::V1Click), 1);
+  L1 = AddNamedMenuItem(this, C1, "L1", "对数坐标(&L)", on(&TTechForm::V1Click), 2);
   L1->Visible = false;
   Radio({V1, P1, L1}, 3);
   V1->Checked = true;
@@ -127,6 +126,8 @@ void TTechForm::BuildKLineMenu() {
   Barfm->Visible = false;
   prt->Visible = true;
   NProperty->OnClick = on(&TTechForm::NPropertyClick);
+  N5->OnClick = on(&TTechForm::N5Click);
+  PopupMenu1->OnPopup = on(&TTechForm::PopupMenu1Popup);
 }
 
 void TTechForm::UpdateHotKeyCaptions() {

@@ -12,8 +12,6 @@
 #include "platform/vcl/Grids.h"
 #include "views/ViewMessages.h"
 
-constexpr UINT WM_ZONE_RANGE = 2555;
-
 void TTechForm::WndProc(TMessage &message) {
   switch (message.Msg) {
     case WM_SETCURSOR:
@@ -70,10 +68,15 @@ void TTechForm::WndProc(TMessage &message) {
       return;
     }
     case WM_ZONE_RANGE:
+      // Two packed times as values; one still queued after the dialog
+      // closed draws no band.
+      if (!ZoneStatDialogOpen()) return;
       rangeSelecting = 0;
       rubberBandDrawn = 0;
-      zoneFirstTime = reinterpret_cast<const uint32_t *>(message.WParam);
-      zoneLastTime = reinterpret_cast<const uint32_t *>(message.LParam);
+      zoneRange[0] = static_cast<uint32_t>(message.WParam);
+      zoneRange[1] = static_cast<uint32_t>(message.LParam);
+      zoneFirstTime = &zoneRange[0];
+      zoneLastTime = &zoneRange[1];
       PaintChart();
       UpdateScreen(true);
       UpdateDataWindow();

@@ -381,6 +381,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   HWND FrameWindow() override;
   void UpdatePeriodButtons(bool enable, int group) override;
   void SetDrawingToolItemVisible(bool visible) override;
+  bool DrawingToolBoxShown() override;
+  void ToggleDrawingToolBox() override { LineBtnClick(LineBtn); }
   void AdaptLineToolBox(bool klineView) override;
   void SetOrderContract(const STKPTR &instrument, int how) override;
   void ReleaseViewButtons() override;

@@ -40,6 +40,8 @@ void TMFrame::LineBtnClick(TObject *) {
   if (chart) chart->CheckDrawingTools(false);
 }
 
+bool TMFrame::DrawingToolBoxShown() { return LineToolBox && LineToolBox->Shown(); }
+
 void TMFrame::LineClick(TObject *sender) {
   auto *item = dynamic_cast<TMenuItem *>(sender);
   if (!item || !ActiveKLine(*this)) return;

@@ -36,6 +36,10 @@ class CViewFrame {
   // The view menu's "走势图优先(&M)": a chart opened from a list is the
   // intraday chart rather than the K-line chart.
   virtual bool TrendFirst() { return false; }
+  // The drawing-tool box: whether it exists and is shown, and the line
+  // button's toggle of it for the active chart.
+  virtual bool DrawingToolBoxShown() { return false; }
+  virtual void ToggleDrawingToolBox() {}
 };
 
 void SetViewFrame(CViewFrame *frame);

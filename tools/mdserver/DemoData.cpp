@@ -51,6 +51,27 @@ int32_t BasePrice(uint16_t market, uint16_t index) { return 1000 + market % 97 *
 
 }  // namespace
 
+void AddDemoBars(DataDesk &desk, const Universe &universe, int days) {
+  const std::time_t now = std::time(nullptr);
+  for (const UniverseMarket &m : universe.markets)
+    for (size_t i = 0; i < m.codes.size(); ++i) {
+      const int32_t base = BasePrice(m.id, static_cast<uint16_t>(i));
+      std::vector<DeskBar> bars;
+      for (int d = days; d >= 1; --d) {
+        const std::time_t at = now - static_cast<std::time_t>(d) * 86400;
+        std::tm local{};
+        localtime_r(&at, &local);
+        if (local.tm_wday == 0 || local.tm_wday == 6) continue;
+        const uint32_t time = static_cast<uint32_t>(local.tm_year + 1900) << 20 |
+                              static_cast<uint32_t>(local.tm_mon + 1) << 16 | static_cast<uint32_t>(local.tm_mday) << 11;
+        // A slow wave, so the chart has a shape.
+        const int32_t close = base + static_cast<int32_t>((d * 37 + static_cast<int>(i) * 11) % 61) - 30;
+        bars.push_back(DeskBar{time, close, 1000.0 + (d % 13) * 100});
+      }
+      desk.SetBars(m.id, m.codes[i], std::move(bars));
+    }
+}
+
 std::vector<std::string> DemoBlockNames() { return {"上证演示", "深证演示", "期货演示"}; }
 
 StartupData DemoStartup(const Universe &universe, uint32_t version) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/mdserver/DataDesk.h"
 #include "tools/mdserver/RealServer.h"
 #include "tools/mdserver/StartupData.h"
 #include "tools/mdserver/Universe.h"
@@ -24,6 +25,10 @@ std::vector<std::string> DemoBlockNames();
 // The start-up data of the universe; `version` is the program version the
 // server reports (the run tree's "version.txt" holds the same).
 StartupData DemoStartup(const Universe &universe, uint32_t version);
+
+// Day bars of every instrument up to yesterday, around the prices the feed
+// starts from, for the charts' history requests.
+void AddDemoBars(DataDesk &desk, const Universe &universe, int days = 120);
 
 class DemoFeed {
  public:

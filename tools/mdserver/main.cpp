@@ -102,10 +102,15 @@ int main(int argc, char **argv) {
   for (const auto &[user, password] : accounts) server.AddAccount(user, password);
   mdserver::RealServer real(mdserver::LoginGrant{}.sessionId, universe);
   mdserver::DemoFeed feed(real, universe);
+  mdserver::DataDesk desk(universe);
   if (data) {
     const mdserver::StartupData startup = mdserver::DemoStartup(universe, static_cast<uint32_t>(version));
-    server.SetDataAnswerer(
-        [startup](const mdserver::Frame &request) { return mdserver::StartupAnswer(startup, request); });
+    mdserver::AddDemoBars(desk, universe);
+    // The start-up transfers first; the history the charts ask for from the desk.
+    server.SetDataAnswerer([startup, &desk](const mdserver::Frame &request) {
+      std::vector<std::string> answer = mdserver::StartupAnswer(startup, request);
+      return answer.empty() ? desk.Answer(request) : answer;
+    });
   }
   if (!server.Start({"127.0.0.1"}, port)) {
     std::fprintf(stderr, "vexon-mdserver: cannot listen on 127.0.0.1:%u\n", port);

@@ -78,6 +78,11 @@ class TestTechForm : public TTechForm {
       : TTechForm(page, &attr, data, nullptr, nullptr, source, slots), log(slots->log), nextSlot(slots->nextSlot) {}
   void PaintChart() override { ++paints; }
   int paints = 0;
+  // The refresh's deletions and the information client, recorded.
+  void DeleteDataFile(const char *path) override { deleted.push_back(path); }
+  bool HasInfoClient() const override { return infoClient; }
+  std::vector<std::string> deleted;
+  bool infoClient = true;
   std::vector<std::string> &log;
   int &nextSlot;
 };
