@@ -38,7 +38,8 @@ int TRendForm::LoadHistoryTrendDay(_TickData *day, int requester) {
 }
 
 int TRendForm::LoadOverlayHistoryDay(_TickData *day, int slot, int requester) {
-  if (!day || slot < 0 || slot >= kDayOverlays || !day->overlayMinutes[slot]) return -1;
+  // A slot without an overlay has no key to read by.
+  if (!day || slot < 0 || slot >= kDayOverlays || slot >= day->overlayCount || !day->overlayMinutes[slot]) return -1;
   const STKPTR key = day->overlayStocks[slot];
   const HistoryDayRead read = LoadHistoryTrendMinutes(key, ClassCodeOf(ViewStock(Attr)), day->tradeDay,
                                                       static_cast<uint32_t>(requester), day->overlayMinutes[slot]);
