@@ -49,6 +49,7 @@ void TMFrame::ReleaseViewButtons() {
 void TMFrame::ReleasePeriodButton(int periodCode) {
   for (TToolButton *b : CycleButtons)
     if (b && b->Tag == periodCode) b->SetDown(false);
+  if (periodCode >= 1 && periodCode <= 14 && PeriodItems[periodCode - 1]) PeriodItems[periodCode - 1]->Checked = false;
 }
 void TMFrame::PressViewButton(int button) {
   if (CycleTrend) CycleTrend->SetDown(button == 1);
