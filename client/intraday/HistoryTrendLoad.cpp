@@ -96,7 +96,11 @@ HistoryDayRead LoadHistoryTrendMinutes(const STKPTR &key, int viewClassCode, con
   const STKINFO *entry = GetStockInfo(key);
   TMarketData *market = entry ? GetMarketData(key.market) : nullptr;
   if (!destination || !market) return read;
-  auto *history = static_cast<HTRENDREC *>(MemAlloc(sizeof(HTRENDREC) * kHistoryTrendRecords));
+  // The store fills a whole day of the class, which a market table from the
+  // server may make longer than a day: the buffer takes it, the rest is cut.
+  const int dayRecords = market->DayRecordCount(key.index);
+  const size_t room = static_cast<size_t>(dayRecords > kHistoryTrendRecords ? dayRecords : kHistoryTrendRecords);
+  auto *history = static_cast<HTRENDREC *>(MemAlloc(sizeof(HTRENDREC) * room));
   if (!history) {
     ShowNoMemory();
     read.noMemory = true;

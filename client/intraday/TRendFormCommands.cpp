@@ -90,15 +90,9 @@ void TRendForm::CursorToEnd(bool last) {
   trend.cursorMinute = index;
 }
 
-void TRendForm::TrackTrendCursor(int x, int y, const MinutePoint *, bool) {
-  lastMouseX = x;
-  lastMouseY = y;
-}
+void TRendForm::TrackTrendCursor(int, int, const MinutePoint *, bool) {}
 
-void TRendForm::TrackTickCursor(int x, int y, const TICKREC *, bool) {
-  lastMouseX = x;
-  lastMouseY = y;
-}
+void TRendForm::TrackTickCursor(int, int, const TICKREC *, bool) {}
 
 // --- the main window ---
 

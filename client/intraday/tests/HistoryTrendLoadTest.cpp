@@ -151,3 +151,30 @@ TEST_F(HistoryTrendRead, TheFileIsThatOfTheSessionsStartAndAFailedReadSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fills a whole day of the class, as the store does.
+bool WholeClassDay(const STKPTR &key, PackedDateTime, HTRENDREC *buffer, int &count, int32_t &, uint32_t,
+                   HTRENDHEAD *) {
+  count = GetMarketData(key.market)->DayRecordCount(key.index);
+  for (int i = 0; i < count; ++i) buffer[i] = fixtures::DayMinute(500, i + 1.0);
+  return true;
+}
+
+TEST_F(HistoryTrendRead, AClassLongerThanADayIsReadWholeAndCut) {
+  // A market table whose sessions add up to more than a day.
+  MKTCLASS &c = GetMarketData(4)->info.classes[0];
+  c.sessionCount = 2;
+  c.sessionStart[0] = 0;
+  c.sessionEnd[0] = 1440;
+  c.sessionStart[1] = 0;
+  c.sessionEnd[1] = 600;
+  SetHistoryTrendReader(&WholeClassDay);
+  std::vector<TRENDDATA> out(kHistoryTrendRecords);
+  const HistoryDayRead read = LoadHistoryTrendMinutes(intraday_test::Key(4, 0), 1, CDateTime(2010, 3, 9), 0, out.data());
+  EXPECT_EQ(read.count, 2041);
+  EXPECT_EQ(+out[kHistoryTrendRecords - 1].price, 500);
+}
+
+}  // namespace
