@@ -143,6 +143,7 @@ void TRendForm::BuildIntradayComponents() {
   Nanaly->Visible = false;
   prt->Visible = true;
   N5->OnClick = [this](TObject *s) { N5Click(s); };
+  BuildRecallMenu();
   BuildDataWindow();
 }
 

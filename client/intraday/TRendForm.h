@@ -19,6 +19,7 @@ class COverlappedStock;
 class TDrawGrid;
 class TLabel;
 class TTimer;
+class TMarketData;
 
 // Display modes in the low bits of the attributes' flags.
 constexpr int32_t ModeDetailPage = 2;
@@ -59,7 +60,7 @@ class TRendForm : public TDrawView,
   void SetSpiralCalendar(bool) override {}
 
   // --- IntradayOwner ---
-  AverageMode GetAverageMode() const override { return averageMode; }
+  AverageMode GetAverageMode() const override;
 
   // --- series, layout and overlays ---
   void SubscribeSeries(int mode);
@@ -110,6 +111,27 @@ class TRendForm : public TDrawView,
   void CursorToFirst();
   void CursorToLast();
 
+  // --- menus, history recall and view commands (TRendFormMenu.cpp,
+  // TRendFormRecall.cpp, TRendFormCommands.cpp) ---
+  void PopupMenu1Popup(TObject *sender);
+  void HistoryRecall(TObject *sender);
+  void SetTickZoom(int level);
+  void RestoreBlockNames() override;
+  void UpdateHotKeyCaptions() override;
+  void NPropertyClick(TObject *sender);
+  void DrawGrid2MouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void UpdateCycleButtons() override;
+  void N13Click(TObject *sender);
+  // Display options changed: what they touch is laid out or redrawn; true
+  // when the position and order lines made a full redraw that succeeded.
+  bool ApplyViewAttributes();
+  // The cursor's feedback of the keys and mouse; these stand in until the
+  // keyboard and mouse handlers bring theirs.
+  void TrackTrendCursor(int x, int y, const MinutePoint *point, bool history);
+  void TrackTickCursor(int x, int y, const TICKREC *tick, bool fromCursor);
+  TMenuItem *H1 = nullptr, *C1 = nullptr, *D1 = nullptr;
+  TMenuItem *RecallItems[9] = {};  // N21, N31, N41, N551 .. N991, N101: 2 .. 10 days
+
   // --- form events and menu handlers ---
   void FormCreate(TObject *sender);
   void FormResize(TObject *sender);
@@ -155,6 +177,8 @@ class TRendForm : public TDrawView,
   uint8_t overlaysActive = 0;
   RECT overlayLinkRect = {}, optionLinkRect = {};
   int32_t titleSpace = 0;
+  // Declared in this order so that they go in the reverse one: the
+  // distribution first, then the tick chart, then the days.
   CMultiTrend trend;
   _Tick tick;
   CDistributePrice distribution;
@@ -197,11 +221,20 @@ class TRendForm : public TDrawView,
   void BlitBackBuffer();
   void ChangeInstrument(const STKPTR &key, int block, const VIEW_ATTR_15 *sender);
   void ReloadHistoryDay(intptr_t packedDate);
-  // A day not of the live series reads its history (the recalled-day loader
-  // fills these in); the count read, or -1.
+  // A day not of the live series reads its history (TRendFormRecall.cpp);
+  // the count read, or -1.
   int LoadHistoryTrendDay(_TickData *day, int requester);
   int LoadOverlayHistoryDay(_TickData *day, int slot, int requester);
   void MarkEarlierDaysForReload(bool single);
+  // History recall's steps (TRendFormRecall.cpp, TRendFormMenu.cpp).
+  void BuildRecallMenu();
+  void PickHistoryDay();
+  // Today's minutes from the agents into the one live day.
+  void TakeTodayMinutes(bool withOverlays);
+  void ReadRecalledDay(_TickData *day);
+  // The one day held made today again; false when it already was.
+  bool ReturnToToday();
+  void CursorToEnd(bool last);
   void SetPaneLayout(int count);
 
   // What the minute series were last copied at (DataAgentChangedSince).
@@ -212,6 +245,10 @@ class TRendForm : public TDrawView,
   bool overlaysDirty_ = true;
   bool inputEnabled_ = false;
 };
+
+// The basis of the day series' average price, from the main window's menu:
+// the market's own setting while the server's is preferred.
+int GetAveragePriceMode(const _TickData *day, const TMarketData *market);
 
 TMultiViewChild *MakeRendForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                               EArray<VIEW_ATTR_15> *history, MVNODE *node);

@@ -201,11 +201,6 @@ void TRendForm::MarkEarlierDaysForReload(bool single) {
   }
 }
 
-// The recalled-day loaders read the history-trend store; until they are
-// here a recalled day stays empty.
-int TRendForm::LoadHistoryTrendDay(_TickData *, int) { return -1; }
-int TRendForm::LoadOverlayHistoryDay(_TickData *, int, int) { return -1; }
-
 void TRendForm::ReloadHistoryDay(intptr_t packedDate) {
   const STKPTR key = ViewStock(Attr);
   TMarketData *market = GetMarketData(key.market);

@@ -392,6 +392,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void SetHotKeysSuspended(bool suspended) override;
   void SetDialogShowing(bool showing) override;
   bool TrendFirst() override;
+  void PressViewButton(int button) override;
+  int AveragePriceMenu() override;
   void OnMarketStatusChanged(int marketIndex);
   void RefreshDataCenterMarket(int marketIndex);
   void RebuildSubscriptions(bool incremental);

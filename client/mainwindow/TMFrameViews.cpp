@@ -1,11 +1,13 @@
-// The main window as the panes' frame: the view-dependent tool groups here;
-// the drawing-tool item, the line tool box, the view and period buttons'
-// states and the order panel come with the trading area and the tool-button
-// commands; until then their requests change nothing.
+// The main window as the panes' frame: the view-dependent tool groups, the
+// view and period buttons' states and the average-price menu here; the
+// drawing-tool item, the line tool box and the order panel come with the
+// trading area and the tool-button commands; until then their requests
+// change nothing.
 #include "mainwindow/TMFrame.h"
 
 #include "controls/MenuBar.h"
 #include "controls/Skin.h"
+#include "platform/vcl/ToolBar.h"
 #include "platform/win/windows.h"
 
 HWND TMFrame::FrameWindow() { return Handle(); }
@@ -54,6 +56,16 @@ void TMFrame::PressPeriodButton(int code) {
   if (PeriodItems[code - 1]) PeriodItems[code - 1]->Checked = true;
   if (CycleButtons[code - 1]) CycleButtons[code - 1]->SetDown(true);
   if (ToolBar1 && ToolBar1->HandleAllocated()) InvalidateRect(ToolBar1->Handle(), nullptr, TRUE);
+}
+void TMFrame::PressViewButton(int button) {
+  if (CycleTrend) CycleTrend->SetDown(button == 1);
+  if (CycleTick) CycleTick->SetDown(button == 2);
+}
+int TMFrame::AveragePriceMenu() {
+  if (!N84 || N84->Checked) return -1;
+  for (int i = 0; i < 3; ++i)
+    if (AvgModeItems[i] && AvgModeItems[i]->Checked) return i;
+  return 2;
 }
 
 void TMFrame::NotifyViews(int code, const STKPTR &instrument, int parameter, intptr_t data) {

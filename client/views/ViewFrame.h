@@ -40,6 +40,12 @@ class CViewFrame {
   // button's toggle of it for the active chart.
   virtual bool DrawingToolBoxShown() { return false; }
   virtual void ToggleDrawingToolBox() {}
+  // The intraday chart's view buttons: 1 the minute trend's pressed, 2 the
+  // tick chart's (the other one up).
+  virtual void PressViewButton(int button) {}
+  // The average-price menu: -1 while "服务端优先(&S)" is checked, else the
+  // checked mode (0 "采用金额(&O)", 1 "累计金额(&A)", 2 "累计笔数(&T)").
+  virtual int AveragePriceMenu() { return -1; }
 };
 
 void SetViewFrame(CViewFrame *frame);

@@ -26,8 +26,15 @@ class TestRend : public TRendForm {
       : TRendForm(page, &attr, data, nullptr, nullptr) {}
   bool Redraw(bool full) override {
     ++redraws;
+    if (full) ++fullRedraws;
     return TRendForm::Redraw(full);
   }
+  void PaintQuoteBox() override {
+    ++quoteBoxPaints;
+    TRendForm::PaintQuoteBox();
+  }
+  int fullRedraws = 0;
+  int quoteBoxPaints = 0;
   std::vector<std::string> deleted;
   bool infoClient = true;
   int redraws = 0;

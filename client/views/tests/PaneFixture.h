@@ -85,8 +85,11 @@ class FrameStandIn : public CViewFrame {
     Log.push_back(on ? "Suspend+" : "Suspend-");
   }
   void SetDialogShowing(bool on) override { dialogShowing = on; }
+  void PressViewButton(int button) override { Log.push_back("Press" + std::to_string(button)); }
+  int AveragePriceMenu() override { return averageMenu; }
 
   HWND window = nullptr;
+  int averageMenu = -1;
   std::vector<std::string> Log;
   int periodsReleased = 0;
   bool hotKeysSuspended = true;
