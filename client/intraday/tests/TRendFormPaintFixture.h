@@ -44,9 +44,17 @@ class PaintTest : public rendtest::RendTest {
   }
   // Every pixel of a rectangle, of the window or of the back buffer.
   static std::vector<COLORREF> Pixels(TRendForm *view, const RECT &r, bool window) {
+    HDC dc = window ? GetDC(view->Handle()) : CreateCompatibleDC(nullptr);
+    HGDIOBJ old = window ? nullptr : SelectObject(dc, view->backBuffer);
     std::vector<COLORREF> out;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) out.push_back(window ? WindowPixel(view, x, y) : Pixel(view, x, y));
+      for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+    if (window) {
+      ReleaseDC(view->Handle(), dc);
+    } else {
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
     return out;
   }
   static DrawRecorder Record(const std::function<void()> &step) {
