@@ -27,6 +27,9 @@ class PaintTest : public rendtest::RendTest {
     RendTest::SetUp();
     // Late in the day: whole sessions of minutes are shown.
     for (int m = 0; m < MarketCount; ++m) MarketDataList[m]->SetMarketTime(CDateTime(2010, 3, 10, 14, 59, 0));
+    // Room for the widest view, so that the window shows all of it.
+    main_->SetBounds(0, 0, 1600, 900);
+    page_->SetBounds(0, 0, 1600, 900);
   }
   static COLORREF Pixel(const TRendForm *view, int x, int y) {
     HDC dc = CreateCompatibleDC(nullptr);
