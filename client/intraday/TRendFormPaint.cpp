@@ -56,7 +56,7 @@ void TRendForm::DrawMinuteLine(HDC dc, const MinutePoint *p, int count, COLORREF
 void TRendForm::PaintTrend() {
   if (!backBuffer || !HandleAllocated()) return;
   {
-    BufferDC buffer(Handle(), backBuffer);
+    BufferDC buffer(nullptr, backBuffer);
     HDC dc = buffer.dc();
     PaintTools tools;
     HBRUSH fill = CreateSolidBrush(Colour(1));

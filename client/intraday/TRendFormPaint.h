@@ -83,11 +83,13 @@ struct PaintTools {
 };
 
 // A memory context on the view's back buffer with the selections and text
-// state restored when it goes.
+// state restored when it goes; with a window, also that window's context
+// (a full paint needs none: it only copies once, at its end).
 class BufferDC {
  public:
   BufferDC(HWND window, HBITMAP buffer)
-      : window_(window), screen_(GetDC(window)), dc_(CreateCompatibleDC(screen_)), bitmap_(SelectObject(dc_, buffer)),
+      : window_(window), screen_(window ? GetDC(window) : nullptr), dc_(CreateCompatibleDC(screen_)),
+        bitmap_(SelectObject(dc_, buffer)),
         pen_(GetCurrentObject(dc_, OBJ_PEN)), brush_(GetCurrentObject(dc_, OBJ_BRUSH)),
         font_(GetCurrentObject(dc_, OBJ_FONT)), colour_(GetTextColor(dc_)), mode_(GetBkMode(dc_)),
         rop_(GetROP2(dc_)) {}
@@ -100,7 +102,7 @@ class BufferDC {
     SetROP2(dc_, rop_);
     SelectObject(dc_, bitmap_);
     DeleteDC(dc_);
-    ReleaseDC(window_, screen_);
+    if (window_) ReleaseDC(window_, screen_);
   }
   BufferDC(const BufferDC &) = delete;
   BufferDC &operator=(const BufferDC &) = delete;

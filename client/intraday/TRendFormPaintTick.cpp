@@ -48,7 +48,7 @@ void TRendForm::PaintTickChart() {
   const bool futures = (kind == 1 || kind == 5) && !IsIndexInstrument(key);
   const bool volumePane = tick.paneRatio <= 0.9f;
   {
-    BufferDC buffer(Handle(), backBuffer);
+    BufferDC buffer(nullptr, backBuffer);
     HDC dc = buffer.dc();
     PaintTools tools;
     HBRUSH fill = CreateSolidBrush(Colour(1));
