@@ -221,6 +221,9 @@ class TRendForm : public TDrawView,
   void PaintTrendTitles(HDC dc, const rendpaint::PaintTools &tools, const _TickData &day);
   // A title-strip link at x, or none when it is not shown there.
   void DrawLink(HDC given, RECT &rect, int x, const char *text, bool shown);
+  // The cursor's information follows a new picture: the mouse-move
+  // handler at where the mouse is.
+  void FollowMouse();
   // The back buffer's rectangle to the window.
   void CopyToWindow(HDC window, HDC memory, const RECT &area) const;
   // The labels DrawCursorLabels last put on the window, to be restored.

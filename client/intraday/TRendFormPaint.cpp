@@ -14,6 +14,7 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win/WinInput.h"
 #include "quotelists/QuoteOptions.h"
 
 using namespace rendpaint;
@@ -51,6 +52,13 @@ void TRendForm::DrawMinuteLine(HDC dc, const MinutePoint *p, int count, COLORREF
   }
   SelectObject(dc, old);
   DeleteObject(pen);
+}
+
+void TRendForm::FollowMouse() {
+  POINT mouse{};
+  if (!HandleAllocated() || !GetCursorPos(&mouse)) return;
+  ::ScreenToClient(Handle(), &mouse);
+  FormMouseMove(this, TShiftState(), mouse.x, mouse.y);
 }
 
 void TRendForm::PaintTrend() {

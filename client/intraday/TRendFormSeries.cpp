@@ -420,6 +420,7 @@ bool TRendForm::Redraw(bool full) {
     tick.Layout(Attr);
     PaintTickChart();
     BlitBackBuffer();
+    FollowMouse();
     return true;
   }
   if (splitterMoved) return true;
@@ -433,5 +434,6 @@ bool TRendForm::Redraw(bool full) {
   }
   PaintTrend();
   BlitBackBuffer();
+  FollowMouse();
   return true;
 }
