@@ -101,6 +101,25 @@ TEST_F(RendCursorTest, TheCrossIsDrawnOnceAndErasedPixelForPixel) {
   EXPECT_EQ(Pixels(view, area, false), beforeBuffer);
 }
 
+TEST_F(RendCursorTest, DragLinesAreXoredAndTheSecondNeedsBothEnds) {
+  TestRend *view = Painted(kStock);
+  const RECT area = view->chartArea;
+  const std::vector<COLORREF> before = Pixels(view, area, false);
+  auto original = [&](int px, int py) {
+    return before[static_cast<size_t>((py - area.top) * (area.right - area.left) + (px - area.left))];
+  };
+  const POINT a1{100, 120}, a2{400, 120}, b1{100, 200}, b2{400, 0}, b3{400, 200};
+  view->DrawDragLines(a1, a2, b1, b2);  // an end at y 0: the first line only
+  EXPECT_EQ(Pixel(view, 250, 120), original(250, 120) ^ Colour(16));
+  EXPECT_EQ(WindowPixel(view, 250, 120), Pixel(view, 250, 120));
+  EXPECT_EQ(Pixel(view, 250, 200), original(250, 200));
+  view->DrawDragLines(a1, a2, b1, b2);  // drawn again: gone
+  EXPECT_EQ(Pixels(view, area, false), before);
+  view->DrawDragLines(a1, a2, b1, b3);
+  EXPECT_EQ(Pixel(view, 250, 200), original(250, 200) ^ Colour(16));
+  EXPECT_EQ(WindowPixel(view, 250, 200), Pixel(view, 250, 200));
+}
+
 TEST_F(RendCursorTest, LabelsRestoreWhatThePreviousLabelsCovered) {
   TestRend *view = Painted(kStock);
   const RECT area = view->chartArea;
