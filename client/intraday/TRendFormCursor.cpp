@@ -36,8 +36,6 @@ bool UnderlyingOfOptions(const STKPTR &key) {
   return options && options->HasOptions(key);
 }
 
-void XorLine(HDC dc, int x1, int y1, int x2, int y2) { Line(dc, x1, y1, x2, y2); }
-
 }  // namespace
 
 // --- links ---
@@ -167,8 +165,8 @@ void TRendForm::MoveCrossHair(int x, int y) {
   SelectObject(dc, pen);
   SetROP2(dc, R2_XORPEN);
   auto cross = [&](int cx, int cy) {
-    XorLine(dc, plot.left, cy, plot.right, cy);
-    XorLine(dc, cx, plot.top, cx, plot.bottom);
+    Line(dc, plot.left, cy, plot.right, cy);
+    Line(dc, cx, plot.top, cx, plot.bottom);
   };
   const bool old = crossHairX != 0 || crossHairY != 0;
   if (old) cross(crossHairX, crossHairY);
@@ -253,8 +251,8 @@ void TRendForm::EraseCrossHair() {
     HPEN pen = CreatePen(PS_SOLID, 1, Colour(16));
     SelectObject(buffer.dc(), pen);
     SetROP2(buffer.dc(), R2_XORPEN);
-    XorLine(buffer.dc(), plot.left, crossHairY, plot.right, crossHairY);
-    XorLine(buffer.dc(), crossHairX, plot.top, crossHairX, plot.bottom);
+    Line(buffer.dc(), plot.left, crossHairY, plot.right, crossHairY);
+    Line(buffer.dc(), crossHairX, plot.top, crossHairX, plot.bottom);
     SelectObject(buffer.dc(), GetStockObject(BLACK_PEN));
     DeleteObject(pen);
   }
@@ -271,8 +269,8 @@ void TRendForm::DrawDragLines(POINT a1, POINT a2, POINT b1, POINT b2) {
   SelectObject(dc, pen);
   SetROP2(dc, R2_XORPEN);
   const bool second = b1.y != 0 && b2.y != 0;
-  XorLine(dc, a1.x, a1.y, a2.x, a2.y);
-  if (second) XorLine(dc, b1.x, b1.y, b2.x, b2.y);
+  Line(dc, a1.x, a1.y, a2.x, a2.y);
+  if (second) Line(dc, b1.x, b1.y, b2.x, b2.y);
   auto strip = [&](POINT p, POINT q) {
     CopyToWindow(buffer.screen(), dc,
                  RECT{std::min(p.x, q.x), std::min(p.y, q.y) - 1, std::max(p.x, q.x) + 1, std::max(p.y, q.y) + 2});
