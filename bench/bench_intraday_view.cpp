@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/CDateTime.h"
+#include "foundation/PackedDateTime.h"
 #include "intraday/TRendForm.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketTable.h"
@@ -206,6 +207,49 @@ void BM_ViewMinuteUpdate(benchmark::State &state) {
 BENCHMARK(BM_ViewMinuteUpdate)
     ->ArgNames({"day", "new", "paint"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A full redraw of a 1920 x 1080 view with unchanged series: the layout, the
+// paint of every pane, line, label and title into the back buffer, and its
+// copy to the window. range(0) as above; range(1): 1 the tick chart of the
+// day's minutes as ticks, 2 the minute trend's paint alone (no layout, no
+// copy).
+void BM_ViewFullRedraw(benchmark::State &state) {
+  ViewScene scene;
+  const int shape = static_cast<int>(state.range(0));
+  TRendForm *view = scene.Open(shape == 1 ? 1 : 0);
+  int n = 0;
+  const TRENDDATA *day = AgentMinutes(view->quoteSlot, n);
+  if (shape == 2)
+    for (int d = 0; d < 9; ++d) view->trend.AddHistoryDay(day, n, view->Attr);
+  std::vector<TICKREC> ticks;
+  if (state.range(1) == 1) {
+    for (int i = 0; i < n; ++i)
+      ticks.push_back(TICKREC{MakePackedTickTime(3, 10, static_cast<uint32_t>(9 + i / 60), static_cast<uint32_t>(i % 60), 0),
+                              static_cast<uint8_t>(1 + i % 2), day[i].price, 5.0, 0});
+    view->Attr.flags = ModeTickChart;
+    view->tick.zoom = 1;
+    view->tick.SetTicks(ticks.data(), static_cast<int>(ticks.size()), view->Attr);
+  }
+  view->Redraw(false);
+  if (state.range(1) == 2) {
+    for (auto _ : state) view->PaintTrend();
+  } else {
+    for (auto _ : state) benchmark::DoNotOptimize(view->Redraw(false));
+  }
+  state.counters["days"] = static_cast<double>(view->trend.Days().size());
+  TCloseAction action = caHide;
+  view->OnClose(view, action);
+  delete view;
+}
+BENCHMARK(BM_ViewFullRedraw)
+    ->ArgNames({"day", "tick"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

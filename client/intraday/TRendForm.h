@@ -17,6 +17,9 @@
 
 class COverlappedStock;
 class TDrawGrid;
+namespace rendpaint {
+struct PaintTools;
+}
 class TLabel;
 class TTimer;
 class TMarketData;
@@ -236,6 +239,29 @@ class TRendForm : public TDrawView,
   bool ReturnToToday();
   void CursorToEnd(bool last);
   void SetPaneLayout(int count);
+
+  // --- painting steps (TRendFormPaint*.cpp, TRendFormCursor.cpp) ---
+  void PaintTrendDay(HDC dc, const rendpaint::PaintTools &tools, size_t index);
+  void PaintTimeLines(HDC dc, const rendpaint::PaintTools &tools, const _TickData &day, bool volumePane);
+  void PaintVolumePane(HDC dc, const rendpaint::PaintTools &tools, size_t index);
+  // The segment rule of the minute lines: the last flat step one pixel
+  // longer; with gapTest a missing minute makes a horizontal step first.
+  static void DrawMinuteLine(HDC dc, const MinutePoint *points, int count, COLORREF colour, bool gapTest);
+  void PaintTradeMarks(HDC dc, const _TickData &day);
+  void PaintMarkBox(HDC dc, int y, const char *text, COLORREF colour, const char *tail, COLORREF tailColour,
+                    int lastX);
+  void PaintDeliveryPrice(HDC dc, const _TickData &day);
+  void PaintTrendTitles(HDC dc, const rendpaint::PaintTools &tools, const _TickData &day);
+  // A title-strip link at x, or none when it is not shown there.
+  void DrawLink(HDC given, RECT &rect, int x, const char *text, bool shown);
+  // The cursor's information follows a new picture: the mouse-move
+  // handler at where the mouse is.
+  void FollowMouse();
+  // The back buffer's rectangle to the window.
+  void CopyToWindow(HDC window, HDC memory, const RECT &area) const;
+  // The labels DrawCursorLabels last put on the window, to be restored.
+  bool labelShown_ = false;
+  int32_t labelX_ = 0, labelY_ = 0, labelTimeWidth_ = 0;
 
   // What the minute series were last copied at (DataAgentChangedSince).
   uint32_t trendRevision_ = 0;

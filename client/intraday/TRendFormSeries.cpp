@@ -415,6 +415,7 @@ bool TRendForm::Redraw(bool full) {
     tick.Layout(Attr);
     PaintTickChart();
     BlitBackBuffer();
+    FollowMouse();
     return true;
   }
   if (splitterMoved) return true;
@@ -428,55 +429,6 @@ bool TRendForm::Redraw(bool full) {
   }
   PaintTrend();
   BlitBackBuffer();
+  FollowMouse();
   return true;
 }
-
-// --- paint entry points: the painters fill these in ---
-
-void TRendForm::PaintTrend() {
-  HDC screen = GetDC(Handle());
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, backBuffer);
-  HBRUSH fill = CreateSolidBrush(ThemeColors[0]);
-  FillRect(dc, &chartArea, fill);
-  DeleteObject(fill);
-  titleSpace = 0;
-  crossHairX = crossHairY = 0;
-  PaintQuoteTitle(chartArea.left, dc);
-  PaintProgress(dc);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(Handle(), screen);
-}
-
-void TRendForm::PaintTickChart() {
-  HDC screen = GetDC(Handle());
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, backBuffer);
-  HBRUSH fill = CreateSolidBrush(ThemeColors[0]);
-  FillRect(dc, &chartArea, fill);
-  DeleteObject(fill);
-  crossHairX = crossHairY = 0;
-  PaintQuoteTitle(chartArea.left + 103, dc);
-  PaintProgress(dc);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(Handle(), screen);
-}
-
-void TRendForm::DrawOverlayLegend(HDC, int x, int y) {
-  legendX = x;
-  legendY = y;
-}
-void TRendForm::DrawOverlayLink(HDC) {}
-void TRendForm::DrawOptionLink(HDC) {}
-void TRendForm::MoveCrossHair(int x, int y) {
-  crossHairX = x;
-  crossHairY = y;
-}
-void TRendForm::DrawCursorLabels(int, int, const char *, const char *, int, int) {}
-void TRendForm::EraseCrossHair() {
-  crossHairX = crossHairY = 0;
-  BlitBackBuffer();
-}
-void TRendForm::DrawDragLines(POINT, POINT, POINT, POINT) {}
