@@ -29,3 +29,5 @@ TLine *CreateLineByKind(int kind) {
   if ((kind >= 1 && kind <= 17) || (kind >= 20 && kind <= 27) || kind == 29) return new TLine(static_cast<uint16_t>(kind));
   return nullptr;
 }
+
+void DrawLuoliTable(HDC, POINT, uint32_t) {}
