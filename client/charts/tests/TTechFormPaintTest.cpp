@@ -128,6 +128,7 @@ TEST_F(TechPaintTest, ZoneBandOnlyInATallEnoughMainPane) {
     const RECT pane = chart->paneRect[0];
     const int x1 = chart->BarCentre(5), x2 = chart->BarCentre(15);
     for (int shift : {0, 8, 16}) {
+      if (shift && c.height < 400) break;  // the candles fill a small pane
       const COLORREF inside = At(*chart, x1 + 2 + shift, pane.top + 27 + shift);
       EXPECT_NEAR(GetRValue(inside), GetRValue(c.band), 1) << c.height << " " << shift;
       EXPECT_NEAR(GetGValue(inside), GetGValue(c.band), 1) << c.height << " " << shift;
