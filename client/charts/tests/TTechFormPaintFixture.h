@@ -17,6 +17,7 @@
 #include "drawing/TLine.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/DataFileRecords.h"
+#include "platform/display/Display.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -150,6 +151,9 @@ class TechPaintTest : public techfix::TechFormTest {
   void SetUp() override {
     TechFormTest::SetUp();
     SetIndexEngine(&paint_);
+    // Room for the widest chart, so that no part of it is clipped away.
+    main_->SetBounds(0, 0, 1300, 500);
+    page_->SetBounds(0, 0, 1300, 500);
     for (int i = 0; i < kThemeColorCount; ++i) ThemeColors[i] = RGB(10 + i, 20 + i, 30 + i);
     ThemeColors[0] = kBackground;
     ThemeColors[13] = kFrame;
@@ -204,12 +208,17 @@ class TechPaintTest : public techfix::TechFormTest {
 
   // The colour of an off-screen pixel.
   static COLORREF At(const TTechForm &chart, int x, int y) { return chart.offscreen.GetPixel(x, y); }
-  // The colour of a pixel on the window.
+  // The colour of a pixel of the window, as its top-level window's surface
+  // holds it.
   static COLORREF OnScreen(TTechForm &chart, int x, int y) {
-    HDC dc = GetDC(chart.Handle());
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(chart.Handle(), dc);
-    return c;
+    HWND top = GetAncestor(chart.Handle(), GA_ROOT);
+    RECT frame{};
+    GetWindowRect(top, &frame);
+    POINT p{x, y};
+    ClientToScreen(chart.Handle(), &p);
+    const auto surface = platform::display::WindowSurface(top);
+    if (!surface) return CLR_INVALID;
+    return platform::gdi::PixelToColor(surface->Get(p.x - frame.left, p.y - frame.top) & 0xFFFFFF);
   }
 
   // The chart frees it.
