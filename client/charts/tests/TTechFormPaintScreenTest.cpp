@@ -1,5 +1,7 @@
 // The K-line chart's screen: the picture with the drawn objects, cursor
 // labels, cross-hair, rubber band, loading bar and the selected pane.
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ using drawfix::Key;
 using drawfix::kFut;
 using platform::gdi::DrawRecorder;
 using platform::gdi::ScopedDrawRecording;
+
+// Taken before any test moves into its private folder: the screenshot goes
+// to the build folder.
+const std::filesystem::path g_buildFolder = std::filesystem::current_path();
 
 class TechScreenTest : public TechPaintTest {
  protected:
@@ -152,6 +158,34 @@ TEST_F(TechScreenTest, LoadingBarAndSelectedPaneFrame) {
   chart->PaintChart();
   chart->UpdateScreen(true);
   EXPECT_NE(OnScreen(*chart, pane.left, pane.top + 10), kSelectedFrame);
+}
+
+// For a person to look at: two panes of swinging candles, a zone, the
+// cursor with its labels, the system's fonts.
+TEST_F(TechScreenTest, Screenshot) {
+  platform::gdi::SetTestFontDefault(false);
+  for (int i = 0; i < kThemeFontCount; ++i) ThemeFonts[i] = FontEntry{0, "宋体", 12};
+  ThemeColors[12] = RGB(192, 192, 192);  // the pane titles
+  std::vector<KLINEDATA> bars = DayBars(300);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const int32_t open = 10000 + static_cast<int32_t>(900 * std::sin((i - 1) / 25.0)) + static_cast<int32_t>(i % 7) * 20;
+    const int32_t close = 10000 + static_cast<int32_t>(900 * std::sin(i / 25.0)) + static_cast<int32_t>((i * 3) % 7) * 20;
+    bars[i].open = open;
+    bars[i].close = close;
+    bars[i].high = std::max(open, close) + 40;
+    bars[i].low = std::min(open, close) - 40;
+  }
+  PaintTechForm *chart = Open(Key(kFut, 0), {"K", "VOL"}, bars, 1200, 480);
+  const uint32_t first = chart->barCache.timeAxis()[200], last = chart->barCache.timeAxis()[240];
+  chart->zoneFirstTime = &first;
+  chart->zoneLastTime = &last;
+  chart->cursorMode = 1;
+  chart->lastMousePoint = chart->cursorPoint = POINT{900, 200};
+  chart->PaintChart();
+  chart->UpdateScreen(true);
+  const std::filesystem::path shot = g_buildFolder / "kline_chart.png";
+  EXPECT_TRUE(platform::display::SaveWindowScreenshot(GetAncestor(chart->Handle(), GA_ROOT), shot.string()));
+  chart->zoneFirstTime = chart->zoneLastTime = nullptr;
 }
 
 }  // namespace
