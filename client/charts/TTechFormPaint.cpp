@@ -148,7 +148,8 @@ void TTechForm::PaintChart() {
       ThemeFont font(7);
       Selected f(dc, font.get());
       SetTextColor(dc, Colour(30));
-      const int axisX = (Attr.uiFlags & 0x40) ? CR - axisWidth : CL + axisWidth;
+      // Without the axis the caption falls outside the chart.
+      const int axisX = (Attr.uiFlags & 0x40) ? CR - AxisRight() : CL + AxisLeft();
       if (Attr.uiFlags & 0x40) PutText(dc, axisX + 4, CB - 14, period);
       else PutText(dc, axisX - 4 - TextSize(dc, period).cx, CB - 14, period);
     }

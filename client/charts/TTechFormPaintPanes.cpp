@@ -96,10 +96,12 @@ void TTechForm::PaintPanes(HDC dc, const STKINFO *info) {
   const bool arbitrageChart = InArbitrage();
 
   // Drawing commands.
-  if (main && !arbitrageChart) main->PaintDrawings(dc, instrumentCode, 0, 0, info, PaneView(0, bars, barCount));
+  uint32_t period = 1;
+  const int kind = AgentKind(period);
+  if (main && !arbitrageChart) main->PaintDrawings(dc, instrumentCode, kind, period, info, PaneView(0, bars, barCount));
   for (int p = 1; p < PaneCount(); ++p)
     if (CVxIndex *index = paneIndex[p]; index && index->computed > 0)
-      index->PaintDrawings(dc, instrumentCode, 0, 0, info, PaneView(p, bars, barCount));
+      index->PaintDrawings(dc, instrumentCode, kind, period, info, PaneView(p, bars, barCount));
 
   PaintZoneBand(dc);
   PaintExRightsMarks(dc);
