@@ -1,18 +1,23 @@
 // The K-line chart following a forming bar: WM_AGENT_DATA with change 0 on
 // the chart's bar slot, as every tick of its instrument sends it: the bar
-// cache takes the changed tail and the main pane's indicator runs from two
-// bars back (the chained and sub-pane indicators wait for the timer). The
-// engine is a stand-in whose indicators are the close series. The cost
-// should not grow with the history held.
+// cache takes the changed tail, the main pane's indicator runs from two
+// bars back (the chained and sub-pane indicators wait for the timer), and
+// the chart repaints its picture, its screen and its data window. The cost
+// should not grow with the history held. And the full repaint of a
+// full-screen chart. The engine is a stand-in whose indicators are the
+// close series, drawn as candles for "K" and as a polyline otherwise.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "charts/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineAgentSlots.h"
 #include "charts/kline/KLineSeriesSource.h"
@@ -24,13 +29,15 @@
 #include "formula/VxIndexManager.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/DataFileRecords.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/TMarketData.h"
 #include "platform/vcl/vcl.h"
 #include "views/ViewAttr.h"
 #include "views/ViewPage.h"
 
 namespace {
 
-class CloseEngine final : public CVxIndexEngine {
+class PaintingEngine final : public CVxIndexEngine {
  public:
   bool Compile(CVxIndex &index, const char *) override {
     index.vars.assign(1, CVxIndexVariable{});
@@ -39,11 +46,76 @@ class CloseEngine final : public CVxIndexEngine {
   void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
     std::vector<double> &v = index.vars[0].values;
     v.resize(input.count);
-    for (uint32_t i = from; i < input.count; ++i) v[i] = input.bars[i].close;
+    for (uint32_t i = from; i < input.count; ++i) v[i] = input.bars[i].close / 100.0;
   }
   bool UsesInstrument(const CVxIndex &, const STKPTR &) override { return false; }
   bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }
   void Plot(const CVxIndex &, HDC, const RECT &, uint32_t, uint32_t, double, double) override {}
+
+  bool GetViewRange(const CVxIndex &index, const CVxIndexView &view, double &low, double &high) override {
+    bool found = false;
+    const bool candles = IndexNameIs(&index, "K");
+    ForEachBar(view, index, [&](uint32_t, int b) {
+      const double lo = candles ? view.bars[b].low / 100.0 : index.vars[0].values[b];
+      const double hi = candles ? view.bars[b].high / 100.0 : index.vars[0].values[b];
+      low = found ? std::min(low, lo) : lo;
+      high = found ? std::max(high, hi) : hi;
+      found = true;
+    });
+    return found;
+  }
+  void PlotView(const CVxIndex &index, HDC dc, const CVxIndexView &view, const CVxPlotMarks &) override {
+    const bool candles = IndexNameIs(&index, "K");
+    const double span = view.high > view.low ? view.high - view.low : 1;
+    const int h = view.area.bottom - view.area.top;
+    auto y = [&](double v) { return view.area.bottom - static_cast<int>((v - view.low) / span * h); };
+    points_.clear();
+    ForEachBar(view, index, [&](uint32_t i, int b) {
+      const int x = view.area.left + static_cast<int>((i - view.first) * (view.barWidth + view.barGap) +
+                                                      view.barGap + view.barWidth / 2);
+      const KLINEDATA &bar = view.bars[b];
+      if (candles) {
+        const RECT wick{x, y(bar.high / 100.0), x + 1, y(bar.low / 100.0) + 1};
+        FillRect(dc, &wick, bar.close >= bar.open ? up_ : down_);
+        const RECT body{x - 1, std::min(y(bar.open / 100.0), y(bar.close / 100.0)), x + 2,
+                        std::max(y(bar.open / 100.0), y(bar.close / 100.0)) + 1};
+        FillRect(dc, &body, bar.close >= bar.open ? up_ : down_);
+      } else {
+        points_.push_back(POINT{x, y(index.vars[0].values[b])});
+      }
+    });
+    if (points_.size() < 2) return;
+    HGDIOBJ old = SelectObject(dc, line_);
+    Polyline(dc, points_.data(), static_cast<int>(points_.size()));
+    SelectObject(dc, old);
+  }
+  ~PaintingEngine() override {
+    DeleteObject(up_);
+    DeleteObject(down_);
+    DeleteObject(line_);
+  }
+
+ private:
+  // The visible positions with a bar, in order: the axis and the bars both
+  // ascend, so one search finds the first and a walk the rest.
+  template <typename F>
+  static void ForEachBar(const CVxIndexView &view, const CVxIndex &index, F &&f) {
+    const uint32_t end = std::min(view.first + view.visible, view.timeCount);
+    if (view.first >= end || !view.bars || index.vars.empty()) return;
+    const uint32_t computed = static_cast<uint32_t>(index.vars[0].values.size());
+    uint32_t b = static_cast<uint32_t>(std::lower_bound(view.bars, view.bars + view.barCount, view.timeAxis[view.first],
+                                                        [](const KLINEDATA &bar, uint32_t t) { return bar.time < t; }) -
+                                       view.bars);
+    for (uint32_t i = view.first; i < end && b < view.barCount; ++i) {
+      while (b < view.barCount && view.bars[b].time < view.timeAxis[i]) ++b;
+      if (b < view.barCount && view.bars[b].time == view.timeAxis[i] && b < computed) f(i, static_cast<int>(b));
+    }
+  }
+
+  HBRUSH up_ = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH down_ = CreateSolidBrush(RGB(0, 255, 255));
+  HPEN line_ = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
+  std::vector<POINT> points_;
 };
 
 // Day bars whose newest one changes; the change query answers as the agents do.
@@ -54,9 +126,21 @@ class TickingBars final : public KLineSeriesSource {
       KLINEDATA b;
       std::memset(&b, 0, sizeof b);
       b.time = MakePackedDateTime(1000 + static_cast<uint32_t>(i) / 336, 1 + (i / 28) % 12, 1 + i % 28, 0, 0);
-      b.open = b.high = b.low = b.close = 1000 + i % 50;
+      // A slow swing with a day's noise: each bar spans a few pixels of
+      // the view, as on a chart of some years.
+      b.open = Price(i - 1);
+      b.close = Price(i);
+      b.high = std::max(b.open, b.close) + 15;
+      b.low = std::min(b.open, b.close) - 15;
+      b.volume = 100 + i % 30;
       bars_.push_back(b);
     }
+  }
+  // The same swing every 1,000 bars, so that the newest bars look alike at
+  // any length of history.
+  static int32_t Price(int i) {
+    const int j = (i + 1000) % 1000;
+    return 10000 + static_cast<int32_t>(3000 * std::sin(j / 160.0)) + (j * 7919) % 61 - 30;
   }
   void Tick(int price) {
     ++revision_;
@@ -104,43 +188,88 @@ void MakeTree() {
   ConfigureMgr::Instance()->Init();
 }
 
-void BM_FormingBarMessage(benchmark::State &state) {
-  MakeTree();
-  const int count = static_cast<int>(state.range(0));
-  MaxRecords = count + 1000;  // "MaxDataRecords" raised
-  CloseEngine engine;
-  SetIndexEngine(&engine);
+// One futures market of one instrument, so that the chart has its name.
+void MakeMarket() {
+  if (MarketDataList[0]) return;
+  ClearMarketTable();
+  MKTINFO &info = MarketInfo[0];
+  std::memset(&info, 0, sizeof info);
+  info.id = 2000;
+  info.kind = 1;
+  std::strcpy(info.folder, "BM");
+  info.capacity = 4;
+  info.classCount = 1;
+  info.openTime = 540;
+  info.closeTime = 900;
+  MarketCount = 1;
+  auto *market = new TMarketData(0, info);
+  std::strcpy(market->stockInfo[0].code, "ab1205");
+  std::strcpy(market->stockInfo[0].name, "BENCH");
+  market->stockInfo[0].priceScale = 100;
+  market->stockInfo[0].decimals = 2;
+  market->loadedCount = 1;
+  MarketDataList[0] = market;
+}
+
+void AddLibrary() {
   for (const char *name : {"K", "MA", "VOL", "MACD"}) {
     auto *index = new CVxIndex;
     SetIndexName(index->name, name);
     index->flags = name[0] == 'K' ? 2 : name[1] == 'A' ? 1 : 0;
     IndexManager.AddIndex("bench", index);
   }
+}
+
+// A shown chart of three panes ("K" with "MA", "VOL", "MACD") over the
+// bars, `width` x `height`, the information panel hidden.
+TTechForm *OpenChart(TForm *main, KLineSeriesSource &bars, KLineAgentSlots &agents, int width, int height) {
+  main->SetBounds(0, 0, width, height);
+  auto *page = new Page(main);
+  page->SetParent(main);
+  page->SetBounds(0, 0, width, height);
+  VIEW_ATTR_15 attr;
+  attr.kind = kViewKLine;
+  attr.period = 8;
+  auto *data = new MVCDATA_16;
+  data->chartPanes = 3;
+  data->infoPanel = 0;
+  std::strcpy(data->paneIndicators[0], "K");
+  std::strcpy(data->paneIndicators[1], "VOL");
+  std::strcpy(data->paneIndicators[2], "MACD");
+  auto *chart = new TTechForm(page, &attr, data, nullptr, nullptr, &bars, &agents);
+  chart->SetParent(page);
+  chart->SetBounds(0, 0, width, height);
+  chart->Panel1->SetVisible(false);
+  main->Show();
+  page->Show();
+  chart->Show();
+  chart->barSlot = 0;
+  chart->barCache.SetBarSlot(0);
+  chart->LoadBars(false, true, 2);
+  chart->ComputeIndicators(nullptr, false);
+  chart->RunDeferredCalc();
+  chart->FormResize(chart);
+  return chart;
+}
+
+void BM_FormingBarMessage(benchmark::State &state) {
+  MakeTree();
+  MakeMarket();
+  const int count = static_cast<int>(state.range(0));
+  MaxRecords = count + 1000;  // "MaxDataRecords" raised
+  PaintingEngine engine;
+  SetIndexEngine(&engine);
+  AddLibrary();
   {
     auto *main = new TForm(Application);
-    main->SetBounds(0, 0, 1600, 900);
-    auto *page = new Page(main);
-    page->SetParent(main);
     TickingBars bars(count);
     NoAgents agents;
-    VIEW_ATTR_15 attr;
-    attr.kind = kViewKLine;
-    attr.period = 8;
-    auto *data = new MVCDATA_16;
-    data->chartPanes = 3;
-    std::strcpy(data->paneIndicators[0], "K");
-    std::strcpy(data->paneIndicators[1], "VOL");
-    std::strcpy(data->paneIndicators[2], "MACD");
-    auto *chart = new TTechForm(page, &attr, data, nullptr, nullptr, &bars, &agents);
-    chart->SetParent(page);
-    chart->SetBounds(0, 0, 1600, 900);
-    chart->barSlot = 0;
-    chart->barCache.SetBarSlot(0);
-    chart->LoadBars(false, true, 2);
-    chart->ComputeIndicators(nullptr, false);
+    TTechForm *chart = OpenChart(main, bars, agents, 1600, 900);
+    chart->Panel2->SetVisible(true);  // the data window follows the cursor bar
+    chart->cursorBar = static_cast<int>(chart->barCache.timeCount()) - 1;
     int price = 0;
     for (auto _ : state) {
-      bars.Tick(1000 + (++price % 7));
+      bars.Tick(10000 + (++price % 7));
       SendMessageA(chart->Handle(), WM_AGENT_DATA, 0, 0);
       // The timer's batch runs once a second, not once a tick: left out.
       chart->pendingCalc = chart->pendingFullCalc = 0;
@@ -152,6 +281,33 @@ void BM_FormingBarMessage(benchmark::State &state) {
   SetIndexEngine(nullptr);
 }
 BENCHMARK(BM_FormingBarMessage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// PaintChart and UpdateScreen of a 1920 x 1080 chart showing 2,000 bars or
+// more (zoom level 7: 0.89 pixels a bar) and their time labels.
+void BM_FullRepaint(benchmark::State &state) {
+  MakeTree();
+  MakeMarket();
+  MaxRecords = 10000;
+  PaintingEngine engine;
+  SetIndexEngine(&engine);
+  AddLibrary();
+  {
+    auto *main = new TForm(Application);
+    TickingBars bars(3000);
+    NoAgents agents;
+    TTechForm *chart = OpenChart(main, bars, agents, 1920, 1080);
+    chart->SetZoomLevel(7);
+    for (auto _ : state) {
+      chart->PaintChart();
+      chart->UpdateScreen(true);
+    }
+    state.counters["visible"] = chart->barCache.VisibleBarCount(chart->Viewport());
+    delete main;
+  }
+  IndexManager.Clear();
+  SetIndexEngine(nullptr);
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

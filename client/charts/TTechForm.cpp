@@ -439,18 +439,6 @@ void TTechForm::ForgetBarPositionsFrom(uint32_t count) {
   if (cursorBar >= 0 && static_cast<uint32_t>(cursorBar) >= count) cursorBar = -1;
 }
 
-// The chart's picture is painted into `offscreen`; its drawing comes with
-// the painting of the panes.
-void TTechForm::PaintChart() {}
-
-// The screen is built from `offscreen` by the paint handler; `redraw`
-// asks for it at once.
-void TTechForm::UpdateScreen(bool redraw) {
-  if (!HandleAllocated()) return;
-  InvalidateRect(Handle(), nullptr, FALSE);
-  if (redraw) UpdateWindow(Handle());
-}
-
 TMultiViewChild *MakeTechForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                               EArray<VIEW_ATTR_15> *history, MVNODE *node) {
   return new TTechForm(page, &attr, data, history, node);

@@ -18,6 +18,8 @@ class CVxIndex;
 class COverlappedStock;
 class TLine;
 class KLineSeriesSource;
+class TLabel;
+struct CVxIndexView;
 struct KLINEDATA;
 struct STKINFO;
 
@@ -73,14 +75,57 @@ class TTechForm : public TDrawView,
   // anything ran.
   bool RunDeferredCalc();
   void OnIndicatorRedefined(const char *name);
-  void SetLoadProgress(int percent) { loadProgress = percent; }
+  void SetLoadProgress(int percent);
   // WM_MOUSEHOVER at a client point.
   void HoverAt(POINT point);
 
-  // --- painting (the chart's picture comes later) ---
+  // --- painting (TTechFormPaint*.cpp, TTechFormTitles.cpp, TTechFormDataWindow.cpp) ---
+  // The off-screen picture of everything that changes with data, layout
+  // and settings.
   virtual void PaintChart();
-  virtual void UpdateScreen(bool redraw);
-  void UpdateDataWindow() {}
+  // The screen from the off-screen picture and the layers that follow the
+  // mouse; `now` composes at once, else the window is invalidated.
+  virtual void UpdateScreen(bool now);
+  void FormPaint(TObject *sender);
+  // The screen layers; a null context is the window's own (for the
+  // splitter line: the off-screen picture).
+  void DrawSplitterLine(HDC dc);
+  void DrawCursorLines(HDC dc);
+  void DrawSelectionRect(HDC dc);
+  void DrawCursorLabels(HDC dc, bool erase);
+  void PaintLuoli(HDC dc);
+  void DrawLoadProgress(HDC dc);
+  // The title line's links, the latest-quote line and the pane titles.
+  void DrawOverlayLink(HDC dc);
+  void DrawOptionsLink(HDC dc);
+  void DrawQuoteLine(HDC dc);
+  void DrawPaneTitles(HDC dc, bool redrawCursor);
+  void UpdateDataWindow();
+  // Geometry: the value axis's offsets, a position's centre, the position
+  // under x (-1 none), the price area, a pane's value area.
+  int AxisLeft() const;
+  int AxisRight() const;
+  int BarCentre(uint32_t position) const;
+  int PositionAt(int x) const;
+  bool InPriceArea(POINT point) const;
+  RECT ValueArea(int pane) const;
+  // A pane's value area under its title strip, the bottom 3 pixels left
+  // out, over the visible positions and `series`.
+  CVxIndexView PaneView(int pane, const KLINEDATA *series, uint32_t count) const;
+  void PaintPanes(HDC dc, const STKINFO *info);
+  void PaintMainPane(HDC dc, const STKINFO *info);
+  void PaintZoneBand(HDC dc);
+  void PaintExRightsMarks(HDC dc);
+  void PaintTimeLabels(HDC dc);
+  // Composes the screen into `target` (the window's context or the paint
+  // handler's), objects painted selected as their own flag says or not.
+  void ComposeScreen(HDC target, bool ownSelection);
+  EDibBitmap screenBuffer;
+  bool luoliShown = false;
+  int32_t titleWidth = 0;
+  RECT valueLabelRect{}, dateLabelRect{}, overlayLinkRect{}, optionsLinkRect{};
+  // The data window's Label2 .. Label20 at their numbers.
+  TLabel *dataLabels[21] = {};
 
   // --- keyboard (TTechFormKeys.cpp) ---
   void FormKeyDown(TObject *sender, WORD &key, TShiftState shift);

@@ -190,4 +190,7 @@ void TTechForm::SelectAdjust(ChartAdjust adjust) {
 
 void TTechForm::CheckDrawingTools(bool checked) { NLine->Checked = checked; }
 
-void TTechForm::SetSpiralCalendar(bool) { UpdateScreen(true); }
+void TTechForm::SetSpiralCalendar(bool on) {
+  luoliShown = on;
+  UpdateScreen(true);
+}

@@ -34,3 +34,5 @@ int AnchorCountOfKind(int kind) {
   if (kind == 10 || (kind >= 15 && kind <= 17) || (kind >= 20 && kind <= 27)) return 1;
   return 2;
 }
+
+void DrawLuoliTable(HDC, POINT, uint32_t) {}

@@ -41,6 +41,10 @@ class TLine {
   virtual ~TLine() = default;
   // -1, or the part hit (256 = the body).
   virtual int HitTest(POINT point) const;
+  // Drawing onto the chart's screen picture; the objects' own drawing comes
+  // with them.
+  virtual void Paint(HDC, bool) {}
+  virtual void PaintSelected(HDC, bool) {}
 
   uint16_t kind;
   uint16_t anchorCount = 0;
@@ -57,6 +61,10 @@ class TLine {
   bool selected = false;
   CLineContext context;
 };
+
+// The spiral-calendar table at `at` for the date year x 10000 + month x 100
+// + day; drawn by the drawing tools' palette (nothing until it exists).
+void DrawLuoliTable(HDC dc, POINT at, uint32_t date);
 
 // A new object of kind 1-17, 20-27 or 29; null for any other code.
 TLine *CreateLineByKind(int kind);

@@ -153,3 +153,31 @@ void CVxIndex::PaintDrawings(HDC, const RECT &, uint32_t, uint32_t, double, doub
 void CVxIndex::Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const {
   if (g_engine) g_engine->Plot(*this, dc, area, first, count, low, high);
 }
+
+bool CVxIndex::GetValueRange(const CVxIndexView &view, double &low, double &high) const {
+  if (!g_engine) return false;
+  bool found = false;
+  for (const CVxIndex *i = this; i; i = view.chained ? i->next : nullptr) {
+    double l = 0, h = 0;
+    if (!i->name[0] || !g_engine->GetViewRange(*i, view, l, h)) continue;
+    if (!found || l < low) low = l;
+    if (!found || h > high) high = h;
+    found = true;
+  }
+  return found;
+}
+
+void CVxIndex::DrawScale(HDC dc, const CVxIndexView &view, const RECT &axis, double percentBase, bool percent,
+                         bool axisLeft) const {
+  if (g_engine) g_engine->DrawViewScale(*this, dc, view, axis, percentBase, percent, axisLeft);
+}
+
+void CVxIndex::PaintDrawings(HDC dc, const char *, int, uint32_t, const STKINFO *, const CVxIndexView &view) const {
+  if (!g_engine) return;
+  for (const CVxIndex *i = this; i; i = view.chained ? i->next : nullptr) g_engine->PaintViewDrawings(*i, dc, view);
+}
+
+void CVxIndex::Plot(HDC dc, const CVxIndexView &view, const CVxPlotMarks &marks) const {
+  if (!g_engine) return;
+  for (const CVxIndex *i = this; i; i = view.chained ? i->next : nullptr) g_engine->PlotView(*i, dc, view, marks);
+}

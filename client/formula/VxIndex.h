@@ -16,6 +16,7 @@
 
 struct KLINEDATA;
 struct STKINFO;
+struct LinkPosition;
 
 // Kind bits and flags of an indicator.
 constexpr uint32_t kIndexKindMask = 0x3;
@@ -76,6 +77,38 @@ struct CVxIndexInput {
   uint32_t count = 0;
 };
 
+
+// --- painting over a chart's pane ---
+// The pane as the chart hands it to the painting operations: its value
+// area, the visible positions of the time axis, the bars, the zoom's bar
+// width and gap, the value range and how it is shown.
+struct CVxIndexView {
+  RECT area{};
+  uint32_t first = 0;
+  uint32_t visible = 0;
+  const uint32_t *timeAxis = nullptr;
+  uint32_t timeCount = 0;
+  const KLINEDATA *bars = nullptr;
+  uint32_t barCount = 0;
+  double barWidth = 0;
+  double barGap = 0;
+  double low = 0;
+  double high = 0;
+  bool reversed = false;
+  bool chained = false;  // the indicators chained behind take part
+  double factor = 1;
+};
+// What only the main pane's plot has: the trade marks and the latest price.
+struct CVxPlotMarks {
+  bool noOverlays = true;
+  bool liveMarks = true;
+  const LinkPosition *positions = nullptr;
+  int positionCount = 0;
+  const LinkPosition *orders = nullptr;
+  int orderCount = 0;
+  double latestPrice = 0;
+};
+
 class CVxIndex : public OverlayIndicator {
  public:
   CVxIndex();
@@ -120,6 +153,14 @@ class CVxIndex : public OverlayIndicator {
   void DrawScale(HDC dc, const RECT &axis, const RECT &area, double low, double high) const;
   void PaintDrawings(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
   void Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
+
+  // Painting over a chart's pane (the chain too when the view says so).
+  bool GetValueRange(const CVxIndexView &view, double &low, double &high) const;
+  void DrawScale(HDC dc, const CVxIndexView &view, const RECT &axis, double percentBase, bool percent,
+                 bool axisLeft) const;
+  void PaintDrawings(HDC dc, const char *code, int dataKind, uint32_t periodLength, const STKINFO *info,
+                     const CVxIndexView &view) const;
+  void Plot(HDC dc, const CVxIndexView &view, const CVxPlotMarks &marks) const;
 
   uint32_t Kind() const { return flags & kIndexKindMask; }
 

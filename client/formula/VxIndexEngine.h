@@ -18,6 +18,16 @@ class CVxIndexEngine {
   virtual bool GetValueRange(const CVxIndex &index, uint32_t first, uint32_t count, double &low, double &high) = 0;
   virtual void Plot(const CVxIndex &index, HDC dc, const RECT &area, uint32_t first, uint32_t count, double low,
                     double high) = 0;
+
+  // --- painting over a chart's pane; by default the plain operations ---
+  virtual bool GetViewRange(const CVxIndex &index, const CVxIndexView &view, double &low, double &high) {
+    return GetValueRange(index, view.first, view.visible, low, high);
+  }
+  virtual void DrawViewScale(const CVxIndex &, HDC, const CVxIndexView &, const RECT &, double, bool, bool) {}
+  virtual void PaintViewDrawings(const CVxIndex &, HDC, const CVxIndexView &) {}
+  virtual void PlotView(const CVxIndex &index, HDC dc, const CVxIndexView &view, const CVxPlotMarks &) {
+    Plot(index, dc, view.area, view.first, view.visible, view.low, view.high);
+  }
 };
 
 // Null removes it.

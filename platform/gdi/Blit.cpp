@@ -206,10 +206,12 @@ BOOL RopTransfer(const char *op, HDC dest, int x, int y, int w, int h, HDC src, 
   }
   Surface &source = *s.Dc().Target();
   SourceView view(source, d.R().Target(), RECT{m.sx, m.sy, m.sx + m.sw, m.sy + m.sh});
-  // Straight copies between 32-bit surfaces go row by row.
+  // Straight copies between 24- and 32-bit surfaces go row by row.
+  const auto packed = [](const Surface &s) { return s.BitsPerPixel() == 32 || s.BitsPerPixel() == 24; };
   if (rop3 == 0xCC && m.dw == m.sw && m.dh == m.sh && !m.mirrorX && !m.mirrorY && &source != &d.R().Target() &&
-      source.BitsPerPixel() == 32 && d.R().Target().BitsPerPixel() == 32) {
+      packed(source) && packed(d.R().Target())) {
     Surface &dst = d.R().Target();
+    const int from = source.BytesPerPixel(), to = dst.BytesPerPixel();
     for (int yy = m.dy; yy < m.dy + m.dh; ++yy) {
       int syy = m.sy + (yy - m.dy);
       if (syy < 0 || syy >= source.Height()) continue;
@@ -217,7 +219,37 @@ BOOL RopTransfer(const char *op, HDC dest, int x, int y, int w, int h, HDC src, 
         int sa = m.sx + (a - m.dx), sb = m.sx + (b - m.dx);
         int ca = std::max(sa, 0), cb = std::min(sb, source.Width());
         if (ca >= cb) return;
-        std::memcpy(dst.Row(row) + (a + ca - sa) * 4, source.Row(syy) + ca * 4, static_cast<size_t>(cb - ca) * 4);
+        uint8_t *out = dst.Row(row) + (a + ca - sa) * to;
+        const uint8_t *in = source.Row(syy) + ca * from;
+        if (from == to) {
+          std::memcpy(out, in, static_cast<size_t>(cb - ca) * to);
+        } else if (from == 3) {
+          // Four bytes read at a time but the row's last pixel, which may
+          // end the surface.
+          int i = ca;
+          for (; i + 4 <= cb; i += 4, in += 12, out += 16) {
+            uint32_t w[3], p[4];
+            std::memcpy(w, in, 12);
+            p[0] = w[0] & 0xFFFFFF;
+            p[1] = (w[0] >> 24 | w[1] << 8) & 0xFFFFFF;
+            p[2] = (w[1] >> 16 | w[2] << 16) & 0xFFFFFF;
+            p[3] = w[2] >> 8;
+            std::memcpy(out, p, 16);
+          }
+          for (; i + 1 < cb; ++i, in += 3, out += 4) {
+            uint32_t v;
+            std::memcpy(&v, in, 4);
+            v &= 0xFFFFFF;
+            std::memcpy(out, &v, 4);
+          }
+          if (i < cb) dst.Store(out, source.Load(in));
+        } else {
+          for (int i = ca; i < cb; ++i, in += 4, out += 3) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+          }
+        }
       });
     }
     return TRUE;

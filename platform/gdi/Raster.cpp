@@ -1,6 +1,7 @@
 #include "platform/gdi/Raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::gdi {
 
@@ -17,7 +18,21 @@ void Raster::FillRun(int y, int x0, int x1, uint32_t pixel, int rop2) {
     return;
   }
   uint8_t *p = row + x0 * 3;
-  for (int x = x0; x < x1; ++x, p += 3) s_.Store(p, rop2 == 13 ? pixel : MixRop2(rop2, pixel, s_.Load(p)));
+  if (rop2 == 13) {
+    const uint8_t b = static_cast<uint8_t>(pixel), g = static_cast<uint8_t>(pixel >> 8),
+                  r = static_cast<uint8_t>(pixel >> 16);
+    if (b == g && g == r) {
+      std::memset(p, b, static_cast<size_t>(x1 - x0) * 3);
+      return;
+    }
+    for (int x = x0; x < x1; ++x, p += 3) {
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+    }
+    return;
+  }
+  for (int x = x0; x < x1; ++x, p += 3) s_.Store(p, MixRop2(rop2, pixel, s_.Load(p)));
 }
 
 void Raster::Span(int y, int x0, int x1, uint32_t pixel, int rop2) {

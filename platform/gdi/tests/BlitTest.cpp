@@ -68,6 +68,31 @@ TEST(BitBlt, OverlappingCopyWithinOneSurface) {
   for (int x = 0; x < 9; ++x) EXPECT_EQ(c.At(x, 1), RGB(x * 20, 0, 0)) << x;
 }
 
+TEST(BitBlt, StraightCopiesBetween24And32BitSurfaces) {
+  const int formats[] = {24, 32};
+  for (int from : formats)
+    for (int to : formats) {
+      // 13 pixels: four-pixel steps, a tail and the row's last pixel.
+      Canvas src(13, 3, RGB(0, 0, 0), from);
+      for (int x = 0; x < 13; ++x) SetPixel(src.dc(), x, 2, RGB(x * 19, 255 - x, x * 7));
+      Canvas dst(16, 4, kD, to);
+      EXPECT_TRUE(BitBlt(dst.dc(), 2, 1, 13, 3, src.dc(), 0, 0, SRCCOPY));
+      for (int x = 0; x < 13; ++x) EXPECT_EQ(dst.At(x + 2, 3), RGB(x * 19, 255 - x, x * 7)) << from << to << x;
+      EXPECT_EQ(dst.At(1, 3), kD);
+      EXPECT_EQ(dst.At(15, 3), kD);
+      // Fills of a grey and of a colour.
+      for (COLORREF fill : {RGB(9, 9, 9), RGB(1, 2, 3)}) {
+        const RECT r{3, 0, 14, 1};
+        HBRUSH brush = CreateSolidBrush(fill);
+        FillRect(dst.dc(), &r, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(dst.At(3, 0), fill);
+        EXPECT_EQ(dst.At(13, 0), fill);
+        EXPECT_EQ(dst.At(14, 0), kD);
+      }
+    }
+}
+
 TEST(StretchBlt, EnlargeShrinkAndMirror) {
   Canvas src(2, 2);
   const COLORREF q[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(9, 9, 9)};
