@@ -36,14 +36,10 @@ python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screensho
 # day bars of the first instrument, 48 bytes each, in its cached file.
 bars="$work/run/data/sh/day/600000.da2"
 [ -s "$bars" ] && [ $(( $(stat -c %s "$bars") % 48 )) -eq 0 ] || fail "the K-line chart's bars were not loaded"
-# Its forming bar moves with the live quotes: the chart area changes between
-# the two shots of it (below the title line, left of the information panel).
-# The chart's painting is not there yet, so this waits for it:
-# VEXON_CHECK_KLINE_MOTION=1 turns it on.
-if [ "${VEXON_CHECK_KLINE_MOTION:-0}" = 1 ]; then
-  python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/kline.png" \
-    "$work/run/screenshots/kline-later.png" 30 100 1690 1040 || fail "the K-line chart did not move with the quotes"
-fi
+# The chart follows the live quotes: its title line's latest quote and its
+# chart area (left of the information panel) changed between the two shots.
+python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/kline.png" \
+  "$work/run/screenshots/kline-later.png" 30 80 1690 1040 || fail "the K-line chart did not move with the quotes"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
