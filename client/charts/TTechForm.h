@@ -218,6 +218,7 @@ class TTechForm : public TDrawView,
   void RefreshQuoteBox() override { PaintQuoteBox(); }
   void CheckDrawingTools(bool checked) override;
   void SetSpiralCalendar(bool on) override;
+  bool GetMenuState(ChartMenuState &state) const override;
 
   // KLineBarsHost
   void ResetBarPositions() override;

@@ -11,6 +11,8 @@
 #include "formula/VxIndex.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketRecords.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/TMarketData.h"
 #include "marketdata/StockLookup.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
@@ -161,8 +163,33 @@ void TTechForm::RunCommand(ChartCommand command) {
     case ChartCommand::ReverseAxis: N37Click(N37); break;
     case ChartCommand::InvertSubCharts: N39Click(N39); break;
     case ChartCommand::InfoWindow: N5Click(N5); break;
-    default: break;  // the overlay, arbitrage and drawing commands come with their Parts of the chart
+    case ChartCommand::DrawingTools: NLineClick(NLine); break;
+    case ChartCommand::IndicatorParameters: N3Click(N3); break;
+    case ChartCommand::ReferenceLines: R3Click(R3); break;
+    case ChartCommand::ZoneStatistics: NZoneStatClick(NZoneStat); break;
+    case ChartCommand::OverlayAxisRelative: R1Click(R1); break;
+    case ChartCommand::OverlayAxisAbsolute: R1Click(R2); break;
+    case ChartCommand::ValueAxis: V1Click(V1); break;
+    case ChartCommand::PercentAxis: V1Click(P1); break;
+    case ChartCommand::LogAxis: V1Click(L1); break;
+    case ChartCommand::PriceVolume: break;  // the intraday chart's
   }
+}
+
+bool TTechForm::GetMenuState(ChartMenuState &state) const {
+  const TMarketData *market = GetMarketData(Attr.stock.market);
+  state.stockMarket = market && market->info.kind == 0;
+  state.adjust = N27->Checked ? ChartAdjust::Forward : N28->Checked ? ChartAdjust::Backward : ChartAdjust::None;
+  int count = -1;
+  if (overlays) {
+    count = 0;
+    for (const COverlappedStock *o = overlays; o; o = o->next) ++count;
+  }
+  state.overlayCount = count;
+  state.overlayRelative = overlays && overlays->mode != 0;
+  state.axisReversed = N37->Checked;
+  state.subChartsReversed = ReverseSub;
+  return true;
 }
 
 bool TTechForm::AdjustChecked(ChartAdjust adjust) {

@@ -118,6 +118,8 @@ class TRendForm : public TDrawView,
   // TRendFormRecall.cpp, TRendFormCommands.cpp) ---
   void PopupMenu1Popup(TObject *sender);
   void HistoryRecall(TObject *sender);
+  // The main window's recall items: the tag of the view's own item.
+  void HistoryRecall(int tag) override;
   void SetTickZoom(int level);
   void RestoreBlockNames() override;
   void UpdateHotKeyCaptions() override;

@@ -91,8 +91,11 @@ bool TRendForm::ReturnToToday() {
 }
 
 void TRendForm::HistoryRecall(TObject *sender) {
-  if (Attr.flags != 0 || !sender) return;
-  const int tag = static_cast<int>(static_cast<TComponent *>(sender)->Tag);
+  if (sender) HistoryRecall(static_cast<int>(static_cast<TComponent *>(sender)->Tag));
+}
+
+void TRendForm::HistoryRecall(int tag) {
+  if (Attr.flags != 0) return;
   if (tag == kPickDateTag) {
     PickHistoryDay();
     return;
