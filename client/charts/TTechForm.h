@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "charts/TDrawView.h"
 #include "charts/kline/KLineAgentSlots.h"
@@ -85,12 +86,36 @@ class TTechForm : public TDrawView,
   void FormKeyUp(TObject *sender, WORD &key, TShiftState shift);
   void ChartKeyDown(WORD key, bool shift) override;
 
-  // --- mouse (TTechFormMouse.cpp) ---
+  // --- mouse (TTechFormMouse*.cpp) ---
   void FormMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
   void FormMouseUp(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
   void FormDblClick(TObject *sender);
   void DoubleClickAt(int x, int y);
+  void FormContextPopup(TObject *sender, POINT mouse, bool &handled);
+  // The line menu DelPopMenu: 删除画线, 全部删除, 画线属性; the line's
+  // index travels in DelLine's Tag.
+  void DelLineClick(TObject *sender);
+  void A1Click(TObject *sender);
+  void N35Click(TObject *sender);
+  // The class-0 instruments of the market with that id into the overlay
+  // menu, each item's key appended to `keys` (item i + 1 is entry i).
+  void AddMarketToOverlayMenu(HMENU menu, int marketId, std::vector<STKPTR> &keys);
+  TPopupMenu *DelPopMenu = nullptr;
+  TMenuItem *DelLine = nullptr, *A1 = nullptr, *N35 = nullptr;
+  int32_t editLine = 0;       // the line drawn or edited; lineCount when none
+  int32_t lineEditState = 0;  // 0 none, 1 drawing a new line, 2 moving a grabbed one
+  // Painting and title-line operations the mouse calls (their painting
+  // belongs to the chart's picture).
+  void DrawSplitterLine(int y);
+  void DrawSelectionRect(POINT from, POINT to);
+  void DrawCursorLines(POINT at);
+  void DrawCursorLabels(POINT at);
+  void PaintLuoli();
+  void DrawPaneTitles();
+  void DrawOverlayLink();
+  void DrawOptionsLink();
+  RECT overlayLinkRect{}, optionsLinkRect{};
 
   // --- zone statistics (TTechFormZone.cpp) ---
   // The zone dialog over the bars at the two indices.
@@ -222,6 +247,34 @@ class TTechForm : public TDrawView,
   void ShowHoverTip(POINT mouse, const char *text);
   // The picker for an overlay or the arbitrage leg.
   void PickInstrument(bool arbitrage);
+  // --- mouse (TTechFormMouse*.cpp) ---
+  void BindMouse();
+  double Pitch() const;
+  int PlotLeft() const;
+  int AxisSpan() const;  // a: the axis width, 0 when it is hidden
+  uint32_t EndPosition() const;
+  uint32_t BarAtX(int x) const;
+  bool OnTimeAxis(int x, int y) const;
+  int PaneAt(int x, int y) const;
+  bool InValueArea(int pane, int x) const;
+  bool OnBorderZone(int pane, int x, int y) const;
+  RECT ValueArea(int pane) const;
+  RECT PanePlot(int pane) const;
+  void LeaveCursorMode();
+  void StartBorderDrag(int pane, int x, int y);
+  void DragTimeAxis(int x);
+  void EndBorderDrag(int y);
+  bool SelectAt(int pane, int x, int y);
+  void EndRangeSelection(int x, int y);
+  void ZoomIntoRange(int left, double bars);
+  bool EditLineAt(int x, int y);
+  void DrawWithTool(int pane, int x, int y);
+  void MoveEditedLine(int x, int y);
+  void DeriveMouseState(bool realEvent, int x, int y);
+  void RemoveLine(uint32_t index);
+  void ReleaseDrawingTool();
+  void OverlayMenu();
+  void ToggleOverlay(const STKPTR &key);
 
  private:
   void BuildKLineMenu();

@@ -76,6 +76,21 @@ struct CVxIndexInput {
   uint32_t count = 0;
 };
 
+// Where a click's hit test looks: the pane's value area and what is drawn in it.
+struct CVxIndexHitArea {
+  RECT area{};
+  uint32_t first = 0;     // first bar on screen
+  uint32_t capacity = 0;  // bars the screen holds
+  const uint32_t *timeAxis = nullptr;
+  uint32_t timeCount = 0;
+  const KLINEDATA *bars = nullptr;
+  uint32_t barCount = 0;
+  double barWidth = 0, barGap = 0;
+  double low = 0, high = 0;
+  int mode = 0;
+  bool reversed = false;
+};
+
 class CVxIndex : public OverlayIndicator {
  public:
   CVxIndex();
@@ -120,6 +135,8 @@ class CVxIndex : public OverlayIndicator {
   void DrawScale(HDC dc, const RECT &axis, const RECT &area, double low, double high) const;
   void PaintDrawings(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
   void Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
+  // Whether the point lies on one of the indicator's plotted lines.
+  bool HitTest(const CVxIndexHitArea &where, POINT point) const;
 
   uint32_t Kind() const { return flags & kIndexKindMask; }
 

@@ -18,6 +18,7 @@ class CVxIndexEngine {
   virtual bool GetValueRange(const CVxIndex &index, uint32_t first, uint32_t count, double &low, double &high) = 0;
   virtual void Plot(const CVxIndex &index, HDC dc, const RECT &area, uint32_t first, uint32_t count, double low,
                     double high) = 0;
+  virtual bool HitTest(const CVxIndex &, const CVxIndexHitArea &, POINT) { return false; }
 };
 
 // Null removes it.

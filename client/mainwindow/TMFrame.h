@@ -370,6 +370,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void UpdatePeriodButtons(bool enable, int group) override;
   void SetDrawingToolItemVisible(bool visible) override;
   void AdaptLineToolBox(bool klineView) override;
+  LineToolPalette *DrawingPalette() override { return LineToolBox; }
+  int DrawingTool() override { return CurrentDrawingTool; }
+  void SetDrawingTool(int tool) override { CurrentDrawingTool = tool; }
   void SetOrderContract(const STKPTR &instrument, int how) override;
   void ReleaseViewButtons() override;
   void ReleasePeriodButton(int periodCode) override;

@@ -8,6 +8,8 @@
 #include "marketdata/StockKeys.h"
 #include "platform/win/WinTypes.h"
 
+class LineToolPalette;
+
 class CViewFrame {
  public:
   virtual ~CViewFrame() = default;
@@ -33,6 +35,11 @@ class CViewFrame {
   // The view menu's "走势图优先(&M)": a chart opened from a list is the
   // intraday chart rather than the K-line chart.
   virtual bool TrendFirst() { return false; }
+  // The drawing-tool palette (null until made) and its current tool (-1
+  // none), which a K-line chart takes and gives back.
+  virtual LineToolPalette *DrawingPalette() { return nullptr; }
+  virtual int DrawingTool() { return -1; }
+  virtual void SetDrawingTool(int) {}
 };
 
 void SetViewFrame(CViewFrame *frame);
