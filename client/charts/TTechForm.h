@@ -105,6 +105,8 @@ class TTechForm : public TDrawView,
   TMenuItem *DelLine = nullptr, *A1 = nullptr, *N35 = nullptr;
   int32_t editLine = 0;       // the line drawn or edited; lineCount when none
   int32_t lineEditState = 0;  // 0 none, 1 drawing a new line, 2 moving a grabbed one
+  // What a drawing tool makes (CreateLineByKind; tests stand in).
+  static TLine *(*LineMaker)(int kind);
   // Painting and title-line operations the mouse calls (their painting
   // belongs to the chart's picture).
   void DrawSplitterLine(int y);
@@ -116,10 +118,23 @@ class TTechForm : public TDrawView,
   void DrawOverlayLink();
   void DrawOptionsLink();
   RECT overlayLinkRect{}, optionsLinkRect{};
+  // Where a point lies: bar pitch, plot left, the axis's width, the end
+  // position, the bar at x, the time axis, the pane, its value area and plot.
+  double Pitch() const;
+  int PlotLeft() const;
+  int AxisSpan() const;  // a: the axis width, 0 when it is hidden
+  uint32_t EndPosition() const;
+  uint32_t BarAtX(int x) const;
+  bool OnTimeAxis(int x, int y) const;
+  int PaneAt(int x, int y) const;
+  bool InValueArea(int pane, int x) const;
+  bool OnBorderZone(int pane, int x, int y) const;
+  RECT ValueArea(int pane) const;
+  RECT PanePlot(int pane) const;
 
   // --- zone statistics (TTechFormZone.cpp) ---
   // The zone dialog over the bars at the two indices.
-  void OpenZoneStatistics(int firstIndex, int lastIndex);
+  virtual void OpenZoneStatistics(int firstIndex, int lastIndex);
 
   // --- panes and lines ---
   void N7Click(TObject *sender);
@@ -249,17 +264,6 @@ class TTechForm : public TDrawView,
   void PickInstrument(bool arbitrage);
   // --- mouse (TTechFormMouse*.cpp) ---
   void BindMouse();
-  double Pitch() const;
-  int PlotLeft() const;
-  int AxisSpan() const;  // a: the axis width, 0 when it is hidden
-  uint32_t EndPosition() const;
-  uint32_t BarAtX(int x) const;
-  bool OnTimeAxis(int x, int y) const;
-  int PaneAt(int x, int y) const;
-  bool InValueArea(int pane, int x) const;
-  bool OnBorderZone(int pane, int x, int y) const;
-  RECT ValueArea(int pane) const;
-  RECT PanePlot(int pane) const;
   void LeaveCursorMode();
   void StartBorderDrag(int pane, int x, int y);
   void DragTimeAxis(int x);

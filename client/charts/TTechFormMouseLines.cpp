@@ -52,6 +52,8 @@ class WindowDC {
 
 }  // namespace
 
+TLine *(*TTechForm::LineMaker)(int kind) = CreateLineByKind;
+
 void TTechForm::RemoveLine(uint32_t index) {
   if (index >= lineCount) return;
   delete lines[index];
@@ -155,7 +157,7 @@ void TTechForm::DrawWithTool(int c, int x, int y) {
   if (lineEditState != 1 || editLine < 0 || editLine >= kMaxDrawnLines) editLine = static_cast<int32_t>(lineCount);
   bool created = false;
   if (!lines[editLine]) {
-    TLine *made = CreateLineByKind(lineTool);
+    TLine *made = LineMaker ? LineMaker(lineTool) : nullptr;
     if (!made) return;
     lines[editLine] = made;
     ++lineCount;
