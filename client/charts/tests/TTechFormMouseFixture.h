@@ -11,6 +11,7 @@
 
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"
+#include "mainwindow/FrameMessages.h"
 #include "mainwindow/LineToolPalette.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinMenu.h"
@@ -156,11 +157,14 @@ class MouseTest : public techfix::TechFormTest {
     TTechForm::LineMaker = [](int kind) -> TLine * { return MakeStandIn(kind); };
     StandInLine::Made() = StandInLine::Destroyed() = 0;
     hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &RecordMenu, nullptr, GetCurrentThreadId());
+    postHook_ = SetWindowsHookExA(WH_GETMESSAGE, &RecordPosted, nullptr, GetCurrentThreadId());
+    Rebuilds() = 0;
     Menus().clear();
     PendingKeys().clear();
   }
   void TearDown() override {
     UnhookWindowsHookEx(hook_);
+    UnhookWindowsHookEx(postHook_);
     ClipCursor(nullptr);
     TLinePropertyDlg::Installed() = nullptr;
     TTechForm::LineMaker = CreateLineByKind;
@@ -281,9 +285,20 @@ class MouseTest : public techfix::TechFormTest {
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
+  // Message 2626 taken off the queue by the pumps.
+  static int &Rebuilds() {
+    static int n = 0;
+    return n;
+  }
+  static LRESULT CALLBACK RecordPosted(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *m = reinterpret_cast<const MSG *>(lParam);
+    if (code >= 0 && wParam == PM_REMOVE && m && m->message == WM_REBUILD_SUBSCRIPTIONS) ++Rebuilds();
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
   PaletteFrame palette_;
   LineDialog dialog_;
-  HHOOK hook_ = nullptr;
+  HHOOK hook_ = nullptr, postHook_ = nullptr;
 };
 
 }  // namespace mousefix
