@@ -1,3 +1,4 @@
+#include "charts/ChartPeriods.h"
 #include "charts/tests/TTechFormMouseFixture.h"
 #include "platform/vcl/ExtCtrls.h"
 
@@ -249,35 +250,49 @@ TEST_F(MouseLines, DeletingAllLinesAsksFirst) {
 }
 
 TEST_F(MouseLines, LinePropertiesSnapTheAnchorsToTheAxis) {
-  MouseChart *chart = Chart({"K"}, 10);  // day bars 2000-01-01 to 2000-01-10
-  const uint32_t *axis = chart->barCache.timeAxis();
-  const uint32_t count = chart->barCache.timeCount();
-  ASSERT_EQ(count, 10u);
-  StandInLine *line = AddLine(chart, 2, RECT{});
-  chart->DelLine->Tag = 0;
-  dialog_.answer.color = RGB(1, 2, 3);
-  // A day's own time of day is dropped; past the axis is its last bar.
-  dialog_.answer.time[0] = axis[3] | 14u << 6 | 35u;
-  dialog_.answer.time[1] = axis[count - 1] + (1u << 11) * 40;
-  dialog_.answer.value[0] = 12.5f;
-  dialog_.answer.value[1] = 13.5f;
-  const int saves = chart->lineSaves;
-  chart->N35Click(chart->N35);
-  EXPECT_TRUE(dialog_.suspendedWhileShown);
-  EXPECT_FALSE(palette_.hotKeysSuspended);
-  EXPECT_EQ(line->color, RGB(1, 2, 3));
-  ASSERT_EQ(line->anchorsSet.size(), 2u);
-  EXPECT_EQ(line->anchorsSet[0].time, axis[3]);
-  EXPECT_EQ(line->anchorsSet[0].value, 12.5f);
-  EXPECT_EQ(line->anchorsSet[1].time, axis[count - 1]);
-  EXPECT_EQ(chart->lineSaves, saves + 1);
+  struct Case {
+    int period;
+    uint32_t firstAt;  // the bar the first anchor lands on
+  };
+  // Day periods drop the time of day; minute periods keep it, so the next bar is the first not before it.
+  for (const Case &c : {Case{kPeriodDay, 3}, Case{kPeriodAnyDay, 3}, Case{1, 4}}) {
+    MouseChart *chart = Chart({"K"}, 10);  // day bars 2000-01-01 to 2000-01-10
+    chart->Attr.period = c.period;
+    const uint32_t *axis = chart->barCache.timeAxis();
+    const uint32_t count = chart->barCache.timeCount();
+    ASSERT_EQ(count, 10u);
+    StandInLine *line = AddLine(chart, 2, RECT{});
+    chart->DelLine->Tag = 0;
+    dialog_.answer.color = RGB(1, 2, 3);
+    dialog_.answer.time[0] = axis[3] | 14u << 6 | 35u;
+    dialog_.answer.time[1] = axis[count - 1] + (1u << 11) * 40;  // past the axis: its last bar
+    dialog_.answer.value[0] = 12.5f;
+    dialog_.answer.value[1] = 13.5f;
+    const int saves = chart->lineSaves;
+    chart->N35Click(chart->N35);
+    EXPECT_TRUE(dialog_.suspendedWhileShown);
+    EXPECT_FALSE(palette_.hotKeysSuspended);
+    EXPECT_EQ(line->color, RGB(1, 2, 3));
+    ASSERT_EQ(line->anchorsSet.size(), 2u);
+    EXPECT_EQ(line->anchorsSet[0].time, axis[c.firstAt]) << c.period;
+    EXPECT_EQ(line->anchorsSet[0].value, 12.5f);
+    EXPECT_EQ(line->anchorsSet[1].time, axis[count - 1]);
+    EXPECT_EQ(chart->lineSaves, saves + 1);
+  }
+}
 
-  // Cancelled, or a stale index: nothing.
+TEST_F(MouseLines, LinePropertiesCancelledOrOfAStaleLineChangeNothing) {
+  MouseChart *chart = Chart({"K"}, 10);
+  StandInLine *line = AddLine(chart, 2, RECT{});
+  const int saves = chart->lineSaves;
   dialog_.ok = false;
+  chart->DelLine->Tag = 0;
   chart->N35Click(chart->N35);
-  chart->DelLine->Tag = 5;
   dialog_.ok = true;
+  chart->DelLine->Tag = 5;
   chart->N35Click(chart->N35);
-  EXPECT_EQ(line->anchorsSet.size(), 2u);
-  EXPECT_EQ(dialog_.shown, 2);
+  EXPECT_TRUE(line->anchorsSet.empty());
+  EXPECT_EQ(dialog_.shown, 1);
+  EXPECT_EQ(chart->lineSaves, saves);
+  EXPECT_FALSE(palette_.hotKeysSuspended);
 }
