@@ -86,6 +86,15 @@ void TTechForm::ToggleOverlay(const STKPTR &key) {
     AddOverlay(key, !overlays || overlays->mode != 0, true);
     return;
   }
+  if (InArbitrage()) {
+    // The leg goes as the arbitrage chart ends: the main indicator returns.
+    EndArbitrage();
+    ReloadKeepingView();
+    PaintChart();
+    UpdateScreen(true);
+    PostRebuild();
+    return;
+  }
   for (COverlappedStock **link = &overlays; *link; link = &(*link)->next)
     if (*link == record) {
       *link = record->next;

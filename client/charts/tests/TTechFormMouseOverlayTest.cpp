@@ -106,3 +106,14 @@ TEST_F(OverlayMenu, OtherChartsListTheirOverlaysAndCancelThem) {
   EXPECT_EQ(chart->overlays, nullptr);
   EXPECT_EQ(Rebuilds(), 1);
 }
+
+TEST_F(OverlayMenu, TakingTheArbitrageLegOffBringsTheMainIndicatorBack) {
+  MouseChart *chart = Chart({"K"}, 50, STKPTR(kOther, 0, 0));
+  ASSERT_TRUE(chart->StartArbitrage(STKPTR(kOther, 0, 1), 3, 0, true));
+  ASSERT_TRUE(chart->InArbitrage());
+  PressLink(chart, Down(1));
+  ASSERT_EQ(Menus().size(), 1u);
+  EXPECT_EQ(Texts(Menus()[0])[0], "乙");
+  EXPECT_EQ(chart->overlays, nullptr);
+  EXPECT_STREQ(chart->paneIndex[0]->name, "K");
+}
