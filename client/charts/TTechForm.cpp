@@ -55,6 +55,7 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
       slots_(slots ? slots : &DataAgentSlots()) {
   BuildKLineMenu();
   FormCreate();
+  BindMouse();
   OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
   barCache.SetHost(this);
   barCache.SetOwnerWindow(Handle());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "charts/TDrawView.h"
 #include "charts/TZoneStatDlg.h"
@@ -132,16 +133,44 @@ class TTechForm : public TDrawView,
   void FormKeyUp(TObject *sender, WORD &key, TShiftState shift);
   void ChartKeyDown(WORD key, bool shift) override;
 
-  // --- mouse (TTechFormMouse.cpp) ---
+  // --- mouse (TTechFormMouse*.cpp) ---
   void FormMouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
   void FormMouseUp(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
   void FormDblClick(TObject *sender);
   void DoubleClickAt(int x, int y);
+  void FormContextPopup(TObject *sender, POINT mouse, bool &handled);
+  // The line menu DelPopMenu: 删除画线, 全部删除, 画线属性; the line's
+  // index travels in DelLine's Tag.
+  void DelLineClick(TObject *sender);
+  void A1Click(TObject *sender);
+  void N35Click(TObject *sender);
+  // The class-0 instruments of the market with that id into the overlay
+  // menu, each item's key appended to `keys` (item i + 1 is entry i).
+  void AddMarketToOverlayMenu(HMENU menu, int marketId, std::vector<STKPTR> &keys);
+  TPopupMenu *DelPopMenu = nullptr;
+  TMenuItem *DelLine = nullptr, *A1 = nullptr, *N35 = nullptr;
+  int32_t editLine = 0;       // the line drawn or edited; lineCount when none
+  int32_t lineEditState = 0;  // 0 none, 1 drawing a new line, 2 moving a grabbed one
+  // What a drawing tool makes (CreateLineByKind; tests stand in).
+  static TLine *(*LineMaker)(int kind);
+  // Where a point lies: bar pitch, plot left, the axis's width, the end
+  // position of the time axis, the bar at x, the time axis, the pane, its
+  // plot (ValueArea is the painting's).
+  double Pitch() const;
+  int PlotLeft() const;
+  int AxisSpan() const;  // a: the axis width, 0 when it is hidden
+  int32_t EndPosition() const;
+  uint32_t BarAtX(int x) const;
+  bool OnTimeAxis(int x, int y) const;
+  int PaneAt(int x, int y) const;
+  bool InValueArea(int pane, int x) const;
+  bool OnBorderZone(int pane, int x, int y) const;
+  RECT PanePlot(int pane) const;
 
   // --- zone statistics (TTechFormZone.cpp) ---
   // The zone dialog over the stretch between two positions of the time axis.
-  void OpenZoneStatistics(int firstIndex, int lastIndex);
+  virtual void OpenZoneStatistics(int firstIndex, int lastIndex);
 
   // --- bar data grid, menu commands, refresh, close and the zone dialog's
   // chart side (TTechFormGrid.cpp, TTechFormRefresh.cpp, TTechFormZone.cpp) ---
@@ -179,7 +208,7 @@ class TTechForm : public TDrawView,
   // The drawn-line and reference-line stores (TTechFormLines.cpp): the
   // chart's instrument and period in "linerec.dat" and "RefLine.dat" of the
   // user folder.
-  void SaveLines();
+  virtual void SaveLines();
   void LoadLines();
   void SaveRefLines();
   void LoadRefLines();
@@ -302,6 +331,23 @@ class TTechForm : public TDrawView,
   void ShowHoverTip(POINT mouse, const char *text);
   // The picker for an overlay or the arbitrage leg.
   void PickInstrument(bool arbitrage);
+  // --- mouse (TTechFormMouse*.cpp) ---
+  void BindMouse();
+  void LeaveCursorMode();
+  void StartBorderDrag(int pane, int x, int y);
+  void DragTimeAxis(int x);
+  void EndBorderDrag(int y);
+  bool SelectAt(int pane, int x, int y);
+  void EndRangeSelection(int x, int y);
+  void ZoomIntoRange(int left, double bars);
+  bool EditLineAt(int x, int y);
+  void DrawWithTool(int pane, int x, int y);
+  void MoveEditedLine(int x, int y);
+  void DeriveMouseState(bool realEvent, int x, int y);
+  void RemoveLine(uint32_t index);
+  void ReleaseDrawingTool();
+  void OverlayMenu();
+  void ToggleOverlay(const STKPTR &key);
 
  private:
   void BuildKLineMenu();
@@ -333,9 +379,8 @@ class TTechForm : public TDrawView,
 
  private:
   bool ChartIdle() const;
-  // Screen capacity s and the end position of the time axis.
+  // Screen capacity s: the bars the plot holds.
   int ScreenCapacity() const;
-  int EndPosition() const;
   // The keyboard cursor's point on bar b: its centre, at its value's height.
   POINT KeyCursorPoint(int bar) const;
   // The pointer moved to the point, the mouse-move handler run there.

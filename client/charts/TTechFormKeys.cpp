@@ -50,11 +50,6 @@ bool DeleteSelectedBehind(CVxIndex *head) {
   return false;
 }
 
-double Pitch(int zoomLevel) {
-  const int level = SoundZoomLevel(zoomLevel);
-  return kZoomBarWidth[level] + kZoomBarGap[level];
-}
-
 }  // namespace
 
 // --- geometry ---------------------------------------------------------------
@@ -62,15 +57,8 @@ double Pitch(int zoomLevel) {
 bool TTechForm::ChartIdle() const { return !timeAxisDrag && draggedBorder <= 0 && barCache.timeCount() > 0; }
 
 int TTechForm::ScreenCapacity() const {
-  const int a = (Attr.uiFlags & 0x20) ? 0 : axisWidth;
-  const double n = (plotRect.right - plotRect.left - a) / Pitch(zoomLevel);
+  const double n = (plotRect.right - plotRect.left - AxisSpan()) / Pitch();
   return n > 0 ? static_cast<int>(n) : 0;
-}
-
-int TTechForm::EndPosition() const {
-  KLineViewport view = Viewport();
-  view.firstBar = -1;
-  return static_cast<int>(barCache.FirstVisibleBar(view));
 }
 
 POINT TTechForm::KeyCursorPoint(int bar) const {
@@ -199,7 +187,7 @@ void TTechForm::EnterKey() {
       const int first = static_cast<int>(barCache.FirstVisibleBar(Viewport()));
       const int m = (Attr.uiFlags & 0x60) ? 0 : axisWidth;
       const int left = plotRect.left + m;
-      const int bar = mouse.x < left ? first : first + static_cast<int>((mouse.x - left) / Pitch(zoomLevel));
+      const int bar = mouse.x < left ? first : first + static_cast<int>((mouse.x - left) / Pitch());
       if (bar >= 0 && static_cast<uint32_t>(bar) < barCache.timeCount()) {
         if (HWND page = PageWindow())
           PostMessageA(page, kPaneMsgShowIntraday, barCache.timeAxis()[bar], reinterpret_cast<LPARAM>(this));
@@ -345,7 +333,7 @@ void TTechForm::MoveCursorByKey(bool left, TShiftState shift) {
     const int m = (Attr.uiFlags & 0x60) ? 0 : axisWidth;
     const int plotLeft = plotRect.left + m;
     const int first = static_cast<int>(barCache.FirstVisibleBar(Viewport()));
-    int at = x < plotLeft ? first : first + static_cast<int>((x - plotLeft) / Pitch(zoomLevel));
+    int at = x < plotLeft ? first : first + static_cast<int>((x - plotLeft) / Pitch());
     if (at > lastBar) at = lastBar;
     if (at == bar) at = left ? std::max(bar - 1, 0) : std::min(bar + 1, lastBar);
     bar = at;
@@ -365,7 +353,7 @@ void TTechForm::ZoomByKey(bool in) {
     if (zoomLevel <= 0) return;
     --zoomLevel;
     const int a = (Attr.uiFlags & 0x20) ? 0 : axisWidth;
-    const double n = (plotRect.right - plotRect.left - a) * 0.93 / Pitch(zoomLevel);
+    const double n = (plotRect.right - plotRect.left - a) * 0.93 / Pitch();
     if (static_cast<int64_t>(n > 0 ? n : 0) > static_cast<int64_t>(barCache.timeCount())) {
       LoadBars(false, true, 1);
       ComputeIndicators(nullptr, false);

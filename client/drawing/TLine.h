@@ -60,6 +60,69 @@ class TLine {
   int32_t state = 2;  // 0 being drawn, 1 just completed, 2 finished
   bool selected = false;
   CLineContext context;
+
+  // --- what the chart's mouse drives; the drawing objects override it ---
+  // The click at (x, y) that places a point or drops the held object; false
+  // refuses it.
+  virtual bool OnMouseDown(int, int, HDC) { return false; }
+  // The rubber band while the object is being drawn.
+  virtual void OnMouseMove(int, int, HDC) {}
+  virtual void DragTo(int, int) {}
+  // True when the point lies outside the pane; moved inside when `move`.
+  virtual bool ClampToPane(POINT &point, bool move) const {
+    const RECT &r = context.paneRect;
+    const bool outside = point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom;
+    if (outside && move && r.right > r.left && r.bottom > r.top) {
+      point.x = point.x < r.left ? r.left : point.x >= r.right ? r.right - 1 : point.x;
+      point.y = point.y < r.top ? r.top : point.y >= r.bottom ? r.bottom - 1 : point.y;
+    }
+    return outside;
+  }
+  virtual void ExtendToPane() {}
+  virtual void Redraw(HDC, bool) {}
+  // The derived lines of kinds 5, 6 and 29.
+  virtual void BuildGoldenLines() {}
+  virtual void BuildPercentLines() {}
+  virtual void BuildEighthLines() {}
+  // The grabbed pixel point moved and marked placed.
+  virtual void MovePoint(int part, POINT to) {
+    if (part >= 0 && part < 3) points[part] = to;
+  }
+  // Another object's two anchors (time, value and pixel point), snapped to
+  // the bars again when `snap`.
+  virtual void TakeAnchors(const TLine &from, bool) {
+    points[0] = from.points[0];
+    points[1] = from.points[1];
+  }
+  // Anchor i at a bar's time and a value, its pixel point computed again.
+  virtual void SetAnchor(int, uint32_t, float) {}
+  virtual void SetColor(uint32_t) {}
+  int32_t subState = 0;  // 1 a point grabbed, 2 the whole object
+  int32_t grabbedPart = -1;  // the hit test's result at the grab
+  POINT grabPoint{};
+  bool hover = false;
+};
+
+// What the line property dialog gives back on OK.
+struct LineProperties {
+  uint32_t color = 0;
+  uint32_t time[2] = {};
+  float value[2] = {};
+};
+
+struct STKINFO;
+
+// The line property dialog, installed by the drawing objects' side (tests
+// stand in for it); none installed: nothing is shown.
+class TLinePropertyDlg {
+ public:
+  virtual ~TLinePropertyDlg() = default;
+  // Modal; true on OK with the answers.
+  virtual bool ShowModal(const STKINFO *info, HWND chart, const TLine &line, LineProperties &answer) = 0;
+  static TLinePropertyDlg *&Installed() {
+    static TLinePropertyDlg *dialog = nullptr;
+    return dialog;
+  }
 };
 
 // The spiral-calendar table at `at` for the date year x 10000 + month x 100

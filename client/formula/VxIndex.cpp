@@ -150,6 +150,10 @@ void CVxIndex::DrawScale(HDC, const RECT &, const RECT &, double, double) const 
 
 void CVxIndex::PaintDrawings(HDC, const RECT &, uint32_t, uint32_t, double, double) const {}
 
+bool CVxIndex::HitTest(const CVxIndexView &where, POINT point) const {
+  return g_engine && g_engine->HitTest(*this, where, point);
+}
+
 void CVxIndex::Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const {
   if (g_engine) g_engine->Plot(*this, dc, area, first, count, low, high);
 }

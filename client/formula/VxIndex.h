@@ -97,6 +97,7 @@ struct CVxIndexView {
   bool reversed = false;
   bool chained = false;  // the indicators chained behind take part
   double factor = 1;
+  int mode = 0;  // an overlay's axis: 0 absolute, else relative
 };
 // What only the main pane's plot has: the trade marks and the latest price.
 struct CVxPlotMarks {
@@ -153,6 +154,8 @@ class CVxIndex : public OverlayIndicator {
   void DrawScale(HDC dc, const RECT &axis, const RECT &area, double low, double high) const;
   void PaintDrawings(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
   void Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
+  // Whether the point lies on one of the indicator's plotted lines.
+  bool HitTest(const CVxIndexView &where, POINT point) const;
 
   // Painting over a chart's pane (the chain too when the view says so).
   bool GetValueRange(const CVxIndexView &view, double &low, double &high) const;

@@ -28,6 +28,7 @@ class CVxIndexEngine {
   virtual void PlotView(const CVxIndex &index, HDC dc, const CVxIndexView &view, const CVxPlotMarks &) {
     Plot(index, dc, view.area, view.first, view.visible, view.low, view.high);
   }
+  virtual bool HitTest(const CVxIndex &, const CVxIndexView &, POINT) { return false; }
 };
 
 // Null removes it.

@@ -13,4 +13,6 @@ class LineToolPalette {
   virtual void SetButtonDown(int tool, bool down) = 0;
   // Releases the tool's button as the palette itself does when a line is done.
   virtual void ReleaseToolButton(int tool) = 0;
+  // The 自动吸附 box: moved lines snap to the bars.
+  virtual bool AutoSnap() const { return true; }
 };

@@ -384,6 +384,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   bool DrawingToolBoxShown() override;
   void ToggleDrawingToolBox() override { LineBtnClick(LineBtn); }
   void AdaptLineToolBox(bool klineView) override;
+  LineToolPalette *DrawingPalette() override { return LineToolBox; }
+  int DrawingTool() override { return CurrentDrawingTool; }
+  void SetDrawingTool(int tool) override { CurrentDrawingTool = tool; }
   void SetOrderContract(const STKPTR &instrument, int how) override;
   void ReleaseViewButtons() override;
   void ReleasePeriodButton(int periodCode) override;

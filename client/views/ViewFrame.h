@@ -8,6 +8,8 @@
 #include "marketdata/StockKeys.h"
 #include "platform/win/WinTypes.h"
 
+class LineToolPalette;
+
 class CViewFrame {
  public:
   virtual ~CViewFrame() = default;
@@ -46,6 +48,11 @@ class CViewFrame {
   // The average-price menu: -1 while "服务端优先(&S)" is checked, else the
   // checked mode (0 "采用金额(&O)", 1 "累计金额(&A)", 2 "累计笔数(&T)").
   virtual int AveragePriceMenu() { return -1; }
+  // The drawing-tool palette (null until made) and its current tool (-1
+  // none), which a K-line chart takes and gives back.
+  virtual LineToolPalette *DrawingPalette() { return nullptr; }
+  virtual int DrawingTool() { return -1; }
+  virtual void SetDrawingTool(int) {}
 };
 
 void SetViewFrame(CViewFrame *frame);

@@ -270,11 +270,15 @@ TEST_F(TechFormKeysTest, ArrowsMoveThePointerBarByBar) {
   const int f = First(*chart), s = Capacity(*chart);
   const int last = std::min(f + s, 300) - 1;
 
-  // From nowhere to the screen's last bar; the state marks a keyboard move.
-  Press(*chart, VK_LEFT);
+  // From nowhere to the screen's last bar. Until the pointer's own move
+  // arrives, the state marks a keyboard move, and the mouse-move handler run
+  // with no sender has put the cursor on that bar.
+  WORD key = VK_LEFT;
+  chart->FormKeyDown(nullptr, key, TShiftState());
   EXPECT_EQ(Pointer(*chart).x, Centre(*chart, last));
   EXPECT_EQ(chart->mouseState, 8);
-  EXPECT_EQ(chart->cursorBar, -1) << "the mouse-move handler sets it";
+  EXPECT_EQ(chart->cursorBar, last);
+  Pump();
   Follow(*chart, last);
   Press(*chart, VK_LEFT);
   EXPECT_EQ(Pointer(*chart).x, Centre(*chart, last - 1));
@@ -332,9 +336,11 @@ TEST_F(TechFormKeysTest, HomeAndEndOnlyInCursorMode) {
   EXPECT_EQ(chart->mouseState, 0);
 
   chart->cursorMode = 1;
-  Press(*chart, VK_HOME);
+  WORD home = VK_HOME;
+  chart->FormKeyDown(nullptr, home, TShiftState());
   EXPECT_EQ(Pointer(*chart).x, Centre(*chart, 100));
-  EXPECT_EQ(chart->mouseState, 8);
+  EXPECT_EQ(chart->mouseState, 8);  // until the pointer's own move arrives
+  Pump();
   Press(*chart, VK_END);
   EXPECT_EQ(Pointer(*chart).x, Centre(*chart, std::min(100 + Capacity(*chart), 300) - 1));
   Press(*chart, VK_HOME, {VK_SHIFT});
