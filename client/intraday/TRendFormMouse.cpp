@@ -53,6 +53,8 @@ void TRendForm::FormMouseDown(TObject *, TMouseButton button, TShiftState, int x
     tick.panning = 1;
     tick.panLastX = x;
   }
+  // A drag keeps the mouse until its release, wherever the pointer goes.
+  if (trend.IsSplitDragging() || tick.splitDragging || tick.panning) SetCapture(Handle());
 }
 
 void TRendForm::FormMouseMove(TObject *, TShiftState, int x, int y) {
@@ -111,6 +113,7 @@ void TRendForm::FormMouseUp(TObject *, TMouseButton, TShiftState, int, int y) {
   trend.SetSplitDragging(false);
   tick.panning = 0;
   tick.panLastX = 0;
+  if (GetCapture() == Handle()) ReleaseCapture();
 }
 
 void TRendForm::FormDblClick(TObject *) {
