@@ -3,36 +3,26 @@
 // the tick chart's zoom, the pane border and the sideways drag.
 #include <gtest/gtest.h>
 
-#include "TRendFormFixture.h"
+#include "TRendFormInputFixture.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/DisplayInput.h"
+#include "charts/OverlappedStock.h"
+#include "foundation/CDateTime.h"
+#include "marketdata/StockLookup.h"
+#include "views/PagingList.h"
 #include "views/ViewMessages.h"
 
 using namespace rendtest;
 
 namespace {
 
-class RendKeysTest : public RendTest {
+class RendKeysTest : public RendInputTest {
  protected:
   void SetUp() override {
-    RendTest::SetUp();
+    RendInputTest::SetUp();
     intraday_test::SetTraded(Key(0, 0), 10000, 9800, 10200);
     WriteMinutes("SH", "600000", {10000, 10010, 10020}, 10000);
   }
-  // The keystroke runs through the window's input; what the view posts
-  // stays queued for Posted.
-  void Press(TestRend *view, int vk) { Stroke(view, WM_KEYDOWN, vk); }
-  void Release(TestRend *view, int vk) { Stroke(view, WM_KEYUP, vk); }
-  static void Stroke(TestRend *view, UINT message, int vk) {
-    view->SetFocus();
-    platform::InjectKey(message, vk);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-  int PagePosts(UINT message) { return static_cast<int>(Posted(page_->Handle(), message, message).size()); }
 };
 
 TEST_F(RendKeysTest, EnterTogglesTheCrossHairOrOpensTheKLineChart) {
@@ -144,6 +134,145 @@ TEST_F(RendKeysTest, TheMouseGrabsThePaneBorderAndSetsItsShare) {
   EXPECT_FLOAT_EQ(view->trend.paneRatio, 0.9f);
   EXPECT_FLOAT_EQ(view->pvPriceFraction, 0.9f);
   EXPECT_FALSE(view->trend.IsSplitDragging());
+}
+
+TEST_F(RendKeysTest, PageDownWrapsThePagingList) {
+  TestRend *view = Open(Key(0, 0));
+  PagingList *list = NewPagingList(3);
+  ASSERT_NE(list, nullptr);
+  list->entries[0] = Key(0, 2);
+  list->entries[1] = Key(0, 1);
+  list->entries[2] = Key(0, 0);
+  AddPagingReference(list);
+  view->Paging = PagingRef{2, list};
+  Press(view, VK_NEXT);
+  EXPECT_EQ(view->Paging.position, 0);
+  EXPECT_EQ(view->Paging.list, list);  // kept: the change came from the list
+  EXPECT_EQ(view->Attr.stock.index, 2);
+  Press(view, VK_PRIOR);
+  EXPECT_EQ(view->Paging.position, 2);
+  EXPECT_EQ(view->Attr.stock.index, 0);
+  Release(view, VK_PRIOR);
+}
+
+class RendTickKeysTest : public RendKeysTest {
+ protected:
+  // A tick chart of 1000 ticks at zoom 2 whose window starts at tick 100,
+  // all of it inside the page.
+  TestRend *OpenTicks() {
+    WriteTicks("SH", "600000", 1000);
+    TestRend *view = Open(Key(0, 0), 0, 0, 390, 290);
+    view->tick.zoom = 2;
+    view->N16Click(nullptr);
+    view->tick.firstTick = 100;
+    view->Redraw(false);
+    EXPECT_EQ(view->tick.tickCount, 1000);
+    EXPECT_EQ(view->tick.firstTick, 100);
+    EXPECT_GT(view->tick.visibleCapacity, 10);
+    return view;
+  }
+};
+
+TEST_F(RendTickKeysTest, CtrlAndShiftPageByTheWindowAndItsHalf) {
+  TestRend *view = OpenTicks();
+  const int capacity = view->tick.visibleCapacity;
+  PressWith(view, VK_CONTROL, VK_RIGHT);
+  EXPECT_EQ(view->tick.firstTick, 100 + capacity);
+  PressWith(view, VK_SHIFT, VK_LEFT);
+  EXPECT_EQ(view->tick.firstTick, 100 + capacity - capacity / 2);
+  PressWith(view, VK_CONTROL, VK_LEFT);
+  PressWith(view, VK_CONTROL, VK_LEFT);
+  EXPECT_EQ(view->tick.firstTick, 0);  // never below the first tick
+}
+
+TEST_F(RendTickKeysTest, TheCursorAtTheWindowsEdgeMovesTheWindow) {
+  TestRend *view = OpenTicks();
+  view->tick.cursorTick = view->tick.firstTick;
+  Press(view, VK_LEFT);
+  EXPECT_EQ(view->tick.firstTick, 99);
+  EXPECT_EQ(view->crossHairOn, 1);  // a cursor key shows the cross-hair
+  // The pointer's move that follows is swallowed: the key's cursor stays.
+  EXPECT_EQ(view->tick.cursorTick, 99);
+  EXPECT_EQ(view->ignoreMouseMove, 0);
+  view->tick.cursorTick = view->tick.endTick - 1;
+  Press(view, VK_RIGHT);
+  EXPECT_EQ(view->tick.firstTick, 100);
+}
+
+TEST_F(RendTickKeysTest, DraggingTheTimeStripPansByWholeTicks) {
+  TestRend *view = OpenTicks();
+  const RECT strip = view->tick.GetTimeStripRect();
+  const int y = (strip.top + strip.bottom) / 2, x = (strip.left + strip.right) / 2;
+  platform::InjectMouse(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{x, y});
+  Pump();
+  EXPECT_EQ(view->cursorIndex, 0);
+  platform::InjectMouse(view->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{x - 1, y});
+  Pump();
+  EXPECT_EQ(view->tick.firstTick, 100);  // half a tick: nothing
+  EXPECT_EQ(view->cursorIndex, 2);
+  platform::InjectMouse(view->Handle(), WM_MOUSEMOVE, MK_LBUTTON, POINT{x - 11, y});
+  Pump();
+  EXPECT_EQ(view->tick.firstTick, 105);  // later ticks
+  platform::InjectMouse(view->Handle(), WM_LBUTTONUP, 0, POINT{x - 11, y});
+  Pump();
+  EXPECT_EQ(view->tick.panning, 0);
+}
+
+TEST_F(RendKeysTest, UpAndDownStepTheTrendsDays) {
+  TestRend *view = Open(Key(0, 0));
+  auto days = [view] { return view->trend.Days().size(); };
+  auto front = [view] { return view->trend.Days().front()->tradeDay; };
+  Press(view, VK_DOWN);
+  ASSERT_EQ(days(), 2u);
+  EXPECT_TRUE(front().IsSameDay(CDateTime(2010, 3, 9)));
+  Press(view, VK_DOWN);
+  Press(view, VK_DOWN);
+  EXPECT_TRUE(front().IsSameDay(CDateTime(2010, 3, 5)));  // over the weekend
+  Press(view, VK_UP);
+  EXPECT_EQ(days(), 3u);  // the oldest dropped
+  for (int i = 0; i < 12; ++i) Press(view, VK_DOWN);
+  EXPECT_EQ(days(), 10u);
+
+  // One recalled day steps back and on; reaching today it shows the live minutes.
+  view->trend.KeepTodayOnly();
+  _TickData *day = view->trend.Days().front();
+  day->isHistory = 1;
+  day->tradeDay = CDateTime(2010, 3, 8);
+  Press(view, VK_UP);
+  EXPECT_TRUE(day->tradeDay.IsSameDay(CDateTime(2010, 3, 5)));
+  EXPECT_EQ(day->isHistory, 1);
+  day->tradeDay = CDateTime(2010, 3, 9);
+  Press(view, VK_DOWN);
+  EXPECT_EQ(days(), 1u);
+  EXPECT_TRUE(day->tradeDay.IsSameDay(CDateTime(2010, 3, 10)));
+  EXPECT_EQ(day->isHistory, 0);
+  EXPECT_EQ(day->MinuteCount(), 3);
+}
+
+TEST_F(RendKeysTest, TheOverlayMenuAddsOrRemovesThePickedInstrument) {
+  intraday_test::SetTraded(Key(1, 0), 3000, 2900, 3100);
+  WriteMinutes("CF", "IF1005", {3000, 3001}, 3000, fixtures::FileTime(2010, 3, 10, 9, 15));
+  WriteMinutes("SH", "000300", {3000, 3002}, 3000);
+  TestRend *view = Open(Key(1, 0));
+  const RECT link{200, 2, 260, 16};
+  auto pick = [&](std::initializer_list<int> keys) {
+    view->overlayLinkRect = link;
+    clock_.Advance(1000);
+    platform::InjectMouse(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{link.left + 5, link.top + 5});
+    for (int vk : keys) platform::InjectKey(WM_KEYDOWN, vk);
+    RunInput();  // the menu's own loop takes the keys
+    platform::InjectMouse(view->Handle(), WM_LBUTTONUP, 0, POINT{link.left + 5, link.top + 5});
+    RunInput();
+  };
+  // The index-futures form: "000300" first.
+  const STKPTR hs300(FindStockByCode("000300", 0));
+  pick({VK_DOWN, VK_RETURN});
+  EXPECT_NE(FindOverlay(view->overlays, hs300), nullptr);
+  MainPosts(WM_REBUILD_SUBSCRIPTIONS);
+  pick({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(FindOverlay(view->overlays, hs300), nullptr);
+  EXPECT_FALSE(view->HasOverlays());
+  EXPECT_EQ(MainPosts(WM_REBUILD_SUBSCRIPTIONS), 1);
 }
 
 }  // namespace
