@@ -60,6 +60,13 @@ void TRendForm::BindPages() {
   OwnerDrawPanel1->OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
     OwnerDrawPanel1MouseDown(s, b, sh, x, y);
   };
+  // The pages' controls hold the focus while shown: their keys are the view's.
+  OwnerDrawPanel1->OnKeyDown = [this](TObject *s, WORD &k, TShiftState sh) { FormKeyDown(s, k, sh); };
+  OwnerDrawPanel1->OnKeyUp = [this](TObject *s, WORD &k, TShiftState sh) { FormKeyUp(s, k, sh); };
+  for (TDrawGrid *g : {DrawGrid2, DrawGrid3}) {
+    g->OnKeyDown = [this](TObject *s, WORD &k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    g->OnKeyUp = [this](TObject *s, WORD &k, TShiftState sh) { FormKeyUp(s, k, sh); };
+  }
   Panel5->Alignment = taLeftJustify;
   Panel5->SetColor(clBlack);
   Panel5->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) { Activate(); };
