@@ -258,9 +258,8 @@ void TRendForm::ReadRecalledDay(_TickData *day) {
   day->SetMinuteCount(0);
   if (day->minutes) LoadHistoryTrendDay(day, RequestId());
   for (int s = 0; s < kDayOverlays; ++s) {
-    if (!day->overlayMinutes[s]) continue;
     day->SetOverlayMinuteCount(s, 0);
-    LoadOverlayHistoryDay(day, s, RequestId());
+    if (day->overlayMinutes[s]) LoadOverlayHistoryDay(day, s, RequestId());
   }
 }
 

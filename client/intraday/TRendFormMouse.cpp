@@ -337,6 +337,7 @@ void TRendForm::ShowOverlayMenu() {
     if (COverlappedStock *record = FindOverlay(overlays, key)) {
       RemoveOverlay(overlays, record, Handle());
       if (!overlays) overlaysActive = 0;
+      overlaysDirty_ = true;
       SubscribeSeries(0);
       Redraw(true);
       if (HWND main = MainWindow()) PostMessageA(main, WM_REBUILD_SUBSCRIPTIONS, 0, 0);
