@@ -129,7 +129,7 @@ class TRendForm : public TDrawView,
   void DrawNatureCell(HDC dc, int col, int row, const RECT &rect);
   void BindPages();
   // Where the view puts the mouse pointer from a key, in client coordinates.
-  virtual void MovePointer(int x, int y);
+  void MovePointer(int x, int y);
   void PageInstrument(bool forward);
   void TrendCursorKey(bool right);
   void TickCursorKey(bool right, TShiftState shift);
