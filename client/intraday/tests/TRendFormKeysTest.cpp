@@ -38,6 +38,17 @@ TEST_F(RendKeysTest, EnterTogglesTheCrossHairOrOpensTheKLineChart) {
   Press(toggling, VK_RETURN);
   EXPECT_EQ(toggling->crossHairOn, 0);
   EXPECT_EQ(PagePosts(kPaneMsgShowKLine), 0);
+
+  // A double click toggles it too.
+  for (uint8_t expected : {1, 0}) {
+    clock_.Advance(1000);
+    for (int click = 0; click < 2; ++click) {
+      platform::InjectMouse(toggling->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, POINT{100, 100});
+      platform::InjectMouse(toggling->Handle(), WM_LBUTTONUP, 0, POINT{100, 100});
+    }
+    RunInput();
+    EXPECT_EQ(toggling->crossHairOn, expected);
+  }
 }
 
 TEST_F(RendKeysTest, EscapeLeavesAPageClearsTheCrossHairElseGoesBack) {
@@ -50,10 +61,11 @@ TEST_F(RendKeysTest, EscapeLeavesAPageClearsTheCrossHairElseGoesBack) {
   EXPECT_EQ(fromTicks->tick.endTick, fromTicks->tick.tickCount);  // at the newest ticks
 
   TestRend *fromTrend = Open(Key(0, 0));
+  ASSERT_TRUE(fromTrend->AddOverlay(Key(0, 2), false));
   fromTrend->Attr.flags = ModeDistributionPage;
   Press(fromTrend, VK_ESCAPE);
   EXPECT_EQ(fromTrend->Attr.flags, 0);
-  EXPECT_FALSE(fromTrend->HasOverlays());
+  EXPECT_EQ(fromTrend->overlays, nullptr);
 
   fromTrend->crossHairOn = 1;
   Press(fromTrend, VK_ESCAPE);
