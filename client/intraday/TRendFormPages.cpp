@@ -69,7 +69,9 @@ void TRendForm::BindPages() {
   }
   Panel5->Alignment = taLeftJustify;
   Panel5->SetColor(clBlack);
+  // A press on the page's title or on the data window makes the pane active.
   Panel5->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) { Activate(); };
+  WatchPage->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) { Activate(); };
   Panel4->Alignment = taLeftJustify;
   for (TDrawGrid *g : {DrawGrid2, DrawGrid3}) {
     g->DefaultDrawing = false;
