@@ -51,6 +51,7 @@ TRendForm::TRendForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   cursors[2] = LoadCursorA(nullptr, IDC_SIZEWE);
   cursors[3] = LoadCursorA(nullptr, IDC_HAND);
   BuildIntradayComponents();
+  BindPages();
   WatchPage->Font()->SetColor(Theme(31));
   WatchPage->SetWidth(60);
 
@@ -182,10 +183,14 @@ void TRendForm::Reload() {
   Redraw(true);
   PaintQuoteBox();
   PriceVolume->Invalidate();
-  // The key and mouse handlers of the chart; until they exist the base
-  // view's mouse handlers stand in.
+  // The key and mouse handlers of the chart, silent before the first load.
+  KeyPreview = true;
+  OnKeyDown = [this](TObject *s, WORD &k, TShiftState sh) { FormKeyDown(s, k, sh); };
+  OnKeyUp = [this](TObject *s, WORD &k, TShiftState sh) { FormKeyUp(s, k, sh); };
   OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };
-  OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) { TDrawView::FormMouseMove(s, sh, x, y); };
+  OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+  OnMouseUp = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseUp(s, b, sh, x, y); };
+  OnDblClick = [this](TObject *s) { FormDblClick(s); };
   inputEnabled_ = true;
   if (Attr.flags & ModeTickPending) {
     Attr.flags &= ~ModeTickPending;

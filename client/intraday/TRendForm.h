@@ -110,6 +110,38 @@ class TRendForm : public TDrawView,
   void FormMouseMove(TObject *sender, TShiftState shift, int x, int y);
   void FormMouseUp(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
 
+  // --- keys, mouse and the two pages (TRendFormKeys.cpp, TRendFormMouse.cpp,
+  // TRendFormPages*.cpp) ---
+  void FormDblClick(TObject *sender);
+  void TrackTrendCursor(int x, int y, const MinutePoint *point, bool history);
+  void TrackTickCursor(int x, int y, const TICKREC *record, bool fromCursor);
+  // Items of one market's instruments of a class from `position` (1-based)
+  // on, each key at keys[position - 1]; the next position.
+  int AddMarketOverlayItems(int marketId, int cls, int position, HMENU menu, std::vector<STKPTR> &keys);
+  void ShowOverlayMenu();
+  // The trade-detail list's paging keys; false for keys it leaves alone.
+  bool DetailPageKey(WORD key);
+  void SetDetailTitle(int progress);
+  void SetDistributionTitle(int progress);
+  void ShowDetailPage();
+  void BuildDistributionPage();
+  void OwnerDrawPanel1Draw(TObject *sender, HDC dc, const RECT &rect);
+  void OwnerDrawPanel1MouseDown(TObject *sender, TMouseButton button, TShiftState shift, int x, int y);
+  void DrawGrid2DrawCell(TObject *sender, int col, int row, RECT rect, uint8_t state);
+  void DrawGrid3DrawCell(TObject *sender, int col, int row, RECT rect, uint8_t state);
+  void DrawDistributionCell(HDC dc, int col, int row, const RECT &rect);
+  void DrawNatureCell(HDC dc, int col, int row, const RECT &rect);
+  void BindPages();
+  // Where the view puts the mouse pointer from a key, in client coordinates.
+  void MovePointer(int x, int y);
+  void PageInstrument(bool forward);
+  void TrendCursorKey(bool right);
+  void TickCursorKey(bool right, TShiftState shift);
+  void ZoomTicks(bool in);
+  void StepTrendDays(bool up);
+  // The market kind of the shown instrument, -1 when it is gone.
+  int ShownInstrumentKind() const;
+
   // --- view commands (TRendFormCommands.cpp) ---
   void CursorToFirst();
   void CursorToLast();
@@ -130,10 +162,6 @@ class TRendForm : public TDrawView,
   // Display options changed: what they touch is laid out or redrawn; true
   // when the position and order lines made a full redraw that succeeded.
   bool ApplyViewAttributes();
-  // The cursor's feedback of the keys and mouse; these stand in until the
-  // keyboard and mouse handlers bring theirs.
-  void TrackTrendCursor(int x, int y, const MinutePoint *point, bool history);
-  void TrackTickCursor(int x, int y, const TICKREC *tick, bool fromCursor);
   TMenuItem *H1 = nullptr, *C1 = nullptr, *D1 = nullptr;
   TMenuItem *RecallItems[9] = {};  // N21, N31, N41, N551 .. N991, N101: 2 .. 10 days
 

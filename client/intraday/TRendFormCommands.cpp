@@ -47,15 +47,6 @@ AverageMode TRendForm::GetAverageMode() const {
 
 // --- the cursor's jumps ---
 
-namespace {
-
-void MovePointer(TControl *view, int x, int y) {
-  const POINT screen = view->ClientToScreen(POINT{x, y});
-  SetCursorPos(screen.x, screen.y);
-}
-
-}  // namespace
-
 void TRendForm::CursorToFirst() { CursorToEnd(false); }
 
 void TRendForm::CursorToLast() { CursorToEnd(true); }
@@ -73,7 +64,7 @@ void TRendForm::CursorToEnd(bool last) {
     const int point = index - first;
     if (point >= tick.pointCount) return;
     const MinutePoint &p = tick.pricePoints[point];
-    MovePointer(this, p.x, p.y);
+    MovePointer(p.x, p.y);
     TrackTickCursor(p.x, lastMouseY, &tick.ticks[index], true);
     tick.cursorTick = index;
     return;
@@ -85,14 +76,10 @@ void TRendForm::CursorToEnd(bool last) {
   if (!points || (last && day->MinuteCount() < 1)) return;
   const int index = last ? day->MinuteCount() - 1 : 0;
   const MinutePoint &p = points[index];
-  MovePointer(this, p.x, p.y);
+  MovePointer(p.x, p.y);
   TrackTrendCursor(p.x, lastMouseY, &p, day->isHistory != 0);
   trend.cursorMinute = index;
 }
-
-void TRendForm::TrackTrendCursor(int, int, const MinutePoint *, bool) {}
-
-void TRendForm::TrackTickCursor(int, int, const TICKREC *, bool) {}
 
 // --- the main window ---
 

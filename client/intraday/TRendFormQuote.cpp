@@ -56,10 +56,8 @@ void TRendForm::SetProgress(int percent) {
   if (percent == progress) return;
   progress = percent;
   if (progress != 100) PaintProgress(nullptr);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d%%", progress);
-  if (Panel2->Visible()) Panel5->SetCaption(text);
-  if (Panel3->Visible()) Panel4->SetCaption(text);
+  if (Panel2->Visible()) SetDetailTitle(progress);
+  if (Panel3->Visible()) SetDistributionTitle(progress);
 }
 
 void TRendForm::PaintProgress(HDC given) {

@@ -386,13 +386,11 @@ bool TRendForm::Redraw(bool full) {
   const STKPTR key = ViewStock(Attr);
   const bool index = IsIndexInstrument(key);
   if ((Attr.flags & ModeDetailPage) && !index) {
-    Panel2->Show();
-    OwnerDrawPanel1->Invalidate();
+    ShowDetailPage();
     return true;
   }
   if ((Attr.flags & ModeDistributionPage) && !index) {
-    Panel3->Show();
-    DrawGrid2->Invalidate();
+    BuildDistributionPage();
     return true;
   }
   if ((Attr.flags & 0xF) || !backBuffer) {

@@ -7,6 +7,7 @@
 
 #include "TRendFormPaintFixture.h"
 #include "foundation/PackedDateTime.h"
+#include "platform/win/WinInput.h"
 #include "quotelists/QuoteOptions.h"
 
 using namespace painttest;
@@ -88,7 +89,12 @@ TEST_F(RendTickPaintTest, TimeLabelsComeEveryTenMinutesALabelsWidthApart) {
       if (d->points[0].y == line.y1 - 5 && d->textBox.right == line.x1 - 1) ++labelled;
   }
   EXPECT_GT(labelled, 1);
-  EXPECT_EQ(view->crossHairX, 0);
+  // The redraw hands the pointer to the mouse-move handler, so the cursor
+  // information follows the new picture.
+  POINT mouse{};
+  GetCursorPos(&mouse);
+  ScreenToClient(view->Handle(), &mouse);
+  EXPECT_EQ(view->lastMouseX, mouse.x);
 }
 
 TEST_F(RendTickPaintTest, FlagsHideTheAverageAndColourTheVolume) {
