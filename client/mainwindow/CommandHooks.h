@@ -23,7 +23,8 @@ struct CommandHooks {
   std::function<void()> alertSettings;   // 81
   std::function<void()> exitProgram;     // 76; empty: the main window closes
   std::function<void()> tradingPanel;    // 48: shows or hides the trading panel
-  // True when the trading plug-in is bound (its TradeInitialize entry present).
+  // Whether the trading plug-in is bound; empty: its TradeInitialize entry
+  // is present (TMFrame::TradingBound).
   std::function<bool()> tradingBound;
   // 83: the trading-program entry of the trading menu with the item.
   std::function<void(TMenuItem *)> tradingProgram;

@@ -34,7 +34,7 @@ void TMFrame::BuildTradingProgramsMenu() {
     TradeMenu->Remove(item);
     delete item;
   }
-  const bool bound = Commands.tradingBound && Commands.tradingBound();
+  const bool bound = TradingBound();
   for (int i = 0; i < 4; ++i) {
     std::string caption = ReadName(i);
     if (caption.empty()) continue;

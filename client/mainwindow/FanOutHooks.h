@@ -17,7 +17,8 @@ struct FanOutHooks {
   std::function<void(const STKPTR &)> indexPanel;
   // The trading timer step with the idle lock and the focus keeper.
   std::function<void()> tradingTimer;
-  // The trading button's click, the online-service command, the version notice.
+  // The trading button's click (empty: the button's own when a plug-in is
+  // bound), the online-service command, the version notice.
   std::function<void()> tradeButton;
   std::function<void()> onlineService;
   std::function<void()> versionNotice;

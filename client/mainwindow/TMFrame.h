@@ -498,6 +498,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // (TradingPanelToggle.cpp). `investor`, when given, is the caller's
   // 16-byte investor record, taken in place of the plug-in's.
   void ToolButton17Click(TObject *Sender, const char *investor = nullptr);
+  // The trading plug-in is bound: its TradeInitialize entry is present.
+  bool TradingBound() const;
   void N37Click(TObject *Sender);
   // "期权筛选(&O)" of the tools menu and the tool button "期权筛选"; the
   // window they show, null while none exists (OptionFilterItem.cpp).
@@ -592,6 +594,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void SetNormalPlacement(const RECT &rect);
   void OnConnectionState(WPARAM state, LPARAM notice);
   void OnDisplayOptions(LPARAM what);
+  // 2129 and the deferred open: the trading button's click, with a bound
+  // plug-in only.
+  void OpenTradingPanel();
   void OnTradeDataChanged(WPARAM kind, LPARAM record);
   void OnHeadline(LPARAM record);
   void OnInfoReply(WPARAM typeDetail, LPARAM payload);

@@ -90,7 +90,7 @@ void TMFrame::TradingPanelByKey() {
 void TMFrame::RunOutsideTrading() {
   if (!Commands.tradingProgram) return;
   auto *item = new TMenuItem(this);
-  item->Tag = Commands.tradingBound && Commands.tradingBound() ? 1 : 2;
+  item->Tag = TradingBound() ? 1 : 2;
   Commands.tradingProgram(item);
   delete item;
 }

@@ -170,7 +170,7 @@ void TMFrame::FormCreate(TObject *) {
   AutoSavePageItem->Checked = Cfg().ReadInt(0, "Parameter", "AutoSavePage", 1) != 0;
   Step(27);
   {
-    const bool bound = false;  // no trading plug-in is bound yet
+    const bool bound = TradingBound();
     TradeFirstItem->Visible = bound;
     TradeSeparator->Visible = bound;
     if (TradeMenu->Count() <= 2 && !TradeFirstItem->Visible) TradeMenu->Visible = false;

@@ -59,10 +59,7 @@ void TMFrame::WndProc(TMessage &message) {
             SendMessageA(v->Handle(), message.Msg, message.WParam, message.LParam);
       return;
     case WM_DISPLAY_OPTIONS_CHANGED: OnDisplayOptions(message.LParam); return;
-    case WM_OPEN_TRADE_PANEL:
-      // The trading button's click needs a bound plug-in (none yet).
-      if (Hooks.tradeButton) Hooks.tradeButton();
-      return;
+    case WM_OPEN_TRADE_PANEL: OpenTradingPanel(); return;
     case WM_AFTER_SHOW: {
       ClientsLock lock;
       if (AsyncNormalClnt()) {
@@ -81,8 +78,8 @@ void TMFrame::WndProc(TMessage &message) {
     case vexon::controls::WM_DEFERRED_OPEN:
       if (message.WParam == 0) {
         if (Hooks.onlineService) Hooks.onlineService();
-      } else if (Hooks.tradeButton) {
-        Hooks.tradeButton();
+      } else {
+        OpenTradingPanel();
       }
       return;
     case WM_SERVER_NOTICE: {
@@ -130,6 +127,11 @@ void TMFrame::WndProc(TMessage &message) {
   }
   TForm::WndProc(message);
   if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_RESTORE) restoreSeen_ = 1;
+}
+
+void TMFrame::OpenTradingPanel() {
+  if (Hooks.tradeButton) Hooks.tradeButton();
+  else if (TradingBound()) ToolButton17Click(ToolButton17);
 }
 
 void TMFrame::OnConnectionState(WPARAM state, LPARAM notice) {

@@ -10,9 +10,12 @@
 
 void TMFrame::N37Click(TObject *) { ToolButton17Click(ToolButton17); }
 
+bool TMFrame::TradingBound() const {
+  return Commands.tradingBound ? Commands.tradingBound() : TraderApi.TradeInitialize != nullptr;
+}
+
 void TMFrame::ToolButton17Click(TObject *, const char *investor) {
-  const bool bound = Commands.tradingBound ? Commands.tradingBound() : TraderApi.TradeInitialize != nullptr;
-  if (!bound) {
+  if (!TradingBound()) {
     MenuItem142Click(nullptr);
     ToolBar1->Invalidate();
     return;

@@ -5,6 +5,7 @@
 
 #include "analytics/TOptionFilterForm.h"
 #include "foundation/ThemeSettings.h"
+#include "mainwindow/FrameMessages.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/testing/TempDir.h"
@@ -127,6 +128,26 @@ TEST_F(MenuCommandsTest, TradingButtonShowsAndHidesTheTradingArea) {
     EXPECT_EQ(Read(file.c_str(), "FloatPos") != "-", !c.docked);
   }
   TraderApi.GetInvestor = nullptr;
+}
+
+int32_t WINAPI PluginLogin(HWND, UINT, int32_t, const char *, const char *, const char *, const char *) { return 0; }
+
+// 2129 and the deferred open run the trading button only with a bound
+// plug-in; without one they leave the trading area hidden.
+TEST_F(MenuCommandsTest, OpeningTheTradingPanelNeedsABoundPlugin) {
+  frame_->Commands.tradingBound = nullptr;
+  frame_->Hooks.tradeButton = nullptr;
+  for (bool bound : {false, true}) {
+    SCOPED_TRACE(bound);
+    TraderApi.TradeInitialize = bound ? &PluginLogin : nullptr;
+    EXPECT_EQ(frame_->TradingBound(), bound);
+    frame_->TradeFirstItem->Checked = false;
+    frame_->TradePanel->SetVisible(false);
+    SendMessageA(frame_->Handle(), WM_OPEN_TRADE_PANEL, 0, 0);
+    EXPECT_EQ(frame_->TradeFirstItem->Checked, bound);
+    EXPECT_EQ(frame_->TradePanel->Visible(), bound);
+  }
+  TraderApi.TradeInitialize = nullptr;
 }
 
 TEST_F(MenuCommandsTest, TradingButtonWithoutAPluginTogglesNothing) {
