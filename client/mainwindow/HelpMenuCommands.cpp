@@ -39,11 +39,7 @@ template <class Box, class Prepare>
 void ShowHelpBox(TMFrame &frame, Prepare prepare) {
   Box *box = new Box(&frame);
   prepare(*box);
-  HotKeysSuspended = 1;
-  frame.SetDialogShowing(true);
-  box->ShowModal();
-  HotKeysSuspended = 0;
-  frame.SetDialogShowing(false);
+  frame.RunModalDialog(*box);
   delete box;
 }
 

@@ -335,6 +335,14 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
             *L2 = nullptr, *H1 = nullptr;
   TMenuItem *recallItems[11] = {};
   void BuildAnalysisItems();
+  // "指标管理      Ctrl+F" of the analysis menu (N81) and of "特色功能" (N78,
+  // which opens the K-line chart first).
+  TMenuItem *N78 = nullptr;
+  void N81Click(TObject *Sender);
+  void N78Click(TObject *Sender);
+  // A modal dialog with both flags: the hot keys suspended and the modal
+  // flag set.
+  int RunModalDialog(TForm &dialog);
   void MenuItem117Click(TObject *Sender);
   void R1Click(TObject *Sender);
   void V1Click(TObject *Sender);

@@ -1,11 +1,15 @@
 // The analysis menu's chart items: what its opening shows and checks of the
 // active K-line chart, the overlay and value axes, the reversal submenu and
 // the intraday chart's history recall.
+#include "formula/TIndexManagerDlg.h"
+#include "formula/VxIndexManager.h"
+#include "foundation/EAutoLock.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
+#include "netclient/LoginHost.h"
 #include "views/ViewCommands.h"
 
 using namespace commands;
@@ -60,6 +64,28 @@ void TMFrame::BuildAnalysisItems() {
     recallItems[tag]->OnClick = [this](TObject *s) { HistoryRecall(s); };
   }
   G1->OnClick = [this](TObject *s) { G1Click(s); };
+  N78 = AddMenuItem(this, N70, "指标管理      Ctrl+F");
+  N78->OnClick = [this](TObject *s) { N78Click(s); };
+  N81->OnClick = [this](TObject *s) { N81Click(s); };
+}
+
+int TMFrame::RunModalDialog(TForm &dialog) {
+  HotKeysSuspended = 1;
+  const int result = ShowModalFlagged(&dialog);
+  HotKeysSuspended = 0;
+  return result;
+}
+
+void TMFrame::N81Click(TObject *) {
+  // The library's background save waits while the manager is open.
+  EAutoLock hold(&IndexManager.lock);
+  TIndexManagerDlg dialog(this, false);
+  RunModalDialog(dialog);
+}
+
+void TMFrame::N78Click(TObject *sender) {
+  if (KindOf(Active(*this)) != kViewKLine) ToolButton3Click(ToolButton3);
+  N81Click(sender);
 }
 
 void TMFrame::MenuItem117Click(TObject *) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "formula/TIndexManagerDlg.h"
+#include "formula/VxIndexManager.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
 #include "foundation/UtilData.h"
@@ -17,6 +19,8 @@
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "news/AlarmWindows.h"
 #include "news/MessageWindows.h"
+#include "netclient/LoginHost.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinProfile.h"
 #include "views/TMVCmdBox.h"
@@ -227,6 +231,42 @@ TEST_F(MenuHandlersTest, AnalysisMenuFollowsTheActiveChart) {
   ChartRecordingView::menuState = {};
 }
 
+// The indicator manager is shown modally with both flags while the
+// library's lock is held; from "特色功能" the K-line chart comes first.
+TEST_F(MenuHandlersTest, IndicatorManagerHoldsTheLibraryWhileItIsOpen) {
+  for (bool fromFeatures : {false, true}) {
+    SCOPED_TRACE(fromFeatures);
+    Build({{kViewIntraday}});
+    platform::testing::ModalScript script(Application);
+    TMFrame *frame = frame_;
+    bool held = false, flagged = false;
+    std::string caption;
+    script.Start(frame->Handle(), {[&] {
+      TIndexManagerDlg *dialog = nullptr;
+      for (int i = 0; i < frame->ComponentCount(); ++i)
+        if (auto *d = dynamic_cast<TIndexManagerDlg *>(frame->Components(i))) dialog = d;
+      ASSERT_NE(dialog, nullptr);
+      caption = dialog->Caption();
+      EXPECT_FALSE(dialog->PickMode);
+      flagged = HotKeysSuspended == 1 && ModalDialogOpen == 1;
+      std::thread other([&] {
+        held = !TryEnterCriticalSection(&IndexManager.lock);
+        if (!held) LeaveCriticalSection(&IndexManager.lock);
+      });
+      other.join();
+      dialog->ModalResult = mrCancel;
+    }});
+    TMenuItem *item = fromFeatures ? frame->N78 : frame->N81;
+    item->OnClick(item);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(caption, "指标管理");
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(flagged);
+    EXPECT_EQ(HotKeysSuspended, 0);
+    EXPECT_EQ(Pane(0)->Attr.kind, fromFeatures ? kViewKLine : kViewIntraday);
+  }
+}
+
 // News and background are the dispatcher's commands 44 and 46.
 TEST_F(MenuHandlersTest, NewsAndBackgroundAreTheDispatchersCommands) {
   struct Case {
@@ -423,11 +463,12 @@ TEST_F(MenuHandlersTest, EachHandlerIsBoundToItsItem) {
   }
   EXPECT_TRUE(static_cast<bool>(frame_->ToolsMenu->OnClick));
   EXPECT_TRUE(static_cast<bool>(frame_->ToolButton19->OnClick));
-  // "特色功能" holds its own overlay and arbitrage items.
+  // "特色功能" holds its own overlay, arbitrage, price-volume and indicator
+  // manager items.
   int featureItems = 0;
   for (int i = 0; i < frame_->N70->Count(); ++i)
     if (frame_->N70->Items(i)->OnClick) ++featureItems;
-  EXPECT_EQ(featureItems, 3);
+  EXPECT_EQ(featureItems, 4);
   Build({{kViewKLine}});
   frame_->N58->OnClick(frame_->N58);
   frame_->N42->OnClick(frame_->N42);
