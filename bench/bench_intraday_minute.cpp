@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/IntradayMarket.h"
 #include "foundation/CDateTime.h"
 #include "intraday/IntradayOwner.h"
 #include "intraday/MultiTrend.h"
@@ -21,57 +22,12 @@ namespace {
 
 using platform::testing::TempDir;
 
-template <class T>
-std::string Bytes(const T &record) {
-  return std::string(reinterpret_cast<const char *>(&record), sizeof(record));
-}
-
 // Market "SH" (kind 0): class 0 trades 09:30-11:30 and 13:00-15:00 (240
 // minutes), class 1 00:00-23:59 (1439); one instrument of each, unit 1000.
 class IntradayScene {
  public:
   IntradayScene() {
-    MKTINFO info;
-    std::memset(&info, 0, sizeof(info));
-    info.id = 1000;
-    std::strcpy(info.folder, "SH");
-    std::strcpy(info.extension, "vx");
-    info.timeZone = 8;
-    info.capacity = 4;
-    info.classCount = 2;
-    info.openTime = 0;
-    info.closeTime = 2359;
-    info.classes[0].code = 1;
-    info.classes[0].sessionCount = 2;
-    info.classes[0].sessionStart[0] = 930;
-    info.classes[0].sessionEnd[0] = 1130;
-    info.classes[0].sessionStart[1] = 1300;
-    info.classes[0].sessionEnd[1] = 1500;
-    info.classes[1].code = 1;
-    info.classes[1].sessionCount = 1;
-    info.classes[1].sessionStart[0] = 0;
-    info.classes[1].sessionEnd[0] = 2359;
-    MKTFILEHEAD head{};
-    head.count = 1;
-    std::string image = Bytes(head) + Bytes(info);
-    image.resize(kMarketFileSize, '\0');
-    TempDir::Write("../cfg/mkinfo.cfg", image);
-    std::string names;
-    for (int cls = 0; cls < 2; ++cls) {
-      STKINFO stock;
-      std::memset(&stock, 0, sizeof(stock));
-      stock.cls = static_cast<uint8_t>(cls);
-      stock.decimals = 2;
-      std::strcpy(stock.code, cls ? "long" : "short");
-      stock.priceScale = 1000;
-      names += Bytes(stock);
-    }
-    TempDir::Write("../data/SH/nametbl.vx", names);
-    ClearMarketTable();
-    LoadMarketInfo();
-    market_ = new TMarketData(0, MarketInfo[0]);
-    MarketDataList[0] = market_;
-    market_->LoadTables(true, false);
+    market_ = benchsupport::LoadTwoClassMarket(2359, 1);
     market_->SetMarketTime(CDateTime(2010, 3, 10, 10, 0, 0));
     for (int i = 0; i < 2; ++i) {
       STKREAL &real = market_->realData[i];

@@ -1,5 +1,6 @@
 // What the K-line chart's painters share: theme colours and fonts by their
-// keys, the darkness test of the background and the period captions.
+// keys, the darkness test of the background, the GDI holders and the period
+// captions.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "foundation/ThemeSettings.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinPaint.h"
 
 namespace kpaint {
 
@@ -44,6 +46,23 @@ class ThemeFont {
 
  private:
   HFONT font_;
+};
+
+// A context for one layer: the one given, else the window's, released at
+// the end.
+class LayerDC {
+ public:
+  LayerDC(HWND window, HDC given) : window_(given ? nullptr : window), dc_(given ? given : GetDC(window)) {}
+  ~LayerDC() {
+    if (window_) ReleaseDC(window_, dc_);
+  }
+  LayerDC(const LayerDC &) = delete;
+  LayerDC &operator=(const LayerDC &) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
 };
 
 // Selects an object for the holder's life.

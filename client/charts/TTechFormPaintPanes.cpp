@@ -66,6 +66,26 @@ PackedDateTime DayAt(PackedDateTime t, uint32_t hour, uint32_t minute) {
   return MakePackedDateTime(PackedYear(t), PackedMonth(t), PackedDay(t), hour, minute);
 }
 
+// The strip the pane's scale takes: beside the pane on the axis side, or a
+// line on the pane's edge when the scale is drawn inside.
+RECT ScaleArea(RECT pane, uint32_t uiFlags, int axisWidth) {
+  if (uiFlags & 0x20) pane.left = pane.right = (uiFlags & 0x40) ? pane.right : pane.left;
+  else if (uiFlags & 0x40) pane.left = pane.right - axisWidth;
+  else pane.right = pane.left + axisWidth;
+  return pane;
+}
+
+// An overlay's view: the pane's, over the overlay's own bars, not chained.
+CVxIndexView OverlayView(const CVxIndexView &view, KLineSeriesSource &source, const COverlappedStock &o) {
+  int n = 0;
+  const KLINEDATA *series = o.barSlot == -1 ? nullptr : source.Records(o.barSlot, n);
+  CVxIndexView own = view;
+  own.bars = series;
+  own.barCount = n > 0 ? static_cast<uint32_t>(n) : 0;
+  own.chained = false;
+  return own;
+}
+
 }  // namespace
 
 CVxIndexView TTechForm::PaneView(int pane, const KLINEDATA *series, uint32_t count) const {
@@ -119,10 +139,7 @@ void TTechForm::PaintPanes(HDC dc, const STKINFO *info) {
     }
     paneRange[p][0] = view.low = low;
     paneRange[p][1] = view.high = high;
-    RECT axis = paneRect[p];
-    if (Attr.uiFlags & 0x20) axis.left = axis.right = (Attr.uiFlags & 0x40) ? axis.right : axis.left;
-    else if (Attr.uiFlags & 0x40) axis.left = axis.right - axisWidth;
-    else axis.right = axis.left + axisWidth;
+    const RECT axis = ScaleArea(paneRect[p], Attr.uiFlags, axisWidth);
     index->DrawScale(dc, view, axis, 0, false, !(Attr.uiFlags & 0x40));
     index->Plot(dc, view, CVxPlotMarks{});
   }
@@ -138,12 +155,15 @@ void TTechForm::PaintMainPane(HDC dc, const STKINFO *info) {
   const bool percent = P1 && P1->Checked;
   const double priceUnit = info->priceScale ? info->priceScale : 1;
   view.factor = displayConverted ? displayFactor : 1;
-  RECT axis = paneRect[0];
-  if (Attr.uiFlags & 0x20) axis.left = axis.right = (Attr.uiFlags & 0x40) ? axis.right : axis.left;
-  else if (Attr.uiFlags & 0x40) axis.left = axis.right - axisWidth;
-  else axis.right = axis.left + axisWidth;
+  const RECT axis = ScaleArea(paneRect[0], Attr.uiFlags, axisWidth);
   const bool axisLeft = !(Attr.uiFlags & 0x40);
   const uint32_t last = std::min(view.first + view.visible, view.timeCount);
+  // The range the pane shows is kept for the mouse and the cursor labels.
+  auto drawScale = [&](double low, double high, double base) {
+    paneRange[0][0] = view.low = low;
+    paneRange[0][1] = view.high = high;
+    main->DrawScale(dc, view, axis, base, percent, axisLeft);
+  };
 
   if (InArbitrage()) {
     COverlappedStock *leg = overlays;
@@ -166,11 +186,7 @@ void TTechForm::PaintMainPane(HDC dc, const STKINFO *info) {
         break;
       }
     }
-    view.low = low;
-    view.high = high;
-    paneRange[0][0] = low;
-    paneRange[0][1] = high;
-    main->DrawScale(dc, view, axis, base, percent, axisLeft);
+    drawScale(low, high, base);
     CVxPlotMarks marks;
     marks.noOverlays = false;
     marks.liveMarks = !(printMode & 1) && !timeAxisDrag;
@@ -184,12 +200,7 @@ void TTechForm::PaintMainPane(HDC dc, const STKINFO *info) {
   for (COverlappedStock *o = overlays; o; o = o->next) {
     auto *index = static_cast<CVxIndex *>(o->index);
     if (!index || index->computed == 0) continue;
-    int n = 0;
-    const KLINEDATA *series = o->barSlot == -1 ? nullptr : source_->Records(o->barSlot, n);
-    CVxIndexView own = view;
-    own.bars = series;
-    own.barCount = n > 0 ? static_cast<uint32_t>(n) : 0;
-    own.chained = false;
+    CVxIndexView own = OverlayView(view, *source_, *o);
     double l = 0, h = 0;
     const bool has = index->GetValueRange(own, l, h);
     if (relative) {
@@ -220,20 +231,11 @@ void TTechForm::PaintMainPane(HDC dc, const STKINFO *info) {
       break;
     }
   }
-  view.low = low;
-  view.high = high;
-  paneRange[0][0] = low;
-  paneRange[0][1] = high;
-  main->DrawScale(dc, view, axis, base, percent, axisLeft);
+  drawScale(low, high, base);
   for (COverlappedStock *o = overlays; o; o = o->next) {
     auto *index = static_cast<CVxIndex *>(o->index);
     if (!index || !index->name[0] || index->computed == 0) continue;
-    int n = 0;
-    const KLINEDATA *series = o->barSlot == -1 ? nullptr : source_->Records(o->barSlot, n);
-    CVxIndexView own = view;
-    own.bars = series;
-    own.barCount = n > 0 ? static_cast<uint32_t>(n) : 0;
-    own.chained = false;
+    CVxIndexView own = OverlayView(view, *source_, *o);
     own.low = o->rangeLow;
     own.high = o->rangeHigh;
     own.factor = 1;

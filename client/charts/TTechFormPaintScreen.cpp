@@ -18,23 +18,6 @@ using namespace kpaint;
 
 namespace {
 
-// A context for one layer: the one given, else the window's, released at
-// the end.
-class LayerDC {
- public:
-  LayerDC(HWND window, HDC given) : window_(given ? nullptr : window), dc_(given ? given : GetDC(window)) {}
-  ~LayerDC() {
-    if (window_) ReleaseDC(window_, dc_);
-  }
-  LayerDC(const LayerDC &) = delete;
-  LayerDC &operator=(const LayerDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 // The off-screen picture selected into a context of its own.
 class OffscreenDC {
  public:

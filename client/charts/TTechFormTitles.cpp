@@ -26,21 +26,6 @@ using namespace kpaint;
 
 namespace {
 
-class LayerDC {
- public:
-  LayerDC(HWND window, HDC given) : window_(given ? nullptr : window), dc_(given ? given : GetDC(window)) {}
-  ~LayerDC() {
-    if (window_) ReleaseDC(window_, dc_);
-  }
-  LayerDC(const LayerDC &) = delete;
-  LayerDC &operator=(const LayerDC &) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 COLORREF LineColour(const CVxIndexVariable &v) {

@@ -302,6 +302,13 @@ void TZoneStatDlg::TakeBarTimes() {
   endTime_ = zones->MarketToRefer(instrument_.market, bars[endIndex_].time);
 }
 
+void TZoneStatDlg::MoveEnds(int start, int end) {
+  startIndex_ = start;
+  endIndex_ = end;
+  TakeBarTimes();
+  Compute();
+}
+
 namespace {
 
 // The stretch's ends in the bars as they are now (a reload may have moved
@@ -329,10 +336,7 @@ void TZoneStatDlg::XPUpDown1ChangingEx(TObject *, bool &AllowChange, int, TUpDow
   } else {
     return;
   }
-  startIndex_ = start;
-  endIndex_ = end;
-  TakeBarTimes();
-  Compute();
+  MoveEnds(start, end);
 }
 
 void TZoneStatDlg::XPUpDown2ChangingEx(TObject *, bool &AllowChange, int, TUpDownDirection Direction) {
@@ -349,10 +353,7 @@ void TZoneStatDlg::XPUpDown2ChangingEx(TObject *, bool &AllowChange, int, TUpDow
   } else {
     return;
   }
-  startIndex_ = start;
-  endIndex_ = end;
-  TakeBarTimes();
-  Compute();
+  MoveEnds(start, end);
 }
 
 bool ShowZoneStatDialog(TComponent *owner, ZoneStatOwner &chart, const STKPTR &instrument, int agentKind,

@@ -70,6 +70,8 @@ class TZoneStatDlg : public TForm {
   void FillValues();
   // The two ends from the bars at the indices, in the reference zone.
   void TakeBarTimes();
+  // The stretch moved to the bars at the indices, computed again.
+  void MoveEnds(int start, int end);
 
   ZoneStatOwner &chart_;
   STKPTR instrument_;

@@ -21,8 +21,6 @@ using namespace rendpaint;
 
 namespace {
 
-COLORREF GridLabelColour(uint8_t kind) { return Colour(kind == 2 ? 20 : kind == 3 ? 19 : 21); }
-
 // The market's id and kind; 0 without the market.
 uint16_t MarketId(const STKPTR &key) { return key.market < MarketCount ? MarketInfo[key.market].id : 0; }
 int MarketKind(const STKPTR &key) { return key.market < MarketCount ? MarketInfo[key.market].kind : -1; }
@@ -67,14 +65,8 @@ void TRendForm::PaintTrend() {
     BufferDC buffer(nullptr, backBuffer);
     HDC dc = buffer.dc();
     PaintTools tools;
-    HBRUSH fill = CreateSolidBrush(Colour(1));
-    FillRect(dc, &chartArea, fill);
-    DeleteObject(fill);
+    ClearChart(dc, chartArea, tools);
     titleSpace = 0;
-    SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, tools.grid);
-    SelectObject(dc, tools.title);
-    SetTextColor(dc, Colour(21));
     for (size_t i = 0; i < trend.Days().size(); ++i) PaintTrendDay(dc, tools, i);
     // The reading progress goes over everything else.
     PaintProgress(dc);

@@ -82,6 +82,21 @@ struct PaintTools {
   }
 };
 
+// A fresh picture: the area on the background, text over it transparent in
+// the grid's pen and the title font.
+inline void ClearChart(HDC dc, const RECT &area, const PaintTools &tools) {
+  HBRUSH fill = CreateSolidBrush(Colour(1));
+  FillRect(dc, &area, fill);
+  DeleteObject(fill);
+  SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, tools.grid);
+  SelectObject(dc, tools.title);
+  SetTextColor(dc, Colour(21));
+}
+
+// The price grid's labels by the line's kind.
+inline COLORREF GridLabelColour(uint8_t kind) { return Colour(kind == 2 ? 20 : kind == 3 ? 19 : 21); }
+
 // A memory context on the view's back buffer with the selections and text
 // state restored when it goes; with a window, also that window's context
 // (a full paint needs none: it only copies once, at its end).

@@ -20,8 +20,6 @@ using namespace rendpaint;
 
 namespace {
 
-COLORREF GridLabelColour(uint8_t kind) { return Colour(kind == 2 ? 20 : kind == 3 ? 19 : 21); }
-
 // A line joined in order; one point is a pixel.
 void Join(HDC dc, const MinutePoint *p, int count, COLORREF colour) {
   if (!p || count <= 0) return;
@@ -51,14 +49,8 @@ void TRendForm::PaintTickChart() {
     BufferDC buffer(nullptr, backBuffer);
     HDC dc = buffer.dc();
     PaintTools tools;
-    HBRUSH fill = CreateSolidBrush(Colour(1));
-    FillRect(dc, &chartArea, fill);
-    DeleteObject(fill);
+    ClearChart(dc, chartArea, tools);
     titleSpace = 0;
-    SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, tools.grid);
-    SelectObject(dc, tools.title);
-    SetTextColor(dc, Colour(21));
 
     // The price grid; its last line is the area's thick bottom.
     const int divisor = GetPriceDivisor(key);

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,13 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
 #include "platform/gdi/TestFont.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/win/DisplayInput.h"
 #include "views/tests/PaneFixture.h"
 
 using namespace klinefixtures;
 
 namespace {
-
-constexpr UINT kScriptStep = WM_APP + 78;
 
 KLINEDATA Bar(PackedDateTime time, int32_t open, int32_t high, int32_t low, int32_t close, double volume,
               float amount, int32_t settle = 0, int32_t openInterest = 0) {
@@ -100,24 +98,14 @@ class ZoneStatTest : public ::testing::Test {
                            fixtures::MakeMarket(5000, 4, "k4", 8, 10, 900, 1500, {{100, "I", {{900, 1500}}}})});
     ASSERT_NE(MarketDataList[0]->finance, nullptr);
     MarketDataList[0]->finance[0].tradableShares = 5000;
-    saved_ = Application;
-    Application = new TApplication(nullptr);
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || steps_.empty()) return;
-      handled = true;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      if (!steps_.empty()) PostMessageA(msg.hwnd, kScriptStep, 0, 0);
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>();
     chart_ = new ChartStandIn(Application);
     SetViewFrame(&frame_);
     frame_.hotKeysSuspended = false;
   }
   void TearDown() override {
     SetViewFrame(nullptr);
-    delete Application;
-    Application = saved_;
+    script_.reset();
   }
 
   static void Pump() { Application->ProcessMessages(); }
@@ -146,9 +134,8 @@ class ZoneStatTest : public ::testing::Test {
   platform::gdi::ScopedTestFont font_;
   fixtures::MarketTableScope markets_;
   panetest::FrameStandIn frame_;
-  TApplication *saved_ = nullptr;
   ChartStandIn *chart_ = nullptr;
-  std::deque<std::function<void()>> steps_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 // Stock day bars of March 2024: the 1st, 4th to 8th.
@@ -371,7 +358,7 @@ TEST_F(ZoneStatTest, ArrowsMoveByBarsNeverCrossAndFollowTheLiveCache) {
 TEST_F(ZoneStatTest, OpensModallyOnceWithTheDialogFlags) {
   chart_->Load(StockDays());
   bool second = true;
-  steps_ = {
+  script_->Start(chart_->Handle(), {
       [&] {
         EXPECT_TRUE(ZoneStatDialogOpen());
         EXPECT_TRUE(frame_.hotKeysSuspended);
@@ -383,10 +370,9 @@ TEST_F(ZoneStatTest, OpensModallyOnceWithTheDialogFlags) {
         Arrow(TheZoneStatDlg->XPUpDown1, true);
       },
       [&] { Press(TheZoneStatDlg->XPButton1); },
-  };
-  PostMessageA(chart_->Handle(), kScriptStep, 0, 0);
+  });
   EXPECT_TRUE(ShowZoneStatDialog(Application, *chart_, kStock, 7, Day(2024, 3, 4), Day(2024, 3, 8)));
-  EXPECT_TRUE(steps_.empty());
+  EXPECT_TRUE(script_->Done());
   EXPECT_FALSE(second);
   EXPECT_FALSE(ZoneStatDialogOpen());
   EXPECT_FALSE(frame_.hotKeysSuspended);
