@@ -3,38 +3,33 @@
 // bars read afresh after a reload while it is open.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
+#include <memory>
 
 #include "charts/TZoneStatDlg.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "marketdata/DataAgent.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/win/DisplayInput.h"
 
 namespace techfix {
 namespace {
 
-constexpr UINT kScriptStep = WM_APP + 79;
-
 class TechFormZoneTest : public TechFormTest {
  protected:
   void SetUp() override {
     TechFormTest::SetUp();
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || steps_.empty()) return;
-      handled = true;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      if (!steps_.empty()) PostMessageA(msg.hwnd, kScriptStep, 0, 0);
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>(Application);
+  }
+  void TearDown() override {
+    script_.reset();
+    TechFormTest::TearDown();
   }
   static void Click(TWinControl *c, POINT p) {
     ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p));
     ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONUP, 0, p));
     Pump();
   }
-  std::deque<std::function<void()>> steps_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 TEST_F(TechFormZoneTest, TheDialogOverTheVisibleBarsAndItsBand) {
@@ -48,7 +43,7 @@ TEST_F(TechFormZoneTest, TheDialogOverTheVisibleBarsAndItsBand) {
   char count[16];
   std::snprintf(count, sizeof count, "共%u个", 30 - first);
 
-  steps_ = {
+  script_->Start(chart->Handle(), {
       [&] {
         ASSERT_NE(TheZoneStatDlg, nullptr);
         EXPECT_EQ(TheZoneStatDlg->Label14->Caption(), count);
@@ -70,11 +65,10 @@ TEST_F(TechFormZoneTest, TheDialogOverTheVisibleBarsAndItsBand) {
         TWinControl *button = TheZoneStatDlg->XPButton1;
         Click(button, POINT{button->Width() / 2, button->Height() / 2});
       },
-  };
-  PostMessageA(chart->Handle(), kScriptStep, 0, 0);
+  });
   const int paints = chart->paints;
   chart->NZoneStatClick(chart->NZoneStat);
-  EXPECT_TRUE(steps_.empty());
+  EXPECT_TRUE(script_->Done());
   EXPECT_FALSE(ZoneStatDialogOpen());
   EXPECT_EQ(chart->zoneFirstTime, nullptr);
   EXPECT_EQ(chart->zoneLastTime, nullptr);
@@ -98,17 +92,15 @@ TEST_F(TechFormZoneTest, ARangeOutsideTheAxisIsClampedOrRefused) {
   for (const Case &c : cases) {
     bool opened = false;
     std::string shown;
-    steps_ = {[&] {
+    script_->Start(chart->Handle(), {[&] {
       opened = TheZoneStatDlg != nullptr;
       if (!opened) return;
       shown = TheZoneStatDlg->Label14->Caption();
       TheZoneStatDlg->ModalResult = mrCancel;
-    }};
-    PostMessageA(chart->Handle(), kScriptStep, 0, 0);
+    }});
     chart->OpenZoneStatistics(c.first, c.last);
     if (!c.opens) {
-      Pump();
-      steps_.clear();
+      Pump();  // the step finds no dialog
     }
     EXPECT_EQ(opened, c.opens) << c.first << ".." << c.last;
     if (c.opens) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "TRendFormFixture.h"
 #include "foundation/CDateTime.h"
 #include "mainwindow/TDatePickerDlg.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/DateTime.h"
 #include "platform/vcl/Menus.h"
@@ -22,7 +24,6 @@ using namespace rendtest;
 namespace {
 
 const STKPTR kStock = Key(0, 0);  // SH 600000; today is Wednesday 10 March 2010
-constexpr UINT kScriptStep = WM_APP + 91;
 
 std::function<int(TForm &)> g_modal;
 int RunStandIn(TForm &form) { return g_modal ? g_modal(form) : mrCancel; }
@@ -44,15 +45,10 @@ class RecallTest : public RendTest {
     WriteMinutes("SH", "600000", {10000, 10010, 10020, 10030}, 10000);
     for (int d = 1; d <= 9; ++d) Serve(d);
     TDrawView::SetModalRunner(RunStandIn);
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || !step_) return;
-      handled = true;
-      auto step = std::move(step_);
-      step_ = nullptr;
-      step();
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>(Application);
   }
   void TearDown() override {
+    script_.reset();
     TDrawView::SetModalRunner(nullptr);
     g_modal = nullptr;
     Application->OnMessage = nullptr;
@@ -78,7 +74,7 @@ class RecallTest : public RendTest {
   }
 
   histtest::Scope store_;
-  std::function<void()> step_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 TEST_F(RecallTest, FiveDaysAddTheFourTradingDaysBeforeTodayFromTheStore) {
@@ -118,13 +114,12 @@ TEST_F(RecallTest, TheDatePickerShowsTheDayClicked) {
   g_modal = [this](TForm &form) {
     auto *picker = dynamic_cast<TDatePickerDlg *>(&form);
     if (!picker) return static_cast<int>(mrCancel);
-    step_ = [this, picker] {
-      picker->MonthCalendar1->SetDate(EncodeDate(2010, 3, 1));
-      const RECT cell = picker->MonthCalendar1->DayRect(6);  // Saturday
-      Click(picker->MonthCalendar1, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-      Click(picker->Button1, {picker->Button1->Width() / 2, picker->Button1->Height() / 2});
-    };
-    PostMessageA(picker->Handle(), kScriptStep, 0, 0);
+    script_->Start(picker->Handle(), {[this, picker] {
+                     picker->MonthCalendar1->SetDate(EncodeDate(2010, 3, 1));
+                     const RECT cell = picker->MonthCalendar1->DayRect(6);  // Saturday
+                     Click(picker->MonthCalendar1, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+                     Click(picker->Button1, {picker->Button1->Width() / 2, picker->Button1->Height() / 2});
+                   }});
     return picker->ShowModal();
   };
   Choose(view, {'H', 'D'});

@@ -4,6 +4,7 @@
 // page window whose views are recording stand-ins.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "news/TMsgForm.h"
 #include "news/TTSetNewsUrlForm.h"
 #include "news/TTextForm.h"
+#include "platform/testing/ModalScript.h"
 #include "views/PaneContent.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewFactory.h"
@@ -77,8 +79,6 @@ uint32_t StoredUiFlags() {
 
 class ViewSwitchTest : public PaneTest {
  public:
-  static constexpr UINT kScriptStep = WM_APP + 91;
-
   void SetUp() override {
     PaneTest::SetUp();
     delete page_;
@@ -90,15 +90,10 @@ class ViewSwitchTest : public PaneTest {
     window_ = new TMultiViewMain(main_, 1, "");
     window_->Show();
     window_->RelayoutPanes();
-    Application->OnMessage = [this](MSG &msg, bool &handled) {
-      if (msg.message != kScriptStep || !step_) return;
-      handled = true;
-      auto step = std::move(step_);
-      step_ = nullptr;
-      step();
-    };
+    script_ = std::make_unique<platform::testing::ModalScript>(Application);
   }
   void TearDown() override {
+    script_.reset();
     for (int kind : kKinds) RegisterViewKind(kind, nullptr);
     RegisterNewsView(nullptr);
     PaneTest::TearDown();
@@ -119,13 +114,10 @@ class ViewSwitchTest : public PaneTest {
     return list;
   }
   // Runs `step` inside the next modal loop.
-  void InModalLoop(std::function<void()> step) {
-    step_ = std::move(step);
-    PostMessageA(Page(), kScriptStep, 0, 0);
-  }
+  void InModalLoop(std::function<void()> step) { script_->Start(Page(), {std::move(step)}); }
 
   TMultiViewMain *window_ = nullptr;
-  std::function<void()> step_;
+  std::unique_ptr<platform::testing::ModalScript> script_;
 };
 
 }  // namespace
