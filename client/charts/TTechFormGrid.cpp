@@ -19,8 +19,8 @@
 
 namespace {
 
-// Header texts in slots of 11 bytes, as the grid has always kept them.
-constexpr char kGridHeaders[7][11] = {"时间", "开", "高", "低", "收", "成交量", "成交额(万)"};
+// The columns' header texts.
+constexpr const char *kGridHeaders[7] = {"时间", "开", "高", "低", "收", "成交量", "成交额(万)"};
 
 // The theme's colours by their numbers from 1.
 COLORREF Theme(int number) { return ThemeColors[number - 1]; }
