@@ -21,13 +21,7 @@ namespace {
 
 STKPTR ShownKey(const VIEW_ATTR_15 &attr) { return STKPTR(attr.stock.market, attr.stock.cls, attr.stock.index); }
 
-int TextHeight(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  if (old) SelectObject(dc, old);
-  return size.cy;
-}
+int TextHeight(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font).cy; }
 
 // Above 0 by at least the double's epsilon: else the value stays empty.
 void Positive(char (&out)[64], const char *format, double value) {

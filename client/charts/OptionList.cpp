@@ -23,13 +23,7 @@
 
 namespace {
 
-int TextWidth(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  if (old) SelectObject(dc, old);
-  return size.cx;
-}
+int TextWidth(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font).cx; }
 
 void FillStrip(HDC dc, int left, int top, int right, int bottom, HBRUSH brush) {
   const RECT r{left, top, right, bottom};

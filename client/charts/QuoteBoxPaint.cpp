@@ -20,13 +20,7 @@ constexpr size_t kTextRoom = 64;
 
 COLORREF Colour(int index) { return ThemeColors[index]; }
 
-SIZE Extent(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  return size;
-}
+SIZE Extent(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font); }
 
 // Draws on the box's bitmap in one font and colour at a time.
 struct BoxPainter {

@@ -31,13 +31,7 @@ TStringGrid *MakeGrid(TPanel *panel, int columns, TScrollStyle bars) {
   return grid;
 }
 
-int TextWidth(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  if (old) SelectObject(dc, old);
-  return size.cx;
-}
+int TextWidth(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font).cx; }
 
 }  // namespace
 

@@ -23,13 +23,7 @@ COLORREF Colour(int number) { return ThemeColors[number - 1]; }
 
 COLORREF SideColour(uint8_t side) { return side == 1 ? Colour(21) : side == 2 ? Colour(19) : Colour(20); }
 
-SIZE Measure(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  if (old) SelectObject(dc, old);
-  return size;
-}
+SIZE Measure(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font); }
 
 // The seconds of a tick in the same minute as the one before.
 HFONT SecondsFont() {

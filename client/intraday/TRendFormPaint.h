@@ -10,6 +10,7 @@
 #include "foundation/ThemeSettings.h"
 #include "marketdata/MarketRecords.h"
 #include "platform/win/WinGdi.h"
+#include "views/ViewFonts.h"
 
 namespace rendpaint {
 
@@ -36,11 +37,7 @@ inline HFONT Tahoma12() {
 // A dark background takes light links and labels.
 inline bool IsDark(COLORREF c) { return 299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c) < 127001; }
 
-inline SIZE TextSize(HDC dc, const char *text) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  return size;
-}
+inline SIZE TextSize(HDC dc, const char *text) { return TextExtent(dc, text); }
 
 // Writes text at (x, y) in the colour; gives the x after it.
 inline int PutText(HDC dc, int x, int y, const char *text, COLORREF colour) {

@@ -21,6 +21,7 @@
 #include "platform/vcl/TTimer.h"
 #include "platform/win/WinTime.h"
 #include "quotelists/PagingKey.h"
+#include "views/ViewFonts.h"
 #include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
 
@@ -40,13 +41,7 @@ bool SameKey(const KeyBytes &a, const KeyBytes &b) {
   return a.market == b.market && a.cls == b.cls && a.index == b.index;
 }
 
-SIZE Measure(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  return size;
-}
+SIZE Measure(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font); }
 
 }  // namespace
 

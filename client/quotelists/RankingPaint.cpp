@@ -4,16 +4,13 @@
 #include <cstring>
 
 #include "foundation/ThemeSettings.h"
+#include "views/ViewFonts.h"
 
 namespace {
 
 COLORREF Color(int n) { return ThemeColors[n - 1]; }
 
-int TextWidth(HDC dc, const char *text) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  return size.cx;
-}
+int TextWidth(HDC dc, const char *text) { return TextExtent(dc, text).cx; }
 
 void Fill(HDC dc, const RECT &rect, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);

@@ -15,6 +15,7 @@
 #include "views/DefaultViewAttr.h"
 #include "views/PaneRequests.h"
 #include "views/ViewFactory.h"
+#include "views/ViewFonts.h"
 #include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
 #include "views/ViewPage.h"
@@ -39,13 +40,7 @@ HFONT MakeFont(const FontEntry &entry, int height, const char *face) {
                      FF_SWISS, face);
 }
 
-int TextHeight(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  return size.cy;
-}
+int TextHeight(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font).cy; }
 
 }  // namespace
 

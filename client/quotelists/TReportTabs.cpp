@@ -15,6 +15,7 @@
 #include "quotelists/TReport.h"
 #include "views/PaneRequests.h"
 #include "views/QuoteColumns.h"
+#include "views/ViewFonts.h"
 #include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
 
@@ -25,13 +26,7 @@ int TrackSubBlockMenu(HMENU menu, int x, int y, HWND owner) {
 }
 TReport::SubBlockChooser g_chooser = TrackSubBlockMenu;
 
-SIZE Extent(HDC dc, HFONT font, const char *text) {
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  return size;
-}
+SIZE Extent(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font); }
 
 }  // namespace
 

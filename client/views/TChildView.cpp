@@ -18,11 +18,7 @@ int Place(int start, int end, int extent, int align) {
   }
 }
 
-SIZE Measure(HDC dc, const char *text) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  return size;
-}
+SIZE Measure(HDC dc, const char *text) { return TextExtent(dc, text); }
 
 void Stars(HDC dc, const RECT &cell) { TextOutA(dc, cell.left + 2, cell.top + 2, "***", 3); }
 
