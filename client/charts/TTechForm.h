@@ -99,6 +99,10 @@ class TTechForm : public TDrawView,
   // The title line's links, the latest-quote line and the pane titles.
   void DrawOverlayLink(HDC dc);
   void DrawOptionsLink(HDC dc);
+  // One title-line link at x `left`; `rect` is where it was drawn (its
+  // hover look follows the mouse in it).
+  void DrawTitleLink(HDC dc, int left, const char *text, RECT &rect);
+  bool HasOptionLink() const;
   void DrawQuoteLine(HDC dc);
   void DrawPaneTitles(HDC dc, bool redrawCursor);
   void UpdateDataWindow();

@@ -70,51 +70,44 @@ struct StripWriter {
 
 }  // namespace
 
+bool TTechForm::HasOptionLink() const {
+  return OptionsCalculator::Get() &&
+         OptionsCalculator::Get()->HasOptions(STKPTR(Attr.stock.market, Attr.stock.cls, Attr.stock.index));
+}
+
+void TTechForm::DrawTitleLink(HDC dc, int left, const char *text, RECT &rect) {
+  LayerDC target(Handle(), dc);
+  ThemeFont font(16, true);
+  Selected f(target.get(), font.get());
+  SetBkMode(target.get(), TRANSPARENT);
+  const COLORREF colour = Contains(rect, lastMousePoint) ? RGB(255, 150, 63)
+                          : DarkBackground()            ? RGB(127, 191, 255)
+                                                        : RGB(11, 95, 135);
+  SetTextColor(target.get(), colour);
+  PutText(target.get(), left, 3, text);
+  const SIZE size = TextSize(target.get(), text);
+  rect = RECT{left, 3, left + size.cx, 3 + size.cy};
+}
+
 void TTechForm::DrawOverlayLink(HDC dc) {
-  const bool hasOptions = OptionsCalculator::Get() &&
-                          OptionsCalculator::Get()->HasOptions(STKPTR(Attr.stock.market, Attr.stock.cls, Attr.stock.index));
   const bool panelAside = Panel1->Visible() && !(Attr.uiFlags & 0x04);
   int left = plotRect.right - (panelAside ? 225 : 265);
-  if (!hasOptions) left += 60;
+  if (!HasOptionLink()) left += 60;
   if (InArbitrage() || left < plotRect.left + titleWidth + 180) {
     overlayLinkRect = RECT{};
     return;
   }
-  LayerDC target(Handle(), dc);
-  ThemeFont font(16, true);
-  Selected f(target.get(), font.get());
-  SetBkMode(target.get(), TRANSPARENT);
-  const COLORREF colour = Contains(overlayLinkRect, lastMousePoint) ? RGB(255, 150, 63)
-                          : DarkBackground()                       ? RGB(127, 191, 255)
-                                                                   : RGB(11, 95, 135);
-  SetTextColor(target.get(), colour);
-  const char *text = "商品叠加";
-  PutText(target.get(), left, 3, text);
-  const SIZE size = TextSize(target.get(), text);
-  overlayLinkRect = RECT{left, 3, left + size.cx, 3 + size.cy};
+  DrawTitleLink(dc, left, "商品叠加", overlayLinkRect);
 }
 
 void TTechForm::DrawOptionsLink(HDC dc) {
-  const bool hasOptions = OptionsCalculator::Get() &&
-                          OptionsCalculator::Get()->HasOptions(STKPTR(Attr.stock.market, Attr.stock.cls, Attr.stock.index));
   const bool panelAside = Panel1->Visible() && !(Attr.uiFlags & 0x04);
   const int left = plotRect.right - (panelAside ? 165 : 185);
-  if (!hasOptions || left < plotRect.left + titleWidth + 180) {
+  if (!HasOptionLink() || left < plotRect.left + titleWidth + 180) {
     optionsLinkRect = RECT{};
     return;
   }
-  LayerDC target(Handle(), dc);
-  ThemeFont font(16, true);
-  Selected f(target.get(), font.get());
-  SetBkMode(target.get(), TRANSPARENT);
-  const COLORREF colour = Contains(optionsLinkRect, lastMousePoint) ? RGB(255, 150, 63)
-                          : DarkBackground()                       ? RGB(127, 191, 255)
-                                                                   : RGB(11, 95, 135);
-  SetTextColor(target.get(), colour);
-  const char *text = "查看期权";
-  PutText(target.get(), left, 3, text);
-  const SIZE size = TextSize(target.get(), text);
-  optionsLinkRect = RECT{left, 3, left + size.cx, 3 + size.cy};
+  DrawTitleLink(dc, left, "查看期权", optionsLinkRect);
 }
 
 void TTechForm::DrawQuoteLine(HDC dc) {
