@@ -61,6 +61,14 @@ class TradingArea {
               *XPButton45 = nullptr, *XPButton47 = nullptr, *XPButton43 = nullptr, *XPButton44 = nullptr,
               *XPButton46 = nullptr;
   TUpDown *XPUpDown1 = nullptr;
+  // The hedge-flag boxes of the keyboard (ComboBoxHedge) and the standard
+  // order panel (ComboBoxHedge2), and the standard panel's third choice.
+  TComboBox *ComboBoxHedge = nullptr, *ComboBoxHedge2 = nullptr, *ComboBoxHedge3 = nullptr;
+  // The help and contact page (Panel25): company, copyright and telephone
+  // lines, the web-site link and the help link after its fixed text.
+  TWinControl *Panel25 = nullptr;
+  TLabel *LabelCompany = nullptr, *LabelCopyright = nullptr, *LabelTelephone = nullptr, *LabelWebSite = nullptr,
+         *LabelHelpUrl = nullptr;
 
   // 0 standard, 1 keyboard order entry, 2 fast panel, 3 arbitrage.
   virtual int OrderEntryMode() = 0;

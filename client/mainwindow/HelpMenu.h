@@ -9,7 +9,9 @@
 #include "platform/win/WinTypes.h"
 
 class TComponent;
+class TLabel;
 class TMenuItem;
+class TradingArea;
 
 // The items of "帮助" in menu order, separators included.
 enum HelpMenuItem {
@@ -44,6 +46,14 @@ struct OrderPanelChoices {
 OrderPanelChoices OrderPanelChoicesFor(int onlySpeculation, bool tradeSystemWXBXG, int showDingjinCangdan);
 OrderPanelChoices ReadOrderPanelChoices();
 
+// Puts the texts on the trading area's contact page (the two addresses
+// become links opened through OpenHelpLink) and the choices on its order
+// panels: the hedge-flag boxes hidden, the third choice shown with its
+// items. Controls the area lacks are skipped; nothing is hidden or shown
+// that the choices leave alone.
+void ApplyContactPage(TradingArea &area, const ContactTexts &texts);
+void ApplyOrderPanelChoices(TradingArea &area, const OrderPanelChoices &choices);
+
 // Makes the items of `items` that are null, each placed after the item
 // before it in menu order; items already made are kept where they are.
 void MakeHelpMenuItems(TComponent *owner, TMenuItem *menu, std::array<TMenuItem *, kHelpItemCount> &items);
@@ -52,3 +62,5 @@ void MakeHelpMenuItems(TComponent *owner, TMenuItem *menu, std::array<TMenuItem 
 // opener; only http and https addresses (OpenWebLink). When neither opens
 // it, the error box "无法启动浏览器。  " owned by `owner`; false then.
 bool OpenHelpLink(HWND owner, const std::string &address);
+// A label drawn as a link: blue, underlined, the hand cursor.
+TLabel *StyleAsLink(TLabel *label);

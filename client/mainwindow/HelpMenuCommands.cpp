@@ -2,6 +2,7 @@
 // the user information and about boxes.
 #include <cstring>
 
+#include "mainwindow/AppHook.h"
 #include "mainwindow/HelpMenu.h"
 #include "mainwindow/TAboutBox.h"
 #include "mainwindow/TMFrame.h"
@@ -31,6 +32,11 @@ void TMFrame::ApplyHelpSettings() {
   for (int i = 0; i < kHelpItemCount; ++i) HelpItems[i]->Visible = shown[i];
   Contact = ReadContactTexts();
   OrderChoices = ReadOrderPanelChoices();
+  // The trading area is set up by now; the step runs once.
+  if (TradingArea *area = GetTradingArea()) {
+    ApplyContactPage(*area, Contact);
+    ApplyOrderPanelChoices(*area, OrderChoices);
+  }
 }
 
 namespace {

@@ -1,7 +1,15 @@
 // The help boxes' links.
 #include "mainwindow/DataMenus.h"
 #include "mainwindow/HelpMenu.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/windows.h"
+
+TLabel *StyleAsLink(TLabel *label) {
+  label->Font()->SetColor(clBlue);
+  label->Font()->SetStyle(fsUnderline);
+  label->Cursor = crHandPoint;
+  return label;
+}
 
 bool OpenHelpLink(HWND owner, const std::string &address) {
   // The shell starts no program and passes no parameters, so the browser

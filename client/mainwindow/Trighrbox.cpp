@@ -9,17 +9,6 @@
 
 using vexon::controls::TXPButton;
 
-namespace {
-
-TLabel *Link(TLabel *label) {
-  label->Font()->SetColor(clBlue);
-  label->Font()->SetStyle(fsUnderline);
-  label->Cursor = crHandPoint;
-  return label;
-}
-
-}  // namespace
-
 std::string VersionText(uint32_t number) {
   char text[40];
   std::snprintf(text, sizeof text, "%u.%u.%u", number / 10000000u, number % 10000000u / 10000u, number % 10000u);
@@ -37,13 +26,13 @@ Trighrbox::Trighrbox(TComponent *AOwner) : TForm(AOwner) {
   BrandLabel = Put(new TLabel(this), this, 24, 110, 370, 14, "Vexon");
   RegistrationLabel = Put(new TLabel(this), this, 24, 128, 370, 14, "软件登记号: 软登字第 0000000 号");
   Label9 = Put(new TLabel(this), this, 24, 146, 36, 14, "版本: ");
-  Label10 = Link(Put(new TLabel(this), this, 60, 146, 70, 14, ""));
+  Label10 = StyleAsLink(Put(new TLabel(this), this, 60, 146, 70, 14, ""));
   Label10->OnClick = [this](TObject *s) { Label10Click(s); };
   Label11 = Put(new TLabel(this), this, 132, 146, 60, 14, "（交易）");
   CompanyLabel = Put(new TLabel(this), this, 24, 164, 370, 14, "Vexon 信息技术有限公司");
   CopyrightLabel = Put(new TLabel(this), this, 24, 182, 370, 14, "版权所有 (C) Vexon 信息技术有限公司");
   WebLabel = Put(new TLabel(this), this, 24, 200, 36, 14, "网址:");
-  Label8 = Link(Put(new TLabel(this), this, 60, 200, 300, 14, "https://www.vexon.example/"));
+  Label8 = StyleAsLink(Put(new TLabel(this), this, 60, 200, 300, 14, "https://www.vexon.example/"));
   Label8->OnClick = [this](TObject *s) { Label8Click(s); };
   Bevel1 = Put(new TBevel(this), this, 8, 226, 402, 2);
   Bevel1->Shape = bsTopLine;

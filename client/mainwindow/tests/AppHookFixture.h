@@ -117,6 +117,7 @@ class PlainTradingArea : public TradingArea {
     XPButton38 = Make<TButton>(OwnerDrawPanel1, "XPButton38");
     XPButton39 = Make<TButton>(OwnerDrawPanel1, "XPButton39");
     XPButton58 = Make<TButton>(Panel12, "XPButton58");
+    ComboBoxHedge = MakeCombo(Panel12, "ComboBoxHedge", {"投机", "保值"});
 
     Panel1012 = MakePanel(Panel7, "Panel1012", 400, 0, 200, 250);
     ComboBox1001 = Make<TComboBox>(Panel1012, "ComboBox1001");
@@ -127,6 +128,18 @@ class PlainTradingArea : public TradingArea {
     XPEdit1002 = Make<TEdit>(Panel1012, "XPEdit1002");
     XPButton1032 = Make<TButton>(Panel1012, "XPButton1032");
     XPButton1033 = Make<TButton>(Panel1012, "XPButton1033");
+    ComboBoxHedge2 = MakeCombo(Panel1012, "ComboBoxHedge2", {"投机", "保值"});
+    ComboBoxHedge3 = MakeCombo(Panel1012, "ComboBoxHedge3", {"订金", "仓单"});
+    ComboBoxHedge3->SetItemIndex(1);
+    ComboBoxHedge3->SetVisible(false);
+
+    // The help and contact page.
+    Panel25 = MakePanel(Panel7, "Panel25", 0, 0, 600, 250);
+    for (TLabel **label : {&LabelCompany, &LabelCopyright, &LabelTelephone, &LabelWebSite, &LabelHelpUrl}) {
+      *label = new TLabel(Panel25);
+      (*label)->SetParent(Panel25);
+      (*label)->SetBounds(10, 10 + 20 * static_cast<int>(labels_++), 300, 14);
+    }
 
     PanelF22 = MakePanel(Panel7, "PanelF22", 600, 0, 200, 250);
     XPComboBoxF1 = Make<TComboBox>(PanelF22, "XPComboBoxF1");
@@ -237,6 +250,7 @@ class PlainTradingArea : public TradingArea {
     log.push_back(std::string("price ") + which + (d == updUp ? " up " : " down ") + std::to_string(delta));
   }
   int next_ = 0;
+  size_t labels_ = 0;
 };
 
 // While the search window is open the hot keys rest, as the main window

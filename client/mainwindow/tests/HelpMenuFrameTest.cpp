@@ -4,7 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "mainwindow/DataMenus.h"
 #include "mainwindow/TAboutBox.h"
+#include "mainwindow/tests/AppHookFixture.h"
+#include "trading/TraderApi.h"
+#include "platform/win/WinMessageBox.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/LoginInfo.h"
 #include "mainwindow/Trighrbox.h"
@@ -103,6 +107,73 @@ TEST_F(HelpMenuFrame, TheBoxesOpenModallyWithHotKeysSuspended) {
   EXPECT_EQ(HotKeysSuspended, 0);
   ProgramVersion = version;
   LoginAccountDate = 0;
+}
+
+// The step runs after the trading area is set up: the distributor's texts
+// go on its contact page, whose two addresses open as links, and the
+// settings choose the order panels' hedge boxes.
+TEST_F(HelpMenuFrame, TheContactPageAndOrderPanelsTakeTheSettings) {
+  const struct {
+    const char *trade;
+    bool wxbxg;
+    bool hedgeShown, thirdShown;
+    const char *thirdFirst;
+  } cases[] = {
+      {"", false, true, false, "订金"},
+      {"OnlySpeculation=1\r\n", false, false, false, "订金"},
+      {"", true, true, true, "订金"},
+      {"ShowDingjinCangdan=1\r\n", false, true, true, "定金"},
+  };
+  static std::vector<std::string> opened;
+  SetWebLinkOpener([](const std::string &link) {
+    opened.push_back(link);
+    return true;
+  });
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.trade);
+    Shipped("usersetting.ini", std::string("[UserInfo]\r\ncompany=Acme 期货\r\nCopyright=(C) Acme\r\n"
+                                           "telephone=电话: 010-1\r\nWebSite=https://acme.example/\r\n"
+                                           "[Trade]\r\nHelpURL=https://acme.example/help\r\n") +
+                                   c.trade);
+    TradeSystemWXBXG = c.wxbxg ? 1 : 0;
+    hooktest::PlainTradingArea area(frame_);
+    SetTradingArea(&area);
+    frame_->ApplyHelpSettings();
+    SetTradingArea(nullptr);
+    EXPECT_EQ(area.LabelCompany->Caption(), "Acme 期货");
+    EXPECT_EQ(area.LabelCopyright->Caption(), "(C) Acme");
+    EXPECT_EQ(area.LabelTelephone->Caption(), "电话: 010-1");
+    EXPECT_EQ(area.LabelWebSite->Caption(), "https://acme.example/");
+    EXPECT_EQ(area.LabelHelpUrl->Caption(), "https://acme.example/help");
+    EXPECT_EQ(area.LabelHelpUrl->Cursor, crHandPoint);
+    EXPECT_EQ(area.LabelCompany->Cursor, crDefault);
+    EXPECT_EQ(area.ComboBoxHedge->Visible(), c.hedgeShown);
+    EXPECT_EQ(area.ComboBoxHedge2->Visible(), c.hedgeShown);
+    EXPECT_EQ(area.ComboBoxHedge3->Visible(), c.thirdShown);
+    ASSERT_EQ(area.ComboBoxHedge3->Items()->Count(), 2);
+    EXPECT_EQ(area.ComboBoxHedge3->Items()->Strings(0), c.thirdFirst);
+    EXPECT_EQ(area.ComboBoxHedge3->Items()->Strings(1), "仓单");
+    EXPECT_EQ(area.ComboBoxHedge3->ItemIndex(), 1);  // the choice made stays
+    opened.clear();
+    area.LabelWebSite->OnClick(area.LabelWebSite);
+    area.LabelHelpUrl->OnClick(area.LabelHelpUrl);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://acme.example/", "https://acme.example/help"}));
+  }
+  TradeSystemWXBXG = 0;
+  SetWebLinkOpener(nullptr);
+
+  // A help address that is no web address leaves the program nothing to
+  // start: the one error box.
+  Shipped("usersetting.ini", "[Trade]\r\nHelpURL=..\\bin\\setup.exe\r\n");
+  hooktest::PlainTradingArea area(frame_);
+  SetTradingArea(&area);
+  frame_->ApplyHelpSettings();
+  SetTradingArea(nullptr);
+  platform::HeadlessMessageBoxes().Clear();
+  area.LabelHelpUrl->OnClick(area.LabelHelpUrl);
+  const auto boxes = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "无法启动浏览器。  ");
 }
 
 }  // namespace
