@@ -24,6 +24,14 @@ void MyThread::Wait() {
   thread_ = nullptr;
 }
 
+bool MyThread::WaitEnded(DWORD milliseconds) {
+  if (!thread_) return true;
+  if (WaitForSingleObject(thread_, milliseconds) != WAIT_OBJECT_0) return false;
+  CloseHandle(thread_);
+  thread_ = nullptr;
+  return true;
+}
+
 DWORD WINAPI MyThread::ThreadProc(LPVOID self) {
   if (!self) return 2;
   try {

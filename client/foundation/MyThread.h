@@ -24,6 +24,18 @@ class MyThread {
 
   // Waits for the thread to end and closes its handle.
   void Wait();
+  // Waits at most `milliseconds`; true (the handle closed) when the thread
+  // has ended or none was made.
+  bool WaitEnded(DWORD milliseconds);
+  // Clears the running flag, then runs `unblock` every 50 ms until the
+  // thread has ended: what Run blocks on after one pass (a socket it made
+  // just then) is released by the next.
+  template <class Unblock>
+  void StopUnblocking(Unblock unblock) {
+    running_.store(0);
+    do unblock();
+    while (!WaitEnded(50));
+  }
 
   // The thread's entry: 2 for a null argument, else 0 when Run returns and 1
   // when it ends with an exception.

@@ -50,8 +50,8 @@ void LoginThread::Run() {
 }
 
 void LoginThread::Abort() {
-  CloseClientSockets();
-  Stop();
+  // A client the thread makes after a pass is closed by the next one.
+  StopUnblocking(CloseClientSockets);
 }
 
 ReLoginThread::ReLoginThread() {
@@ -121,10 +121,9 @@ bool ReLoginThread::Relogin() {
 }
 
 void ReLoginThread::Abort() {
-  {
+  StopUnblocking([this] {
     MyLock lock(&mutex_, 1);
     if (normal_) normal_->Close();
     if (real_) real_->Close();
-  }
-  Stop();
+  });
 }

@@ -23,7 +23,7 @@ class LoginThread : public MyThread {
   // The main window's connect and real-time steps; WM_LOGIN_DONE (2727) to
   // the window, or one WM_LOGIN_FAILED (2725).
   void Run() override;
-  // Closes the clients' sockets, then waits for Run to return.
+  // Closes the clients' sockets until Run has returned.
   void Abort();
 
  private:
@@ -44,7 +44,7 @@ class ReLoginThread : public MyThread {
   // True when both new clients are connected and installed.
   bool Relogin();
   // Under the thread's mutex closes the sockets of the clients it is
-  // building, then waits for Run to return.
+  // building, until Run has returned.
   void Abort();
 
   // The clients still held (tests).

@@ -67,7 +67,12 @@ TEST(HelpMenu, ItemsAndSeparatorsFollowTheSettings) {
 }
 
 TEST(HelpMenu, MissingKeysReadAsTheirDefaults) {
+  // A user folder of this test's own, so that nothing is written where
+  // the test runs.
+  platform::testing::TempDir dir;
+  std::strcpy(UserPath, "..\\user\\");
   ConfigureMgr &cfg = *ConfigureMgr::Instance();
+  cfg.Init();
   const std::string user = cfg.GetUserPath(7);
   auto clear = [&] {
     cfg.DeleteKey("Parameter", "OlInfoAndQk", user.c_str());

@@ -133,6 +133,28 @@ TEST_F(LoginThreads, AbortFromTheGuiThreadEndsAThreadStuckInALogin) {
   EXPECT_EQ(pNormalClnt, nullptr);
 }
 
+// An abort that comes before the thread has made its socket must still end
+// it: the socket made after the abort's first pass is closed by a later one.
+TEST_F(LoginThreads, AnAbortRightAfterTheStartEndsBothThreads) {
+  Write(kServerIni, "Server", "Port", std::to_string(silent_.Port()));
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    LoginThread login(login_, false);
+    ASSERT_TRUE(login.Start());
+    if (round % 2) Sleep(static_cast<DWORD>(round));
+    login.Abort();
+    ReLoginThread relogin;
+    ASSERT_TRUE(relogin.Start());
+    if (round % 2) Sleep(static_cast<DWORD>(round));
+    relogin.Abort();
+    EXPECT_EQ(relogin.HeldNormalClnt(), nullptr);
+  }
+  Pump();
+  EXPECT_EQ(Got(login_, WM_LOGIN_DONE), 0);
+  EXPECT_EQ(Got(main_, WM_RELOGIN_DONE), 0);
+  EXPECT_EQ(pNormalClnt, nullptr);
+}
+
 TEST_F(LoginThreads, AReconnectionFromTheLoginWindowDownloadsNothing) {
   LoginThread thread(login_, true);
   ASSERT_TRUE(thread.Start());
