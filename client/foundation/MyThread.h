@@ -27,14 +27,14 @@ class MyThread {
   // Waits at most `milliseconds`; true (the handle closed) when the thread
   // has ended or none was made.
   bool WaitEnded(DWORD milliseconds);
-  // Clears the running flag, then runs `unblock` every 50 ms until the
+  // Clears the running flag, then runs `unblock` every 20 ms until the
   // thread has ended: what Run blocks on after one pass (a socket it made
   // just then) is released by the next.
   template <class Unblock>
   void StopUnblocking(Unblock unblock) {
     running_.store(0);
     do unblock();
-    while (!WaitEnded(50));
+    while (!WaitEnded(20));
   }
 
   // The thread's entry: 2 for a null argument, else 0 when Run returns and 1

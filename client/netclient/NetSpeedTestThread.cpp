@@ -18,14 +18,10 @@ void NetSpeedTestThread::Run() {
 }
 
 void NetSpeedTestThread::Stop() {
-  running_.store(0);
-  // Closed again until the thread has ended: a close that comes before the
-  // test made its socket would otherwise be missed.
-  while (thread_ && client_ && WaitForSingleObject(thread_, 0) == WAIT_TIMEOUT) {
-    client_->Close();
-    WaitForSingleObject(thread_, 20);
-  }
-  Wait();
+  // A close that came before the test made its socket would be missed.
+  StopUnblocking([this] {
+    if (client_) client_->Close();
+  });
   delete client_;  // switches socket locking on again
   client_ = nullptr;
 }
