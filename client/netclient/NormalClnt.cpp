@@ -41,11 +41,13 @@ void TNormalClnt::MapInstrumentListToIds(uint8_t *entries, int count) { ::MapIns
 
 int TNormalClnt::StartAsync() {
   DisableSocketLocking();
+  // Set before the first event can reach the GUI thread's handlers.
+  m_bAsync = 1;
   if (!Select(FD_READ | FD_WRITE | FD_CLOSE)) {
+    m_bAsync = 0;
     OnClose(0);
     return 0;
   }
-  m_bAsync = 1;
   return 1;
 }
 

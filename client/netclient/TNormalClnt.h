@@ -11,6 +11,7 @@
 // redirected. On every failure Message() says why.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/PackedDateTime.h"
@@ -177,7 +178,9 @@ class TNormalClnt : public ESock, public InfoFrameSink {
   // Gives up the answer being read: the connection is closed; -1.
   int BreakOffAnswer();
 
-  uint8_t m_bAsync = 0;
+  // Written by the thread that hands the client over, read by the GUI
+  // thread's socket handlers and by DeleteClients.
+  std::atomic<uint8_t> m_bAsync{0};
   InfoFrameHeader m_Header{};
   int32_t m_nHeaderPending = 0;
   uint8_t m_RecvBuf[kReceiveBufferSize];

@@ -3,6 +3,7 @@
 // counter. Every reading goes through one clock that tests can replace.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
@@ -77,11 +78,12 @@ class ManualClock : public Clock {
  public:
   explicit ManualClock(uint64_t monotonicMs = 0, int64_t utcMicros = 0, int32_t bias = -480)
       : monotonic_(monotonicMs), utc_(utcMicros), bias_(bias) {}
-  uint64_t MonotonicMs() override { return monotonic_; }
-  int64_t UtcMicros() override { return utc_; }
-  int32_t BiasMinutes(int64_t) override { return bias_; }
+  uint64_t MonotonicMs() override { return monotonic_.load(); }
+  int64_t UtcMicros() override { return utc_.load(); }
+  int32_t BiasMinutes(int64_t) override { return bias_.load(); }
 
-  // Moves both the steady counter and the wall clock.
+  // Moves both the steady counter and the wall clock. Threads of the code
+  // under test may read the clock meanwhile.
   void Advance(uint64_t ms) {
     monotonic_ += ms;
     utc_ += static_cast<int64_t>(ms) * 1000;
@@ -92,9 +94,9 @@ class ManualClock : public Clock {
   void SetBias(int32_t minutes) { bias_ = minutes; }
 
  private:
-  uint64_t monotonic_;
-  int64_t utc_;
-  int32_t bias_;
+  std::atomic<uint64_t> monotonic_;
+  std::atomic<int64_t> utc_;
+  std::atomic<int32_t> bias_;
 };
 
 // Installs a clock for one scope and puts the previous one back, with the

@@ -200,19 +200,18 @@ void InfoServer::Serve(int fd, uint32_t localAddress) {
 }
 
 void InfoServer::SetDataAnswerer(DataAnswerer answerer) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(answering_);
   answerer_ = std::move(answerer);
 }
 
 int InfoServer::AnswerData(int fd, const Frame &request) {
   if (request.type == kTypeLogin || request.type == kTypeHeartbeat) return 0;
-  DataAnswerer answerer;
+  std::vector<std::string> frames;
   {
-    std::lock_guard lock(mutex_);
-    answerer = answerer_;
+    std::lock_guard lock(answering_);
+    if (!answerer_) return 0;
+    frames = answerer_(request);
   }
-  if (!answerer) return 0;
-  const std::vector<std::string> frames = answerer(request);
   if (frames.empty()) return 0;
   for (const std::string &f : frames)
     if (!net::WriteAll(fd, f.data(), f.size())) return -1;

@@ -89,6 +89,8 @@ class InfoServer : public Service {
   // Data mode: the frames answering a request other than the login (none:
   // not answered here, e.g. a DataDesk's Answer).
   using DataAnswerer = std::function<std::vector<std::string>(const Frame &request)>;
+  // Waits for an answer in progress, so that what the old answerer uses
+  // may go once this returns.
   void SetDataAnswerer(DataAnswerer answerer);
 
   std::vector<ReceivedFrame> Received() const;
@@ -115,7 +117,24 @@ class InfoServer : public Service {
   bool timeEcho_ = true;
   std::deque<Reply> script_;
   std::vector<ReceivedFrame> received_;
+  // Held while the answerer runs (not while its frames are sent).
+  std::mutex answering_;
   DataAnswerer answerer_;
+};
+
+// An answerer for one scope: leaving it waits for an answer in progress
+// and installs none.
+class ScopedDataAnswerer {
+ public:
+  ScopedDataAnswerer(InfoServer &server, InfoServer::DataAnswerer answerer) : server_(server) {
+    server_.SetDataAnswerer(std::move(answerer));
+  }
+  ~ScopedDataAnswerer() { server_.SetDataAnswerer(nullptr); }
+  ScopedDataAnswerer(const ScopedDataAnswerer &) = delete;
+  ScopedDataAnswerer &operator=(const ScopedDataAnswerer &) = delete;
+
+ private:
+  InfoServer &server_;
 };
 
 }  // namespace mdserver

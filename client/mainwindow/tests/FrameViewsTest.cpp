@@ -76,7 +76,7 @@ TEST_F(FrameTest, ARankingReplyReachesThePaneThatAskedOnceTheStartUpRan) {
   MakeFrame(1);
   ASSERT_EQ(frame_->GetNetClientState(), 3);
   mdserver::DataDesk desk;
-  server_.SetDataAnswerer([&desk](const mdserver::Frame &f) { return desk.Answer(f); });
+  mdserver::ScopedDataAnswerer answering(server_, [&desk](const mdserver::Frame &f) { return desk.Answer(f); });
   // The reply files inside the test's own folder.
   std::filesystem::create_directories("../tmp");
   std::strcpy(TempFolderPath, "..\\tmp\\");

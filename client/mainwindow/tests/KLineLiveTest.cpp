@@ -20,7 +20,7 @@ TEST_F(KLineLive, BarsFromTheHistoryAndTheFormingBarFromTheQuotes) {
   mdserver::DataDesk desk;
   desk.SetBars(1000, "600000",
                {{DayTime(2024, 3, 4), 1000, 50}, {DayTime(2024, 3, 5), 1010, 60}, {DayTime(2024, 3, 6), 1020, 70}});
-  server_.SetDataAnswerer([&desk](const mdserver::Frame &f) { return desk.Answer(f); });
+  mdserver::ScopedDataAnswerer answering(server_, [&desk](const mdserver::Frame &f) { return desk.Answer(f); });
 
   VIEW_ATTR_15 attr;
   attr.kind = kViewKLine;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "mainwindow/PasswordChange.h"
 #include "mainwindow/TCaptureDlg.h"
@@ -99,8 +101,34 @@ class PasswordChange : public FrameTest {
 
   HMODULE library_ = nullptr;
   // What the login server answers instead of AnswerFor; null: AnswerFor.
-  std::function<std::string(const std::string &)> script_;
-  mdserver::LineServer line_{[this](const std::string &line) { return script_ ? script_(line) : AnswerFor(line); }};
+  // Set on the test's thread, read on the server's.
+  class Script {
+   public:
+    using Answer = std::function<std::string(const std::string &)>;
+    Script &operator=(Answer answer) {
+      std::lock_guard lock(mutex_);
+      answer_ = std::move(answer);
+      return *this;
+    }
+    std::optional<std::string> operator()(const std::string &line) {
+      Answer answer;
+      {
+        std::lock_guard lock(mutex_);
+        answer = answer_;
+      }
+      if (!answer) return std::nullopt;
+      return answer(line);
+    }
+
+   private:
+    std::mutex mutex_;
+    Answer answer_;
+  };
+  Script script_;
+  mdserver::LineServer line_{[this](const std::string &line) {
+    std::optional<std::string> scripted = script_(line);
+    return scripted ? *scripted : AnswerFor(line);
+  }};
   std::unique_ptr<mdserver::ProxyServer> proxy_;
 };
 

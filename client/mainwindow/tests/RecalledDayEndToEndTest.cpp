@@ -39,7 +39,7 @@ TEST_F(FrameTest, ADayMissingLocallyIsFetchedStoredAndShown) {
   MakeFrame(1);
   ASSERT_EQ(frame_->GetNetClientState(), 3);
   mdserver::DataDesk desk;
-  server_.SetDataAnswerer([&desk](const mdserver::Frame &f) { return desk.Answer(f); });
+  mdserver::ScopedDataAnswerer answering(server_, [&desk](const mdserver::Frame &f) { return desk.Answer(f); });
 
   int marketIndex = 0;
   const STKINFO *entry = FindStockByCodeEx("60000", marketIndex, true);

@@ -48,7 +48,7 @@ class TradingSteps : public LiveFrame {
     SetFocus(other_);
     SetTradingPanelLink(&trading_);
     Pump();
-    clock_ = platform::ManualClock(GetTickCount64());
+    clock_.SetMonotonic(GetTickCount64());
     scope_.emplace(clock_);
   }
   void TearDown() override {
