@@ -1,7 +1,7 @@
 // Any bytes as "RefLine.dat": parsed, loaded (a bad file moved aside whole),
 // the instrument's lines read, then replaced and removed. Lines read are at
 // most 16 and never NaN; a rewrite keeps every other record in order, drops
-// only the instrument's first, and parses again.
+// every one of the instrument, and parses again; the lines saved load back.
 //
 // Input: a byte choosing the instrument and how many lines it saves (0-16),
 // then the file.
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int i = 0; i < saved; ++i) mine.push_back({i, i * 1.5});
   Check(ReplaceStoredRefLines(kPath, name.market, name.code, mine));
   std::vector<REFLINEREC> expected = sound ? parsed : std::vector<REFLINEREC>{};
-  if (found) expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(first));
+  std::erase_if(expected, [&](const REFLINEREC &r) { return RefLineRecordMatches(r, name.market, name.code); });
   if (!mine.empty()) expected.push_back(MakeRefLineRecord(name.market, name.code, mine));
   if (mine.empty() && !found) {
     Check(sound ? platform::testing::TempDir::Read("../user/RefLine.dat") == file
@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(LoadStoredRefLines(kPath, name.market, name.code, record));
     const std::vector<RefLine> back = RefLinesOf(record);
     Check(back.size() == mine.size());
+    for (size_t i = 0; i < back.size(); ++i) Check(back[i].value == mine[i].value);
   }
   Check(RemoveStoredRefLines(kPath, name.market, name.code));
   return 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -67,13 +68,12 @@ bool ReplaceStoredRefLines(const std::string &path, std::string_view market, std
   const StoreFileState state = ReadStoreFile(path, kRefLineStoreMagic, sizeof(REFLINEREC), bytes);
   if (state == StoreFileState::kUnreadable) return false;
   std::vector<REFLINEREC> records = Records(bytes);
-  bool removed = false;
-  for (auto it = records.begin(); it != records.end(); ++it)
-    if (RefLineRecordMatches(*it, market, code)) {
-      records.erase(it);
-      removed = true;
-      break;
-    }
+  // An instrument has one record; a store holding more (damaged, or written
+  // by another program) loses them all, so that the lines saved are the
+  // ones read back.
+  const size_t before = records.size();
+  std::erase_if(records, [&](const REFLINEREC &r) { return RefLineRecordMatches(r, market, code); });
+  const bool removed = records.size() != before;
   if (lines.empty() && !removed) return true;
   if (!lines.empty()) records.push_back(MakeRefLineRecord(market, code, lines));
   return WriteStoreFile(path, kRefLineStoreMagic, sizeof(REFLINEREC), std::string_view(

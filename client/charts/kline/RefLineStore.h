@@ -46,8 +46,8 @@ bool ParseRefLineStore(std::string_view file, std::vector<REFLINEREC> &records);
 // The first record of the instrument, false when none.
 bool LoadStoredRefLines(const std::string &path, std::string_view market, std::string_view code,
                         REFLINEREC &record);
-// Replaces the instrument's first record by one of `lines`, appended at the
-// end; with no lines only the removal. False when the file could not be read
+// Replaces the instrument's record (every one, should the store hold more)
+// by one of `lines`, appended at the end; with no lines only the removal. False when the file could not be read
 // or written (it is left as it was).
 bool ReplaceStoredRefLines(const std::string &path, std::string_view market, std::string_view code,
                            const std::vector<RefLine> &lines);

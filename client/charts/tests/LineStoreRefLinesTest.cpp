@@ -1,5 +1,5 @@
 // The reference-line store over its file: 176-byte records with a NaN after
-// the last of fewer than 16 values, the instrument's one record replaced,
+// the last of fewer than 16 values, the instrument's record replaced,
 // damaged files moved aside.
 #include <gtest/gtest.h>
 
@@ -70,12 +70,21 @@ TEST_F(RefLineStoreTest, ListEndsAtAnyNaN) {
 TEST_F(RefLineStoreTest, RemovalAndDamagedFiles) {
   const std::string mine = RefRecord("fut", "ab1205", {{0, 1}}, true);
   const std::string other = RefRecord("fut", "cd12", {{0, 2}}, true);
-  // No lines: only the first record of the instrument goes; no file is made.
+  // No lines: only the removal; no file is made.
   ASSERT_TRUE(RemoveStoredRefLines(kPath, "fut", "ab1205"));
   EXPECT_FALSE(dir_.Exists("RefLine.dat"));
-  dir_.Write("RefLine.dat", RefFile({mine, other, mine}));
+  // A store with two records of the instrument: both go, so that what is
+  // saved is what loads.
+  const std::string stale = RefRecord("fut", "ab1205", {{0, 9}}, true);
+  dir_.Write("RefLine.dat", RefFile({mine, other, stale}));
   ASSERT_TRUE(RemoveStoredRefLines(kPath, "fut", "ab1205"));
-  EXPECT_EQ(dir_.Read("RefLine.dat"), RefFile({other, mine}));
+  EXPECT_EQ(dir_.Read("RefLine.dat"), RefFile({other}));
+  dir_.Write("RefLine.dat", RefFile({mine, other, stale}));
+  ASSERT_TRUE(ReplaceStoredRefLines(kPath, "fut", "ab1205", {{3, 4}}));
+  REFLINEREC saved;
+  ASSERT_TRUE(LoadStoredRefLines(kPath, "fut", "ab1205", saved));
+  ASSERT_EQ(RefLinesOf(saved).size(), 1u);
+  EXPECT_EQ(RefLinesOf(saved)[0].value, 4.0);
 
   const std::string damaged[] = {StoreImage("VSL6", 1, {mine}), "VSR", StoreImage("VSR1", -2, {mine})};
   for (const std::string &file : damaged) {
