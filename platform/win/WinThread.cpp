@@ -34,19 +34,20 @@ class ThreadObject : public Waitable {
 
   DWORD Id() const { return id_; }
 
-  // The thread's own side: waits until resumed, runs the routine, signals.
-  void Run(LPTHREAD_START_ROUTINE start, LPVOID parameter) {
-    t_threadId = id_;
+  // The thread's own side: waits until resumed, runs the routine, and is
+  // signalled by the last of its thread-local destructors: as on Windows, a
+  // waiter wakes only once the thread has let go of all it held.
+  static void Run(std::shared_ptr<ThreadObject> self, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
+    t_end.object = self;  // the first thread-local made, so the last destroyed
+    t_threadId = self->id_;
     EnsureFaultStack();  // a fault on this thread still reaches the filter
     {
       std::unique_lock<std::mutex> lock(StateLock());
-      resumed_.wait(lock, [this] { return suspendCount_ == 0; });
+      self->resumed_.wait(lock, [&] { return self->suspendCount_ == 0; });
     }
     DWORD code = start(parameter);
     std::lock_guard<std::mutex> guard(StateLock());
-    exitCode_ = code;
-    ended_ = true;
-    WakeWaiters();
+    self->exitCode_ = code;
   }
 
   DWORD Resume() {
@@ -62,12 +63,25 @@ class ThreadObject : public Waitable {
   }
 
  private:
+  struct EndSignal {
+    std::shared_ptr<ThreadObject> object;
+    ~EndSignal() {
+      if (!object) return;
+      std::lock_guard<std::mutex> guard(StateLock());
+      object->ended_ = true;
+      object->WakeWaiters();
+    }
+  };
+  static thread_local EndSignal t_end;
+
   const DWORD id_;
   DWORD suspendCount_;
   bool ended_ = false;
   DWORD exitCode_ = STILL_ACTIVE;
   std::condition_variable resumed_;
 };
+
+thread_local ThreadObject::EndSignal ThreadObject::t_end;
 
 }  // namespace
 
@@ -92,7 +106,7 @@ HANDLE CreateThread(LPVOID, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID paramet
   HANDLE handle = platform::RegisterHandle(object);
   try {
     // The thread keeps its object alive until it ends, whatever becomes of the handle.
-    std::thread([object, start, parameter] { object->Run(start, parameter); }).detach();
+    std::thread([object, start, parameter] { ThreadObject::Run(object, start, parameter); }).detach();
   } catch (const std::system_error &) {
     platform::UnregisterHandle(handle);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -5,6 +5,7 @@
 #include "platform/win/WinHandle.h"
 #include "platform/win/WinSync.h"
 #include "platform/win/WinThread.h"
+#include "platform/win/WinTime.h"
 
 namespace {
 
@@ -22,7 +23,38 @@ DWORD WINAPI ProbeRoutine(LPVOID parameter) {
   return 42;
 }
 
+// A thread-local of the routine whose destructor, run as the thread goes,
+// takes its time and then marks what it let go of.
+struct Held {
+  std::atomic<bool> *released = nullptr;
+  ~Held() {
+    if (!released) return;
+    Sleep(50);
+    released->store(true);
+  }
+};
+thread_local Held t_held;
+
+DWORD WINAPI HoldingRoutine(LPVOID parameter) {
+  t_held.released = static_cast<std::atomic<bool> *>(parameter);
+  return 7;
+}
+
 }  // namespace
+
+// As on Windows, the handle signals once the thread is gone: its
+// thread-locals have let go of what they held.
+TEST(Thread, TheHandleSignalsAfterTheThreadLocalsAreGone) {
+  std::atomic<bool> released{false};
+  HANDLE thread = CreateThread(nullptr, 0, HoldingRoutine, &released, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(released.load());
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
+  CloseHandle(thread);
+}
 
 TEST(Thread, RunsTheRoutineAndItsHandleSignalsTheExitCode) {
   Probe probe;
