@@ -40,11 +40,7 @@ std::vector<LKEEPER> StoredNow() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool ready = false;
-  if (!ready) {
-    fuzz::Init();
-    ready = true;
-  }
+  fuzz::Init();
   if (size == 0) return 0;
   const LineStoreKey keys[] = {
       {"sh", "600000", 8}, {"SH", "600000", 1}, {"", "", 0}, {"shshshshs", "ABCDEFGHIJKLMNOPQRSTU", 14}};

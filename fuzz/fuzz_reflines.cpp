@@ -32,11 +32,7 @@ std::string Bytes(const std::vector<REFLINEREC> &records) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool ready = false;
-  if (!ready) {
-    fuzz::Init();
-    ready = true;
-  }
+  fuzz::Init();
   if (size == 0) return 0;
   struct Name {
     const char *market, *code;

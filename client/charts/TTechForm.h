@@ -120,6 +120,14 @@ class TTechForm : public TDrawView,
   void PaintPanes(HDC dc, const STKINFO *info);
   void PaintMainPane(HDC dc, const STKINFO *info);
   void PaintZoneBand(HDC dc);
+  // The time axis with its visible positions [first, end), end within the
+  // axis; `days` for the day, week, month, quarter and year periods.
+  struct VisibleAxis {
+    const uint32_t *axis;
+    uint32_t first, end;
+    bool days;
+  };
+  VisibleAxis VisibleTimeAxis() const;
   void PaintExRightsMarks(HDC dc);
   void PaintTimeLabels(HDC dc);
   // Composes the screen into `target` (the window's context or the paint

@@ -305,17 +305,22 @@ void TTechForm::PaintZoneBand(HDC dc) {
   DeleteDC(source);
 }
 
-void TTechForm::PaintExRightsMarks(HDC dc) {
-  const uint32_t *axis = barCache.timeAxis();
-  const uint32_t count = barCache.timeCount();
+TTechForm::VisibleAxis TTechForm::VisibleTimeAxis() const {
   const KLineViewport viewport = Viewport();
   const uint32_t first = barCache.FirstVisibleBar(viewport);
-  const uint32_t end = first + barCache.VisibleBarCount(viewport);
-  const bool days = Attr.period >= 8 && Attr.period <= 12;
+  const uint32_t end = std::min<uint32_t>(first + barCache.VisibleBarCount(viewport), barCache.timeCount());
+  return {barCache.timeAxis(), first, end, Attr.period >= 8 && Attr.period <= 12};
+}
+
+void TTechForm::PaintExRightsMarks(HDC dc) {
+  const VisibleAxis visible = VisibleTimeAxis();
+  const uint32_t *axis = visible.axis;
+  const uint32_t first = visible.first, end = visible.end;
+  const bool days = visible.days;
   const int bottom = paneRect[0].bottom;
   Pen mark(PS_SOLID, 1, Colour(20));
   Selected pen(dc, mark.get());
-  for (uint32_t i = first; i < end && i < count; ++i) {
+  for (uint32_t i = first; i < end; ++i) {
     const PackedDateTime t = axis[i];
     PackedDateTime from;
     if (i == 0) from = days ? DayAt(t, 0, 0) : t;
@@ -332,12 +337,10 @@ void TTechForm::PaintExRightsMarks(HDC dc) {
 }
 
 void TTechForm::PaintTimeLabels(HDC dc) {
-  const uint32_t *axis = barCache.timeAxis();
-  const uint32_t count = barCache.timeCount();
-  const KLineViewport viewport = Viewport();
-  const uint32_t first = barCache.FirstVisibleBar(viewport);
-  const uint32_t end = first + barCache.VisibleBarCount(viewport);
-  const bool days = Attr.period >= 8 && Attr.period <= 12;
+  const VisibleAxis visible = VisibleTimeAxis();
+  const uint32_t *axis = visible.axis;
+  const uint32_t first = visible.first, end = visible.end;
+  const bool days = visible.days;
   const int market = Attr.stock.market;
   const CReferMgr *refer = CReferMgr::Instance();
   auto keyOf = [&](uint32_t i, PackedDateTime &shown) {
@@ -353,8 +356,8 @@ void TTechForm::PaintTimeLabels(HDC dc) {
   int lastLeft = 0, lastWidth = 0;
   uint32_t lastMonth = 0, lastYear = 0;
   PackedDateTime shown = 0;
-  uint32_t previousKey = first + 1 < count ? keyOf(first, shown) : 0;
-  for (uint32_t i = first + 1; i < end && i < count; ++i) {
+  uint32_t previousKey = first + 1 < end ? keyOf(first, shown) : 0;
+  for (uint32_t i = first + 1; i < end; ++i) {
     const uint32_t key = keyOf(i, shown);
     const bool changed = key != previousKey;
     previousKey = key;
