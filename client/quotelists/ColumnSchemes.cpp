@@ -52,6 +52,7 @@ void ReadScheme(ColumnScheme &scheme, int n, const MVCDATA_16 *pane) {
     }
     scheme.fixedColumns = pane ? static_cast<int32_t>(std::min<uint32_t>(pane->fixedColumns, kMaxSchemeColumns)) : 0;
     scheme.sortColumn = 0;
+    BoundSchemeValues(scheme.widths, scheme.count, scheme.fixedColumns);
     return;
   }
   scheme.count = std::min(count, kMaxSchemeColumns);
@@ -60,6 +61,7 @@ void ReadScheme(ColumnScheme &scheme, int n, const MVCDATA_16 *pane) {
   ParseIntList(scheme.ids, kMaxSchemeColumns, Cfg().ReadString(0, section.c_str(), "Id", kDefaultIds).c_str());
   ParseIntList(scheme.widths, kMaxSchemeColumns,
                Cfg().ReadString(0, section.c_str(), "ColWidth", kDefaultWidths).c_str());
+  BoundSchemeValues(scheme.widths, scheme.count, scheme.fixedColumns);
 }
 
 }  // namespace
@@ -89,6 +91,12 @@ void SaveTableDefs() {
     Cfg().WriteString(0, section.c_str(), "ColWidth",
                       CutIntList(JoinIntList(scheme.widths, kMaxSchemeColumns), count).c_str());
   }
+}
+
+void BoundSchemeValues(int32_t *widths, int count, int32_t &fixedColumns) {
+  count = std::clamp(count, 0, kMaxSchemeColumns);
+  for (int j = 0; j < count; ++j) widths[j] = std::clamp(widths[j], int32_t{kMinSchemeWidth}, int32_t{kMaxSchemeWidth});
+  fixedColumns = std::clamp(fixedColumns, int32_t{0}, int32_t{count});
 }
 
 void ForgetColumnSchemes() { g_made = false; }

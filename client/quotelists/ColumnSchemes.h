@@ -36,6 +36,12 @@ void LoadTableDefs(const MVCDATA_16 *pane);
 // Writes the counts, fixed columns, ids and widths of the 15 schemes; nothing
 // when the store was never made. Names are the dialog's to write.
 void SaveTableDefs();
+// Widths held to 1..64 digits and the fixed columns to 0..count, as a
+// scheme is read: the store is written back at every close, and the
+// widths are summed into pixels.
+constexpr int kMinSchemeWidth = 1;
+constexpr int kMaxSchemeWidth = 64;
+void BoundSchemeValues(int32_t *widths, int count, int32_t &fixedColumns);
 // Tests: forgets the store, so that the next LoadTableDefs reads again.
 void ForgetColumnSchemes();
 

@@ -194,6 +194,7 @@ void TAdjTitle::LoadShippedSchemes() {
                    Cfg().ReadString(0, section.c_str(), "ColWidth", option ? kOptionWidths : kDefaultWidths, 1)
                        .c_str());
     }
+    BoundSchemeValues(r.widths, r.count, r.fixedColumns);
   }
 }
 

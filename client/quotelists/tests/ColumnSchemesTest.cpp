@@ -73,7 +73,7 @@ TEST_F(ColumnSchemesTest, CountsAreBoundedAndBelowOneTakeThePane) {
 
   EXPECT_EQ(store[0].count, 128);
   EXPECT_EQ(Ids(store[0], 4), (std::vector<int>{4, 5, 6, -1}));  // ids the list lacks stay -1
-  EXPECT_EQ(Widths(store[0], 2), (std::vector<int>{3, -1}));
+  EXPECT_EQ(Widths(store[0], 2), (std::vector<int>{3, 1}));  // a width the list lacks is the least
   EXPECT_EQ(store[0].fixedColumns, 2);
 
   EXPECT_EQ(store[1].count, 3);
@@ -91,6 +91,28 @@ TEST_F(ColumnSchemesTest, CountsAreBoundedAndBelowOneTakeThePane) {
   TempDir::Write("../user/Setting.ini", "[TableDef3]\r\nCount=5\r\n");
   LoadTableDefs(nullptr);
   EXPECT_EQ(ColumnSchemeStore()[2].count, 2);
+}
+
+// Widths are digits, 1 to 64, and the fixed columns within the count, in
+// the store as read and so in what the close writes back: a width near
+// 2^31 would overflow its pixels, a sum of them the scroll bar's range.
+TEST_F(ColumnSchemesTest, WidthsAndFixedColumnsAreHeldToTheirRangesAsRead) {
+  TempDir::Write("../cfg/Setting.ini",
+                 "[TableDef1]\r\nCount=5\r\nId=1,2,3,4,5\r\nColWidth=2147483647,-5,0,65,64\r\nFixedCol=200\r\n"
+                 "[TableDef2]\r\nCount=2\r\nFixedCol=-1\r\n"
+                 "[TableDef3]\r\nCount=0\r\n");
+  MVCDATA_16 pane;
+  pane.columnCount = 2;
+  pane.fixedColumns = 9;
+  LoadTableDefs(&pane);
+  const ColumnScheme *store = ColumnSchemeStore();
+  EXPECT_EQ(Widths(store[0], 5), (std::vector<int>{64, 1, 1, 64, 64}));
+  EXPECT_EQ(store[0].fixedColumns, 5);
+  EXPECT_EQ(store[1].fixedColumns, 0);
+  EXPECT_EQ(store[2].fixedColumns, 2);  // the pane's own columns
+  SaveTableDefs();
+  EXPECT_EQ(UserKey("TableDef1", "ColWidth"), "64,1,1,64,64");
+  EXPECT_EQ(UserKey("TableDef1", "FixedCol"), "5");
 }
 
 // A page file's column count is not trusted to fit the 128 columns.
