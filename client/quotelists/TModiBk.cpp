@@ -219,6 +219,11 @@ void TModiBk::Button5Click(TObject *) {
     return;
   }
   SetBlockName(name_, Edit1->Text().c_str());
+  // The name heads the block's section of "blocks.ini", which a "]" ends.
+  if (std::strchr(name_, ']')) {
+    MessageBoxA(Handle(), "板块名称不能含有“]”。  ", "警告", MB_ICONWARNING | MB_TOPMOST);
+    return;
+  }
   for (size_t i = 0; i < members_.size(); ++i) members_[i].position = static_cast<int16_t>(i);
   for (int i = 0; i < BlockCount && i < kMaxBlocks; ++i) {
     const BLOCK &other = BlockTable[i];

@@ -47,6 +47,9 @@ void TQuoteOptionDlg::XPButton1Click(TObject *) { Confirm(); }
 
 bool TQuoteOptionDlg::Confirm() {
   const QuoteOptionHost &host = GetQuoteOptionHost();
+  // A short name is the first of the row's comma-separated fields.
+  for (const StatusBarRow &row : Rows)
+    if (row.held && row.name->Text().find(',') != std::string::npos) return Refuse("状态栏简称不能含有逗号。  ");
   // 1.
   if (page_ == kLayoutPage)
     WritePrivateProfileStringA("IECore", "HighesthVersion", XPCheckBoxF1->Checked() ? "1" : "0", kUserSettingFile);

@@ -130,7 +130,9 @@ void TPageMngr::DeleteSelected() {
   char question[160];
   std::snprintf(question, sizeof question, "确定删除页面 %s 吗？  ", FieldText(table.entries[index].name).c_str());
   if (Box(question, "确认", MB_ICONQUESTION | MB_YESNO) != IDYES) return;
-  DeleteFileA(path.c_str());
+  // Only the user's own page files are ever deleted: an index entry read
+  // from a file may name any other file.
+  if (IsUserPagePath(path)) DeleteFileA(path.c_str());
   for (int i = index; i + 1 < table.count; ++i) table.entries[i] = table.entries[i + 1];
   table.entries[--table.count] = CPageData{};
   ListBox1->Items()->Delete(index);

@@ -550,6 +550,19 @@ TEST_F(QuoteOptionDlgTest, StatusBarRows) {
   EXPECT_EQ(Cfg().ReadString(0, "StatusBar", "Stock2", ""), "ABCD,1000," + Code(7) + ",1");
   EXPECT_EQ(Cfg().ReadString(0, "StatusBar", "Stock3", "none"), "none");
   delete dlg;
+
+  // A comma would make five fields of the row, which the next start drops:
+  // refused, nothing stored, the dialog open.
+  dlg = OpenDlg(TQuoteOptionDlg::kStatusBarPage, true, 0);
+  platform::HeadlessMessageBoxes().Clear();
+  TypeOver(dlg->Rows[1].name, "A,B");
+  Press(dlg->XPButton1);
+  EXPECT_EQ(dlg->ModalResult, mrNone);
+  const auto boxes = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "状态栏简称不能含有逗号。  ");
+  EXPECT_EQ(Cfg().ReadString(0, "StatusBar", "Stock2", ""), "ABCD,1000," + Code(7) + ",1");
+  delete dlg;
 }
 
 // The skins of the chosen layout; a layout without any stores Skin -1.

@@ -258,6 +258,7 @@ TEST_F(ModiBkTest, OkRefusesAnEmptyListAndANameInUseInAnyCase) {
       {"OTHER", "板块“OTHER”已存在，请使用其它的板块名称。  "},
       {"全部", "板块“全部”已存在，请使用其它的板块名称。  "},  // a system block
       {"^行业", "板块“^行业”已存在，请使用其它的板块名称。  "},
+      {"甲]乙", "板块名称不能含有“]”。  "},  // it would end its section of "blocks.ini"
       {"新名字", nullptr},
   };
   for (const Case &c : cases) {

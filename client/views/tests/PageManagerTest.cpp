@@ -145,3 +145,24 @@ TEST_F(PageManagerTest, UpAndDownMoveTheEntryInTableAndList) {
   EXPECT_EQ(dialog_->ListBox1->ItemIndex(), 1);
   EXPECT_TRUE(dialog_->Changed);
 }
+
+// An entry of the index naming another file than a user page goes from
+// the list, the file stays.
+TEST_F(PageManagerTest, DeletingAnEntryOfAnotherFileKeepsTheFile) {
+  delete dialog_;
+  AddPage("..\\user\\Setting.ini", "设置");
+  AddPage("..\\user\\vxpage64.ppg", "超出");
+  TempDir::Write("../user/Setting.ini", "[UI]\r\n");
+  TempDir::Write("../user/vxpage64.ppg", "c");
+  dialog_ = new TPageMngr(Application);
+  dialog_->Show();
+  dialog_->SetManagementMode("..\\user\\vxpage0.ppg");
+  for (int twice = 0; twice < 2; ++twice) {
+    platform::HeadlessMessageBoxes().QueueAnswer(IDYES);
+    dialog_->ListBox1->SetItemIndex(3);
+    dialog_->Button1->Click();
+  }
+  EXPECT_EQ(TableNames(), (std::vector<std::string>{"系统", "甲", "ab"}));
+  EXPECT_TRUE(TempDir::Exists("../user/Setting.ini"));
+  EXPECT_TRUE(TempDir::Exists("../user/vxpage64.ppg"));
+}
