@@ -403,6 +403,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void SetHotKeysSuspended(bool suspended) override;
   void SetDialogShowing(bool showing) override;
   bool TrendFirst() override;
+  bool ReportGridding() override;
   void PressViewButton(int button) override;
   int AveragePriceMenu() override;
   void OnMarketStatusChanged(int marketIndex);

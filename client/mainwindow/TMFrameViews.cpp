@@ -13,6 +13,7 @@
 HWND TMFrame::FrameWindow() { return Handle(); }
 
 bool TMFrame::TrendFirst() { return TrendFirstItem && TrendFirstItem->Checked; }
+bool TMFrame::ReportGridding() { return ReportGriddingItem && ReportGriddingItem->Checked; }
 
 void TMFrame::UpdatePeriodButtons(bool enable, int group) {
   const bool styleOne = vexon::controls::g_nSkinLayout == 1;

@@ -104,7 +104,8 @@ TReport::TReport(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EA
     Data->currentBlock = Attr.currentBlock;
   }
 
-  gridLines_ = 0;
+  CViewFrame *frame = ViewFrame();
+  gridLines_ = frame && frame->ReportGridding() ? 1 : 0;
   invertDisplay_ = ConfigureMgr::Instance()->ReadInt(4, "Parameter", "InvertDisplay", 0);
 
   SetBorderStyle(bsNone);
@@ -309,13 +310,9 @@ void TReport::UpdateCycleButtons() { TMultiViewChild::UpdateCycleButtons(); }
 
 void TReport::WndProc(TMessage &message) {
   switch (message.Msg) {
-    case WM_SORT_REPLY: {
-      ReceiveSortReply(message.WParam, message.LParam, sortRequest_, currentBlock_, SortColumn(), sortDirection_,
-                       rows_);
-      DrawGrid1->SetRowCount(rows_.GridRowCount());
-      DrawGrid1->Invalidate();
+    case WM_SORT_REPLY:
+      ApplySortReply(message.WParam, message.LParam);
       return;
-    }
     case WM_SORT_BY_COLUMN:
       selectFirst_ = 1;
       sortDirection_ = 1;

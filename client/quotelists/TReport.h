@@ -54,8 +54,15 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   bool IsChangeFresh(int row);
   bool IsFieldChanged(int columnId, int row);
   // Orders the rows by the sort column (a server column asks the
-  // information server); `keepPlace` 1 keeps the top row where it can.
-  void SortRows(int keepPlace);
+  // information server, whose reply finishes the sort); then selects the
+  // view's instrument (the first row after a title's double click or
+  // 2532), tells the order panel when `notify` is 1, and has the
+  // subscriptions rebuilt.
+  void SortRows(int notify);
+  // Message 2529: a reply of the current request orders the rows and is
+  // finished as a local sort; the order panel is told when the selected
+  // instrument changed.
+  void ApplySortReply(uintptr_t number, intptr_t requestNumber);
   // Steps of Print after the dialog; false when something failed (told).
   bool PrintTo(TPrinter &printer);
   void ReloadViewUiFlags() { Attr.LoadUiFlags(); }
@@ -155,6 +162,8 @@ class TReport : public TChildView, public CInstrumentRows, private QuoteRowSourc
   void DeleteFonts();
   void SelectGridRow(int row);
   void PlaceCurrentRow(int p);
+  void SelectAfterSort();
+  void FinishSort(bool tellOrderPanel);
   void ReportFormClose(TObject *sender, TCloseAction &action);
   int ReceiveDrop(STKPTR key, int x, int y);
   void AfterDropSort();
@@ -256,6 +265,11 @@ struct ReportChartRequest {
   PagingList *pagingList = nullptr;
 };
 ReportChartRequest &ReportOpenChartRecord();
+
+// The top row that shows grid row `row` after a sort: a third of the
+// visible rows above it, within the rows; a saved top row that still
+// shows it is kept.
+int SortedTopRow(int row, int visible, int rows, int32_t savedTop);
 
 // A tab's caption: the block's name without a "市场" ending, "^" before a
 // sub-block's.

@@ -1,6 +1,7 @@
 // What the quote list does on the view interface's notifications.
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "analytics/OptionsDataCenter.h"
@@ -33,6 +34,15 @@ bool OtherZoomed(const TMultiViewChild *self) {
 
 void PostRebuild() {
   if (CViewFrame *frame = ViewFrame()) PostMessageA(frame->FrameWindow(), WM_REBUILD_SUBSCRIPTIONS, 0, 0);
+}
+
+// A tab's caption (its "^" taken off) names the block: its name, or its
+// name as the caption rule shows it.
+bool CaptionNames(const std::string &caption, const BLOCK &block) {
+  if (caption == std::string(block.name, strnlen(block.name, sizeof block.name))) return true;
+  std::string shown = ReportTabCaption(block);
+  if (!shown.empty() && shown[0] == '^') shown.erase(0, 1);
+  return caption == shown;
 }
 
 bool Holds(const EArray<STKMS> &list, const STKMS &e) {
@@ -110,8 +120,10 @@ int TReport::Notify(int code, STKPTR instrument, int parameter, intptr_t data) {
         if (!caption.empty() && caption[0] == '^') caption.erase(0, 1);
         if (tabIds_[i] == static_cast<uint16_t>(parameter)) noted = i;
         BLOCK *block = FindBlockById(tabIds_[i]);
-        if (!block || caption != block->name) {
+        if (!block || !CaptionNames(caption, *block)) {
           block = FindBlockByName(caption.c_str());
+          // A "…市场" block's tab shows its name without that ending.
+          if (!block) block = FindBlockByName((caption + "市场").c_str());
           if (!block) {
             block = &BlockTable[0];
             if (noted >= 0) noted = 0;

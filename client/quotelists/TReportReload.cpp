@@ -53,19 +53,10 @@ void TReport::Reload() {
     if (Attr.columns[i] == sortColumn) Attr.sortColumn = sortColumn;
 
   const int j = rows_.Find(KeyOf(Attr.stock));
-  const int visible = DrawGrid1->VisibleRowCount();
   const int count = rows_.Count();
   if (j >= 0) {
-    int a = 1;
-    if (visible < count) {
-      a = j + 1 - visible / 3;
-      if (a > count - visible + 1) a = count - visible + 1;
-      if (a < 1) a = 1;
-    }
-    const int low = j >= visible ? j + 1 - visible : 1;
-    if (savedTop >= low && savedTop <= a) a = savedTop;
     SelectGridRow(j + 1);
-    DrawGrid1->SetTopRow(a);
+    DrawGrid1->SetTopRow(SortedTopRow(j + 1, DrawGrid1->VisibleRowCount(), count, savedTop));
   } else {
     SelectGridRow(1);
     DrawGrid1->SetTopRow(DrawGrid1->FixedRows());

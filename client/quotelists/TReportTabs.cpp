@@ -11,6 +11,7 @@
 #include "quotelists/HiddenCodes.h"
 #include "quotelists/QuoteSort.h"
 #include "quotelists/ReportScheme.h"
+#include "quotelists/SortReply.h"
 #include "quotelists/SortRequest.h"
 #include "quotelists/TReport.h"
 #include "views/PaneRequests.h"
@@ -207,7 +208,18 @@ void TReport::PlaceCurrentRow(int p) {
   DrawGrid1->SetTopRow(top);
 }
 
-void TReport::SortRows(int keepPlace) {
+int SortedTopRow(int row, int visible, int rows, int32_t savedTop) {
+  const int lowest = row - visible > 1 ? row - visible : 1;
+  int top = 1;
+  if (rows > visible) {
+    top = row - visible / 3;
+    if (top < 1) top = 1;
+    if (top > rows - visible + 1) top = rows - visible + 1;
+  }
+  return savedTop >= lowest && savedTop <= top ? savedTop : top;
+}
+
+void TReport::SortRows(int notify) {
   if (!currentBlock_) return;
   const int column = SortColumn();
   QuoteRow *rows = rows_.Rows();
@@ -217,15 +229,41 @@ void TReport::SortRows(int keepPlace) {
     case SortKind::LocalValue: SortRowsByColumn(rows, rows_.Count(), sortDirection_, column); break;
     case SortKind::Server:
       RequestBlockSort(currentBlock_, column, sortRequest_, PaneRequestToken(RequestId()));
-      return;
+      return;  // the reply does the rest
   }
-  const int found = selectFirst_ ? 0 : rows_.Find(KeyOf(Attr.stock));
+  SelectAfterSort();
+  FinishSort(notify == 1);
+}
+
+void TReport::ApplySortReply(uintptr_t number, intptr_t requestNumber) {
+  const KeyBytes before = Attr.stock;
+  if (ReceiveSortReply(number, requestNumber, sortRequest_, currentBlock_, SortColumn(), sortDirection_, rows_) !=
+      SortReplyResult::Applied)
+    return;
+  SelectAfterSort();
+  FinishSort(Attr.stock.market != before.market || Attr.stock.index != before.index);
+}
+
+void TReport::SelectAfterSort() {
+  DrawGrid1->SetRowCount(rows_.GridRowCount());
+  const int found = selectFirst_ ? -1 : rows_.Find(KeyOf(Attr.stock));
   selectFirst_ = 0;
-  const int oldTop = DrawGrid1->TopRow();
-  PlaceCurrentRow(found < 0 ? 0 : found);
-  if (keepPlace && found >= 0) {
-    const int row = DrawGrid1->Row(), visible = DrawGrid1->VisibleRowCount();
-    if (row >= oldTop && row < oldTop + visible) DrawGrid1->SetTopRow(oldTop);
+  if (found < 0) {
+    SelectGridRow(1);
+    DrawGrid1->SetTopRow(1);
+  } else {
+    const int row = found + 1;
+    SelectGridRow(row);
+    DrawGrid1->SetTopRow(SortedTopRow(row, DrawGrid1->VisibleRowCount(), rows_.Count(), Attr.topRow));
   }
+  if (rows_.Count() > 0) Attr.stock = BytesOf(RowKey(rows_.Rows()[DrawGrid1->Row() - 1]));
+}
+
+// The order panel forgets its contract when the list's instrument changed
+// under it; the rows now on screen are subscribed.
+void TReport::FinishSort(bool tellOrderPanel) {
+  CViewFrame *frame = ViewFrame();
+  if (frame && Active && tellOrderPanel) frame->SetOrderContract(STKPTR(255, 255, 65535), 1);
   DrawGrid1->Invalidate();
+  if (frame) PostMessageA(frame->FrameWindow(), WM_REBUILD_SUBSCRIPTIONS, 0, 0);
 }

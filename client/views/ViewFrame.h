@@ -38,6 +38,8 @@ class CViewFrame {
   // The view menu's "走势图优先(&M)": a chart opened from a list is the
   // intraday chart rather than the K-line chart.
   virtual bool TrendFirst() { return false; }
+  // The view menu's "报价网格(&G)": a quote list made now draws grid lines.
+  virtual bool ReportGridding() { return false; }
   // The drawing-tool box: whether it exists and is shown, and the line
   // button's toggle of it for the active chart.
   virtual bool DrawingToolBoxShown() { return false; }

@@ -272,3 +272,23 @@ TEST_F(OpenViewTest, StatusBarInstrumentOpensTheIntradayChartOnThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// "报价网格(&G)" reaches the quote lists made after it: a page's, and one a
+// pane switches to.
+TEST_F(OpenViewTest, NewQuoteListsTakeTheGridLinesItem) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    mframe_->ReportGriddingItem->Checked = on;
+    Build({{kViewQuoteList}, {kViewKLine}});
+    EXPECT_EQ(view_->GridLines(), on);
+    SendMessageA(window_->Handle(), kPaneMsgShowQuoteList, 0, reinterpret_cast<LPARAM>(Pane(1)));
+    Pump();
+    auto *switched = dynamic_cast<TReport *>(Pane(1));
+    ASSERT_NE(switched, nullptr);
+    EXPECT_EQ(switched->GridLines(), on);
+  }
+}
+
+}  // namespace

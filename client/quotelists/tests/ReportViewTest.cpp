@@ -168,6 +168,30 @@ TEST_F(ReportViewTest, BlockChangeReloadsTheSelectedTabAndFallsBackToBlockZero) 
   EXPECT_EQ(view_->Rows().Count(), 6);
 }
 
+// A "…市场" tab shows its block's name without that ending (and a
+// market's sub-block category a "^" before it): a change of another block
+// leaves such tabs on their blocks, and one whose block went is found
+// again by its full name.
+TEST_F(ReportViewTest, BlockChangeKeepsTabsCaptionedWithoutTheMarketEnding) {
+  BLOCK *market = MakeBlock("深圳市场", kBlockTitle, 3);
+  BLOCK *sub = MakeBlock("中金所市场", kBlockSector, 3);
+  Open({market, sub, user_}, user_, Key(kSse, 0));
+  ASSERT_EQ(view_->Tabs->Tabs()->Strings(0), "深圳");
+  ASSERT_EQ(view_->Tabs->Tabs()->Strings(1), "^中金所");
+  view_->Notify(10, Key(kSse, 0), user_->id, 0);
+  EXPECT_EQ(view_->TabBlockIds()[0], market->id);
+  EXPECT_EQ(view_->TabBlockIds()[1], sub->id);
+  EXPECT_EQ(view_->Attr.tabIds[0], market->id);
+  EXPECT_EQ(view_->Tabs->Tabs()->Strings(0), "深圳");
+
+  // The block renamed and one of the tab's name made: the tab follows the name.
+  SetBlockName(market->name, "旧名");
+  BLOCK *again = MakeBlock("深圳市场", kBlockTitle, 2);
+  ASSERT_NE(again->id, market->id);
+  view_->Notify(10, Key(kSse, 0), user_->id, 0);
+  EXPECT_EQ(view_->TabBlockIds()[0], again->id);
+}
+
 TEST_F(ReportViewTest, PageTurningPostsPageDownOrWrapsToTheFirstRow) {
   Open({sector_}, sector_, Key(kSse, 39));
   EXPECT_EQ(view_->DrawGrid1->Row(), 40);
