@@ -150,6 +150,8 @@ class TDrawView : public TChildView {
   static void SetModalRunner(int (*run)(TForm &dialog));
 
   // --- components ---
+  // The information panel is shown (the pane data keeps it).
+  bool InfoPanelShown() const { return Panel1 && Panel1->Visible(); }
   TPanel *Panel1 = nullptr;
   TPaintBox *MsgPage = nullptr;
   TPaintBox *PriceVolume = nullptr;

@@ -203,6 +203,9 @@ class TTechForm : public TDrawView,
   // The pane's height share as the page stores it: while a sub-pane is
   // maximised, the share from before.
   double GetPaneRatio(int pane) const;
+  // What the page keeps of the chart: its panes' indicators and shares,
+  // its overlays or arbitrage leg, the indicators over the main pane.
+  bool GetChartState(ChartPaneState &out) const override;
   // ZoneStatOwner
   HWND ZoneWindow() override { return Handle(); }
   const KLineBars &ZoneBars() override { return barCache; }

@@ -1,6 +1,7 @@
 // The K-line chart's life beyond drawing: the refresh that throws the cached
-// files away and loads again, the pane shares the page stores, the close
-// that gives everything back.
+// files away and loads again, the state the page stores (pane shares,
+// indicators, overlays), the close that gives everything back.
+#include <algorithm>
 #include <cstring>
 
 #include "charts/ChartDataPath.h"
@@ -98,6 +99,38 @@ void TTechForm::RefreshData() {
 double TTechForm::GetPaneRatio(int pane) const {
   if (pane < 0 || pane >= kMaxChartPanes) return 0;
   return paneMaximised ? savedPaneRatio[pane] : paneRatio[pane];
+}
+
+namespace {
+
+void FillIndicatorState(const CVxIndex &index, ChartIndicatorState &out) {
+  std::memcpy(out.name, index.name, sizeof out.name);
+  out.name[15] = 0;
+  out.refLineCount = std::clamp(index.refLineCount, 0, kIndexMaxRefLines);
+  for (int r = 0; r < out.refLineCount; ++r) std::memcpy(out.refLines[r], &index.refLines[r], 16);
+  out.paramCount = std::clamp(index.paramCount, 0, kIndexMaxParams);
+  for (int v = 0; v < out.paramCount; ++v) out.params[v] = index.params[v].value;
+}
+
+}  // namespace
+
+bool TTechForm::GetChartState(ChartPaneState &out) const {
+  out.infoPanel = InfoPanelShown();
+  out.paneCount = std::min(PaneCount(), kMaxChartPanes);
+  for (int i = 0; i < out.paneCount; ++i)
+    if (paneIndex[i]) FillIndicatorState(*paneIndex[i], out.panes[i]);
+  for (int i = 0; i < 5; ++i) out.ratios[i] = GetPaneRatio(i);
+  for (const COverlappedStock *o = overlays; o && out.overlayCount < kMaxOverlays; o = o->next)
+    out.overlays[out.overlayCount++] = KeyBytes{o->stkptr.market, o->stkptr.cls, o->stkptr.index};
+  if (overlays) {
+    out.arbitrage = overlays->index == nullptr;
+    out.firstOverlayMode = overlays->mode;
+    out.firstOverlayItem = static_cast<uint32_t>(overlays->dataItem);
+  }
+  if (paneIndex[0])
+    for (const CVxIndex *c = paneIndex[0]->next; c && out.mainCount < 8; c = c->next)
+      FillIndicatorState(*c, out.main[out.mainCount++]);
+  return true;
 }
 
 int TTechForm::GetPaneRatio(float *out, int size) const {

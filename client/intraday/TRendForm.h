@@ -100,6 +100,10 @@ class TRendForm : public TDrawView,
 
   // --- CChartPane ---
   void ToggleTickMode() override { N16Click(nullptr); }
+  bool GetChartState(ChartPaneState &out) const override {
+    out.infoPanel = InfoPanelShown();
+    return true;
+  }
   void LoadHistoryDay(uint32_t day) override;
   void ChartKeyDown(WORD key, bool shift) override;
 

@@ -125,7 +125,9 @@ std::unique_ptr<PaneNode> TMultiViewMain::TreeOf(const MVNODE *node) const {
 }
 
 std::unique_ptr<PaneNode> TMultiViewMain::CollectPaneTree() {
-  return root_->first && PaneCount() > 0 ? TreeOf(root_->first) : nullptr;
+  if (!root_->first || PaneCount() == 0) return nullptr;
+  for (int i = 0; i < PaneCount(); ++i) CollectPaneState(PaneAt(i));
+  return TreeOf(root_->first);
 }
 
 MVNODE *TMultiViewMain::BuildNode(const PaneNode &tree, MVNODE *parent, int depth) {

@@ -1,6 +1,7 @@
 // View switching of the page window: replacing a pane's view, the content
 // messages, going back through the pane's history, and the copy of a live
 // view's state into its records.
+#include <algorithm>
 #include <cstring>
 
 #include "marketdata/BlockTables.h"
@@ -243,20 +244,67 @@ void TMultiViewMain::ChartStep(TMultiViewChild *pane, UINT msg) {
   }
 }
 
+namespace {
+
+// A pane indicator's or main-chart indicator's lines and parameters; the
+// first unused line's value bytes are all set, which ends the list on
+// reading.
+void StoreIndicator(const ChartIndicatorState &from, uint8_t (&lines)[16][16], uint8_t (&params)[16][8]) {
+  const int refLines = std::clamp(from.refLineCount, 0, 16);
+  for (int r = 0; r < refLines; ++r) std::memcpy(lines[r], from.refLines[r], 16);
+  if (refLines < 16) std::memset(lines[refLines] + 8, 0xFF, 8);
+  const int values = std::clamp(from.paramCount, 0, 16);
+  for (int v = 0; v < values; ++v) std::memcpy(params[v], &from.params[v], 8);
+}
+
+void CollectKLine(const ChartPaneState &chart, const VIEW_ATTR_15 &a, MVCDATA_16 &p) {
+  const uint32_t panes = a.paneCount < kMaxChartPanes ? a.paneCount : kMaxChartPanes;
+  for (uint32_t i = 0; i < panes; ++i) {
+    std::memcpy(p.paneIndicators[i], a.paneIndicators[i], 16);
+    if (static_cast<int>(i) < chart.paneCount) StoreIndicator(chart.panes[i], p.refLines[i], p.paneParams[i]);
+  }
+  for (uint32_t i = 0; i < panes && i < 5; ++i) p.ratios[i] = static_cast<float>(chart.ratios[i]);
+  const int overlays = std::clamp(chart.overlayCount, 0, kMaxOverlays);
+  for (int i = 0; i < overlays; ++i) p.overlays[i] = chart.overlays[i];
+  if (overlays < kMaxOverlays) p.overlays[overlays] = KeyBytes{255, 255, 0xFFFF};
+  const int main = std::clamp(chart.mainCount, 0, 8);
+  for (int i = 0; i < main; ++i) {
+    std::memcpy(p.mainIndicators[i], chart.main[i].name, 16);
+    p.mainIndicators[i][15] = 0;
+    const int values = std::clamp(chart.main[i].paramCount, 0, 16);
+    for (int v = 0; v < values; ++v) std::memcpy(p.mainParams[i][v], &chart.main[i].params[v], 8);
+  }
+  if (main < 8) p.mainIndicators[main][0] = 0;
+  p.arbitrageMode = overlays > 0 && chart.arbitrage ? 1 : 0;
+  p.overlayShown = overlays > 0 ? chart.firstOverlayMode : 1;
+  p.arbitrageSetting = overlays > 0 ? chart.firstOverlayItem : 0;
+}
+
+}  // namespace
+
 void TMultiViewMain::CollectPaneState(TMultiViewChild *pane) {
   if (!pane || !pane->Data) return;
   MVCDATA_16 &p = *pane->Data;
   VIEW_ATTR_15 &a = pane->Attr;
+  ChartPaneState chart;
+  const auto *charts = dynamic_cast<const CChartPane *>(pane);
+  const bool live = charts && charts->GetChartState(chart);
   switch (a.kind) {
     case kViewIntraday:
       p.intradayPanes = a.paneCount;
+      if (live) p.infoPanel = chart.infoPanel ? 1 : 0;
       p.uiFlags = a.uiFlags;
       break;
     case kViewKLine: {
       p.currentBlock = a.currentBlock;
       p.chartPanes = a.paneCount;
-      const uint32_t panes = a.paneCount < kMaxChartPanes ? a.paneCount : kMaxChartPanes;
-      for (uint32_t i = 0; i < panes; ++i) std::memcpy(p.paneIndicators[i], a.paneIndicators[i], 16);
+      if (live) {
+        CollectKLine(chart, a, p);
+        p.infoPanel = chart.infoPanel ? 1 : 0;
+      } else {
+        const uint32_t panes = a.paneCount < kMaxChartPanes ? a.paneCount : kMaxChartPanes;
+        for (uint32_t i = 0; i < panes; ++i) std::memcpy(p.paneIndicators[i], a.paneIndicators[i], 16);
+      }
       p.uiFlags = a.uiFlags;
       break;
     }

@@ -294,7 +294,7 @@ TEST_F(PageWindowTest, PanesGoToThePageTreeAndComeBack) {
   TMultiViewChild *one = window_->PaneAt(0);
   TMultiViewChild *list = window_->SplitPane(one->Node, AttrOf(0x2001), 0.25f, 2);
   TMultiViewChild *chart = window_->SplitPane(one->Node, AttrOf(0x1002), 0.5f, 1);
-  list->Data->linked = 1;
+  list->Linked = true;  // the page collects it into the pane data
   std::strcpy(chart->Attr.url, "http://a");
   window_->RelayoutPanes();
 

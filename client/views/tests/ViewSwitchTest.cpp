@@ -43,6 +43,11 @@ class StandInView : public TMultiViewChild, public CInstrumentRows, public CChar
   void ChartKeyDown(WORD key, bool shift) override {
     Log().push_back("key" + std::to_string(key) + (shift ? "+shift" : ""));
   }
+  bool GetChartState(ChartPaneState &out) const override {
+    if (!HasChart) return false;
+    out = Chart;
+    return true;
+  }
 
   static std::vector<std::string> &Log() {
     static std::vector<std::string> log;
@@ -61,6 +66,8 @@ class StandInView : public TMultiViewChild, public CInstrumentRows, public CChar
   std::vector<STKPTR> Rows;
   int Current = -1;
   int TopRow = -1;
+  bool HasChart = false;
+  ChartPaneState Chart;
 };
 
 constexpr int kKinds[] = {0x2001, 0x1001, 0x1002, 0x2004, 0x2006};
@@ -489,6 +496,117 @@ TEST_F(ViewSwitchTest, CollectingAQuoteListsState) {
   window_->CollectPaneState(list);
   EXPECT_EQ(+(list->Data->tabCount), 64u);
   EXPECT_EQ(+(list->Data->columnCount), 128u);
+}
+
+namespace {
+
+double StoredDouble(const uint8_t (&bytes)[8]) {
+  double v;
+  std::memcpy(&v, bytes, 8);
+  return v;
+}
+void RefLine(uint8_t (&line)[16], int32_t type, double value) {
+  std::memcpy(line, &type, 4);
+  std::memcpy(line + 8, &value, 8);
+}
+bool Ended(const uint8_t (&line)[16]) {
+  for (int i = 8; i < 16; ++i)
+    if (line[i] != 0xFF) return false;
+  return true;
+}
+
+}  // namespace
+
+// A K-line chart's live state into its pane data: each pane's reference
+// lines (the next one's value all set, where fewer than 16) and parameters,
+// the shares, the overlays with their end entry, the main-chart indicators
+// with an empty name after them, the first overlay's mode and price item,
+// the arbitrage flag of a leg without an indicator, the information panel.
+TEST_F(ViewSwitchTest, CollectingAChartsState) {
+  Send(kPaneMsgShowKLine);
+  StandInView *chart = Top();
+  ASSERT_EQ(chart->Attr.kind, kViewKLine);
+  chart->Attr.paneCount = 3;
+  std::strcpy(chart->Attr.paneIndicators[1], "VOL");
+  ChartPaneState &c = chart->Chart;
+  chart->HasChart = true;
+  c.infoPanel = true;
+  c.paneCount = 3;
+  c.panes[1].refLineCount = 2;
+  RefLine(c.panes[1].refLines[0], 1, 20.0);
+  RefLine(c.panes[1].refLines[1], 2, 80.0);
+  c.panes[1].paramCount = 3;
+  c.panes[1].params[0] = 12, c.panes[1].params[1] = 26, c.panes[1].params[2] = 9;
+  c.panes[2].refLineCount = 16;
+  c.ratios[0] = 0.5, c.ratios[1] = 0.2, c.ratios[2] = 0.3;
+  c.overlayCount = 2;
+  c.overlays[0] = KeyBytes{1, 0, 4};
+  c.overlays[1] = KeyBytes{1, 0, 5};
+  c.firstOverlayMode = 0;
+  c.mainCount = 1;
+  std::strcpy(c.main[0].name, "MA");
+  c.main[0].paramCount = 2;
+  c.main[0].params[0] = 5, c.main[0].params[1] = 10;
+  MVCDATA_16 &p = *chart->Data;
+  std::strcpy(p.mainIndicators[1], "OLD");
+  window_->CollectPaneState(chart);
+
+  EXPECT_STREQ(p.paneIndicators[1], "VOL");
+  EXPECT_EQ(std::memcmp(p.refLines[1][1], c.panes[1].refLines[1], 16), 0);
+  EXPECT_TRUE(Ended(p.refLines[1][2]));
+  EXPECT_TRUE(Ended(p.refLines[0][0]));  // a pane without lines
+  EXPECT_FALSE(Ended(p.refLines[2][15]));  // sixteen: none ends them
+  EXPECT_EQ(StoredDouble(p.paneParams[1][2]), 9.0);
+  EXPECT_FLOAT_EQ(p.ratios[1], 0.2f);
+  EXPECT_EQ(+p.overlays[1].index, 5);
+  EXPECT_TRUE(p.overlays[2].IsEnd());
+  EXPECT_STREQ(p.mainIndicators[0], "MA");
+  EXPECT_EQ(p.mainIndicators[1][0], 0);
+  EXPECT_EQ(StoredDouble(p.mainParams[0][1]), 10.0);
+  EXPECT_EQ(+p.arbitrageMode, 0);
+  EXPECT_EQ(+p.overlayShown, 0);
+  EXPECT_EQ(+p.infoPanel, 1);
+  EXPECT_EQ(+p.chartPanes, 3u);
+
+  c.overlayCount = 1;
+  c.arbitrage = true;
+  c.firstOverlayMode = 2;
+  c.firstOverlayItem = 3;
+  window_->CollectPaneState(chart);
+  EXPECT_EQ(+p.arbitrageMode, 1);
+  EXPECT_EQ(+p.overlayShown, 2);
+  EXPECT_EQ(+p.arbitrageSetting, 3u);
+  EXPECT_TRUE(p.overlays[1].IsEnd());
+
+  c.overlayCount = 0;
+  c.infoPanel = false;
+  window_->CollectPaneState(chart);
+  EXPECT_TRUE(p.overlays[0].IsEnd());
+  EXPECT_EQ(+p.arbitrageMode, 0);
+  EXPECT_EQ(+p.overlayShown, 1);
+  EXPECT_EQ(+p.arbitrageSetting, 0u);
+  EXPECT_EQ(+p.infoPanel, 0);
+
+  Send(kPaneMsgShowIntraday);
+  StandInView *trend = Top();
+  ASSERT_EQ(trend->Attr.kind, kViewIntraday);
+  trend->HasChart = true;
+  trend->Chart.infoPanel = true;
+  trend->Attr.paneCount = 1;
+  window_->CollectPaneState(trend);
+  EXPECT_EQ(+trend->Data->infoPanel, 1);
+  EXPECT_EQ(+trend->Data->intradayPanes, 1u);
+}
+
+// A page saved takes every pane's live state, as a view switch does.
+TEST_F(ViewSwitchTest, APageSaveCollectsEveryPanesState) {
+  StandInView *list = StartWithQuoteList();
+  list->TopRow = 9;
+  list->Linked = true;
+  std::unique_ptr<PaneNode> tree = window_->CollectPaneTree();
+  ASSERT_TRUE(tree && tree->pane);
+  EXPECT_EQ(+tree->pane->attr.topRow, 9);
+  EXPECT_EQ(+tree->pane->data.linked, 1);
 }
 
 namespace {
