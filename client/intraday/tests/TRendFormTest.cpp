@@ -16,6 +16,8 @@
 #include "mainwindow/FrameMessages.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "views/PageSession.h"
+#include "views/TMultiViewMain.h"
 #include "views/ViewCommands.h"
 #include "views/ViewMessages.h"
 
@@ -405,3 +407,18 @@ TEST_F(RendFormTest, AnAxisLongerThanADayDropsTheOverlaysOnceAfterTheLayout) {
 }
 
 }  // namespace
+
+// The page keeps the information panel as the user left it, and the pane
+// layout, when it saves the pane or replaces the view.
+TEST_F(RendFormTest, ThePageCollectsTheInformationPanelAndThePanes) {
+  TMultiViewMain window(main_, kPageEmptyPane, "");
+  TestRend *view = Open(kStock, 0, 1, 600, 400, true);
+  ASSERT_TRUE(view->Panel1->Visible());
+  view->N5Click(view->N5);
+  window.CollectPaneState(view);
+  EXPECT_EQ(+view->Data->infoPanel, 0);
+  EXPECT_EQ(+view->Data->intradayPanes, 1u);
+  view->N5Click(view->N5);
+  window.CollectPaneState(view);
+  EXPECT_EQ(+view->Data->infoPanel, 1);
+}
