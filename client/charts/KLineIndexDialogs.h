@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 
 class TTechForm;
 

@@ -8,7 +8,7 @@
 #include "charts/kline/KLineSeriesSource.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/DetailItems.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/MarketTable.h"

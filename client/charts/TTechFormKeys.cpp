@@ -14,7 +14,7 @@
 #include "drawing/TLine.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"

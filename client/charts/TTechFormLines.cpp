@@ -8,7 +8,7 @@
 #include "charts/kline/LineStore.h"
 #include "charts/kline/RefLineStore.h"
 #include "drawing/TLine.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "foundation/UserPath.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"

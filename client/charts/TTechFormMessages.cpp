@@ -6,7 +6,7 @@
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "controls/ToolTip.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/DataAgent.h"
 #include "platform/vcl/Grids.h"

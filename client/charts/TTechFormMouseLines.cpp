@@ -11,7 +11,7 @@
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineZoom.h"
 #include "drawing/TLine.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "mainwindow/LineToolPalette.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"

@@ -6,7 +6,7 @@
 
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

@@ -9,7 +9,7 @@
 #include "charts/kline/KLineSeriesSource.h"
 #include "charts/kline/KLineZoom.h"
 #include "foundation/ThemeSettings.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "platform/vcl/Menus.h"
 
 namespace {

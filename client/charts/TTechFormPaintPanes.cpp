@@ -11,7 +11,7 @@
 #include "charts/TTechFormPaint.h"
 #include "charts/kline/KLineSeriesSource.h"
 #include "foundation/ReferMgr.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/StockLookup.h"
 #include "platform/vcl/Menus.h"

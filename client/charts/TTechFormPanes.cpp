@@ -7,8 +7,8 @@
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineSeriesSource.h"
 #include "drawing/TLine.h"
-#include "formula/VxIndex.h"
-#include "formula/VxIndexManager.h"
+#include "indicators/VxIndex.h"
+#include "indicators/VxIndexManager.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/DataFileRecords.h"
 

@@ -10,7 +10,7 @@
 #include "controls/ToolTip.h"
 #include "drawing/TLine.h"
 #include "foundation/PackedDateTime.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"

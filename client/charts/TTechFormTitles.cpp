@@ -15,7 +15,7 @@
 #include "charts/TTechFormPaint.h"
 #include "charts/kline/KLineSeriesSource.h"
 #include "foundation/ReferMgr.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"

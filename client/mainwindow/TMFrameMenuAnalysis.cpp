@@ -1,8 +1,8 @@
 // The analysis menu's chart items: what its opening shows and checks of the
 // active K-line chart, the overlay and value axes, the reversal submenu and
 // the intraday chart's history recall.
-#include "formula/TIndexManagerDlg.h"
-#include "formula/VxIndexManager.h"
+#include "indicators/TIndexManagerDlg.h"
+#include "indicators/VxIndexManager.h"
 #include "foundation/EAutoLock.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/MenuItems.h"

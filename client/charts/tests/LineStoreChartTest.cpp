@@ -11,7 +11,7 @@
 #include "charts/tests/LineStoreFixture.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 
 namespace techfix {
 namespace {

@@ -12,8 +12,8 @@
 #include "charts/TTechForm.h"
 #include "charts/tests/DrawViewFixture.h"
 #include "charts/tests/KLineBarsFixtures.h"
-#include "formula/VxIndexEngine.h"
-#include "formula/VxIndexManager.h"
+#include "indicators/VxIndexEngine.h"
+#include "indicators/VxIndexManager.h"
 #include "netclient/LoginInfo.h"
 #include "platform/win/WinMessageBox.h"
 

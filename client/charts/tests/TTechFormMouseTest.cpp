@@ -2,7 +2,7 @@
 
 #include "charts/OverlappedStock.h"
 #include "charts/tests/TTechFormMouseFixture.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "platform/vcl/ExtCtrls.h"
 
 using drawfix::Key;

@@ -8,7 +8,7 @@
 
 #include "charts/OverlappedStock.h"
 #include "charts/tests/TTechFormFixture.h"
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "mainwindow/FrameMessages.h"
 #include "marketdata/StockLookup.h"
 #include "platform/win/WinInput.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "formula/TIndexManagerDlg.h"
-#include "formula/VxIndexManager.h"
+#include "indicators/TIndexManagerDlg.h"
+#include "indicators/VxIndexManager.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
 #include "foundation/UtilData.h"

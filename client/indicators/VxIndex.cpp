@@ -1,11 +1,11 @@
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 
 #include <strings.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "formula/VxIndexEngine.h"
+#include "indicators/VxIndexEngine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 #include "platform/win/WinSync.h"
 
 class CVxIndexManager {

@@ -1,4 +1,4 @@
-#include "formula/VxIndexManager.h"
+#include "indicators/VxIndexManager.h"
 
 CVxIndexManager IndexManager;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "formula/VxIndexEngine.h"
-#include "formula/VxIndexManager.h"
+#include "indicators/VxIndexEngine.h"
+#include "indicators/VxIndexManager.h"
 #include "marketdata/DataFileRecords.h"
 
 namespace {

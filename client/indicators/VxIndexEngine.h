@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "formula/VxIndex.h"
+#include "indicators/VxIndex.h"
 
 class CVxIndexEngine {
  public:
