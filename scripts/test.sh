@@ -47,6 +47,10 @@ ctest_run() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@" 2>&1 | tee "$dir/ctest.log"
 }
 
+echo "== layers"
+bash scripts/tests/check-layers-test.sh
+bash scripts/check-layers.sh
+
 echo "== build and test"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
