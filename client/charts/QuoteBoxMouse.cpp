@@ -5,7 +5,7 @@
 #include "charts/TDrawView.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UtilData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/StockLookup.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinInput.h"

@@ -22,7 +22,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "quotelists/PagingKey.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "views/TMVCmdBox.h"
 #include "views/ViewFrame.h"
 

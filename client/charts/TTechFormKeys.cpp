@@ -15,7 +15,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "indicators/VxIndex.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/MarketTable.h"

@@ -13,7 +13,7 @@
 #include "indicators/TIndexManagerDlg.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/MenuItems.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"

@@ -7,7 +7,7 @@
 #include "charts/TTechForm.h"
 #include "controls/ToolTip.h"
 #include "indicators/VxIndex.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/DataAgent.h"
 #include "platform/vcl/Grids.h"
 #include "views/ViewMessages.h"

@@ -19,7 +19,7 @@
 #include "foundation/EAutoLock.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TInputTextDlg.h"
 #include "mainwindow/WipeText.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -11,7 +11,7 @@
 #include "drawing/TLine.h"
 #include "foundation/PackedDateTime.h"
 #include "indicators/VxIndex.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

@@ -6,7 +6,7 @@
 #include "charts/OverlappedStock.h"
 #include "intraday/TRendForm.h"
 #include "intraday/ViewStock.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/MenuItems.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/StockLookup.h"

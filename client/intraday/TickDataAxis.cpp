@@ -4,7 +4,7 @@
 #include "foundation/ReferMgr.h"
 #include "intraday/TickData.h"
 #include "intraday/TickDataMemory.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

@@ -5,7 +5,7 @@
 
 #include "mainwindow/AppHook.h"
 #include "mainwindow/AppHookFocus.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockTables.h"
 #include "platform/win/WinCtlStd.h"

@@ -3,7 +3,7 @@
 // real-time client's receive handling, so its ring entry holds still.
 #include "analytics/DataCenter.h"
 #include "analytics/SBStockDataCenter.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketTable.h"

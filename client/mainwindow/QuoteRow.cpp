@@ -8,7 +8,7 @@
 #include "analytics/CommonCalculator.h"
 #include "foundation/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/StockLookup.h"

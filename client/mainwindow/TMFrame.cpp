@@ -7,7 +7,7 @@
 #include "controls/Skin.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/LineToolPalette.h"
 #include "netclient/LoginThread.h"
 #include "netclient/MainWindowLink.h"

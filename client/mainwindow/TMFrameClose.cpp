@@ -8,7 +8,7 @@
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockGroup.h"

@@ -10,7 +10,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ReferMgr.h"
 #include "foundation/UtilData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "mainwindow/ViewKinds.h"

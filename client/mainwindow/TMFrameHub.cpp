@@ -9,7 +9,7 @@
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/LinkContracts.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockTables.h"

@@ -8,7 +8,7 @@
 #include "foundation/MarketClock.h"
 #include "foundation/PackedDateTime.h"
 #include "foundation/UserPath.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/LoginSteps.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/DataAgent.h"

@@ -11,7 +11,7 @@
 #include "analytics/DataCenter.h"
 #include "controls/Skin.h"
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BarMenuState.h"
 #include "marketdata/MarketTable.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/FencedHeap.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"

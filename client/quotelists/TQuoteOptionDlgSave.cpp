@@ -6,7 +6,7 @@
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/HotKeys.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/MenuItems.h"
 #include "marketdata/BlockTables.h"
 #include "quotelists/HotKeyText.h"

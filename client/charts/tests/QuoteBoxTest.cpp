@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "charts/tests/QuoteBoxFixture.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/DataAgent.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinInput.h"

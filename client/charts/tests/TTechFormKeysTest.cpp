@@ -17,7 +17,7 @@
 #include "drawing/TLine.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"

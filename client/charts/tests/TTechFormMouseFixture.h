@@ -12,7 +12,7 @@
 
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/LineToolPalette.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinMenu.h"

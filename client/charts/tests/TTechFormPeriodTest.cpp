@@ -11,7 +11,7 @@
 #include "charts/OverlappedStock.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TInputTextDlg.h"
 
 namespace techfix {

@@ -9,7 +9,7 @@
 #include "charts/OverlappedStock.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "indicators/VxIndex.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/StockLookup.h"
 #include "platform/win/WinInput.h"
 

@@ -11,7 +11,7 @@
 #include "controls/ToolTip.h"
 #include "drawing/TLine.h"
 #include "charts/tests/TTechFormFixture.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/DataAgent.h"
 #include "quotelists/PagingKey.h"
 

@@ -9,7 +9,7 @@
 #include "intraday/PriceDivisor.h"
 #include "intraday/SessionAxis.h"
 #include "intraday/TickData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 
 using namespace intraday_test;
 

@@ -13,7 +13,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "views/PageSession.h"

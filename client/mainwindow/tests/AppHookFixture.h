@@ -18,7 +18,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/AppHook.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/LoginHost.h"
 #include "platform/testing/TempDir.h"

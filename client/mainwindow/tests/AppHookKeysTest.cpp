@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "marketdata/BlockTables.h"
 #include "mainwindow/tests/AppHookFixture.h"
 

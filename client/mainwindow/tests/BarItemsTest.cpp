@@ -5,7 +5,7 @@
 
 #include "analytics/TOptionFilterForm.h"
 #include "foundation/ThemeSettings.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/testing/TempDir.h"

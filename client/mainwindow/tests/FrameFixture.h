@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/QuoteNotify.h"

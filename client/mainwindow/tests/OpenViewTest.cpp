@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "netclient/QuoteNotify.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/vcl/Grids.h"

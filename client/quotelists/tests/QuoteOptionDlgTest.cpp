@@ -17,7 +17,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/DetailItems.h"
 #include "foundation/UtilData.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/display/Display.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/HotKeys.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "news/TAlarm.h"
 #include "news/TModifyAlert.h"
 #include "platform/testing/TempDir.h"
