@@ -9,7 +9,7 @@
 #include "marketdata/BondCalc.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockLookup.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 #include "views/ViewFonts.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "charts/QuoteBox.h"
 #include "charts/TDrawView.h"
 #include "foundation/ThemeSettings.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"
 #include "foundation/ReferMgr.h"

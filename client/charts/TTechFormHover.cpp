@@ -9,7 +9,7 @@
 #include "charts/TTechForm.h"
 #include "controls/ToolTip.h"
 #include "drawing/TLine.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 #include "views/ViewFrame.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineSeriesSource.h"

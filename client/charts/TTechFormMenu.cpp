@@ -14,11 +14,11 @@
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/WinMessageBox.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 #include "quotelists/TQuoteOptionDlg.h"
 #include "views/ViewFrame.h"
 

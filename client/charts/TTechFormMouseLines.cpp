@@ -12,7 +12,7 @@
 #include "charts/kline/KLineZoom.h"
 #include "drawing/TLine.h"
 #include "indicators/VxIndex.h"
-#include "mainwindow/LineToolPalette.h"
+#include "drawing/LineToolPalette.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinMessageBox.h"

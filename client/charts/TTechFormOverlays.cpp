@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineSeriesSource.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"

@@ -9,7 +9,7 @@
 
 #include "analytics/OptionsCalculator.h"
 #include "charts/ChartGraphics.h"
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/kline/KLineBars.h"
 #include "foundation/CDateTime.h"
 #include "foundation/ReferMgr.h"
@@ -13,7 +13,7 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/login/PlaceControl.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 #include "views/ViewFrame.h"
 
 using namespace vexon::controls;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "controls/Skin.h"
 #include "controls/StyledLook.h"
 #include "controls/WholeChars.h"

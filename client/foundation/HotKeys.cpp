@@ -8,7 +8,7 @@
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinProfile.h"
 #include "platform/win/WinWindow.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 HotKeyEntry HotKeyTable[kHotKeyTableSize];
 

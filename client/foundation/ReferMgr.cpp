@@ -11,7 +11,7 @@
 #include "marketdata/MarketText.h"
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinProfile.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "intraday/HistoryTrendLoad.h"
 #include "intraday/TRendForm.h"
 #include "intraday/ViewStock.h"
-#include "mainwindow/TDatePickerDlg.h"
+#include "views/TDatePickerDlg.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"

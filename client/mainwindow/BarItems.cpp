@@ -1,7 +1,7 @@
 // The controls and bindings of the page-name panel, the trading button and
 // the option filter, made after the bars, menus and command buttons.
 #include "controls/TOwnerDrawPanel.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/vcl/ToolBar.h"
 

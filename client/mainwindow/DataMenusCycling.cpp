@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/TInputTextDlg.h"
+#include "views/TInputTextDlg.h"
 #include "mainwindow/TMFrame.h"
 
 namespace {

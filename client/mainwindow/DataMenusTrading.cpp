@@ -6,7 +6,7 @@
 #include "foundation/HotKeys.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/windows.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 namespace {
 

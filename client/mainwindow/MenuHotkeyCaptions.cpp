@@ -6,7 +6,7 @@
 #include "foundation/HotKeys.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/TMFrame.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
 

@@ -1,7 +1,7 @@
 // The menu items and tool buttons whose captions and hints show the hot
 // keys of their commands, made in code where the form would carry them.
 // An item another builder made already is kept.
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "foundation/ConfigureMgr.h"
 #include "netclient/login/PlaceControl.h"
 #include "platform/win/windows.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "foundation/FencedHeap.h"
 #include "netclient/login/PlaceControl.h"
 #include "platform/vcl/Dialogs.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mainwindow/WipeText.h"
+#include "foundation/WipeText.h"
 #include "netclient/login/PlaceControl.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinMessageBox.h"

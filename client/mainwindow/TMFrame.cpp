@@ -8,7 +8,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/LineToolPalette.h"
+#include "drawing/LineToolPalette.h"
 #include "netclient/LoginThread.h"
 #include "netclient/MainWindowLink.h"
 #include "netclient/NormalClntPtr.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/TMFrame.h"
 
 #include "controls/TOwnerDrawPanel.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBar.h"
 #include "quotelists/TRankingView.h"

@@ -9,7 +9,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockGroup.h"
 #include "marketdata/BlockMenu.h"

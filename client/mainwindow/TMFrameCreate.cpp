@@ -11,7 +11,7 @@
 #include "foundation/ReferMgr.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "mainwindow/ViewKinds.h"
 #include "marketdata/BlockGroup.h"

@@ -5,7 +5,7 @@
 #include "indicators/VxIndexManager.h"
 #include "foundation/EAutoLock.h"
 #include "mainwindow/CommandSupport.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"

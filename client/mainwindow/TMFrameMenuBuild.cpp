@@ -1,7 +1,7 @@
 // The items and tool buttons of the menu and tool-button commands, each bound
 // to its handler, and the dispatcher's hooks that are these handlers.
 #include "charts/TCycleOrderDlg.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The drawing tools: the palette button, the tool items of "画线工具", the
 // spiral calendar and the items' checks on opening.
 #include "mainwindow/CommandSupport.h"
-#include "mainwindow/LineToolPalette.h"
+#include "drawing/LineToolPalette.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/WinMessageBox.h"
 #include "views/TMultiViewChild.h"

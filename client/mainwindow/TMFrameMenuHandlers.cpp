@@ -4,7 +4,7 @@
 // the binding of every handler of TMFrameMenuHandlers*.cpp to its item.
 #include "foundation/ConfigureMgr.h"
 #include "mainwindow/CommandSupport.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "mainwindow/TMFrame.h"
 #include "quotelists/TReport.h"
 #include "views/TMVCmdBox.h"

@@ -9,7 +9,7 @@
 #include "foundation/UserPath.h"
 #include "foundation/UtilData.h"
 #include "mainwindow/DataMenus.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/NormalClntPtr.h"
 #include "platform/win/WinMessageBox.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/LoginInfo.h"
 #include "platform/win/WinMessageBox.h"

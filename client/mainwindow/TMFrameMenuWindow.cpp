@@ -8,7 +8,7 @@
 #include "foundation/ThemeSettings.h"
 #include "foundation/UtilData.h"
 #include "mainwindow/CommandSupport.h"
-#include "mainwindow/LineToolPalette.h"
+#include "drawing/LineToolPalette.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/vcl/Grids.h"
 #include "quotelists/TReport.h"

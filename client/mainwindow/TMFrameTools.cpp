@@ -7,7 +7,7 @@
 #include "mainwindow/TCaptureDlg.h"
 #include "mainwindow/TChangeDiag.h"
 #include "mainwindow/TMFrame.h"
-#include "mainwindow/WipeText.h"
+#include "foundation/WipeText.h"
 #include "netclient/SavedPassword.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinTime.h"

@@ -11,7 +11,7 @@
 #include "foundation/UserPath.h"
 #include "mainwindow/CrashDumpFilter.h"
 #include "mainwindow/MainPage.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinFileVersion.h"

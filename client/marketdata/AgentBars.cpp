@@ -11,7 +11,7 @@
 #include "marketdata/DataAgent.h"
 #include "foundation/UtilData.h"
 #include "marketdata/TrendBars.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 
 bool BarsFromHistoryOnly = false;
 bool BarsHalfCount = false;

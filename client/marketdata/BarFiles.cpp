@@ -1,7 +1,7 @@
 // The bar files of an instrument and the trend head of a day.
 #include <cstring>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
 #include "marketdata/StockLookup.h"

@@ -4,7 +4,7 @@
 
 #include "analytics/AddOneMonth.h"
 #include "platform/win/WinTime.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "netclient/TNormalClnt.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinTime.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The table lookups of the menus' hot-key captions, apart from the pure
 // text forms so that those link without the table.
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 #include <cstdio>
 

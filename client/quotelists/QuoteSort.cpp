@@ -5,7 +5,7 @@
 
 #include "analytics/OptionsCalculator.h"
 #include "marketdata/StockLookup.h"
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 #include "views/QuoteColumns.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

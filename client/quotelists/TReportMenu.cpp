@@ -6,9 +6,9 @@
 
 #include "foundation/HotKeys.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "marketdata/BlockTables.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 #include "quotelists/ReportScheme.h"
 #include "quotelists/TAdjTitle.h"
 #include "quotelists/TReport.h"

@@ -9,7 +9,7 @@
 #include "foundation/HotKeys.h"
 #include "netclient/login/PlaceControl.h"
 #include "platform/win/WinMessageBox.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 using namespace vexon::controls;
 

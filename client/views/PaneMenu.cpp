@@ -1,7 +1,7 @@
 // The pane menu: every item posts its message to the page, with the pane
 // as long parameter.
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/MenuItems.h"
+#include "controls/MenuItems.h"
 #include "views/TMultiViewChild.h"
 #include "views/ViewMessages.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "charts/ChartGraphics.h"
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/LineToolPalette.h"
+#include "drawing/LineToolPalette.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinMenu.h"
 

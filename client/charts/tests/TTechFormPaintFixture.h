@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "drawing/TLine.h"

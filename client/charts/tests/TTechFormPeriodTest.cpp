@@ -12,7 +12,7 @@
 #include "charts/tests/TTechFormFixture.h"
 #include "foundation/ConfigureMgr.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/TInputTextDlg.h"
+#include "views/TInputTextDlg.h"
 
 namespace techfix {
 namespace {

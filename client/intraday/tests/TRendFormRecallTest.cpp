@@ -12,7 +12,7 @@
 #include "HistoryTrendStandIn.h"
 #include "TRendFormFixture.h"
 #include "foundation/CDateTime.h"
-#include "mainwindow/TDatePickerDlg.h"
+#include "views/TDatePickerDlg.h"
 #include "platform/testing/ModalScript.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/DateTime.h"

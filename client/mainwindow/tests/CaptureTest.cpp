@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "mainwindow/TCaptureDlg.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/Dialogs.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "views/FrameMessages.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/QuoteNotify.h"
 #include "news/TAlarm.h"

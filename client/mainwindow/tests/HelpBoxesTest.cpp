@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/DataMenus.h"

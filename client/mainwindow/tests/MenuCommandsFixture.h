@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "mainwindow/LineToolPalette.h"
+#include "drawing/LineToolPalette.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinMessageBox.h"

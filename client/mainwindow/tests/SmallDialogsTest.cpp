@@ -7,9 +7,9 @@
 #include <string>
 
 #include "mainwindow/TChangeDiag.h"
-#include "mainwindow/TDatePickerDlg.h"
+#include "views/TDatePickerDlg.h"
 #include "mainwindow/TGlobalErrRptDlg.h"
-#include "mainwindow/TInputTextDlg.h"
+#include "views/TInputTextDlg.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinMessageBox.h"

@@ -17,7 +17,7 @@
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinCtlCommon.h"
 #include "platform/win/WinMessageBox.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 #include "quotelists/TSetHotkeyDlg.h"
 #include "quotelists/Thotkeydlg.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/DetailItems.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/TestFont.h"

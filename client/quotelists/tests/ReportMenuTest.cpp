@@ -8,7 +8,7 @@
 #include "news/TModifyAlert.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinProfile.h"
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 #include "quotelists/TAdjTitle.h"
 #include "quotelists/tests/ReportTabsFixture.h"
 

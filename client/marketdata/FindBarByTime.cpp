@@ -1,4 +1,4 @@
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 
 #include "marketdata/DataFileRecords.h"
 

@@ -1,6 +1,6 @@
-#include "mainwindow/TInputTextDlg.h"
+#include "views/TInputTextDlg.h"
 
-#include "mainwindow/WipeText.h"
+#include "foundation/WipeText.h"
 #include "netclient/login/PlaceControl.h"
 
 using namespace vexon::controls;

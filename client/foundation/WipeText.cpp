@@ -1,4 +1,4 @@
-#include "mainwindow/WipeText.h"
+#include "foundation/WipeText.h"
 
 void WipeString(std::string &text) {
   volatile char *p = text.data();

@@ -1,4 +1,4 @@
-#include "mainwindow/TDatePickerDlg.h"
+#include "views/TDatePickerDlg.h"
 
 #include "netclient/login/PlaceControl.h"
 

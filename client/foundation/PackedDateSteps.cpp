@@ -1,4 +1,4 @@
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 #include "platform/gdi/ImageFile.h"
 #include "platform/testing/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ProgramFolder.h"
+#include "foundation/ProgramFolder.h"
 
 #include <limits.h>
 #include <stdlib.h>

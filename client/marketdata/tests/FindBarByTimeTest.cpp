@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "marketdata/DataFileRecords.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "views/PackedDateSteps.h"
+#include "foundation/PackedDateSteps.h"
 
 namespace {
 

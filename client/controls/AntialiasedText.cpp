@@ -1,4 +1,4 @@
-#include "charts/AntialiasedText.h"
+#include "controls/AntialiasedText.h"
 
 #include <strings.h>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 namespace {
 

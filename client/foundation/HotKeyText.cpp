@@ -1,4 +1,4 @@
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 #include <cstring>
 #include <string>
