@@ -9,8 +9,8 @@
 
 #include "foundation/CDateTime.h"
 #include "foundation/FencedHeap.h"
-#include "foundation/ReferMgr.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/ReferMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/BarPeriods.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketTable.h"

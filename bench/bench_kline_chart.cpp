@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "charts/FindBarByTime.h"
+#include "marketdata/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineAgentSlots.h"
 #include "charts/kline/KLineSeriesSource.h"

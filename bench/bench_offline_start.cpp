@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/StaticStartup.h"
+#include "mainwindow/StaticStartup.h"
 #include "mainwindow/TMFrame.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketRecords.h"

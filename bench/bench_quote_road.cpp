@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/support/QuoteStream.h"
-#include "mainwindow/FrameMessages.h"
+#include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 
 namespace {

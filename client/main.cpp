@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/StaticStartup.h"
+#include "mainwindow/StaticStartup.h"
 #include "mainwindow/TGlobalErrRptDlg.h"
 #include "mainwindow/WinMain.h"
 #include "quotelists/TEdtBlk.h"

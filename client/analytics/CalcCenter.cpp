@@ -1,7 +1,7 @@
 #include "analytics/CalcCenter.h"
 
 #include "analytics/BondsCalculator.h"
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "analytics/OptionsCalculator.h"
 
 namespace {

@@ -7,10 +7,7 @@
 #include <memory>
 #include <mutex>
 
-class Calculator {
- public:
-  virtual ~Calculator() = default;
-};
+#include "foundation/Calculator.h"
 
 class CalcCenter {
  public:

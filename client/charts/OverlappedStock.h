@@ -6,15 +6,9 @@
 
 #include "marketdata/StockKeys.h"
 #include "platform/win/windows.h"
+#include "indicators/OverlayIndicator.h"
 
 struct STKINFO;
-
-// What a record needs of its indicator: that deleting it frees it. The
-// indicator library's indicator derives from it.
-class OverlayIndicator {
- public:
-  virtual ~OverlayIndicator() = default;
-};
 
 class COverlappedStock {
  public:

@@ -6,7 +6,7 @@
 
 #include "analytics/BondsCalculator.h"
 #include "analytics/BondsDataCenter.h"
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "charts/QuoteBox.h"
 #include "charts/TDrawView.h"
 #include "foundation/FileUtil.h"

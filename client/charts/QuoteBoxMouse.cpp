@@ -1,6 +1,6 @@
 // The quote box's mouse: the underline under a hot cell, the price pick
 // into the order panel, the context menu and the unit row's switch.
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "charts/QuoteBox.h"
 #include "charts/TDrawView.h"
 #include "foundation/ThemeSettings.h"

@@ -9,7 +9,7 @@
 #include "analytics/OptionsCalculator.h"
 #include "charts/DrawViewDropTarget.h"
 #include "foundation/ConfigureMgr.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "foundation/FencedHeap.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/DataAgent.h"

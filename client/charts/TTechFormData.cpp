@@ -7,7 +7,7 @@
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineSeriesSource.h"
 #include "foundation/ConfigureMgr.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "indicators/VxIndex.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketRecords.h"

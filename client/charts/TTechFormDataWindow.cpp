@@ -6,7 +6,7 @@
 #include "marketdata/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "marketdata/ContractExpiry.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"

@@ -7,7 +7,7 @@
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "foundation/PackedDateTime.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"

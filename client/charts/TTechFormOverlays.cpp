@@ -14,7 +14,7 @@
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockLookup.h"
-#include "mainwindow/AppHook.h"
+#include "quotelists/SelStockPicker.h"
 #include "quotelists/TSelStockDlg.h"
 #include "controls/XPRadioButton.h"
 

@@ -10,7 +10,7 @@
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"
 #include "charts/kline/KLineSeriesSource.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "indicators/VxIndex.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"

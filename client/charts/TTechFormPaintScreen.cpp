@@ -8,7 +8,7 @@
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"
 #include "drawing/TLine.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/StockLookup.h"
 #include "platform/vcl/Graphics.h"

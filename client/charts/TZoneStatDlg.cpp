@@ -7,7 +7,7 @@
 #include "marketdata/FindBarByTime.h"
 #include "charts/kline/KLineBars.h"
 #include "foundation/CDateTime.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"

@@ -9,7 +9,7 @@
 #include "charts/ShownInstrument.h"
 #include "charts/TDrawView.h"
 #include "foundation/FencedHeap.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "intraday/PriceVolumeDistribution.h"
 #include "marketdata/DataAgent.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/FileUtil.h"
 #include "foundation/UserPath.h"
 #include "platform/win/AtomicFile.h"
@@ -42,7 +42,12 @@ int32_t LeadingInt(const std::string &text) {
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-CommonCalculator *Common() { return static_cast<CommonCalculator *>(CalcCenter::Instance()->GetCalculator(0)); }
+// The splitter holds no state: a copy of its own, as the other lists keep,
+// so that the settings do not reach up to the calculation centre.
+CommonCalculator *Common() {
+  static CommonCalculator common;
+  return &common;
+}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "foundation/QuotedList.h"
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 
 // The calendars split their lists by the same rules as every list setting.
 bool SplitQuotedList(const char *text, const char *delimiters, std::vector<std::string> &out) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/ConfigureMgr.h"
 
 COLORREF ThemeColors[kThemeColorCount];

@@ -13,7 +13,6 @@
 #include "foundation/PeriodOrder.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UserPath.h"
-#include "netclient/ClockCheck.h"
 #include "platform/win/GbkText.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinHandle.h"
@@ -156,12 +155,6 @@ void ReadSwitches() {
 }
 
 }  // namespace
-
-StartupEnvironment ProgramEnvironment() {
-  StartupEnvironment environment;
-  environment.startClockCheck = StartTimeCheckThread;
-  return environment;
-}
 
 void *GetBarBuffer() {
   if (!g_barBuffer) {

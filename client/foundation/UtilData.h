@@ -35,13 +35,8 @@ struct StartupEnvironment {
   void (*startClockCheck)() = nullptr;
 };
 
-// The environment of the running program: its own file name and the real
-// clock check.
-StartupEnvironment ProgramEnvironment();
-
 class TUtilData {
  public:
-  TUtilData() : TUtilData(ProgramEnvironment()) {}
   explicit TUtilData(const StartupEnvironment &environment);
   ~TUtilData();
   TUtilData(const TUtilData &) = delete;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/OverlappedStock.h"
+#include "indicators/OverlayIndicator.h"
 #include "marketdata/StockKeys.h"
 #include "platform/win/WinTypes.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "intraday/PriceDivisor.h"
 #include "intraday/TickData.h"
 #include "intraday/TickDataMemory.h"

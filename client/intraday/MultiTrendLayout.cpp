@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "intraday/IntradayOwner.h"
 #include "intraday/MultiTrend.h"
 #include "intraday/PriceDivisor.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "charts/OverlappedStock.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "foundation/ThemeSettings.h"
 #include "intraday/ViewStock.h"
 #include "marketdata/DataAgent.h"

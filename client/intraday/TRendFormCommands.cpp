@@ -2,10 +2,10 @@
 // last point, the main window's view buttons, the overlay picker, changed
 // display options and the average-price basis.
 #include "charts/OverlappedStock.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "intraday/TRendForm.h"
 #include "intraday/ViewStock.h"
-#include "mainwindow/AppHook.h"
+#include "quotelists/SelStockPicker.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -8,7 +8,7 @@
 
 #include "charts/OverlappedStock.h"
 #include "foundation/CDateTime.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "intraday/PriceDivisor.h"
 #include "intraday/TRendForm.h"
 #include "intraday/ViewStock.h"

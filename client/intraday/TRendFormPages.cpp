@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "charts/ShownInstrument.h"
 #include "foundation/CDateTime.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "intraday/DetailColumns.h"
 #include "intraday/TRendForm.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "intraday/PriceDivisor.h"
 #include "intraday/TRendForm.h"
 #include "intraday/TRendFormPaint.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/CDateTime.h"
 #include "foundation/PackedDateTime.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "intraday/PriceDivisor.h"
 #include "intraday/TRendForm.h"
 #include "intraday/TRendFormPaint.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/CDateTime.h"
 #include "foundation/PackedDateTime.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "intraday/TRendForm.h"
 #include "intraday/ViewStock.h"

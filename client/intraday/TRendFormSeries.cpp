@@ -6,7 +6,7 @@
 
 #include "charts/ChartDataPath.h"
 #include "charts/OverlappedStock.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "foundation/PackedDateTime.h"
 #include "foundation/ThemeSettings.h"
 #include "intraday/TRendForm.h"

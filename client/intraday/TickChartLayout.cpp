@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/FencedHeap.h"
 #include "intraday/PriceDivisor.h"
 #include "intraday/TickChart.h"

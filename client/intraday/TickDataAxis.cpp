@@ -1,7 +1,7 @@
 // The merged time axis of a day with overlays.
 #include <cstring>
 
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "intraday/TickData.h"
 #include "intraday/TickDataMemory.h"
 #include "views/FrameMessages.h"

@@ -15,6 +15,7 @@
 #include "platform/vcl/ComCtrlsBasic.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/vcl.h"
+#include "quotelists/SelStockPicker.h"
 #include "views/ViewAttr.h"
 
 class TSmartKB;
@@ -99,16 +100,6 @@ class TradingArea {
 
 TradingArea *GetTradingArea();
 void SetTradingArea(TradingArea *area);
-
-// The instrument picker while it is open, else null: it takes the keyboard
-// search's instrument as its choice and closes with it.
-class SelStockPicker {
- public:
-  virtual ~SelStockPicker() = default;
-  virtual void SetCurrentChoice(const STKPTR &instrument) = 0;
-  virtual void Button1Click(TObject *sender) = 0;
-};
-extern SelStockPicker *OpenSelStockDlg;
 
 // What the hook knows of the active view.
 struct HookView {

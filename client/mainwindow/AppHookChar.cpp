@@ -13,8 +13,6 @@
 #include "views/DefaultViewAttr.h"
 #include "views/TSmartKB.h"
 
-SelStockPicker *OpenSelStockDlg = nullptr;
-
 namespace {
 
 constexpr int kIntraday = 0x1001;

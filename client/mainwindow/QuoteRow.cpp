@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analytics/CommonCalculator.h"
-#include "foundation/ReferMgr.h"
+#include "foundation/CommonCalculator.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"

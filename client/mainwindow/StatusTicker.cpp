@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "analytics/DataCenter.h"
 #include "analytics/SBStockDataCenter.h"
 #include "foundation/ConfigureMgr.h"

@@ -21,8 +21,6 @@ uint32_t TickCounter = 0;
 uint32_t NameTableCountdown[256] = {};
 uint8_t NameTableForce = 0;
 uint32_t ProgramVersion = 50000022;
-int32_t SelectedRowParam = 1;
-double QuoteBoxScale = 1.0;
 
 namespace {
 

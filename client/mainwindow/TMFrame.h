@@ -23,6 +23,7 @@
 #include "marketdata/MarketRecords.h"
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
+#include "quotelists/QuoteOptions.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -648,6 +649,3 @@ extern uint32_t NameTableCountdown[256];
 extern uint8_t NameTableForce;
 // The program version number (major x 10,000,000 + minor x 10,000 + build).
 extern uint32_t ProgramVersion;
-// The selected-row parameter and the quote-box zoom's scale factor.
-extern int32_t SelectedRowParam;
-extern double QuoteBoxScale;

@@ -8,7 +8,7 @@
 #include "analytics/CalcCenter.h"
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
 #include "foundation/ProgramFolder.h"

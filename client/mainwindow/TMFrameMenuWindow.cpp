@@ -4,7 +4,7 @@
 
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UtilData.h"
 #include "mainwindow/CommandSupport.h"

@@ -2,7 +2,7 @@
 // today's bars built from the minute trend of its trend agent.
 #include <cstring>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "marketdata/AgentInstrument.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/FencedHeap.h"
 #include "marketdata/AgentInstrument.h"
 #include "marketdata/ContractExpiry.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analytics/AddOneMonth.h"
+#include "foundation/AddOneMonth.h"
 #include "platform/win/WinTime.h"
 #include "foundation/PackedDateSteps.h"
 

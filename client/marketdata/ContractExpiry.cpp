@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/CDateTime.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
 #include "marketdata/TMarketData.h"

@@ -1,7 +1,7 @@
 // The market clock, the trading day and the minutes of the trading sessions.
 #include "foundation/MarketClock.h"
-#include "foundation/ReferMgr.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/ReferMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/TMarketData.h"
 #include "platform/win/WinTime.h"
 

@@ -6,8 +6,8 @@
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FileUtil.h"
-#include "foundation/ReferMgr.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/ReferMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/BondLoaders.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/UtilData.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FileUtil.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/UtilData.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"

@@ -5,7 +5,7 @@
 
 #include "analytics/OptionsDataCenter.h"
 #include "foundation/MarketClock.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"

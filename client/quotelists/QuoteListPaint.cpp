@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "analytics/OptionsCalculator.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"

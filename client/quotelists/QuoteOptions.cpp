@@ -7,6 +7,9 @@
 
 #include "views/ViewAttr.h"
 
+int32_t SelectedRowParam = 1;
+double QuoteBoxScale = 1.0;
+
 const char *const kDataItemTabCaptions[kDataItemTabs] = {"期货", "股票", "外汇",     "指数",    "港股",
                                                          "国外期货", "现货", "国债利率", "国债期货"};
 

@@ -74,3 +74,8 @@ struct StatusBarStock {
 bool ParseStatusBarStock(const std::string &value, StatusBarStock &out);
 std::string FormatStatusBarStock(const StatusBarStock &stock);
 extern const char *const kStatusBarStockDefaults[3];
+
+// The display options the main window applies: the selected-row parameter
+// and the quote-box zoom's scale factor.
+extern int32_t SelectedRowParam;
+extern double QuoteBoxScale;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "analytics/OptionsDataCenter.h"
 #include "foundation/FileUtil.h"
 #include "marketdata/MarketTable.h"

@@ -15,7 +15,7 @@
 #include "controls/XPCheckBox.h"
 #include "controls/XPCheckListBox.h"
 #include "controls/XPRadioButton.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/vcl.h"
 #include "quotelists/QuoteOptions.h"

@@ -9,7 +9,6 @@
 
 #include "controls/WholeChars.h"
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/TMFrame.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
@@ -19,6 +18,7 @@
 #include "views/ViewAttr.h"
 #include "views/ViewFonts.h"
 #include "views/ViewPage.h"
+#include "quotelists/QuoteOptions.h"
 
 using namespace vexon::controls;
 

@@ -9,7 +9,7 @@
 #include "controls/TXPTreeView.h"
 #include "controls/XPButton.h"
 #include "controls/XPRadioButton.h"
-#include "mainwindow/AppHook.h"
+#include "quotelists/SelStockPicker.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/vcl.h"

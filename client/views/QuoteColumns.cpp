@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

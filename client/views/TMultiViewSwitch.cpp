@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "marketdata/BlockTables.h"
-#include "news/TTSetNewsUrlForm.h"
+#include "views/TTSetNewsUrlForm.h"
 #include "views/DefaultViewAttr.h"
 #include "views/PaneContent.h"
 #include "views/PaneHistory.h"

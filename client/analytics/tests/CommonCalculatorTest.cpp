@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analytics/CalcCenter.h"
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 
 using Strings = std::vector<std::string>;
 

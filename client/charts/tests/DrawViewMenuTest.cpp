@@ -2,7 +2,7 @@
 
 #include "charts/tests/DrawViewFixture.h"
 #include "foundation/HotKeys.h"
-#include "mainwindow/AppHook.h"
+#include "quotelists/SelStockPicker.h"
 #include "news/TAlarm.h"
 #include "news/TModifyAlert.h"
 #include "platform/vcl/Menus.h"

@@ -11,6 +11,7 @@
 #include "marketdata/StockLookup.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/vcl/Grids.h"
+#include "charts/OverlappedStock.h"
 
 namespace techfix {
 namespace {

@@ -8,6 +8,7 @@
 #include "charts/tests/TTechFormPaintFixture.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "charts/OverlappedStock.h"
 
 namespace kpaintfix {
 namespace {

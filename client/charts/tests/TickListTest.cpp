@@ -8,7 +8,7 @@
 #include "charts/BigOrderDlg.h"
 #include "charts/tests/InfoPanelFixture.h"
 #include "foundation/ConfigureMgr.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 
 using drawfix::Key;
 using drawfix::kFut;

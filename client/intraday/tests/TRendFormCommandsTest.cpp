@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "TRendFormFixture.h"
-#include "mainwindow/AppHook.h"
+#include "quotelists/SelStockPicker.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/ConfigureMgr.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/UtilData.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/testing/TempDir.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/ReferMgr.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/ReferMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/MarketRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"

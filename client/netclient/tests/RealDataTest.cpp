@@ -12,7 +12,7 @@
 #include "analytics/OptionsDataCenter.h"
 #include "client/marketdata/tests/DataFixtures.h"
 #include "foundation/MarketClock.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/LatencyLog.h"
 #include "netclient/LoginInfo.h"

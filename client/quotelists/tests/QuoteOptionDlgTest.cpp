@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "foundation/ConfigureMgr.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
 #include "foundation/ProgramFolder.h"
-#include "mainwindow/TMFrame.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/testing/ModalScript.h"
@@ -30,6 +29,7 @@
 #include "quotelists/TReportCommands.h"
 #include "quotelists/tests/ReportFixture.h"
 #include "views/ViewFonts.h"
+#include "quotelists/QuoteOptions.h"
 
 using platform::testing::TempDir;
 using vexon::controls::TXPCheckBox;

@@ -10,6 +10,10 @@
 
 #include "foundation/UtilData.h"
 
+// The environment of the running program: its own file name and the real
+// clock check, which the foundation cannot reach by itself.
+StartupEnvironment ProgramEnvironment();
+
 // One object of another part: made at start, undone at exit (either may be null).
 struct StartupStep {
   void (*construct)() = nullptr;

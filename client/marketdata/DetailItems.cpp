@@ -1,4 +1,4 @@
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analytics/CalcCenter.h"
+#include "foundation/Calculator.h"
 
 class CommonCalculator : public Calculator {
  public:

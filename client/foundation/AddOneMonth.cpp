@@ -1,4 +1,4 @@
-#include "analytics/AddOneMonth.h"
+#include "foundation/AddOneMonth.h"
 
 void AddOneMonth(PackedDateTime &value) {
   uint32_t year = PackedYear(value), month = PackedMonth(value), day = PackedDay(value);

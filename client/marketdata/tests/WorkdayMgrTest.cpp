@@ -5,7 +5,7 @@
 
 #include "client/marketdata/tests/MarketFixtures.h"
 #include "foundation/QuotedList.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "platform/testing/TempDir.h"
 
 using fixtures::IniText;

@@ -1,4 +1,4 @@
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/ConfigureMgr.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
 #include "marketdata/TMarketData.h"

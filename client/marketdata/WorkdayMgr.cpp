@@ -1,4 +1,4 @@
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/WorkdayMgr.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 
 #include "platform/win/GbkText.h"
 

@@ -1,4 +1,4 @@
-#include "news/TTSetNewsUrlForm.h"
+#include "views/TTSetNewsUrlForm.h"
 
 #include <cstring>
 

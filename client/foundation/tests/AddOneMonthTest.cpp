@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analytics/AddOneMonth.h"
+#include "foundation/AddOneMonth.h"
 
 namespace {
 

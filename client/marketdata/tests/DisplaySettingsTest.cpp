@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/ConfigureMgr.h"
-#include "foundation/DetailItems.h"
+#include "marketdata/DetailItems.h"
 #include "foundation/PeriodOrder.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UserPath.h"

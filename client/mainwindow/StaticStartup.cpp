@@ -1,10 +1,11 @@
-#include "foundation/StaticStartup.h"
+#include "mainwindow/StaticStartup.h"
 
 #include "foundation/MarketClock.h"
-#include "foundation/ReferMgr.h"
-#include "foundation/WorkdayMgr.h"
+#include "marketdata/ReferMgr.h"
+#include "marketdata/WorkdayMgr.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/NewsIndex.h"
+#include "netclient/ClockCheck.h"
 #include "netclient/LocalLink.h"
 #include "netclient/SocketTable.h"
 
@@ -19,6 +20,12 @@ void Destroy(const StartupStep &step) {
 }
 
 }  // namespace
+
+StartupEnvironment ProgramEnvironment() {
+  StartupEnvironment environment;
+  environment.startClockCheck = StartTimeCheckThread;
+  return environment;
+}
 
 StaticStartup::StaticStartup(const StartupEnvironment &environment, const StaticObjectHooks &hooks)
     : hooks_(hooks), utilData_(nullptr) {

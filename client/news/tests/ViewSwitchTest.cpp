@@ -10,7 +10,7 @@
 
 #include "analytics/TReportTStl.h"
 #include "news/TMsgForm.h"
-#include "news/TTSetNewsUrlForm.h"
+#include "views/TTSetNewsUrlForm.h"
 #include "news/TTextForm.h"
 #include "platform/testing/ModalScript.h"
 #include "views/PaneContent.h"

@@ -7,7 +7,7 @@
 #include "client/marketdata/tests/MarketFixtures.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FileUtil.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "foundation/UserPath.h"
 #include "platform/testing/TempDir.h"
 

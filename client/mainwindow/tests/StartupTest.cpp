@@ -9,7 +9,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/MarketClock.h"
 #include "foundation/PeriodOrder.h"
-#include "foundation/StaticStartup.h"
+#include "mainwindow/StaticStartup.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UserPath.h"
 #include "marketdata/tests/MarketFixtures.h"

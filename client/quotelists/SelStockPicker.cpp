@@ -1,0 +1,3 @@
+#include "quotelists/SelStockPicker.h"
+
+SelStockPicker *OpenSelStockDlg = nullptr;
