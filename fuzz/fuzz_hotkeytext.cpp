@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "quotelists/HotKeyText.h"
+#include "foundation/HotKeyText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/CommonCalculator.h"
+#include "foundation/CommonCalculator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;

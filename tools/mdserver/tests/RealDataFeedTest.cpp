@@ -6,7 +6,7 @@
 
 #include "client/marketdata/tests/DataFixtures.h"
 #include "foundation/MarketClock.h"
-#include "foundation/ReferMgr.h"
+#include "marketdata/ReferMgr.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/QuoteNotify.h"
 #include "netclient/RealDataClnt.h"
