@@ -19,12 +19,12 @@ floors='
 platform
 foundation
 marketdata
-analytics
 controls
 netclient
 indicators
 drawing
 views
+analytics
 news
 quotelists
 charts
