@@ -10,7 +10,7 @@
 #include "charts/TDrawView.h"
 #include "foundation/CDateTime.h"
 #include "foundation/ConfigureMgr.h"
-#include "intraday/PriceVolumeDistribution.h"
+#include "charts/PriceVolumeDistribution.h"
 #include "marketdata/DataAgent.h"
 #include "platform/vcl/ExtCtrls.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/FencedHeap.h"
 #include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
-#include "intraday/PriceVolumeDistribution.h"
+#include "charts/PriceVolumeDistribution.h"
 #include "marketdata/DataAgent.h"
 #include "platform/vcl/Grids.h"
 #include "views/ViewFonts.h"

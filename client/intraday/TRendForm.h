@@ -10,7 +10,7 @@
 #include "charts/TDrawView.h"
 #include "intraday/IntradayOwner.h"
 #include "intraday/MultiTrend.h"
-#include "intraday/PriceVolumeDistribution.h"
+#include "charts/PriceVolumeDistribution.h"
 #include "intraday/TickChart.h"
 #include "views/PaneContent.h"
 #include "views/ViewCommands.h"

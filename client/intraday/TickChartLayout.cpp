@@ -9,7 +9,7 @@
 #include "foundation/FencedHeap.h"
 #include "intraday/PriceDivisor.h"
 #include "intraday/TickChart.h"
-#include "intraday/TickChartDetail.h"
+#include "charts/TickChartDetail.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/FencedHeap.h"
-#include "intraday/PriceVolumeDistribution.h"
+#include "charts/PriceVolumeDistribution.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/tests/DataFixtures.h"
 #include "marketdata/tests/MarketFixtures.h"

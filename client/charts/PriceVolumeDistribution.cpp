@@ -1,4 +1,4 @@
-#include "intraday/PriceVolumeDistribution.h"
+#include "charts/PriceVolumeDistribution.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/FencedHeap.h"
-#include "intraday/TickChartDetail.h"
+#include "charts/TickChartDetail.h"
 #include "marketdata/StockLookup.h"
 #include "views/ViewAttr.h"
 

@@ -1,6 +1,7 @@
-// What the tick chart's sources share and nobody else needs.
+// What the tick chart and the price-volume distribution share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "marketdata/StockKeys.h"
