@@ -11,7 +11,7 @@
 #include "marketdata/DataAgent.h"
 #include "marketdata/DataLoaders.h"
 #include "marketdata/StockLookup.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 
 namespace {
 

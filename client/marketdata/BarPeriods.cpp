@@ -6,7 +6,7 @@
 #include "marketdata/MarketTable.h"
 #include "foundation/UtilData.h"
 #include "marketdata/TMarketData.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 
 namespace {
 

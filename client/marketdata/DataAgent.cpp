@@ -5,7 +5,7 @@
 #include "foundation/FencedHeap.h"
 #include "foundation/UtilData.h"
 #include "marketdata/StockLookup.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 #include "platform/win/WinWindow.h"
 
 EArray<CDataAgent> DataAgents(64);

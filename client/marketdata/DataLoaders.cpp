@@ -3,7 +3,7 @@
 #include "foundation/FencedHeap.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 
 namespace {
 

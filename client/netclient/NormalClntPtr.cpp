@@ -1,10 +1,44 @@
 #include "netclient/NormalClntPtr.h"
 
+#include <cstdint>
+
+#include "marketdata/HistoryRequests.h"
 #include "netclient/RealDataClnt.h"
 #include "netclient/SocketTable.h"
 #include "netclient/TNormalClnt.h"
 
 TNormalClnt *pNormalClnt = nullptr;
+
+namespace {
+
+void *Token(uint32_t requester) { return reinterpret_cast<void *>(static_cast<uintptr_t>(requester)); }
+
+bool ClientExists() {
+  ClientsLock lock;
+  return pNormalClnt != nullptr;
+}
+
+// The market data's history requests, once a client exists.
+void Send(const HistoryRequest &request) {
+  const int m = request.marketIndex, i = request.stockIndex;
+  switch (request.kind) {
+    case HistoryRequest::kTickHistory: TNormalClnt::RequestTickHistory(m, i, Token(request.requester)); break;
+    case HistoryRequest::kTrend: TNormalClnt::RequestTrend(m, i, Token(request.requester)); break;
+    case HistoryRequest::kTicks: TNormalClnt::RequestTicks(m, i, request.count, Token(request.requester)); break;
+    case HistoryRequest::kHistoryTrend:
+      TNormalClnt::RequestHistoryTrend(m, i, request.date, Token(request.requester));
+      break;
+    case HistoryRequest::kBars:
+      TNormalClnt::RequestBars(m, i, request.rebuild, request.period, request.n, request.reload,
+                               Token(request.requester));
+      break;
+  }
+}
+
+// Installed with the client's pointer, which every user of the client links.
+const bool kHistoryRouteInstalled = (SetHistoryRequestRoute({ClientExists, Send}), true);
+
+}  // namespace
 
 // The socket table's own lock: the socket window runs every handler under
 // it, and closing or selecting a socket takes it, so a second lock could be

@@ -13,7 +13,7 @@
 #include "netclient/BarReply.h"
 #include "netclient/BondReply.h"
 #include "netclient/ExtNameTableReply.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 #include "netclient/HistoryTrendReply.h"
 #include "netclient/InfoReplyFiles.h"
 #include "netclient/InfoRequestQueue.h"

@@ -11,7 +11,7 @@
 
 #include "MarketFixtures.h"
 #include "marketdata/DataFileRecords.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinWindow.h"
 

@@ -10,7 +10,7 @@
 
 #include "marketdata/StockLookup.h"
 #include "marketdata/tests/MarketFixtures.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/NetMessages.h"
 #include "netclient/TNormalClnt.h"

@@ -13,7 +13,7 @@
 #include "platform/win/WinTime.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/tests/MarketFixtures.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/NetMessages.h"

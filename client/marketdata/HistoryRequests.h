@@ -26,6 +26,15 @@ struct HistoryRequest {
 using HistoryRequestRecorder = std::function<void(const HistoryRequest &)>;
 // An empty recorder removes it.
 void SetHistoryRequestRecorder(HistoryRequestRecorder recorder);
+
+// The information-server client's side, which the client installs as its
+// pointer comes into the program (netclient/NormalClntPtr.cpp): whether a
+// client exists now, and the hand-over to its request operations.
+struct HistoryRequestRoute {
+  bool (*clientExists)() = nullptr;
+  void (*send)(const HistoryRequest &request) = nullptr;
+};
+void SetHistoryRequestRoute(const HistoryRequestRoute &route);
 // True when a request can go anywhere: a client exists or a recorder listens.
 bool CanRequestHistory();
 

@@ -1,9 +1,6 @@
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 
 #include <utility>
-
-#include "netclient/NormalClntPtr.h"
-#include "netclient/TNormalClnt.h"
 
 namespace {
 
@@ -12,7 +9,12 @@ HistoryRequestRecorder &Recorder() {
   return recorder;
 }
 
-void *Token(uint32_t requester) { return reinterpret_cast<void *>(static_cast<uintptr_t>(requester)); }
+HistoryRequestRoute &Route() {
+  static HistoryRequestRoute route;
+  return route;
+}
+
+bool ClientExists() { return Route().clientExists && Route().clientExists(); }
 
 // The client's own request operations take over from here once it exists.
 void Hand(const HistoryRequest &request) {
@@ -20,33 +22,17 @@ void Hand(const HistoryRequest &request) {
     Recorder()(request);
     return;
   }
-  {
-    ClientsLock lock;
-    if (!pNormalClnt) return;
-  }
-  const int m = request.marketIndex, i = request.stockIndex;
-  switch (request.kind) {
-    case HistoryRequest::kTickHistory: TNormalClnt::RequestTickHistory(m, i, Token(request.requester)); break;
-    case HistoryRequest::kTrend: TNormalClnt::RequestTrend(m, i, Token(request.requester)); break;
-    case HistoryRequest::kTicks: TNormalClnt::RequestTicks(m, i, request.count, Token(request.requester)); break;
-    case HistoryRequest::kHistoryTrend:
-      TNormalClnt::RequestHistoryTrend(m, i, request.date, Token(request.requester));
-      break;
-    case HistoryRequest::kBars:
-      TNormalClnt::RequestBars(m, i, request.rebuild, request.period, request.n, request.reload,
-                               Token(request.requester));
-      break;
-  }
+  if (!ClientExists()) return;
+  Route().send(request);
 }
 
 }  // namespace
 
 void SetHistoryRequestRecorder(HistoryRequestRecorder recorder) { Recorder() = std::move(recorder); }
 
-bool CanRequestHistory() {
-  ClientsLock lock;
-  return pNormalClnt != nullptr || static_cast<bool>(Recorder());
-}
+void SetHistoryRequestRoute(const HistoryRequestRoute &route) { Route() = route; }
+
+bool CanRequestHistory() { return ClientExists() || static_cast<bool>(Recorder()); }
 
 void RequestBars(int marketIndex, int stockIndex, int rebuild, int period, int n, int reload, uint32_t requester) {
   HistoryRequest r{HistoryRequest::kBars, marketIndex, stockIndex, requester};
