@@ -269,3 +269,10 @@ double CalcAveragePrice(double volume, double amount, double fallbackPrice, uint
   if (multiplier == 0) multiplier = 1;
   return amount / volume / multiplier;
 }
+
+bool IsPlainFileName(const char *name) {
+  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  for (const char *p = name; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':' || static_cast<unsigned char>(*p) < 32) return false;
+  return true;
+}

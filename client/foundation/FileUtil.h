@@ -32,3 +32,7 @@ void Trim(char *text);
 void DoubleAmpersands(char *text, int size);
 
 double CalcAveragePrice(double volume, double amount, double fallbackPrice, uint32_t multiplier);
+
+// A plain file name: not empty, not "." or "..", and no "\", "/" or ":" nor
+// any control character, so that it stays in the folder it is put in.
+bool IsPlainFileName(const char *name);

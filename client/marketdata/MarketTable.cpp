@@ -6,7 +6,6 @@
 #include "foundation/FileUtil.h"
 #include "marketdata/MarketText.h"
 #include "marketdata/TMarketData.h"
-#include "netclient/StartupFiles.h"
 #include "platform/win/WinFile.h"
 
 uint8_t MarketCount = 0;

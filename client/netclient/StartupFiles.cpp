@@ -107,13 +107,6 @@ bool WriteWholeFile(const char *path, const void *data, uint32_t length) {
                                    std::string_view(static_cast<const char *>(data), length));
 }
 
-bool IsPlainFileName(const char *name) {
-  if (!name || !*name || IsDotName(name)) return false;
-  for (const char *p = name; *p; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':' || static_cast<unsigned char>(*p) < 32) return false;
-  return true;
-}
-
 uint32_t StartupTransferLimitMs = 120000;
 
 CAnswerBounds::CAnswerBounds(ESock &socket, size_t maxBytes)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/FileUtil.h"
 #include "netclient/InfoFrameHeader.h"
 
 class ESock;
@@ -20,9 +21,6 @@ bool ReadWholeFile(const char *path, uint8_t *&buffer, uint32_t &size);
 // data could not be written.
 bool WriteWholeFile(const char *path, const void *data, uint32_t length);
 
-// A plain file name: not empty, not "." or "..", and no "\", "/" or ":" nor
-// any control character, so that it stays in the folder it is put in.
-bool IsPlainFileName(const char *name);
 
 // The time one blocking start-up transfer may take, whole, in milliseconds.
 extern uint32_t StartupTransferLimitMs;
