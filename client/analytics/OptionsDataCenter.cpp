@@ -6,6 +6,14 @@
 
 std::atomic<uint32_t> OptionsDataCenter::underlyingsGeneration_{1};
 
+namespace {
+
+// The real-time feed's option figures come here wherever the centre is linked.
+const bool kFiguresInstalled =
+    (SetOptionFiguresSource([]() -> OptionFiguresSink * { return OptionsDataCenter::Get(); }), true);
+
+}  // namespace
+
 OptionsDataCenter::~OptionsDataCenter() { ++underlyingsGeneration_; }
 
 uint32_t OptionsDataCenter::UnderlyingsGeneration() { return underlyingsGeneration_.load(std::memory_order_relaxed); }

@@ -12,6 +12,7 @@
 #include "analytics/DataCenter.h"
 #include "foundation/PackedDateTime.h"
 #include "marketdata/StockKeys.h"
+#include "netclient/OptionFigures.h"
 
 #pragma pack(push, 1)
 struct OptionsData {
@@ -42,7 +43,7 @@ static_assert(offsetof(OptionsData, exerciseStyle) == 84);
 static_assert(offsetof(OptionsData, historicalVolatility) == 88);
 static_assert(offsetof(OptionsData, vega) == 136);
 
-class OptionsDataCenter : public CommonDataCenter {
+class OptionsDataCenter : public CommonDataCenter, public OptionFiguresSink {
  public:
   ~OptionsDataCenter() override;
   // The centre of data-centre code 1.
@@ -57,11 +58,11 @@ class OptionsDataCenter : public CommonDataCenter {
   OptionsData *FindOptionsData(const STKPTR &key);
   // Copies `length` bytes into the option's record at `position`; nothing
   // when the option is unknown or the bytes would not lie inside the record.
-  void SetOptionsDataBytes(const STKPTR &key, const void *bytes, int position, int length);
+  void SetOptionsDataBytes(const STKPTR &key, const void *bytes, int position, int length) override;
   // The expiry date and, by the option's exercise style, its exercise
   // window: European start and end on the expiry, American from 0 to the
   // expiry, Bermudan only the end. Nothing when the option is unknown.
-  void SetExpireDate(const STKPTR &key, PackedDateTime date);
+  void SetExpireDate(const STKPTR &key, PackedDateTime date) override;
   // The underlying of an option, as its terms name it; null when unknown.
   STKINFO *GetUnderlyingRecord(const STKPTR &option);
   void SetUnderlying(const STKPTR &option, const STKPTR &underlying);

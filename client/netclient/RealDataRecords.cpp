@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "analytics/OptionsDataCenter.h"
 #include "foundation/MarketClock.h"
 #include "marketdata/ReferMgr.h"
 #include "marketdata/MarketTable.h"
@@ -14,6 +13,7 @@
 #include "netclient/RealDataClnt.h"
 #include "netclient/RealDataRecords.h"
 #include "netclient/TimeRecorder.h"
+#include "netclient/OptionFigures.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ bool WholeValue(double value, int64_t low, int64_t high, int64_t *out) {
 int OnOptionFigures(const uint8_t *body, int length) {
   Found f;
   if (!GetMarketDataById(At<uint16_t>(body, 0)) || !FindInstrument(body, 2, f)) return -2;
-  OptionsDataCenter *centre = OptionsDataCenter::Get();
+  OptionFiguresSink *centre = OptionFigures();
   const int items = (length - 23) / 10;
   for (int i = 0; i < items && centre; ++i) {
     const uint8_t *item = body + 23 + 10 * i;
