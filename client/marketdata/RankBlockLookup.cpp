@@ -1,7 +1,16 @@
 #include "marketdata/RankBlockLookup.h"
 
 #include "marketdata/BlockTables.h"
-#include "netclient/InfoRequestBody.h"
+
+namespace {
+
+RankBlockLookup g_rankBlocks = nullptr;
+
+}  // namespace
+
+void SetRankBlockLookup(RankBlockLookup lookup) { g_rankBlocks = lookup; }
+
+RankBlockLookup InstalledRankBlockLookup() { return g_rankBlocks; }
 
 bool LookupRankBlock(uint16_t blockId, RankBlock *out) {
   const BLOCK *block = FindBlockById(blockId);

@@ -16,8 +16,6 @@
 
 namespace {
 
-RankBlockLookup g_rankBlocks = nullptr;
-
 // Little-endian writes into a zeroed body.
 class Body {
  public:
@@ -93,7 +91,8 @@ int RankingBody(InfoRequest &r, uint8_t *data, int capacity) {
   uint8_t *entries = reinterpret_cast<uint8_t *>(r.value2);
   if (!entries) {
     RankBlock block{};
-    if (!g_rankBlocks || !g_rankBlocks(r.w3, &block)) return -1;
+    const RankBlockLookup lookup = InstalledRankBlockLookup();
+    if (!lookup || !lookup(r.w3, &block)) return -1;
     if (block.kind != 0 && block.kind != 1) return -1;
     if (capacity < 9) return -2;
     Body b(data, 9);
@@ -116,8 +115,6 @@ int RankingBody(InfoRequest &r, uint8_t *data, int capacity) {
 }
 
 }  // namespace
-
-void SetRankBlockLookup(RankBlockLookup lookup) { g_rankBlocks = lookup; }
 
 void MapInstrumentListToIds(uint8_t *entries, int count) {
   for (int i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "marketdata/RankBlockLookup.h"
 #include "netclient/InfoRequest.h"
 
 // The message type a kind is sent as; 0 for a kind that is not sent.
@@ -16,17 +17,6 @@ int BuildInfoRequestBody(InfoRequest &request, uint8_t *body, int capacity);
 
 // The ranking list code of a column code, or -1.
 int RankingListCode(uint32_t columnCode);
-
-// What a ranking request needs of a block: its kind (0 a whole market, 1
-// one class), market index and class. The block table sets the lookup;
-// without one every block counts as missing.
-struct RankBlock {
-  uint8_t kind;
-  uint16_t marketIndex;
-  uint8_t cls;
-};
-using RankBlockLookup = bool (*)(uint16_t blockId, RankBlock *block);
-void SetRankBlockLookup(RankBlockLookup lookup);
 
 // Replaces the 8-bit market index at the start of each 4-byte instrument
 // entry by the market's 16-bit id, in place.
