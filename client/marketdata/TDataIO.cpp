@@ -11,7 +11,7 @@
 #include "marketdata/BondLoaders.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
-#include "netclient/TNormalClnt.h"
+#include "marketdata/MarketDownloads.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinWindow.h"
 
@@ -97,14 +97,7 @@ bool TDataIO::LoadAll(HWND progress) {
     market->InitMarketTime();
     market->UpdateTradeDay();
   }
-  // The login thread's own client, not yet asynchronous: no other thread
-  // replaces it meanwhile.
-  TNormalClnt *client;
-  {
-    ClientsLock lock;
-    client = pNormalClnt;
-  }
-  if (client) client->SyncNameTableHeads(true);
+  if (Downloads().syncNameTableHeads) Downloads().syncNameTableHeads(true);
 
   bool downEach = ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "DownEach", 1) == 1;
   for (int i = 0; i < MarketCount; ++i) {

@@ -10,7 +10,7 @@
 #include "marketdata/DataRoot.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
-#include "netclient/TNormalClnt.h"
+#include "marketdata/MarketDownloads.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinProfile.h"
 
@@ -166,13 +166,13 @@ void TMarketData::SettleNameEntry(uint16_t i) {
 }
 
 bool TMarketData::DownloadTables() {
-  if (!pNormalClnt) return false;
-  if (pNormalClnt->DownloadNameTable(marketIndex) < 0) {
+  if (!MarketsOnline()) return false;
+  if (Downloads().downloadNameTable(marketIndex) < 0) {
     // The session cannot go on without the table: the program goes on offline.
-    ReplaceNormalClnt(nullptr);
+    Downloads().goOffline();
     return false;
   }
-  if (IsStockMarket()) return pNormalClnt->DownloadStockExtras(marketIndex) == 0;
+  if (IsStockMarket()) return Downloads().downloadStockExtras(marketIndex) == 0;
   return true;
 }
 
@@ -180,7 +180,7 @@ bool TMarketData::LoadTables(bool loadNames, bool synchronise) {
   if (loadNames) {
     char path[MAX_PATH];
     MakeFilePath(path, sizeof(path), "nametbl");
-    if (!pNormalClnt || (FileExists(path) && (!synchronise || !nameTableChanged))) {
+    if (!MarketsOnline() || (FileExists(path) && (!synchronise || !nameTableChanged))) {
       LoadNameTable();
     } else if (!DownloadTables()) {
       return false;
@@ -189,9 +189,9 @@ bool TMarketData::LoadTables(bool loadNames, bool synchronise) {
   nameTableChanged = 0;
   // Online the feed brings fresh quotes: the snapshot is not read, and the
   // bond values come from the server.
-  if (pNormalClnt) {
+  if (MarketsOnline()) {
     if (ConfigureMgr::Instance()->ReadInt(kSettingsFile, "Parameter", "EnableBonds", 1) > 0 && HasBondClass(this))
-      pNormalClnt->DownloadBondValues(marketId);
+      Downloads().downloadBondValues(marketId);
     return true;
   }
   char path[MAX_PATH];

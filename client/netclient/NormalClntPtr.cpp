@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "marketdata/HistoryRequests.h"
+#include "marketdata/MarketDownloads.h"
 #include "netclient/RealDataClnt.h"
 #include "netclient/SocketTable.h"
 #include "netclient/TNormalClnt.h"
@@ -37,6 +38,29 @@ void Send(const HistoryRequest &request) {
 
 // Installed with the client's pointer, which every user of the client links.
 const bool kHistoryRouteInstalled = (SetHistoryRequestRoute({ClientExists, Send}), true);
+
+// The market loader's downloads. The table and bond downloads run on the
+// login thread's own client, read without the lock as before.
+MarketDownloads ClientDownloads() {
+  MarketDownloads d;
+  d.online = [] { return pNormalClnt != nullptr; };
+  d.syncNameTableHeads = [](bool compare) {
+    // The login thread's own client, not yet asynchronous: no other thread
+    // replaces it meanwhile.
+    TNormalClnt *client;
+    {
+      ClientsLock lock;
+      client = pNormalClnt;
+    }
+    if (client) client->SyncNameTableHeads(compare);
+  };
+  d.downloadNameTable = [](int marketIndex) { return pNormalClnt->DownloadNameTable(marketIndex); };
+  d.downloadStockExtras = [](int marketIndex) { return pNormalClnt->DownloadStockExtras(marketIndex); };
+  d.downloadBondValues = [](uint16_t marketId) { return pNormalClnt->DownloadBondValues(marketId); };
+  d.goOffline = [] { ReplaceNormalClnt(nullptr); };
+  return d;
+}
+const bool kDownloadsInstalled = (SetMarketDownloads(ClientDownloads()), true);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "DataFixtures.h"
+#include "client/marketdata/tests/DataFixtures.h"
 #include "marketdata/TDataIO.h"
 #include "netclient/TNormalClnt.h"
 #include "platform/testing/TempDir.h"
