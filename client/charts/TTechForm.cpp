@@ -202,15 +202,17 @@ void TTechForm::LoadSavedOverlays() {
   if (!Data || Data->overlays[0].market == 255) return;
   const KeyBytes first = Data->overlays[0];
   const STKPTR firstKey(first.market, first.cls, first.index);
-  if (Data->overlayShown) {
-    if (NamesInstrument(firstKey)) StartArbitrage(firstKey, static_cast<int>(Data->arbitrageSetting), Data->arbitrageMode, false);
+  // The byte at 3872 marks an arbitrage chart; the one after it is the
+  // arbitrage type or the overlays' coordinate mode.
+  if (Data->arbitrageMode) {
+    if (NamesInstrument(firstKey)) StartArbitrage(firstKey, static_cast<int>(Data->arbitrageSetting), Data->overlayShown, false);
     return;
   }
   for (int i = 0; i < kMaxOverlays && !Data->overlays[i].IsEnd(); ++i) {
     const KeyBytes k = Data->overlays[i];
     const STKPTR key(k.market, k.cls, k.index);
     if (!NamesInstrument(key)) continue;
-    AddOverlay(key, Data->arbitrageMode != 0, false);
+    AddOverlay(key, Data->overlayShown != 0, false);
   }
 }
 
