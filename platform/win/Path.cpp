@@ -3,7 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/win/Encoding.h"
+#include "platform/win/FileStamp.h"
 
 namespace platform {
 namespace {
@@ -13,15 +17,59 @@ bool Exists(const std::string &path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char &c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return folded;
+}
+
+// A folder's entries by folded name (the first entry read of each), kept
+// while the folder's stamp stays: the data folders hold a file per
+// instrument, and every check for a missing file would read them whole.
+struct Listing {
+  FileStamp stamp;
+  bool racy = false;
+  std::unordered_map<std::string, std::string> names;
+};
+
+// Past this many folders the listings start over rather than grow without end.
+constexpr size_t kMaxListings = 256;
+
+struct Listings {
+  std::mutex lock;
+  std::unordered_map<std::string, Listing> folders;
+  int reads = 0;
+};
+
+Listings &TheListings() {
+  static Listings *listings = new Listings;  // used by static objects' destructors too
+  return *listings;
+}
+
+// The folder's entry matching `name`, from its kept listing or a fresh one;
+// false when the folder cannot be read.
+bool FindInFolder(const std::string &folder, const std::string &name, std::string &found) {
+  const char *host = folder.empty() ? "." : folder.c_str();
+  struct stat st;
+  if (stat(host, &st) != 0) return false;
+  const FileStamp stamp = FileStamp::Of(st);
+  Listings &all = TheListings();
+  std::lock_guard<std::mutex> guard(all.lock);
+  auto it = all.folders.find(folder);
+  if (it == all.folders.end() || it->second.racy || !(it->second.stamp == stamp)) {
+    DIR *dir = opendir(host);
+    if (!dir) return false;
+    Listing listing{stamp, ChangedRecently(st.st_mtim), {}};
+    while (dirent *entry = readdir(dir)) listing.names.emplace(FoldName(entry->d_name), entry->d_name);
+    closedir(dir);
+    ++all.reads;
+    if (all.folders.size() >= kMaxListings && it == all.folders.end()) all.folders.clear();
+    it = all.folders.insert_or_assign(folder, std::move(listing)).first;
   }
+  auto entry = it->second.names.find(FoldName(name));
+  if (entry == it->second.names.end()) return false;
+  found = entry->second;
   return true;
 }
 
@@ -30,17 +78,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 std::string MatchComponent(const std::string &folder, const std::string &name) {
   std::string candidate = folder.empty() ? name : (folder == "/" ? "/" + name : folder + "/" + name);
   if (Exists(candidate)) return name;
-  DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent *entry = readdir(dir)) {
-    if (EqualNoCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+  std::string found;
+  return FindInFolder(folder, name, found) ? found : name;
 }
 
 }  // namespace
@@ -71,6 +110,12 @@ std::string HostPath(std::string_view winPath) {
   if (result.empty()) result = ".";
   if (trailing && result != "/") result += '/';
   return result;
+}
+
+int FolderListingReads() {
+  Listings &all = TheListings();
+  std::lock_guard<std::mutex> guard(all.lock);
+  return all.reads;
 }
 
 std::string ProgramName(std::string_view hostName) { return Utf8ToGbk(hostName); }
