@@ -2,7 +2,6 @@
 // (FillRect with a solid brush on a compatible bitmap, as the views clear
 // their off-screen pictures), beside memset of the same bytes (A).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstring>
 
@@ -40,10 +39,4 @@ BENCHMARK(BM_FillWholePicture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  setenv("VEXON_DISPLAY", "headless", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

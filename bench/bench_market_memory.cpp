@@ -4,11 +4,11 @@
 // arrays per instrument and their ratio; the time is the making and
 // freeing of the futures market.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "bench/support/RunTree.h"
 #include "foundation/FencedHeap.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
@@ -58,15 +58,11 @@ BENCHMARK(BM_MarketArrays)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-  char pattern[] = "/tmp/vexon-bench-XXXXXX";
-  const std::filesystem::path root = mkdtemp(pattern);
+  const std::filesystem::path root = benchsupport::MakeRunTree();
   std::filesystem::create_directories(root / "bin");
   std::filesystem::current_path(root / "bin");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

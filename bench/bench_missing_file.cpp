@@ -6,7 +6,6 @@
 // before the program started.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "bench/support/Paired.h"
+#include "bench/support/RunTree.h"
 #include "platform/win/WinFile.h"
 
 namespace {
@@ -48,16 +48,12 @@ BENCHMARK(BM_MissingFileCheck)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-  char pattern[] = "/tmp/vexon-bench-XXXXXX";
-  root = mkdtemp(pattern);
+  root = benchsupport::MakeRunTree();
   MakeFolder("small", 1000);
   MakeFolder("large", 50000);
   std::filesystem::current_path(root);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
   return 0;
 }

@@ -5,7 +5,6 @@
 // Composing the screen image (a new surface and every window copied into
 // it) costs milliseconds; a context that only measures needs none of it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstring>
 
@@ -54,10 +53,4 @@ BENCHMARK(BM_MeasureOnScreenContext)->Iterations(1)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  setenv("VEXON_DISPLAY", "headless", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
