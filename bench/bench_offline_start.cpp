@@ -8,6 +8,8 @@
 // repeated in this warm process; each iteration closes and deletes the
 // window again (untimed).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +51,8 @@ void Copy(char (&field)[N], const char *text) {
   std::memset(field, 0, N);
   std::memcpy(field, text, strnlen(text, N));
 }
+
+void DateTreeBack();
 
 // The local data of an earlier online start: the market file, one name
 // table per market, the data layout version.
@@ -102,6 +107,19 @@ void MakeTree() {
   WriteFile(root / "cfg" / "UserPath.ini", "[UserPath]\r\nPath=..\\user\\\r\n");
   uint32_t version = kDataVersion;
   WriteFile(root / "data" / "ver.id", std::string(reinterpret_cast<const char *>(&version), sizeof version));
+  DateTreeBack();
+}
+
+// Dated an hour back, as the tree of an earlier start: a folder changed in
+// the last two seconds is read again at every name it lacks.
+void DateTreeBack() {
+  struct timespec old[2];
+  clock_gettime(CLOCK_REALTIME, &old[0]);
+  old[0].tv_sec -= 3600;
+  old[1] = old[0];
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+    utimensat(AT_FDCWD, entry.path().c_str(), old, AT_SYMLINK_NOFOLLOW);
+  utimensat(AT_FDCWD, root.c_str(), old, 0);
 }
 
 std::string ProgramPath() {
@@ -206,6 +224,9 @@ double Median(std::vector<double> v) {
 void BM_FirstStartInFreshProcess(benchmark::State &state) {
   std::vector<double> first, warm;
   for (auto _ : state) {
+    state.PauseTiming();
+    DateTreeBack();  // the last child's close wrote its snapshots
+    state.ResumeTiming();
     const std::string command = "'" + self + "' --start-child '" + root.string() + "'";
     FILE *child = popen(command.c_str(), "r");
     double f = -1, w = -1;

@@ -33,12 +33,22 @@ struct FileStamp {
 };
 
 constexpr int64_t kRacyNanoseconds = 2'000'000'000;
+// A time with a fraction of a second comes from a file system that keeps
+// fine times, stepped by the kernel's clock tick (a few milliseconds).
+constexpr int64_t kFineRacyNanoseconds = 100'000'000;
 
-inline bool ChangedRecently(const struct timespec &modified) {
+inline bool ChangedWithin(const struct timespec &modified, int64_t window) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   int64_t age = (static_cast<int64_t>(now.tv_sec) - modified.tv_sec) * 1'000'000'000 + (now.tv_nsec - modified.tv_nsec);
-  return age < kRacyNanoseconds;
+  return age < window;
+}
+
+inline bool ChangedRecently(const struct timespec &modified) { return ChangedWithin(modified, kRacyNanoseconds); }
+
+// The same by the step of the file's own times.
+inline bool ChangedWithinItsStep(const struct timespec &modified) {
+  return ChangedWithin(modified, modified.tv_nsec != 0 ? kFineRacyNanoseconds : kRacyNanoseconds);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/win/Encoding.h"
 #include "platform/win/FileStamp.h"
@@ -26,7 +27,10 @@ std::string FoldName(std::string_view name) {
 
 // A folder's entries by folded name (the first entry read of each), kept
 // while the folder's stamp stays: the data folders hold a file per
-// instrument, and every check for a missing file would read them whole.
+// instrument, and every check for a missing file would read them whole. A
+// folder changed within its times' step is read again at each miss; the
+// step is short where the times have fractions of a second, so a folder
+// just written (the snapshots at a close) is trusted again soon after.
 struct Listing {
   FileStamp stamp;
   bool racy = false;
@@ -60,7 +64,7 @@ bool FindInFolder(const std::string &folder, const std::string &name, std::strin
   if (it == all.folders.end() || it->second.racy || !(it->second.stamp == stamp)) {
     DIR *dir = opendir(host);
     if (!dir) return false;
-    Listing listing{stamp, ChangedRecently(st.st_mtim), {}};
+    Listing listing{stamp, ChangedWithinItsStep(st.st_mtim), {}};
     while (dirent *entry = readdir(dir)) listing.names.emplace(FoldName(entry->d_name), entry->d_name);
     closedir(dir);
     ++all.reads;
@@ -91,25 +95,47 @@ std::string HostPath(std::string_view winPath) {
       ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
     rest.remove_prefix(2);
 
-  std::string result;
   bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-  if (absolute) result = "/";
   bool trailing = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
-
-  size_t pos = 0;
-  while (pos <= rest.size()) {
+  std::vector<std::string_view> names;
+  for (size_t pos = 0; pos <= rest.size();) {
     size_t end = rest.find_first_of("\\/", pos);
     if (end == std::string_view::npos) end = rest.size();
-    std::string name(rest.substr(pos, end - pos));
+    if (end > pos) names.push_back(rest.substr(pos, end - pos));
     pos = end + 1;
-    if (name.empty()) continue;
-    if (name != "." && name != "..") name = MatchComponent(result, name);
-    if (!result.empty() && result != "/") result += '/';
-    result += name;
   }
-  if (result.empty()) result = ".";
-  if (trailing && result != "/") result += '/';
-  return result;
+  auto append = [](std::string &path, std::string_view name) {
+    if (!path.empty() && path != "/") path += '/';
+    path += name;
+  };
+  auto finish = [&](std::string path) {
+    if (path.empty()) path = ".";
+    if (trailing && path != "/") path += '/';
+    return path;
+  };
+  std::string result = absolute ? "/" : "";
+  // Most paths are spelled as on disk, or all but their last name (a file
+  // to be made, a file that is not there): one or two lstat calls tell,
+  // where matching name by name costs one a name.
+  if (!names.empty()) {
+    std::string folder = result;
+    for (size_t i = 0; i + 1 < names.size(); ++i) append(folder, names[i]);
+    std::string whole = folder;
+    append(whole, names.back());
+    if (Exists(whole)) return finish(whole);
+    const std::string last(names.back());
+    if (last != "." && last != ".." && (folder.empty() || Exists(folder))) {
+      std::string found;
+      append(folder, FindInFolder(folder, last, found) ? found : last);
+      return finish(folder);
+    }
+  }
+  for (std::string_view view : names) {
+    std::string name(view);
+    if (name != "." && name != "..") name = MatchComponent(result, name);
+    append(result, name);
+  }
+  return finish(result);
 }
 
 int FolderListingReads() {
