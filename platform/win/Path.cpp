@@ -37,8 +37,9 @@ struct Listing {
   std::unordered_map<std::string, std::string> names;
 };
 
-// Past this many folders the listings start over rather than grow without end.
-constexpr size_t kMaxListings = 256;
+// Past this many folders the listings start over rather than grow without
+// end; a start looks into each market's folder (up to 256) and a few more.
+constexpr size_t kMaxListings = 2048;
 
 struct Listings {
   std::mutex lock;
@@ -52,11 +53,14 @@ Listings &TheListings() {
 }
 
 // The folder's entry matching `name`, from its kept listing or a fresh one;
-// false when the folder cannot be read.
-bool FindInFolder(const std::string &folder, const std::string &name, std::string &found) {
+// false when the folder cannot be read. `known` is the folder's stat when
+// the caller has it.
+bool FindInFolder(const std::string &folder, const std::string &name, std::string &found,
+                  const struct stat *known = nullptr) {
   const char *host = folder.empty() ? "." : folder.c_str();
   struct stat st;
-  if (stat(host, &st) != 0) return false;
+  if (known) st = *known;
+  else if (stat(host, &st) != 0) return false;
   const FileStamp stamp = FileStamp::Of(st);
   Listings &all = TheListings();
   std::lock_guard<std::mutex> guard(all.lock);
@@ -124,9 +128,13 @@ std::string HostPath(std::string_view winPath) {
     append(whole, names.back());
     if (Exists(whole)) return finish(whole);
     const std::string last(names.back());
-    if (last != "." && last != ".." && (folder.empty() || Exists(folder))) {
+    struct stat folderState;
+    const bool here = folder.empty() || lstat(folder.c_str(), &folderState) == 0;
+    if (last != "." && last != ".." && here) {
+      // A folder reached through a link is stamped by what it links to.
+      const bool direct = !folder.empty() && !S_ISLNK(folderState.st_mode);
       std::string found;
-      append(folder, FindInFolder(folder, last, found) ? found : last);
+      append(folder, FindInFolder(folder, last, found, direct ? &folderState : nullptr) ? found : last);
       return finish(folder);
     }
   }
