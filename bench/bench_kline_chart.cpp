@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/RunTree.h"
 #include "charts/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineAgentSlots.h"
@@ -180,8 +181,7 @@ void MakeTree() {
   static bool made = false;
   if (made) return;
   made = true;
-  char pattern[] = "/tmp/vexon-bench-XXXXXX";
-  const std::filesystem::path root = mkdtemp(pattern);
+  const std::filesystem::path root = benchsupport::MakeRunTree();
   for (const char *folder : {"bin", "cfg", "user"}) std::filesystem::create_directories(root / folder);
   if (chdir((root / "bin").c_str()) != 0) std::perror("chdir");
   std::strcpy(UserPath, "..\\user\\");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/CountAllocations.h"
+#include "bench/support/RunTree.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UserPath.h"
@@ -49,8 +50,7 @@ std::filesystem::path root;
 // A private run tree, its program folder the current one.
 void MakeTree() {
   if (!root.empty()) return;
-  char pattern[] = "/tmp/vexon-bench-XXXXXX";
-  root = mkdtemp(pattern);
+  root = benchsupport::MakeRunTree();
   for (const char *folder : {"bin", "cfg", "user"}) std::filesystem::create_directories(root / folder);
   if (chdir((root / "bin").c_str()) != 0) std::perror("chdir");
   std::strcpy(UserPath, "..\\user\\");

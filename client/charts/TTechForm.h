@@ -133,7 +133,6 @@ class TTechForm : public TDrawView,
   // Composes the screen into `target` (the window's context or the paint
   // handler's), objects painted selected as their own flag says or not.
   void ComposeScreen(HDC target, bool ownSelection);
-  EDibBitmap screenBuffer;
   bool luoliShown = false;
   int32_t titleWidth = 0;
   RECT valueLabelRect{}, dateLabelRect{}, overlayLinkRect{}, optionsLinkRect{};

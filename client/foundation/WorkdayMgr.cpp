@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/QuotedList.h"
+#include "foundation/SettingRecheck.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
 #include "platform/win/WinProfile.h"
@@ -110,9 +112,17 @@ int32_t CWorkdayMgr::GetFridayRule(int marketIndex) const {
 }
 
 bool CWorkdayMgr::OpensOnTradeDay(uint16_t marketId) {
-  // Read on every call: the user may change it while the program runs.
+  // The user may change it while the program runs, but every intraday tick
+  // asks: kept, and read again once a second. Any thread may ask.
+  static std::mutex lock;
+  static SettingRecheck recheck;
+  static char kept[256];
   char value[256];
-  GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", value, sizeof(value), kUserSettingFile);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (recheck.Due()) GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", kept, sizeof(kept), kUserSettingFile);
+    std::memcpy(value, kept, sizeof value);
+  }
   char id[8];
   int idLength = std::snprintf(id, sizeof(id), "%u", marketId);
   // The id must be a whole run of digits, whatever separates the list:

@@ -7,6 +7,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
+#include "marketdata/BondLoaders.h"
 #include "marketdata/DataRoot.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
@@ -88,10 +89,16 @@ TMarketData::TMarketData(int index, const MKTINFO &record)
   if (IsFuturesMarket(marketIndex)) stockExInfo = AllocArray<STKEXINFO>(capacity);
   realData = AllocArray<STKREAL>(capacity);
   if (IsStockMarket()) finance = AllocArray<STKFINANCE>(capacity);
-  bondInfo = AllocArray<BONDINFO>(capacity);
-  bondValue = AllocArray<BONDVALUE>(capacity);
+  // Bond figures are kept only where the market has bonds (a bond class, or
+  // the treasury futures' notional bonds): at 232 bytes an
+  // instrument they would come close to its name and quote (309 bytes).
+  const bool bonds = HasBondClass(this) || marketId == kTreasuryFuturesMarketId;
+  if (bonds) {
+    bondInfo = AllocArray<BONDINFO>(capacity);
+    bondValue = AllocArray<BONDVALUE>(capacity);
+  }
   priceHist = AllocArray<STKPRICEHIST>(capacity);
-  if (!stockInfo || !realData || !bondInfo || !priceHist) {
+  if (!stockInfo || !realData || (bonds && !bondInfo) || !priceHist) {
     error = kMarketAllocError;
     return;
   }
@@ -145,6 +152,7 @@ void TMarketData::LoadNameTable() {
   FileClose(file);
   loadedCount = static_cast<uint16_t>(bytes / sizeof(STKINFO));
   for (uint16_t i = 0; i < loadedCount; ++i) SettleNameEntry(i);
+  SettleCodeIndex();
 
   if (!stockExInfo) return;
   MakeFilePath(path, sizeof(path), "nametble");
@@ -251,9 +259,8 @@ MKTCLASS *TMarketData::GetClassInfo(const STKINFO *entry) {
 
 int TMarketData::GetStockIndex(const char *code) const {
   if (!code || !stockInfo) return -1;
-  for (int i = 0; i < loadedCount; ++i)
-    if (SameTextNoCase(stockInfo[i].code, code)) return i;
-  return -1;
+  if (!codeIndex_.Covers(stockInfo, loadedCount)) codeIndex_.Build(stockInfo, loadedCount);
+  return codeIndex_.Find(stockInfo, code);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/CDateTime.h"
+#include "marketdata/CodeIndex.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 
@@ -45,7 +46,12 @@ class TMarketData {
   // market does not have.
   int ClassCurrentMinute(int cls) const;
   // The first entry whose code equals the text without regard to case; -1.
+  // Looks the code up in the index by code, made again when the table or
+  // its count changed since.
   int GetStockIndex(const char *code) const;
+  // Indexes the name table by code; called whenever the table is settled
+  // (loaded, downloaded), since entries may change under an unchanged count.
+  void SettleCodeIndex() { codeIndex_.Build(stockInfo, loadedCount); }
 
   bool IsIndexClass(int cls) const;
   bool IsNoVolumeClass(int cls) const;
@@ -133,8 +139,8 @@ class TMarketData {
   STKEXINFO *stockExInfo;  // markets of the futures-market list only
   STKREAL *realData;
   STKFINANCE *finance;  // market ids 1000 and 1001 only
-  BONDINFO *bondInfo;
-  BONDVALUE *bondValue;
+  BONDINFO *bondInfo;    // markets with a bond class only (HasBondClass)
+  BONDVALUE *bondValue;  // likewise
   STKPRICEHIST *priceHist;
   uint8_t marketState;  // 0 until reported, 2 open, otherwise closed
   // Set when the status changed unseen; the main window clears it.
@@ -153,6 +159,8 @@ class TMarketData {
   // "%sdata\%s\<name>.%s" of this market.
   void MakeFilePath(char *out, size_t size, const char *name) const;
   void SaveSnapshot();
+
+  mutable CodeIndex codeIndex_;
 };
 
 // The futures-contract classes: 100-102 in futures markets, 204 in kind-5 markets.

@@ -125,6 +125,7 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
   }
   for (uint16_t i = 0; i < loaded; ++i) market->SettleNameEntry(i);
   market->loadedCount = loaded;
+  market->SettleCodeIndex();
   if (!anyHead) return -1;  // no table came
   const bool whole = full || loaded >= U16(last + 12);
   if (!whole) return unchanged ? loaded : -1;

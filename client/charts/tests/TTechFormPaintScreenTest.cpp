@@ -160,6 +160,25 @@ TEST_F(TechScreenTest, LoadingBarAndSelectedPaneFrame) {
   EXPECT_NE(OnScreen(*chart, pane.left, pane.top + 10), kSelectedFrame);
 }
 
+// A screen update moves the chart's frame once: the picture straight to the
+// window, the cross-hair and labels drawn over it there, inside the chart.
+TEST_F(TechScreenTest, TheScreenMovesThePictureOnce) {
+  PaintTechForm *chart = OpenWithCursor(POINT{200, 150});
+  DrawRecorder log;
+  {
+    ScopedDrawRecording on(log);
+    chart->UpdateScreen(true);
+  }
+  const RECT plot = chart->plotRect;
+  int frames = 0;
+  for (const auto &r : log.records)
+    if (r.op == "BitBlt" && r.rect.right - r.rect.left == plot.right - plot.left &&
+        r.rect.bottom - r.rect.top == plot.bottom - plot.top)
+      ++frames;
+  EXPECT_EQ(frames, 1) << log.Dump();
+  EXPECT_EQ(OnScreen(*chart, 100, 150), chart->offscreen.GetPixel(100, 150) ^ kCursorLine);
+}
+
 // For a person to look at: two panes of swinging candles, a zone, the
 // cursor with its labels, the system's fonts.
 TEST_F(TechScreenTest, Screenshot) {

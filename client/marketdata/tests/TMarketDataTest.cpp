@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -223,3 +224,42 @@ TEST_F(TMarketDataTest, ClassPredicates) {
 }
 
 }  // namespace
+
+TEST_F(TMarketDataTest, CodeLookupFindsTheFirstMatchAmongManyAndFollowsASettledTable) {
+  std::vector<STKINFO> entries;
+  for (int i = 0; i < 3000; ++i) entries.push_back(MakeStock(0, ("c" + std::to_string(i)).c_str(), "N"));
+  entries[2000] = MakeStock(0, "IF1006", "later");
+  entries[2999] = MakeStock(0, "if1006", "last");
+  entries[100] = MakeStock(0, "If1006", "first");
+  fixtures::WriteNameTable("ZJ", entries);
+  fixtures::LoadMarkets({MakeMarket(2300, 1, "ZJ", 8, 4000, 900, 1500, {{100, "A", {}}})});
+  TMarketData *market = MarketDataList[0];
+  ASSERT_EQ(market->loadedCount, 3000);
+  for (int i : {0, 1, 99, 101, 1999, 2998}) EXPECT_EQ(market->GetStockIndex(("C" + std::to_string(i)).c_str()), i);
+  EXPECT_EQ(market->GetStockIndex("iF1006"), 100);
+  EXPECT_EQ(market->GetStockIndex("c3000"), -1);
+  EXPECT_EQ(market->GetStockIndex(""), -1);
+
+  // A table settled again under the same count (a new download) is looked
+  // up as it is now.
+  std::strcpy(market->stockInfo[100].code, "IF1009");
+  market->SettleCodeIndex();
+  EXPECT_EQ(market->GetStockIndex("if1006"), 2000);
+  EXPECT_EQ(market->GetStockIndex("IF1009"), 100);
+  // Entries added without a settle are still found: the count moved.
+  std::strcpy(market->stockInfo[3000].code, "NEW");
+  market->loadedCount = 3001;
+  EXPECT_EQ(market->GetStockIndex("new"), 3000);
+}
+
+TEST_F(TMarketDataTest, BondArraysOnlyInMarketsWithBonds) {
+  fixtures::LoadMarkets({MakeMarket(1000, 0, "SH", 8, 4, 930, 1500, {{10, "A", {}}, {202, "B", {}}}),
+                         MakeMarket(2000, 1, "SQ", 8, 4, 900, 1500, {{100, "A", {}}}),
+                         MakeMarket(2300, 1, "ZJ", 8, 4, 915, 1515, {{100, "A", {}}})});
+  EXPECT_NE(MarketDataList[0]->bondInfo, nullptr);
+  EXPECT_NE(MarketDataList[0]->bondValue, nullptr);
+  EXPECT_EQ(MarketDataList[1]->bondInfo, nullptr);
+  EXPECT_EQ(MarketDataList[1]->bondValue, nullptr);
+  EXPECT_EQ(MarketDataList[1]->error, 0);
+  EXPECT_NE(MarketDataList[2]->bondInfo, nullptr);  // the notional bonds of the treasury futures
+}
