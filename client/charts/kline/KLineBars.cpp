@@ -8,6 +8,7 @@
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
 #include "foundation/UtilData.h"
+#include "marketdata/BarPeriods.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -68,6 +69,46 @@ void KLineBars::SetBarSlot(int slot) {
   Invalidate();
 }
 
+void KLineBars::SetDaySlot(int slot) {
+  if (slot == daySlot_) return;
+  daySlot_ = slot;
+  dayRevision_ = 0;
+  Invalidate();
+}
+
+bool KLineBars::GroupsDays() const {
+  const bool grouped = periodCode_ == 9 || periodCode_ == 10 || periodCode_ == 11 || (periodCode_ == 12 && periodN_ > 1);
+  return grouped && daySlot_ != -1 && exRightsMode_ != kExRightsNone && weightCount_ > 0;
+}
+
+uint32_t KLineBars::GroupDays(const KLINEDATA *records, uint32_t n, int changed, bool copyAll) {
+  const uint32_t oldDays = dayCount_;
+  const bool whole = copyAll || changed < 0 || static_cast<uint32_t>(changed) > oldDays ||
+                     static_cast<uint32_t>(changed) > n;
+  const uint32_t from = whole ? 0 : static_cast<uint32_t>(changed);
+  if (days_.size() < n) days_.resize(n);
+  if (n > from) std::memcpy(days_.data() + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
+  dayCount_ = n;
+  if (exRightsMode_ == kExRightsForward)
+    AdjustBarsForward(days_.data(), from, n, weights_, weightCount_);
+  else if (exRightsMode_ == kExRightsBackward)
+    AdjustBarsBackward(days_.data(), from, n, weights_, weightCount_);
+  if (!whole && from == n && n == oldDays) return barCount_;  // nothing changed
+  // The group of the day before the first changed one is the first that
+  // may change (a new day may join it); those before it stay.
+  uint32_t group = 0, start = 0;
+  if (!whole && from > 0 && barCount_ > 0) {
+    group = FirstBarNotBelow(bars_, barCount_, days_[from - 1].time);
+    if (group > 0) start = FirstBarNotBelow(days_.data(), n, bars_[group - 1].time + 1);
+  }
+  int out = 0;
+  const TMarketData *market = key_.market < MarketCount ? MarketDataList[key_.market] : nullptr;
+  AggregateBars(periodCode_, periodN_, days_.data() + start, static_cast<int>(n - start), bars_ + group, out, market,
+                nullptr);
+  barCount_ = group + static_cast<uint32_t>(out > 0 ? out : 0);
+  return group;
+}
+
 void KLineBars::SetOverlays(const std::vector<int> &slots, bool arbitrage) {
   bool same = arbitrage == arbitrage_ && slots.size() == overlays_.size();
   for (size_t i = 0; same && i < slots.size(); ++i) same = overlays_[i].slot == slots[i];
@@ -120,12 +161,17 @@ bool KLineBars::LoadBars(bool lines, bool resetView, int historyMode) {
   lastCopyFrom_ = 0;
   if (resetView) Invalidate();  // another instrument, period or overlay set
 
+  // Switching between the agent's groups and the adjusted days copies all.
+  const bool grouping = GroupsDays();
+  if (grouping != grouping_) copyAll_ = true;
+  grouping_ = grouping;
+  const int slot = grouping ? daySlot_ : barSlot_;
   int count = 0;
   const KLINEDATA *records = nullptr;
   int changed = -1;
-  if (barSlot_ != -1) {
-    records = source_->Records(barSlot_, count);
-    changed = source_->ChangedSince(barSlot_, barRevision_);
+  if (slot != -1) {
+    records = source_->Records(slot, count);
+    changed = source_->ChangedSince(slot, grouping ? dayRevision_ : barRevision_);
   }
   if (!records || count < 0) count = 0;
   const uint32_t n = static_cast<uint32_t>(count);
@@ -138,16 +184,22 @@ bool KLineBars::LoadBars(bool lines, bool resetView, int historyMode) {
     MessageBoxA(nullptr, kNoMemory, kErrorCaption, MB_ICONERROR);
     return false;
   }
-  const bool whole = copyAll_ || changed < 0 || static_cast<uint32_t>(changed) > oldBarCount ||
-                     static_cast<uint32_t>(changed) > n;
-  const uint32_t from = whole ? 0 : static_cast<uint32_t>(changed);
-  if (n > from) std::memcpy(bars_ + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
-  barCount_ = n;
+  uint32_t from = 0;
+  if (grouping) {
+    barCount_ = oldBarCount;
+    from = GroupDays(records, n, changed, copyAll_);
+  } else {
+    const bool whole = copyAll_ || changed < 0 || static_cast<uint32_t>(changed) > oldBarCount ||
+                       static_cast<uint32_t>(changed) > n;
+    from = whole ? 0 : static_cast<uint32_t>(changed);
+    if (n > from) std::memcpy(bars_ + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
+    barCount_ = n;
+  }
   lastCopyFrom_ = from;
   copyAll_ = false;
 
-  if (historyMode == 1 && barSlot_ != -1) source_->RequestHistory(barSlot_);
-  Adjust(from);
+  if (historyMode == 1 && slot != -1) source_->RequestHistory(slot);
+  if (!grouping) Adjust(from);
 
   if (arbitrage_) {
     UpdateTimeAxis(from, oldBarCount);
@@ -327,15 +379,21 @@ uint32_t KLineBars::VisibleBarCount(const KLineViewport &view) const {
   return first + n > timeCount_ ? timeCount_ - first : static_cast<uint32_t>(n);
 }
 
+bool InstrumentHasExRights(const STKPTR &key) {
+  if (key.market >= MarketCount || !MarketDataList[key.market]) return false;
+  TMarketData *market = MarketDataList[key.market];
+  const STKINFO *stock = GetStockInfo(key);
+  if (!stock || market->info.kind != 0) return false;
+  const MKTCLASS *cls = market->GetClassInfo(stock);
+  return cls && cls->code == 20;
+}
+
 bool KLineBars::LoadWeights() {
   weightCount_ = 0;
   copyAll_ = true;  // the cache is adjusted afresh with what is read now
-  if (key_.market >= MarketCount || !MarketDataList[key_.market]) return false;
+  if (!InstrumentHasExRights(key_)) return false;
   TMarketData *market = MarketDataList[key_.market];
   const STKINFO *stock = GetStockInfo(key_);
-  if (!stock || market->info.kind != 0) return false;
-  const MKTCLASS *cls = market->GetClassInfo(stock);
-  if (!cls || cls->code != 20) return false;
 
   bool online = false;
   {
