@@ -24,17 +24,39 @@ constexpr char kErrorCaption[] = "错误";
 // Kept beyond the records' own bytes when the block is made.
 constexpr uint32_t kWeightSpare = 1116;
 
+// The first of `count` ascending keys (key(i)) not below t, searched from
+// the end: a tail update finds its place in steps that grow with its
+// distance from the end, not with the length of the history.
+template <class Key>
+uint32_t FirstNotBelowFromEnd(uint32_t count, uint32_t t, Key key) {
+  uint32_t high = count, step = 1;
+  while (high > 0 && key(high - 1) >= t) {
+    const uint32_t low = high > step ? high - step : 0;
+    if (key(low) < t) {
+      uint32_t lo = low + 1, hi = high - 1;  // key(lo - 1) < t <= key(hi)
+      while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (key(mid) < t)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      return lo;
+    }
+    high = low;
+    step *= 2;
+  }
+  return high;
+}
+
 // The first bar whose time is not below t.
 uint32_t FirstBarNotBelow(const KLINEDATA *bars, uint32_t count, uint32_t t) {
-  uint32_t low = 0, high = count;
-  while (low < high) {
-    const uint32_t mid = low + (high - low) / 2;
-    if (bars[mid].time < t)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return low;
+  return FirstNotBelowFromEnd(count, t, [bars](uint32_t i) { return bars[i].time; });
+}
+
+uint32_t FirstTimeNotBelow(const uint32_t *keys, uint32_t count, uint32_t t) {
+  if (!keys) return 0;
+  return FirstNotBelowFromEnd(count, t, [keys](uint32_t i) { return keys[i]; });
 }
 
 // Bar positions that fit in `pixels` at the zoom level; none for no room.
@@ -269,7 +291,7 @@ bool KLineBars::GrowAxis(uint32_t needed) {
 }
 
 bool KLineBars::MergeTime(uint32_t t) {
-  const uint32_t i = LowerBoundTime(timeAxis_, timeCount_, t);
+  const uint32_t i = FirstTimeNotBelow(timeAxis_, timeCount_, t);
   if (i < timeCount_ && timeAxis_[i] == t) return true;
   if (!GrowAxis(timeCount_ + 1)) return false;
   std::memmove(timeAxis_ + i + 1, timeAxis_ + i, static_cast<size_t>(timeCount_ - i) * sizeof(uint32_t));
@@ -347,7 +369,7 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
   if (whole) return BuildTimeAxis();
   if (!touched) return true;
 
-  timeCount_ = LowerBoundTime(timeAxis_, timeCount_, cut);
+  timeCount_ = FirstTimeNotBelow(timeAxis_, timeCount_, cut);
   const uint32_t m0 = FirstBarNotBelow(bars_, barCount_, cut);
   if (!GrowAxis(timeCount_ + (barCount_ - m0))) return FailAxis();
   for (uint32_t i = m0; i < barCount_; ++i) timeAxis_[timeCount_++] = bars_[i].time;
