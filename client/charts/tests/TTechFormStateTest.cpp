@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "charts/OverlappedStock.h"
+#include "charts/kline/KLineZoom.h"
 #include "charts/tests/TTechFormFixture.h"
+#include "controls/ToolTip.h"
+#include "drawing/TLine.h"
 #include "foundation/DetailItems.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -246,6 +250,77 @@ TEST_F(TechFormTest, EscLeavesTheCursorWithTheNewestBarsTitles) {
   bool newest = false;
   for (const auto *r : log.Texts()) newest = newest || r->text.find("119") != std::string::npos;
   EXPECT_TRUE(newest) << log.Dump();
+}
+
+// An overlay with newer bars than the shown instrument's lengthens the
+// axis: the ex-rights tip is found over those newest positions too.
+TEST_F(TechFormTest, TheExRightsTipReachesTheNewestPositionsOfTheAxis) {
+  klinefixtures::LoadExRightsMarkets();
+  WEIGHTREC w = klinefixtures::Weight(Day(2000, 1, 18));
+  w.bonus = 100000;
+  klinefixtures::WriteWeights("sh", "600000", klinefixtures::WeightImage({w}));
+  TestTechForm *chart = OpenChart(PaneData({"K"}), false);
+  FillBars(12, 10);  // 2000-01-01 to 2000-01-10
+  chart->Reload();
+  ASSERT_TRUE(chart->AddOverlay(Key(0, 1), true, true));
+  const int slot = chart->overlays->barSlot;
+  auto &longer = series_.Of(slot);
+  for (uint32_t d = 1; d <= 20; ++d) longer.push_back(klinefixtures::Bar(Day(2000, 1, d), 100));
+  series_.Shifted(slot);
+  SendMessageA(chart->Handle(), WM_AGENT_DATA, 100, slot);
+  ASSERT_EQ(chart->barCache.timeCount(), 20u);
+  ASSERT_EQ(chart->barCache.barCount(), 10u);
+
+  const double step = ZoomBarStep(chart->zoomLevel);
+  const int left = chart->plotRect.left + chart->axisWidth;
+  const uint32_t first = chart->barCache.FirstVisibleBar(chart->Viewport());
+  const POINT at{left + static_cast<LONG>((17 - first) * step + 1), chart->paneRect[0].bottom - 5};  // 18 January
+  chart->hoverPending = 1;
+  SendMessageA(chart->Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(at.x, at.y));
+  vexon::controls::EToolTip *tip = ChartHoverTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_NE(std::string(tip->GetText()).find("2000-01-18"), std::string::npos) << tip->GetText();
+  EXPECT_EQ(chart->tipPoint.x, at.x);
+}
+
+// The drawn-line tip waits only while a line is being edited, not while a
+// drawing tool is chosen.
+TEST_F(TechFormTest, TheDrawnLineTipFollowsTheEditStateNotTheTool) {
+  TestTechForm *chart = OpenChart(PaneData({"K"}));
+  chart->paneRange[0][0] = 10;
+  chart->paneRange[0][1] = 20;
+  TLine *line = CreateLineByKind(24);
+  line->anchorCount = 1;
+  line->points[0] = POINT{0, 200};
+  line->context.paneRect = chart->paneRect[0];
+  chart->lines[chart->lineCount++] = line;
+  struct Case {
+    int tool, editState;
+    bool tip;
+  } cases[] = {{5, 0, true}, {-1, 2, false}};
+  for (const Case &c : cases) {
+    chart->lineTool = c.tool;
+    chart->lineEditState = c.editState;
+    chart->tipPoint = POINT{-1, -1};
+    chart->hoverPending = 1;
+    SendMessageA(chart->Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(300, 201));
+    EXPECT_EQ(chart->tipPoint.x != -1, c.tip) << c.tool;
+  }
+  chart->lineEditState = 0;
+}
+
+// A tick on the tick-list slot brings the title's quote line up to date.
+TEST_F(TechFormTest, ATickRedrawsTheQuoteLine) {
+  TestTechForm *chart = OpenChart(PaneData({"K"}));
+  ASSERT_EQ(chart->tickSlot, -1);
+  platform::gdi::DrawRecorder log;
+  {
+    platform::gdi::ScopedDrawRecording on(log);
+    SendMessageA(chart->Handle(), WM_AGENT_DATA, 0, chart->latestTickSlot);
+  }
+  bool quoteLine = false;
+  for (const auto *r : log.Texts()) quoteLine = quoteLine || r->text.find("最新:") != std::string::npos;
+  EXPECT_TRUE(quoteLine) << log.Dump();
 }
 
 TEST_F(TechFormTest, SettingsColourTheBarGridAndTheValueLabels) {
