@@ -220,6 +220,17 @@ void AddLibrary() {
   }
 }
 
+// Pane data of three panes ("K", "VOL", "MACD"), the information panel hidden.
+MVCDATA_16 *ThreePanes() {
+  auto *data = new MVCDATA_16;
+  data->chartPanes = 3;
+  data->infoPanel = 0;
+  std::strcpy(data->paneIndicators[0], "K");
+  std::strcpy(data->paneIndicators[1], "VOL");
+  std::strcpy(data->paneIndicators[2], "MACD");
+  return data;
+}
+
 // A shown chart of three panes ("K" with "MA", "VOL", "MACD") over the
 // bars, `width` x `height`, the information panel hidden.
 TTechForm *OpenChart(TForm *main, KLineSeriesSource &bars, KLineAgentSlots &agents, int width, int height) {
@@ -230,12 +241,7 @@ TTechForm *OpenChart(TForm *main, KLineSeriesSource &bars, KLineAgentSlots &agen
   VIEW_ATTR_15 attr;
   attr.kind = kViewKLine;
   attr.period = 8;
-  auto *data = new MVCDATA_16;
-  data->chartPanes = 3;
-  data->infoPanel = 0;
-  std::strcpy(data->paneIndicators[0], "K");
-  std::strcpy(data->paneIndicators[1], "VOL");
-  std::strcpy(data->paneIndicators[2], "MACD");
+  MVCDATA_16 *data = ThreePanes();
   auto *chart = new TTechForm(page, &attr, data, nullptr, nullptr, &bars, &agents);
   chart->SetParent(page);
   chart->SetBounds(0, 0, width, height);
@@ -266,12 +272,7 @@ TTechForm *OpenAgentChart(TForm *main, int period, int instrument) {
   attr.period = static_cast<uint8_t>(period);
   const STKPTR key = benchsupport::BarAgentMarket::Key(instrument);
   attr.stock = KeyBytes{key.market, key.cls, key.index};
-  auto *data = new MVCDATA_16;
-  data->chartPanes = 3;
-  data->infoPanel = 0;
-  std::strcpy(data->paneIndicators[0], "K");
-  std::strcpy(data->paneIndicators[1], "VOL");
-  std::strcpy(data->paneIndicators[2], "MACD");
+  MVCDATA_16 *data = ThreePanes();
   auto *chart = new TTechForm(page, &attr, data, nullptr, nullptr);
   chart->SetParent(page);
   chart->SetBounds(0, 0, 960, 900);
