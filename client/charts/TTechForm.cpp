@@ -22,6 +22,7 @@
 #include "netclient/MarketRights.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
+#include "platform/win/WinLibrary.h"
 #include "quotelists/PagingKey.h"
 #include "mainwindow/FrameMessages.h"
 #include "views/TMVCmdBox.h"
@@ -63,7 +64,7 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   barCache.SetRequester(this);
 
   cursors[0] = LoadCursorA(nullptr, IDC_ARROW);
-  for (int i : {1, 2, 3, 5, 6}) cursors[i] = cursors[0];  // the program's own pictures
+  LoadProgramCursors(cursors);
   cursors[4] = LoadCursorA(nullptr, IDC_SIZENS);
   cursors[7] = LoadCursorA(nullptr, IDC_SIZEWE);
   cursors[8] = LoadCursorA(nullptr, IDC_ICON);
@@ -216,6 +217,27 @@ void TTechForm::LoadSavedOverlays() {
     const STKPTR key(k.market, k.cls, k.index);
     if (!NamesInstrument(key)) continue;
     AddOverlay(key, Data->arbitrageMode != 0, false);
+  }
+}
+
+void LoadProgramCursors(HCURSOR (&cursors)[9]) {
+  // The program's own pictures (".\res\<name>.cur"); where one is not
+  // shipped, the system's cursor of the nearest look stands in, so that
+  // every state still shows what the mouse would do.
+  struct Own {
+    int state;
+    const char *name;
+    LPCSTR fallback;
+  };
+  static const Own own[] = {{1, "IDC_CROSS", IDC_CROSS},
+                            {2, "IDC_HAND", IDC_HAND},
+                            {3, "IDC_HAND2", IDC_SIZEALL},
+                            {5, "IDC_RUBBER", IDC_NO},
+                            {6, "IDC_DRAG", IDC_SIZEALL}};
+  HINSTANCE program = GetModuleHandleA(nullptr);
+  for (const Own &o : own) {
+    HCURSOR c = program ? LoadCursorA(program, o.name) : nullptr;
+    cursors[o.state] = c ? c : LoadCursorA(nullptr, o.fallback);
   }
 }
 

@@ -34,6 +34,10 @@ extern int AntiAlias;
 extern bool ReverseSub;
 extern const int IncrementalCalc;
 
+// The cursors of mouse states 1, 2, 3, 5 and 6: the program's pictures, or
+// the nearest system cursor where one is not shipped.
+void LoadProgramCursors(HCURSOR (&cursors)[9]);
+
 // The pane shares saved in a page's pane data are taken only when each of
 // the first `count` - 1 is a number inside (0, 1) and they sum below 1.
 bool SavedPaneRatiosSound(const float (&saved)[5], int count);

@@ -338,3 +338,20 @@ TEST_F(TechFormTest, SettingsColourTheBarGridAndTheValueLabels) {
 
 }  // namespace
 }  // namespace techfix
+
+namespace techfix {
+namespace {
+
+// The mouse states show cursors of their own, not the arrow: the program's
+// pictures where shipped, else the nearest system cursors.
+TEST_F(TechFormTest, EveryMouseStateHasACursorOfItsOwn) {
+  TestTechForm *chart = OpenChart(PaneData({"K"}));
+  const HCURSOR arrow = chart->cursors[0];
+  for (int state : {1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NE(chart->cursors[state], arrow) << state;
+  EXPECT_EQ(chart->cursors[1], LoadCursorA(nullptr, IDC_CROSS));
+  EXPECT_EQ(chart->cursors[2], LoadCursorA(nullptr, IDC_HAND));
+  EXPECT_NE(chart->cursors[5], chart->cursors[2]);
+}
+
+}  // namespace
+}  // namespace techfix
