@@ -334,7 +334,7 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
     // Bring the overlays' revisions up to what the whole axis takes in.
     if (!arbitrage_)
       for (Overlay &o : overlays_)
-        if (o.slot != -1) source_->ChangedSince(o.slot, o.revision);
+        if (o.slot != -1) NoteOverlayChange(o, source_->ChangedSince(o.slot, o.revision));
     return BuildTimeAxis();
   }
   // Every axis entry below `cut` comes from records no series changed: the
@@ -355,6 +355,7 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
       const KLINEDATA *records = source_->Records(o.slot, count);
       if (!records || count < 0) count = 0;
       const int changed = source_->ChangedSince(o.slot, o.revision);
+      NoteOverlayChange(o, changed);
       if (changed < 0 || static_cast<uint32_t>(changed) > o.count || changed > count) {
         whole = true;
         continue;
@@ -384,6 +385,21 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
       o.count = static_cast<uint32_t>(count);
     }
   return true;
+}
+
+void KLineBars::NoteOverlayChange(Overlay &o, int changed) {
+  const bool whole = changed < 0 || static_cast<uint32_t>(changed) > o.count;
+  o.changedFrom = whole ? 0 : std::min(o.changedFrom, static_cast<uint32_t>(changed));
+}
+
+uint32_t KLineBars::OverlayChangedFrom(int slot) {
+  for (Overlay &o : overlays_)
+    if (o.slot == slot) {
+      const uint32_t from = std::min(o.changedFrom, o.count);
+      o.changedFrom = UINT32_MAX;
+      return from;
+    }
+  return 0;
 }
 
 uint32_t KLineBars::FirstVisibleBar(const KLineViewport &view) const {

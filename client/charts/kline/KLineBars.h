@@ -116,6 +116,10 @@ class KLineBars {
   // Cache, axis and records given back (the chart's close).
   void Free();
 
+  // The lowest record of an overlay's series that changed since this was
+  // last asked for that overlay (0: all, as for one never seen), so that
+  // its indicator runs again from there; the note starts afresh.
+  uint32_t OverlayChangedFrom(int slot);
   // The first bar the last load copied (0 after a whole copy).
   uint32_t LastCopyFrom() const { return lastCopyFrom_; }
   const KLINEDATA *bars() const { return bars_; }
@@ -130,7 +134,10 @@ class KLineBars {
     int slot = -1;
     uint32_t revision = 0;
     uint32_t count = 0;  // at the last merge
+    // The lowest record changed since the overlay's indicator last asked.
+    uint32_t changedFrom = 0;
   };
+  void NoteOverlayChange(Overlay &o, int changed);
 
   bool EnsureCache(uint32_t count);
   // The adjusted day bars grouped into the cache from the group that holds

@@ -342,6 +342,37 @@ TEST_F(TechFormTest, SettingsColourTheBarGridAndTheValueLabels) {
 namespace techfix {
 namespace {
 
+// An overlay's indicator runs again from its own series' first change: two
+// bars back for a forming bar, from the first after its records shifted.
+TEST_F(TechFormTest, AnOverlaysIndicatorRunsFromItsSeriesFirstChange) {
+  TestTechForm *chart = OpenChart(PaneData({"K"}));
+  FillBars(12, 30);
+  SendMessageA(chart->Handle(), WM_AGENT_DATA, 100, 12);
+  ASSERT_TRUE(chart->AddOverlay(Key(kFut, 1), true, true));
+  const int slot = chart->overlays->barSlot;
+  FillBars(slot, 30);
+  SendMessageA(chart->Handle(), WM_AGENT_DATA, 100, slot);
+  auto overlayRuns = [&] {
+    std::vector<uint32_t> from;
+    for (const techfix::Run &r : engine_.runs)
+      if (r.count == 30 && r.name == "K") from.push_back(r.from);
+    return from;
+  };
+  series_.Of(slot).back().close = 700;
+  series_.Changed(slot, 29);
+  engine_.runs.clear();
+  SendMessageA(chart->Handle(), WM_AGENT_DATA, 0, slot);
+  EXPECT_EQ(overlayRuns(), std::vector<uint32_t>{28});
+  // The overlay's records shifted: an incremental message runs it whole.
+  series_.Of(slot).erase(series_.Of(slot).begin());
+  series_.Of(slot).push_back(klinefixtures::Bar(klinefixtures::Day(2001, 1, 1), 900));
+  series_.Shifted(slot);
+  engine_.runs.clear();
+  SendMessageA(chart->Handle(), WM_AGENT_DATA, 0, slot);
+  EXPECT_EQ(overlayRuns(), std::vector<uint32_t>{0});
+  EXPECT_EQ(static_cast<CVxIndex *>(chart->overlays->index)->vars[0].values[0], 101);
+}
+
 // The mouse states show cursors of their own, not the arrow: the program's
 // pictures where shipped, else the nearest system cursors.
 TEST_F(TechFormTest, EveryMouseStateHasACursorOfItsOwn) {
