@@ -129,6 +129,12 @@ void TTechForm::DrawSplitterLine(HDC dc) {
   }
 }
 
+void TTechForm::RepaintPaneTitles() {
+  if (!offscreen.GetBits()) return;
+  OffscreenDC picture(offscreen);
+  DrawPaneTitles(picture.get(), false);
+}
+
 void TTechForm::DrawCursorLines(HDC dc) {
   if (!cursorMode || !InPriceArea(cursorPoint)) return;
   LayerDC target(Handle(), dc);

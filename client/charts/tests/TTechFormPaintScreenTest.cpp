@@ -97,6 +97,32 @@ TEST_F(TechScreenTest, XorLayersDrawnTwiceRestoreTheScreen) {
   EXPECT_EQ(Grab(*chart, all), before);
 }
 
+// The mouse leaving the chart takes the cross-hair and both cursor labels
+// with it: nothing stays on the screen for the next move to leave behind.
+TEST_F(TechScreenTest, LeavingTheChartTakesTheCrossHairAndTheLabelsOff) {
+  PaintTechForm *chart = OpenWithCursor(POINT{200, 150});
+  chart->cursorMode = 0;
+  chart->cursorPoint = POINT{-1, -1};
+  chart->UpdateScreen(true);
+  const RECT all = chart->plotRect;
+  const std::vector<COLORREF> bare = Grab(*chart, all);
+  chart->cursorMode = 1;
+  chart->FormMouseMove(chart, TShiftState(), 200, 150);
+  ASSERT_EQ(chart->mouseTracking, 1);
+  ASSERT_LT(chart->valueLabelRect.left, chart->valueLabelRect.right);
+  ASSERT_NE(Grab(*chart, all), bare);
+  SendMessageA(chart->Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Grab(*chart, all), bare);
+  EXPECT_EQ(chart->cursorPoint.x, -1);
+  // The next move draws them afresh and leaves no ghost of the old
+  // cross-hair on its row.
+  chart->FormMouseMove(chart, TShiftState(), 260, 120);
+  const RECT row{all.left + chart->axisWidth + 2, 150, 250, 151};
+  const int w = all.right - all.left;
+  const std::vector<COLORREF> bareRow(bare.begin() + 150 * w + row.left, bare.begin() + 150 * w + row.right);
+  EXPECT_EQ(Grab(*chart, row), bareRow);
+}
+
 TEST_F(TechScreenTest, ErasingTheValueLabelRestoresAnObjectCrossingIt) {
   PaintTechForm *chart = OpenWithCursor(POINT{200, 150});
   // A horizontal line through the value box's middle.
