@@ -27,9 +27,9 @@ void Put(std::string &out, T v) {
 
 DataDesk::DataDesk(Universe universe) : universe_(std::move(universe)) {}
 
-void DataDesk::SetBars(uint16_t marketId, const std::string &code, std::vector<DeskBar> bars) {
+void DataDesk::SetBars(uint16_t marketId, const std::string &code, std::vector<DeskBar> bars, uint8_t kind) {
   std::lock_guard lock(mutex_);
-  bars_[{marketId, code}] = std::move(bars);
+  bars_[{{marketId, code}, kind}] = std::move(bars);
 }
 
 void DataDesk::SetDay(uint16_t marketId, const std::string &code, uint32_t date, DeskDay day) {
@@ -116,7 +116,8 @@ std::vector<std::string> DataDesk::Answer(const Frame &request) const {
 // end time at 36. The newest `count` bars inside the range.
 std::vector<std::string> DataDesk::Bars(const Frame &request) const {
   if (request.body.size() < 40) return {};
-  const auto found = bars_.find({GetU16(request.body, 1), Text(request.body, 3, 21)});
+  const uint8_t kind = static_cast<uint8_t>(request.body[0]);
+  const auto found = bars_.find({{GetU16(request.body, 1), Text(request.body, 3, 21)}, kind});
   const uint32_t wanted = GetU32(request.body, 24), start = GetU32(request.body, 30), end = GetU32(request.body, 36);
   std::vector<DeskBar> picked;
   if (found != bars_.end())
@@ -128,11 +129,14 @@ std::vector<std::string> DataDesk::Bars(const Frame &request) const {
     std::string r;
     PutU16(r, 0);
     PutU32(r, b.time);
-    for (int i = 0; i < 4; ++i) Put<int32_t>(r, b.close);  // close, open, high, low
+    Put<int32_t>(r, b.close);
+    Put<int32_t>(r, b.open ? b.open : b.close);
+    Put<int32_t>(r, b.open ? b.high : b.close);
+    Put<int32_t>(r, b.open ? b.low : b.close);
     Put<double>(r, b.volume);
-    Put<int32_t>(r, 0);            // open interest
-    Put<float>(r, 0);              // amount
-    Put<int32_t>(r, b.close);      // settlement
+    Put<int32_t>(r, b.openInterest);
+    Put<float>(r, b.amount);
+    Put<int32_t>(r, b.settle ? b.settle : b.close);
     Put<float>(r, static_cast<float>(b.volume / 4));  // split volume
     records.push_back(r);
   }
@@ -167,7 +171,7 @@ std::vector<std::string> DataDesk::Day(const Frame &request) const {
     Put<int32_t>(r, 0);
     Put<int32_t>(r, 0);
     Put<double>(r, m.volume);
-    Put<double>(r, m.volume * m.price);
+    Put<double>(r, m.amount < 0 ? m.volume * m.price : m.amount);
     Put<double>(r, m.splitVolume);
     records.push_back(r);
   }
