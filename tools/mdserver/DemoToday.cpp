@@ -10,22 +10,6 @@
 namespace mdserver {
 namespace {
 
-template <typename T>
-void Put(std::string &out, T v) {
-  out.append(reinterpret_cast<const char *>(&v), sizeof v);
-}
-
-std::string Text(const std::string &body, size_t at, size_t size) {
-  if (body.size() < at + size) return std::string();
-  std::string field = body.substr(at, size);
-  return field.substr(0, field.find('\0'));
-}
-
-std::string Field(const std::string &text, size_t size) {
-  std::string f = text.substr(0, size - 1);
-  f.resize(size, '\0');
-  return f;
-}
 
 const TableClass &ClassOf(const DemoMarketDef &m, const DemoInstrument &i) {
   return m.classes[std::min<size_t>(i.cls, m.classes.size() - 1)];
@@ -216,22 +200,22 @@ std::vector<std::string> DemoToday::Answer(const Frame &request) const {
 std::vector<std::string> DemoToday::Trend(const Frame &request) const {
   if (request.body.size() < 25) return {};
   const std::string head = request.body.substr(0, 25) + "\x01";
-  const Live *l = Find(GetU16(request.body, 0), Text(request.body, 2, 21));
+  const Live *l = Find(GetU16(request.body, 0), TextField(request.body, 2, 21));
   if (!l) return {FrameBytes(kTypeTrend, head, request.sequence)};
   const DemoSeries &s = l->series;
   std::string figures;
-  Put<int32_t>(figures, s.prevClose);
-  Put<int32_t>(figures, s.prevSettle);
-  Put<uint32_t>(figures, s.prevOpenInterest);
-  Put<float>(figures, static_cast<float>(l->volume * 0.48));  // seller-initiated
-  Put<float>(figures, static_cast<float>(l->volume * 0.52));  // buyer-initiated
+  PutRaw<int32_t>(figures, s.prevClose);
+  PutRaw<int32_t>(figures, s.prevSettle);
+  PutRaw<uint32_t>(figures, s.prevOpenInterest);
+  PutRaw<float>(figures, static_cast<float>(l->volume * 0.48));  // seller-initiated
+  PutRaw<float>(figures, static_cast<float>(l->volume * 0.52));  // buyer-initiated
   // The updates the average was made of (one a minute), so that the live
   // ones carry it on.
-  Put<uint32_t>(figures, static_cast<uint32_t>(s.today.size()));
+  PutRaw<uint32_t>(figures, static_cast<uint32_t>(s.today.size()));
   const DemoInstrument *ins = nullptr;
   for (const DemoMarketDef &m : markets_)
     for (const DemoInstrument &i : m.instruments)
-      if (m.id == GetU16(request.body, 0) && i.code == Text(request.body, 2, 21)) ins = &i;
+      if (m.id == GetU16(request.body, 0) && i.code == TextField(request.body, 2, 21)) ins = &i;
   const bool index = ins && ins->isIndex;
   std::vector<std::string> records;
   double volume = 0, amount = 0, prices = 0;
@@ -255,15 +239,15 @@ std::vector<std::string> DemoToday::Trend(const Frame &request) const {
     else if (volume > 0 && ins) average = static_cast<int32_t>(amount * ins->priceScale / (volume * ins->contractSize));
     if (k < from) continue;
     std::string r;
-    Put<int32_t>(r, price);
-    Put<uint32_t>(r, oi);
-    Put<double>(r, volume);
-    Put<double>(r, amount);
-    Put<int32_t>(r, open);
-    Put<int32_t>(r, high);
-    Put<int32_t>(r, low);
-    Put<float>(r, static_cast<float>(volume * 0.48));
-    Put<int32_t>(r, average);
+    PutRaw<int32_t>(r, price);
+    PutRaw<uint32_t>(r, oi);
+    PutRaw<double>(r, volume);
+    PutRaw<double>(r, amount);
+    PutRaw<int32_t>(r, open);
+    PutRaw<int32_t>(r, high);
+    PutRaw<int32_t>(r, low);
+    PutRaw<float>(r, static_cast<float>(volume * 0.48));
+    PutRaw<int32_t>(r, average);
     records.push_back(r);
   }
   return Frames(kTypeTrend, request, head, records, 180, figures);
@@ -275,7 +259,7 @@ std::vector<std::string> DemoToday::Trend(const Frame &request) const {
 std::vector<std::string> DemoToday::Ticks(const Frame &request, bool history) const {
   const size_t headSize = history ? 29 : 27;
   if (request.body.size() < headSize) return {};
-  const Live *l = Find(GetU16(request.body, 0), Text(request.body, 2, 21));
+  const Live *l = Find(GetU16(request.body, 0), TextField(request.body, 2, 21));
   const size_t total = l ? l->ticks.size() : 0;
   std::string head = request.body.substr(0, headSize);
   if (history) PutU32(head, static_cast<uint32_t>(total));
@@ -288,11 +272,11 @@ std::vector<std::string> DemoToday::Ticks(const Frame &request, bool history) co
   for (size_t k = from; k < to; ++k) {
     const Tick &t = l->ticks[k];
     std::string r;
-    Put<uint32_t>(r, t.time);
+    PutRaw<uint32_t>(r, t.time);
     r += static_cast<char>(t.direction);
-    Put<int32_t>(r, t.price);
-    Put<double>(r, t.volume);
-    if (stock) Put<float>(r, t.amount); else Put<uint32_t>(r, t.openInterest);
+    PutRaw<int32_t>(r, t.price);
+    PutRaw<double>(r, t.volume);
+    if (stock) PutRaw<float>(r, t.amount); else PutRaw<uint32_t>(r, t.openInterest);
     records.push_back(r);
   }
   return Frames(history ? kTypeTickHistory : kTypeTicks, request, head, records, 380);
@@ -388,16 +372,16 @@ std::string DemoToday::FixedRecord(size_t market, size_t index) const {
   const DemoSeries &s = live_[market][index].series;
   std::string b;
   PutU16(b, m.id);
-  Put<int32_t>(b, s.prevClose);
-  Put<int32_t>(b, m.kind ? s.prevSettle : 0);
-  Put<uint32_t>(b, s.prevOpenInterest);
-  Put<int32_t>(b, s.today.empty() ? 0 : s.open);
-  Put<int32_t>(b, 0);
-  Put<int32_t>(b, 0);
-  Put<int32_t>(b, s.limitUp);
-  Put<int32_t>(b, s.limitDown);
-  b += Field(m.instruments[index].code, 21);
-  Put<double>(b, s.averageVolume);
+  PutRaw<int32_t>(b, s.prevClose);
+  PutRaw<int32_t>(b, m.kind ? s.prevSettle : 0);
+  PutRaw<uint32_t>(b, s.prevOpenInterest);
+  PutRaw<int32_t>(b, s.today.empty() ? 0 : s.open);
+  PutRaw<int32_t>(b, 0);
+  PutRaw<int32_t>(b, 0);
+  PutRaw<int32_t>(b, s.limitUp);
+  PutRaw<int32_t>(b, s.limitDown);
+  b += ZeroField(m.instruments[index].code, 21);
+  PutRaw<double>(b, s.averageVolume);
   b.resize(71, '\0');
   return RecordBytes(11, b);
 }

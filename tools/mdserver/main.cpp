@@ -126,6 +126,7 @@ int main(int argc, char **argv) {
   if (data) {
     const mdserver::StartupData startup = mdserver::DemoStartup(today, static_cast<uint32_t>(version));
     today.AddHistory(desk);
+    today.Rank(desk);
     // The start-up transfers first; today's trend and ticks from the day
     // as it goes on; the rest of the history from the desk.
     server.SetDataAnswerer([startup, &desk, &today](const mdserver::Frame &request) {

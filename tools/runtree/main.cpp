@@ -6,7 +6,8 @@
 //                    programs' stand-ins under their names
 //   <root>/cfg/      the shipped settings (GBK): Setting.ini, usersetting.ini,
 //                    clrfont.ini (a theme of 68 colours and 17 fonts),
-//                    defui.ini, UserPath.ini naming the user folder
+//                    defui.ini, UserPath.ini naming the user folder, the
+//                    calendar the stand-in trades by (holiday.ini, FridayEx.ini)
 //   <root>/user/     the demo account, remembered, its password protected
 //   <root>/Kindlink/ the online-support client's stand-in
 //
