@@ -56,7 +56,7 @@ struct DemoSeries {
 
 constexpr int kDemoHistoryDays = 520;
 // An index's amount for each unit of its volume (in lots of its shares).
-constexpr double kIndexAmountPerVolume = 1160;
+constexpr double kIndexAmountPerVolume = 116;
 constexpr int kDemoMinuteDays = 5;
 
 // The packed date-time of a yyyymmdd date and a clock minute (night hours

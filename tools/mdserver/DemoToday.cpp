@@ -209,9 +209,9 @@ std::vector<std::string> DemoToday::Trend(const Frame &request) const {
   PutRaw<uint32_t>(figures, s.prevOpenInterest);
   PutRaw<float>(figures, static_cast<float>(l->volume * 0.48));  // seller-initiated
   PutRaw<float>(figures, static_cast<float>(l->volume * 0.52));  // buyer-initiated
-  // The updates the average was made of (one a minute), so that the live
-  // ones carry it on.
-  PutRaw<uint32_t>(figures, static_cast<uint32_t>(s.today.size()));
+  // The updates the average was made of (as many as the feed sends in a
+  // minute, for every minute so far), so that the live ones carry it on.
+  PutRaw<uint32_t>(figures, static_cast<uint32_t>(s.today.size() * 240));
   const DemoInstrument *ins = nullptr;
   for (const DemoMarketDef &m : markets_)
     for (const DemoInstrument &i : m.instruments)
