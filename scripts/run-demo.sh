@@ -5,7 +5,8 @@
 # in by injected input (an input script, platform/display/InputScript.h)
 # and screenshots go to <build>/run/screenshots. With RUN_SECONDS=N it stops
 # all it started after N seconds; without, when the terminal ends or this
-# shell is closed.
+# shell is closed. VEXON_DEMO_CLOCK=HH:MM replays the demo market's trading
+# day from that time (else it follows the market's time in a session).
 #
 #   bash scripts/run-demo.sh <build folder>
 set -euo pipefail
@@ -43,7 +44,9 @@ trap 'exit 143' TERM
 VEXON_DEMO_PASSWORD=$(od -An -N5 -tx1 /dev/urandom | tr -d ' \n')
 export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
-"$mdserver" --data --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
+clock=()
+[ -n "${VEXON_DEMO_CLOCK:-}" ] && clock=(--clock "$VEXON_DEMO_CLOCK")
+"$mdserver" --data "${clock[@]}" --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
   >"$run/mdserver.log" 2>&1 &
 pids+=($!)
 info="" real=""
@@ -89,6 +92,16 @@ sleep 3000
 screenshot-screen $shots/kline.png
 sleep 4000
 screenshot-screen $shots/kline-later.png
+# The demo market: the stock's minute trend again (F5 from the K-line
+# chart) and the night-session future's, found by its code.
+key F5
+sleep 3000
+screenshot-screen $shots/trend-stock.png
+type cu888
+sleep 1000
+key RETURN
+sleep 3000
+screenshot-screen $shots/trend-future.png
 SCRIPT
 
 export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log

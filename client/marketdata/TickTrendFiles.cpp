@@ -49,8 +49,9 @@ void DropStale(const TMarketData &m, int index, const CacheFile &kind) {
   FileClose(file);
   if (!read) return;
   CDateTime t = FromFileDateTime(begun);
-  // A head whose time of day is none is damaged: the file goes too.
-  const bool damaged = t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59;
+  // A head whose time of day is none is damaged: the file goes too. A
+  // market whose session runs past midnight writes its night hours 24-47.
+  const bool damaged = t.hour < 0 || t.hour > (m.CrossesMidnight() ? 47 : 23) || t.minute < 0 || t.minute > 59;
   bool stale = damaged || !t.IsSameDay(m.marketTime) || (m.IsNotClosed() && t.hour * 60 + t.minute < m.info.openTime);
   if (stale) DeleteFileA(path);
 }

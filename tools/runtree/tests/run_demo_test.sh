@@ -16,8 +16,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-30} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+# The demo market's clock replays its trading day from 10:30 (not the
+# market's time of day), so that the charts' shots are the same every run.
+out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-40} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
 fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
@@ -34,12 +36,27 @@ python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screensho
   "$work/run/screenshots/quotes.png" 0 95 1030 150 || fail "the quote list's rows did not change between the screenshots"
 # The K-line chart took its bars from the stand-in's history replies: the
 # day bars of the first instrument, 48 bytes each, in its cached file.
-bars="$work/run/data/sh/day/600000.da2"
+bars="$work/run/data/sh/day/600010.da2"
 [ -s "$bars" ] && [ $(( $(stat -c %s "$bars") % 48 )) -eq 0 ] || fail "the K-line chart's bars were not loaded"
 # The chart follows the live quotes: its title line's latest quote and its
 # chart area (left of the information panel) changed between the two shots.
 python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/kline.png" \
   "$work/run/screenshots/kline-later.png" 30 80 1690 1040 || fail "the K-line chart did not move with the quotes"
+# The demo market as a trader sees it: quotes against the previous close,
+# the minute trend of a stock from 09:30 and of the night-session future
+# from 21:00 to the clock, day bars with open, high, low and close.
+demo_market_checks() {
+  local shots=$work/run/screenshots checks=$source/tools/runtree/tests/demo_market_shots.py
+  for shot in trend-stock trend-future; do
+    head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+  done
+  python3 "$checks" quotes "$shots/quotes.png" || fail "the quote list's rows lack their change, open or previous close"
+  # 10:30: 60 of a stock's 240 minutes; 315 of the night future's 465.
+  python3 "$checks" trend "$shots/trend-stock.png" 60 240 || fail "the stock's minute trend is not drawn from 09:30 to the clock"
+  python3 "$checks" trend "$shots/trend-future.png" 315 465 || fail "the future's minute trend is not drawn from 21:00 to the clock"
+  python3 "$checks" daybars "$bars" || fail "the day bars are no candles"
+}
+demo_market_checks
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
