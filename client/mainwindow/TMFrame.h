@@ -563,6 +563,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
  protected:
   void WndProc(TMessage &message) override;
   void Dispatch(TMessage &message) override;
+  void CreateParams(TCreateParams &params) override;
 
  private:
   void BuildControls();
@@ -602,6 +603,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);
   void OnNcPaint(TMessage &message);
+  void OnNcCalcSize(TMessage &message);
   void SetNormalPlacement(const RECT &rect);
   void OnConnectionState(WPARAM state, LPARAM notice);
   void OnDisplayOptions(LPARAM what);

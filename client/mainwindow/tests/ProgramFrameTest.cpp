@@ -10,6 +10,8 @@
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/BlockTables.h"
 #include "news/MessageWindows.h"
+#include "platform/display/Display.h"
+#include "platform/gdi/Surface.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ToolBar.h"
@@ -220,4 +222,30 @@ TEST_F(Program, TheVersionNoticeWelcomesUpdatesOrShowsTheSystemMessages) {
   SendMessageA(frame_->Handle(), WM_INFO_REPLY, notice, 0);
   ASSERT_NE(SysMsgDlg, nullptr);
   EXPECT_EQ(SysMsgDlg->Kind, 'a') << "seen before: the system messages";
+}
+
+// The frame is the window's three lines, with no caption above the menu
+// bar, also after a change of activation.
+TEST_F(Program, TheFrameIsThreeLinesAndTheMenuBarIsAtTheTop) {
+  Start();
+  frame_->SetWindowState(wsNormal);
+  frame_->SetBounds(50, 40, 900, 600);
+  RECT window{};
+  GetWindowRect(frame_->Handle(), &window);
+  POINT origin{0, 0};
+  ClientToScreen(frame_->Handle(), &origin);
+  EXPECT_EQ(origin.x - window.left, 3);
+  EXPECT_EQ(origin.y - window.top, 3);
+  for (BOOL active : {FALSE, TRUE}) {
+    SendMessageA(frame_->Handle(), WM_NCACTIVATE, active, 0);
+    PumpUntil([] { return false; }, 100);
+    auto surface = platform::display::WindowSurface(frame_->Handle());
+    ASSERT_NE(surface, nullptr);
+    for (int line = 0; line < 3; ++line)
+      EXPECT_EQ(platform::gdi::PixelToColor(surface->Get(200, line)), FrameBorderColors[line]) << line;
+    // Below the lines the menu bar begins, not a caption.
+    EXPECT_NE(platform::gdi::PixelToColor(surface->Get(200, 8)), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_NE(platform::gdi::PixelToColor(surface->Get(200, 8)), GetSysColor(COLOR_INACTIVECAPTION));
+    EXPECT_NE(platform::gdi::PixelToColor(surface->Get(200, 8)), RGB(0, 0, 0));
+  }
 }
