@@ -8,6 +8,7 @@
 #include "foundation/UtilData.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/Path.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/DisplayInput.h"
 #include "views/PageFile.h"
@@ -236,7 +237,11 @@ TEST_F(MenuCommandsTest, PageCyclingWrapsAndStartsFromTheEndsForAPageNotInTheTab
   frame_->ToolButton23Click(frame_->ToolButton23);
   EXPECT_TRUE(Log().empty());
   const char *paths[] = {"..\\cfg\\vxpage0.ppg", "..\\cfg\\vxpage1.ppg", "..\\user\\vxpage2.ppg"};
-  for (const char *p : paths) std::strcpy(table.entries[table.count++].path, p);
+  platform::testing::TempDir dir;
+  for (const char *p : paths) {
+    std::strcpy(table.entries[table.count++].path, p);
+    platform::testing::TempDir::Write(platform::HostPath(p), "page");
+  }
   struct Case {
     const char *current;
     bool shift;
@@ -260,7 +265,8 @@ TEST_F(MenuCommandsTest, PageCyclingWrapsAndStartsFromTheEndsForAPageNotInTheTab
       platform::InjectKeyEvent(VK_SHIFT, false, false);
       Pump();
     }
-    EXPECT_EQ(Log(), (std::vector<std::string>{"open page " + std::to_string(c.opened)}));
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log()[0], std::string("open ") + paths[c.opened]);
   }
   table = saved;
 }

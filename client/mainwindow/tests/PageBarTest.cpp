@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/mainwindow/tests/FrameFixture.h"
+#include "client/mainwindow/tests/Screenshots.h"
 #include "controls/Skin.h"
 #include "foundation/UserPath.h"
 #include "platform/gdi/DrawRecorder.h"
@@ -429,12 +430,6 @@ TEST_F(PageBar, ButtonsPaintTheirHighlightTabsAndMarks) {
     frame_->DrawPageButton(hot.dc, frame_->PageOther, true);
     EXPECT_EQ(hot.At(L + 20, T + 5), kFill);
   }
-}
-
-std::filesystem::path BesideTheProgram(const std::string &name) {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path(name) : exe.parent_path() / name;
 }
 
 // The window itself: the bar across the top and upright, the quote row at

@@ -426,6 +426,26 @@ TEST_F(QuoteRow, ANameTableReloadRunsItsStepsAndFindsTheBlockAgainByName) {
   Alarm = nullptr;
 }
 
+// Hidden, the row keeps its block by name across the reload: shown again
+// it shows that block, and the close saves its name.
+TEST_F(QuoteRow, AHiddenRowFindsItsBlockAgainByNameAfterAReload) {
+  BLOCK *old = Block("行排", 3);
+  Show(old);
+  frame_->QuoteRowPanel->SetVisible(false);
+  ConfigureMgr::Instance()->WriteString(0, "Parameter", "QuoteBlock", "行排");
+  BLOCK *again = nullptr;
+  frame_->QuoteSteps.reloadBlocks = [&] {
+    std::strcpy(old->name, "别的");
+    again = Block("行排", 2);
+  };
+  frame_->ReloadQuoteBlock(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(frame_->QuoteRowBlock, again);
+  EXPECT_EQ(frame_->QuoteRowBlockId, again->id);
+  CloseFrame();
+  EXPECT_EQ(ConfigureMgr::Instance()->ReadString(0, "Parameter", "QuoteBlock", ""), "行排");
+}
+
 }  // namespace
 
 namespace {
