@@ -23,7 +23,7 @@ constexpr uint64_t kWaitLimitMs = 60'000;
 constexpr UINT kTickMs = 50;
 
 const char *const kCommands[] = {"wait-window", "wait-gone", "click",      "click-at",          "type", "key",
-                                 "screenshot",  "sleep",     "close",      "screenshot-screen"};
+                                 "screenshot",  "sleep",     "close",      "screenshot-screen", "move-to"};
 
 struct Runner {
   std::vector<ScriptStep> steps;
@@ -136,6 +136,10 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
     int x = 0, y = 0;
     std::sscanf(a.c_str(), "%d %d", &x, &y);
     Click(r.current, POINT{x, y});
+  } else if (s.command == "move-to") {
+    int x = 0, y = 0;
+    std::sscanf(a.c_str(), "%d %d", &x, &y);
+    InjectMouse(r.current, WM_MOUSEMOVE, 0, POINT{x, y});
   } else if (s.command == "type") {
     InjectText(a);
   } else if (s.command == "key") {

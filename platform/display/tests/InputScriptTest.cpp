@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/display/InputScript.h"
 #include "platform/testing/TempDir.h"
@@ -40,9 +41,11 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
 }
 
 int g_clicks = 0;
+std::vector<POINT> g_moves;
 
 LRESULT CALLBACK Button(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_LBUTTONUP) ++g_clicks;
+  if (m == WM_MOUSEMOVE && w == 0) g_moves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
   return DefWindowProcA(h, m, w, l);
 }
 
@@ -51,7 +54,7 @@ LRESULT CALLBACK Button(HWND h, UINT m, WPARAM w, LPARAM l) {
 TEST(InputScript, DrivesTheWindowsByRealInputAndTakesScreenshots) {
   platform::testing::TempDir dir;
   const std::string shot = (std::filesystem::current_path() / "login.png").string();
-  platform::testing::TempDir::Write("script.txt", Utf8(u8"wait-window 演示登录\nclick 登  录\nscreenshot ") + shot +
+  platform::testing::TempDir::Write("script.txt", Utf8(u8"wait-window 演示登录\nclick 登  录\nmove-to 40 35\nscreenshot ") + shot +
                                                       Utf8(u8"\nsleep 100\nclose\nwait-gone 演示登录\n"));
   setenv("VEXON_INPUT_SCRIPT", "script.txt", 1);
   WNDCLASSA wc{};
@@ -75,6 +78,11 @@ TEST(InputScript, DrivesTheWindowsByRealInputAndTakesScreenshots) {
   }
   unsetenv("VEXON_INPUT_SCRIPT");
   EXPECT_EQ(g_clicks, 1);
+  // The pointer moved over the button after the click, to a point given in
+  // the top window's client area, no button down.
+  ASSERT_FALSE(g_moves.empty());
+  EXPECT_EQ(g_moves.back().x, 20);
+  EXPECT_EQ(g_moves.back().y, 15);
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_FALSE(IsWindow(top));  // closed by the script
 }
