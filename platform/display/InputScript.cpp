@@ -92,7 +92,8 @@ int KeyOf(const std::string &name) {
   };
   static const Named kKeys[] = {{"RETURN", VK_RETURN}, {"TAB", VK_TAB},   {"ESCAPE", VK_ESCAPE},
                                 {"SPACE", VK_SPACE},   {"BACK", VK_BACK}, {"DOWN", VK_DOWN},
-                                {"UP", VK_UP},         {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT}};
+                                {"UP", VK_UP},         {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT},
+                                {"HOME", VK_HOME},     {"END", VK_END}};
   for (const Named &k : kKeys)
     if (name == k.name) return k.vk;
   if (name.size() >= 2 && name[0] == 'F') {
