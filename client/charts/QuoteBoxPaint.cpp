@@ -193,7 +193,7 @@ void TDrawView::PaintQuoteBox() {
         int P = E;
         if (m + Lw + m > E - pw) P = m + Lw + m + pw;
         paint.Text(big, Colour(colour), P - pw + 10, y, text);
-        hotRects[c == 17 ? 5 : 4] = RECT{P - pw, y, P, y + Bh};
+        hotRects[c == 17 ? 5 : 4] = RECT{P - pw + 10, y, P + 10, y + Bh};
         item(c + 4);
         paint.Text(big, Colour(colour), P == E ? W - P - 10 : P + m + 20, y, text);
         Y += R1;
@@ -207,7 +207,7 @@ void TDrawView::PaintQuoteBox() {
           const int y = Y + (R - Vh) / 2;
           item(c - 1);
           const int pw = paint.TextRight(value, Colour(colour), E + 10, y, text);
-          hotRects[c <= 21 ? c - 12 : 31 - c] = RECT{E - pw, y, E, y + Vh};
+          hotRects[c <= 21 ? c - 12 : 31 - c] = RECT{E + 10 - pw, y, E + 10, y + Vh};
           item(c + 4);
           paint.Text(value, Colour(colour), W - E - 10, y, text);
           Y += R;
@@ -240,7 +240,7 @@ void TDrawView::PaintQuoteBox() {
         if (left) {
           paint.Text(label, labelColour, m, Y + (R - Lh) / 2, itemTitle.c_str());
           const int w = paint.TextRight(value, Colour(colour), E + 10, y, text);
-          if (cell >= 0) hotRects[cell] = RECT{E - w, Y, E, Y + R};
+          if (cell >= 0) hotRects[cell] = RECT{E + 10 - w, Y, E + 10, Y + R};
           if (lastCode) Y += R;
         } else {
           paint.Text(label, labelColour, W - m - Lw - D10 - 10, Y + (R - Lh) / 2, itemTitle.c_str());

@@ -23,7 +23,7 @@ constexpr uint64_t kWaitLimitMs = 60'000;
 constexpr UINT kTickMs = 50;
 
 const char *const kCommands[] = {"wait-window", "wait-gone", "click",      "click-at",          "type", "key",
-                                 "screenshot",  "sleep",     "close",      "screenshot-screen"};
+                                 "screenshot",  "sleep",     "close",      "screenshot-screen", "move-to"};
 
 struct Runner {
   std::vector<ScriptStep> steps;
@@ -92,7 +92,8 @@ int KeyOf(const std::string &name) {
   };
   static const Named kKeys[] = {{"RETURN", VK_RETURN}, {"TAB", VK_TAB},   {"ESCAPE", VK_ESCAPE},
                                 {"SPACE", VK_SPACE},   {"BACK", VK_BACK}, {"DOWN", VK_DOWN},
-                                {"UP", VK_UP},         {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT}};
+                                {"UP", VK_UP},         {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT},
+                                {"HOME", VK_HOME},     {"END", VK_END}};
   for (const Named &k : kKeys)
     if (name == k.name) return k.vk;
   if (name.size() >= 2 && name[0] == 'F') {
@@ -136,6 +137,10 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
     int x = 0, y = 0;
     std::sscanf(a.c_str(), "%d %d", &x, &y);
     Click(r.current, POINT{x, y});
+  } else if (s.command == "move-to") {
+    int x = 0, y = 0;
+    std::sscanf(a.c_str(), "%d %d", &x, &y);
+    InjectMouse(r.current, WM_MOUSEMOVE, 0, POINT{x, y});
   } else if (s.command == "type") {
     InjectText(a);
   } else if (s.command == "key") {

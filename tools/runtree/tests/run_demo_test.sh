@@ -34,6 +34,13 @@ grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal
 # (below the header, left part of the screen) changed between the shots.
 python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/main.png" \
   "$work/run/screenshots/quotes.png" 0 95 1030 150 || fail "the quote list's rows did not change between the screenshots"
+# The intraday chart's cross-hair with its labels (blue boxes): the price at
+# the right axis, the time under the time axis.
+for box in "1600 80 1700 1000" "30 1000 1690 1060"; do
+  # shellcheck disable=SC2086
+  python3 "$source/tools/runtree/tests/png_has_colour.py" "$work/run/screenshots/intraday.png" 0 97 255 $box 20 ||
+    fail "the intraday chart shows no cursor label in $box"
+done
 # The K-line chart took its bars from the stand-in's history replies: the
 # day bars of the first instrument, 48 bytes each, in its cached file.
 bars="$work/run/data/sh/day/600010.da2"
