@@ -150,27 +150,42 @@ void TMarketData::LoadNameTable() {
   uint32_t count = entries < capacity ? static_cast<uint32_t>(entries) : capacity;
   uint32_t bytes = FileRead(file, stockInfo, sizeof(STKINFO), count);
   FileClose(file);
-  loadedCount = static_cast<uint16_t>(bytes / sizeof(STKINFO));
-  for (uint16_t i = 0; i < loadedCount; ++i) SettleNameEntry(i);
-  SettleCodeIndex();
+  const uint16_t read = static_cast<uint16_t>(bytes / sizeof(STKINFO));
 
-  if (!stockExInfo) return;
-  MakeFilePath(path, sizeof(path), "nametble");
-  file = FileOpen(path, "rb");
-  if (file == -1) return;
-  FileRead(file, stockExInfo, sizeof(STKEXINFO), loadedCount);
-  FileClose(file);
-  for (uint16_t i = 0; i < loadedCount; ++i) TerminateField(stockExInfo[i].code);
+  // The trading codes follow the table as stored, so they are read before
+  // entries are left out.
+  if (stockExInfo) {
+    std::memset(stockExInfo, 0, sizeof(STKEXINFO) * read);
+    MakeFilePath(path, sizeof(path), "nametble");
+    file = FileOpen(path, "rb");
+    if (file != -1) {
+      FileRead(file, stockExInfo, sizeof(STKEXINFO), read);
+      FileClose(file);
+    }
+    for (uint16_t i = 0; i < read; ++i) TerminateField(stockExInfo[i].code);
+  }
+  loadedCount = SettleNameTable(read);
+  SettleCodeIndex();
 }
 
-void TMarketData::SettleNameEntry(uint16_t i) {
-  STKINFO &entry = stockInfo[i];
-  entry.market = marketIndex;
-  entry.index = i;
-  CutField(entry.code);
-  CutField(entry.name);
-  // The class byte indexes the class list everywhere it is read.
-  if (entry.cls >= info.classCount || entry.cls >= kMaxClasses) entry.cls = 255;
+uint16_t TMarketData::SettleNameTable(uint16_t count) {
+  uint16_t kept = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    STKINFO entry = stockInfo[i];
+    CutField(entry.code);
+    CutField(entry.name);
+    // A code names the instrument's cache files: one that could reach
+    // another folder is no instrument here.
+    if (entry.code[0] && !IsFileSafeCode(entry.code, sizeof entry.code)) continue;
+    entry.market = marketIndex;
+    entry.index = kept;
+    // The class byte indexes the class list everywhere it is read.
+    if (entry.cls >= info.classCount || entry.cls >= kMaxClasses) entry.cls = 255;
+    stockInfo[kept] = entry;
+    if (stockExInfo && kept != i) stockExInfo[kept] = stockExInfo[i];
+    ++kept;
+  }
+  return kept;
 }
 
 bool TMarketData::DownloadTables() {

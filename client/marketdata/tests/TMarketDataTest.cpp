@@ -160,6 +160,43 @@ TEST_F(TMarketDataTest, TradingCodesAndCompanyFiguresFollowTheMarket) {
   EXPECT_STREQ(MarketDataList[1]->stockExInfo[1].code, "CU1006");
 }
 
+// A damaged local table with codes that would lead out of the market's
+// folder: those instruments are left out, the rest close up with their
+// trading codes, and no cache file is ever named by such a code.
+TEST_F(TMarketDataTest, ACodeThatIsNoPlainFileNameIsLeftOutAndNamesNoFile) {
+  fixtures::WriteNameTable("SQ", {MakeStock(0, "cu1005", "A"), MakeStock(0, "..\\..\\..\\cfg\\x", "B"),
+                                  MakeStock(0, "a/b", "C"), MakeStock(0, "cu1006", "D")});
+  fixtures::WriteTradingCodes("SQ", {"CU1005", "X1", "X2", "CU1006"});
+  TempDir::Write("../cfg/x.tk1", "ticks beside");
+  TempDir::Write("../cfg/x.ot4", "store beside");
+  fixtures::LoadMarkets({MakeMarket(2000, 1, "SQ", 8, 8, 900, 1500, {{100, "A", {}}})});
+  TMarketData *market = MarketDataList[0];
+  ASSERT_EQ(market->loadedCount, 2);
+  EXPECT_STREQ(market->stockInfo[1].code, "cu1006");
+  EXPECT_EQ(+market->stockInfo[1].index, 1);
+  EXPECT_STREQ(market->stockExInfo[1].code, "CU1006");
+  EXPECT_EQ(FindStockByCode("..\\..\\..\\cfg\\x", 0), nullptr);
+
+  char path[260] = "x";
+  for (const char *code : {"..\\..\\..\\cfg\\x", "a/b", "c:d", "..", "", "a\tb"}) {
+    EXPECT_FALSE(market->MakeStockFilePath(path, sizeof path, "tick", code, ".tk1")) << code;
+    EXPECT_STREQ(path, "") << code;
+  }
+  ASSERT_TRUE(market->MakeStockFilePath(path, sizeof path, "tick", "cu1005", ".tk1"));
+  EXPECT_STREQ(path, "..\\data\\SQ\\tick\\cu1005.tk1");
+
+  // Even an entry made bad after the table was settled names no file.
+  fixtures::CopyText(market->stockInfo[0].code, "..\\..\\..\\cfg\\x");
+  market->DropStaleTicks(0);
+  EXPECT_EQ(market->CountTicks(0), 0);
+  HTRENDREC day[400];
+  int count = 0;
+  int32_t reference = 0;
+  EXPECT_FALSE(market->ReadHistoryTrend(0, 0, day, count, reference, nullptr));
+  EXPECT_EQ(TempDir::Read("../cfg/x.tk1"), "ticks beside");
+  EXPECT_EQ(TempDir::Read("../cfg/x.ot4"), "store beside");
+}
+
 TEST_F(TMarketDataTest, ResetDayKeepsOpenInterestOfFuturesOnly) {
   fixtures::WriteNameTable("SQ", {MakeStock(0, "a", "A")});
   fixtures::WriteNameTable("SH", {MakeStock(0, "b", "B")});
