@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "bench/support/Paired.h"
+#include "bench/support/QuoteStream.h"
 #include "bench/support/RunTree.h"
 #include "marketdata/BlockFiles.h"
 #include "marketdata/BlockTables.h"
@@ -58,34 +60,22 @@ void WriteBlockFiles(const std::filesystem::path &folder) {
   std::ofstream(folder / "11.dat", std::ios::binary) << members;
 }
 
-// A market of `instruments`, the block's members its last ones.
+// A market of `instruments` (support/QuoteStream.h), the block's members
+// its last ones.
 TMarketData *Market(int instruments) {
-  MKTINFO &info = MarketInfo[0];
-  TMarketData *m = new TMarketData(0, info);
+  benchsupport::MakeMarket(instruments);
+  TMarketData *m = MarketDataList[0];
+  MarketDataList[0] = nullptr;
   const int others = instruments - kMembers;
   for (int i = 0; i < instruments; ++i) {
     if (i < others) std::snprintf(m->stockInfo[i].code, sizeof m->stockInfo[i].code, "x%05d", i);
     else std::snprintf(m->stockInfo[i].code, sizeof m->stockInfo[i].code, "m%05d", i - others);
-    m->stockInfo[i].index = static_cast<uint16_t>(i);
   }
-  m->loadedCount = static_cast<uint16_t>(instruments);
   m->SettleCodeIndex();
   return m;
 }
 
 void BM_SectorBlocksByMarketSize(benchmark::State &state) {
-  ClearMarketTable();
-  MKTINFO &info = MarketInfo[0];
-  std::memset(&info, 0, sizeof info);
-  info.id = 2000;
-  info.kind = 1;
-  std::strcpy(info.folder, "BM");
-  std::strcpy(info.extension, "vx");
-  info.capacity = static_cast<uint16_t>(state.range(0));
-  info.classCount = 1;
-  info.openTime = 540;
-  info.closeTime = 900;
-  MarketCount = 1;
   TMarketData *small = Market(kMembers), *large = Market(static_cast<int>(state.range(0)));
   auto load = [](TMarketData *market) {
     return [market] {
