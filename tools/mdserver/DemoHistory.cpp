@@ -173,7 +173,7 @@ int32_t DemoStep(DemoRandom &random, const DemoInstrument &ins, int32_t price, i
   const double often = std::clamp(ticks * ticks, ins.fast ? 0.3 : 0.1, 0.8);
   int32_t next = price;
   if (random.Uniform() < often) {
-    const bool home = random.Uniform() < 0.1;
+    const bool home = random.Uniform() < std::min(0.1, 2 * std::fabs(std::log(static_cast<double>(price) / base)));
     const bool up = home ? price < base : random.Uniform() < 0.5;
     next += up ? ins.tick : -ins.tick;
   }
