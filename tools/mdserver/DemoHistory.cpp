@@ -29,6 +29,10 @@ uint32_t PackedOf(uint32_t ymd, int minute) {
          static_cast<uint32_t>(minute % 60);
 }
 
+double DemoDaySigma(const DemoMarketDef &market, const DemoInstrument &ins) {
+  return ins.isIndex ? 0.011 : market.kind ? 0.013 : 0.019;
+}
+
 uint32_t DemoMinuteKey(const DemoMarketDef &market, const TableClass &cls, uint32_t tradingDay, int index) {
   // The night's minutes after midnight fall on the next calendar day, the
   // day's on the trading day.
@@ -162,12 +166,17 @@ constexpr const char *kExRightsCode = "600045";
 
 int32_t DemoStep(DemoRandom &random, const DemoInstrument &ins, int32_t price, int32_t base, int32_t low,
                  int32_t high, double sigma) {
-  // Ticks of a step: mostly one, sometimes more for instruments of small ticks.
-  const double ticks = std::max(1.0, price * sigma / ins.tick);
-  int32_t move = static_cast<int32_t>(std::lround(random.Normal() * std::min(ticks, 4.0)));
-  // A gentle pull home keeps a long run believable.
-  if (random.Uniform() < 0.1) move += price > base ? -1 : 1;
-  int32_t next = price + move * ins.tick;
+  // One tick at a time, as often as the walk's deviation asks (a little
+  // livelier, so that a demo shows moves), a gentle pull home keeping a
+  // long run believable.
+  const double ticks = 3 * price * sigma / ins.tick;
+  const double often = std::clamp(ticks * ticks, ins.fast ? 0.3 : 0.1, 0.8);
+  int32_t next = price;
+  if (random.Uniform() < often) {
+    const bool home = random.Uniform() < std::min(0.1, 2 * std::fabs(std::log(static_cast<double>(price) / base)));
+    const bool up = home ? price < base : random.Uniform() < 0.5;
+    next += up ? ins.tick : -ins.tick;
+  }
   if (high) next = std::clamp(next, low, high);
   return std::max(next, ins.tick);
 }
@@ -175,7 +184,7 @@ int32_t DemoStep(DemoRandom &random, const DemoInstrument &ins, int32_t price, i
 DemoSeries MakeDemoSeries(const DemoMarketDef &market, const DemoInstrument &ins, uint32_t tradingDay, int begun,
                           uint64_t seed) {
   const TableClass &cls = market.classes[std::min<size_t>(ins.cls, market.classes.size() - 1)];
-  const double sigma = ins.isIndex ? 0.011 : market.kind ? 0.013 : 0.019;
+  const double sigma = DemoDaySigma(market, ins);
   Walk walk{market, ins, cls, DemoRandom(SeedOf(seed, market.id, ins.walkCode.empty() ? ins.code : ins.walkCode)),
             sigma, static_cast<double>(ins.openInterest)};
   DemoSeries s;

@@ -63,6 +63,9 @@ constexpr int kDemoMinuteDays = 5;
 // allowed: they move to the next calendar day).
 uint32_t PackedOf(uint32_t ymd, int minute);
 
+// A day's deviation of an instrument's log price.
+double DemoDaySigma(const DemoMarketDef &market, const DemoInstrument &ins);
+
 // The calendar key of the end of a class's trading minute `index`.
 uint32_t DemoMinuteKey(const DemoMarketDef &market, const TableClass &cls, uint32_t tradingDay, int index);
 
@@ -71,8 +74,8 @@ uint32_t DemoMinuteKey(const DemoMarketDef &market, const TableClass &cls, uint3
 DemoSeries MakeDemoSeries(const DemoMarketDef &market, const DemoInstrument &instrument, uint32_t tradingDay,
                           int begun, uint64_t seed);
 
-// The next price of a walk from `price`: a step of some ticks within the
-// limits, drawn from `random`.
+// The next price of a live walk from `price` (a tick up, down or none,
+// within the limits) for a step of relative deviation `sigma`.
 int32_t DemoStep(DemoRandom &random, const DemoInstrument &instrument, int32_t price, int32_t base, int32_t low,
                  int32_t high, double sigma);
 

@@ -307,7 +307,8 @@ void DemoToday::Trade(size_t market, size_t index, const DemoMarketClock &clock,
   }
   if (s.today.empty()) return;
   const int32_t before = l.last;
-  const double sigma = ins.isIndex ? 0.0004 : 0.0007;
+  // A day's deviation spread over the feed's steps (four a second).
+  const double sigma = DemoDaySigma(m, ins) / std::sqrt(ClassMinutesPerDay(cls) * 240.0);
   l.last = l.steer ? std::clamp(l.steer, s.limitDown ? s.limitDown : ins.tick, s.limitUp ? s.limitUp : INT32_MAX)
                    : DemoStep(l.random, ins, l.last, ins.basePrice, s.limitDown, s.limitUp, sigma);
   l.steer = 0;

@@ -68,14 +68,17 @@ def trend(path, done, minutes):
     lines = [y for y in range(h) if sum(at(rows, x, y) == GRID for x in range(w)) > w // 2]
     if len(lines) < 4:
         return 'no intraday chart grid'
-    # The price pane: the first run of grid lines, evenly spaced.
+    # The price pane: the first run of evenly spaced grid lines (the volume
+    # pane's begin after a wider gap).
     top = lines[0]
+    step = lines[1] - lines[0]
     pane = [top]
     for y in lines[1:]:
-        if y - pane[-1] > 55:
+        if y - pane[-1] > step + 3:
             break
         pane.append(y)
-    bottom = pane[-1] + (pane[-1] - pane[-2]) - 2
+    below = [y for y in lines if y > pane[-1]]
+    bottom = min(pane[-1] + step, below[0] if below else h) - 3
     xs = [x for x in range(w) if at(rows, x, top) == GRID]
     left, right = xs[0], xs[-1]
     clock = left + (right - left) * done // minutes
