@@ -6,7 +6,8 @@
 //                    programs' stand-ins under their names
 //   <root>/cfg/      the shipped settings (GBK): Setting.ini, usersetting.ini,
 //                    clrfont.ini (a theme of 68 colours and 17 fonts),
-//                    defui.ini, UserPath.ini naming the user folder
+//                    defui.ini, UserPath.ini naming the user folder, and
+//                    the start page vxpage0.ppg (one quote list)
 //   <root>/user/     the demo account, remembered, its password protected
 //   <root>/Kindlink/ the online-support client's stand-in
 //
@@ -28,6 +29,8 @@
 #include "foundation/ThemeSettings.h"
 #include "platform/win/windows.h"
 #include "tools/mdserver/DemoData.h"
+#include "views/PageFile.h"
+#include "views/RecordContext.h"
 
 namespace {
 
@@ -207,6 +210,29 @@ bool ColumnSchemes(const fs::path &setting) {
   return ok;
 }
 
+// The page records of a tree without market tables: no instrument, no block.
+class PlainRecords : public RecordContext {
+ public:
+  uint32_t UiFlags() override { return 0; }
+  std::string WebUrl() override { return std::string(); }
+  int BlockIdByName(const char *) override { return -1; }
+  bool BlockNameById(int, char (&)[16]) override { return false; }
+  bool InstrumentText(const KeyBytes &, char *, size_t) override { return false; }
+  bool FindInstrument(const char *, KeyBytes &) override { return false; }
+};
+
+// System page 0, which an installation ships: the default page's one quote list.
+bool StartPage(const fs::path &file) {
+  PlainRecords context;
+  const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  char name[64] = "行情报价";
+  const std::string bytes = PageFileBytes(name, PageBody(*top, context));
+  FILE *f = std::fopen(file.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 bool Outside(const fs::path &program, const fs::path &to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
@@ -261,6 +287,7 @@ int main(int argc, char **argv) {
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") &&
+      StartPage(cfg / "vxpage0.ppg") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
