@@ -106,9 +106,10 @@ void TTechForm::BuildKLineMenu() {
   N22 = period("N22", "任意分      M", 3);
 
   NWeight = AddNamedMenuItem(this, root, "NWeight", "除权状态(&W)");
-  N25 = AddNamedMenuItem(this, NWeight, "N25", "不除权(&R)");
-  N27 = AddNamedMenuItem(this, NWeight, "N27", "前复权      Ctrl+V", nullptr, 1);
-  N28 = AddNamedMenuItem(this, NWeight, "N28", "后复权      Ctrl+B", nullptr, 2);
+  auto adjust = [this](ChartAdjust a) { return [this, a](TObject *) { SelectAdjust(a); }; };
+  N25 = AddNamedMenuItem(this, NWeight, "N25", "不除权(&R)", adjust(ChartAdjust::None));
+  N27 = AddNamedMenuItem(this, NWeight, "N27", "前复权      Ctrl+V", adjust(ChartAdjust::Forward), 1);
+  N28 = AddNamedMenuItem(this, NWeight, "N28", "后复权      Ctrl+B", adjust(ChartAdjust::Backward), 2);
   Radio({N25, N27, N28}, 5);
   N25->Checked = true;
 
