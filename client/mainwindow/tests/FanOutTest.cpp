@@ -22,6 +22,15 @@ namespace {
 
 using FanOut = LiveFrame;
 
+// One futures market of two contracts with their trading codes.
+void LoadSugarFutures() {
+  platform::testing::TempDir::Write("../cfg/Trading.ini", fixtures::IniText({"[Option]"}));
+  fixtures::WriteNameTable("ZC", {fixtures::MakeStock(0, "SR1405", "A"), fixtures::MakeStock(0, "SR1409", "B")});
+  fixtures::WriteTradingCodes("ZC", {"SR1405", "SR1409"});
+  fixtures::LoadMarkets({fixtures::MakeMarket(2400, 1, "ZC", 8, 4, 900, 1500, {{100, "A", {}}})});
+  RegisterFuturesMarket(0);
+}
+
 }  // namespace
 
 TEST_F(FanOut, AQuoteGoesOutInOrderWithItsSevenStages) {
@@ -90,11 +99,7 @@ TEST_F(FanOut, AQuotePushedByTheServerReachesTheViews) {
 TEST(LinkContracts, AFiveCharacterCodeIsTriedWithAOneAfterItsLetters) {
   platform::testing::TempDir dir;
   fixtures::MarketTableScope table;
-  platform::testing::TempDir::Write("../cfg/Trading.ini", fixtures::IniText({"[Option]"}));
-  fixtures::WriteNameTable("ZC", {fixtures::MakeStock(0, "SR1405", "A"), fixtures::MakeStock(0, "SR1409", "B")});
-  fixtures::WriteTradingCodes("ZC", {"SR1405", "SR1409"});
-  fixtures::LoadMarkets({fixtures::MakeMarket(2400, 1, "ZC", 8, 4, 900, 1500, {{100, "A", {}}})});
-  RegisterFuturesMarket(0);
+  LoadSugarFutures();
   EXPECT_EQ(FindLinkContract("SR405"), &MarketDataList[0]->stockInfo[0]);
   EXPECT_EQ(FindLinkContract("SR1409"), &MarketDataList[0]->stockInfo[1]);
   EXPECT_EQ(FindLinkContract("SR406"), nullptr);
@@ -105,11 +110,7 @@ TEST(LinkContracts, AFiveCharacterCodeIsTriedWithAOneAfterItsLetters) {
 // later one, not only the first.
 TEST_F(FrameTest, EveryQuoteOfASubscribedContractGoesToTheLinksPeer) {
   fixtures::MarketTableScope table;
-  platform::testing::TempDir::Write("../cfg/Trading.ini", fixtures::IniText({"[Option]"}));
-  fixtures::WriteNameTable("ZC", {fixtures::MakeStock(0, "SR1405", "A"), fixtures::MakeStock(0, "SR1409", "B")});
-  fixtures::WriteTradingCodes("ZC", {"SR1405", "SR1409"});
-  fixtures::LoadMarkets({fixtures::MakeMarket(2400, 1, "ZC", 8, 4, 900, 1500, {{100, "A", {}}})});
-  RegisterFuturesMarket(0);
+  LoadSugarFutures();
   const uint16_t port = linktest::FreeUdpPort();
   ConfigureMgr::Instance()->WriteInt(7, "Parameter", "Linkport", port);
   frame_ = new TMFrame(Application);
