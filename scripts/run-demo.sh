@@ -3,10 +3,11 @@
 # the market-data stand-in in data mode on 127.0.0.1 at free ports and the
 # terminal on the display the platform chooses. Headless, the terminal logs
 # in by injected input (an input script, platform/display/InputScript.h)
-# and screenshots go to <build>/run/screenshots. With RUN_SECONDS=N it stops
-# all it started after N seconds; without, when the terminal ends or this
-# shell is closed. VEXON_DEMO_CLOCK=HH:MM replays the demo market's trading
-# day from that time (else it follows the market's time in a session).
+# and screenshots go to <build>/run/screenshots, and at the end the script
+# closes the terminal through its menu. With RUN_SECONDS=N it stops all it
+# started after N seconds at the latest; without, when the terminal ends or
+# this shell is closed. VEXON_DEMO_CLOCK=HH:MM replays the demo market's
+# trading day from that time (else it follows the market's time in a session).
 #
 #   bash scripts/run-demo.sh <build folder>
 set -euo pipefail
@@ -108,11 +109,23 @@ sleep 1000
 key RETURN
 sleep 3000
 screenshot-screen $shots/trend-future.png
+# Closed as a user closes it: "系统", then "退出系统" (the fourth item from
+# the bottom), and yes to the exit question.
+click-at 30 10
+sleep 1000
+screenshot-screen $shots/system-menu.png
+key UP
+key UP
+key UP
+key UP
+answer YES
+key RETURN
 SCRIPT
 
 export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log
 echo "run: market data on 127.0.0.1:$info (real time $real), run tree $run"
-(cd "$run/bin" && exec ./vexon) >"$run/vexon.log" 2>&1 &
+# The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
+(cd "$run/bin" && TZ=Asia/Shanghai exec ./vexon) >"$run/vexon.log" 2>&1 &
 vexon=$!
 pids=("$vexon" "${pids[@]}")
 
@@ -123,16 +136,27 @@ if [ "${RUN_SECONDS:-0}" -gt 0 ]; then
   done
   alive=0
   kill -0 "$vexon" 2>/dev/null && alive=1
+  closed=1
+  if [ "$alive" -eq 0 ]; then
+    wait "$vexon" || closed=0
+    pids=("${pids[@]:1}")
+  fi
   stop
   status=0
-  if [ "$alive" -ne 1 ]; then
-    echo "run: vexon ended early:" >&2
-    tail -n 20 "$run/vexon.log" >&2
-    status=1
-  fi
   headless=0
   if [ "${VEXON_DISPLAY:-}" = headless ] || { [ -z "${VEXON_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; }; then
     headless=1
+  fi
+  # Headless, the script closes the terminal through its menu; on a screen
+  # it runs until it is stopped.
+  if [ "$headless" -eq 1 ] && { [ "$alive" -eq 1 ] || [ "$closed" -ne 1 ]; }; then
+    echo "run: vexon was not closed through its menu:" >&2
+    tail -n 20 "$run/vexon.log" >&2
+    status=1
+  elif [ "$headless" -eq 0 ] && [ "$alive" -ne 1 ]; then
+    echo "run: vexon ended early:" >&2
+    tail -n 20 "$run/vexon.log" >&2
+    status=1
   fi
   if [ "$headless" -eq 1 ] && { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ] || [ ! -s "$shots/quotes.png" ]; }; then
     echo "run: the screenshots were not all written:" >&2

@@ -18,6 +18,9 @@
 //   screenshot-screen <file> a PNG of the whole screen
 //   sleep <ms>
 //   close                   WM_CLOSE to the current window
+//   answer <button>         YES, NO, OK or CANCEL: the answer of the next
+//                           message box (unanswered, a box takes its
+//                           default button; each is told on standard error)
 //
 // A wait gives up after 60 s and stops the script (told on standard error,
 // as every step is). The script runs on the thread that shows the first

@@ -8,6 +8,7 @@
 //                    clrfont.ini (a theme of 68 colours and 17 fonts),
 //                    defui.ini, UserPath.ini naming the user folder, the
 //                    calendar the stand-in trades by (holiday.ini, FridayEx.ini)
+//                    and the start page vxpage0.ppg (one quote list)
 //   <root>/user/     the demo account, remembered, its password protected
 //   <root>/Kindlink/ the online-support client's stand-in
 //
@@ -31,6 +32,8 @@
 #include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
 #include "tools/runtree/ToolGlyphs.h"
+#include "views/PageFile.h"
+#include "views/RecordContext.h"
 
 namespace {
 
@@ -215,6 +218,25 @@ bool Calendar(const fs::path &cfg) {
          WriteText(cfg / "FridayEx.ini", mdserver::DemoFridayIni(night));
 }
 
+// The page records of a tree without market tables: no instrument, no block.
+class PlainRecords : public RecordContext {
+ public:
+  uint32_t UiFlags() override { return 0; }
+  std::string WebUrl() override { return std::string(); }
+  int BlockIdByName(const char *) override { return -1; }
+  bool BlockNameById(int, char (&)[16]) override { return false; }
+  bool InstrumentText(const KeyBytes &, char *, size_t) override { return false; }
+  bool FindInstrument(const char *, KeyBytes &) override { return false; }
+};
+
+// System page 0, which an installation ships: the default page's one quote list.
+bool StartPage(const fs::path &file) {
+  PlainRecords context;
+  const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  char name[64] = "行情报价";
+  return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
+}
+
 bool Outside(const fs::path &program, const fs::path &to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
@@ -271,6 +293,7 @@ int main(int argc, char **argv) {
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
+      StartPage(cfg / "vxpage0.ppg") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&

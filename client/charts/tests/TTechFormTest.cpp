@@ -335,7 +335,12 @@ TEST_F(TechFormTest, ArrivedExRightsFileAdjustsTheShownBars) {
   FillBars(12, 10);
   chart->Reload();
   ASSERT_EQ(chart->barCache.weightCount(), 0u);
-  chart->SelectAdjust(ChartAdjust::Forward);
+  // The menu's items, as a user picks them.
+  chart->N28->Click();
+  EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::Backward));
+  chart->N25->Click();
+  EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::None));
+  chart->N27->Click();
   EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::Forward));
   EXPECT_FALSE(chart->AdjustChecked(ChartAdjust::None));
   EXPECT_EQ(chart->barCache.bars()[0].close, 100);

@@ -439,7 +439,7 @@ TEST_F(PageBar, TheWindowPaintsThePageBarInBothArrangementsAndTheQuoteRow) {
   Add("自选一", UserPagePath(0));
   frame_->BuildPagesMenu(2);
   frame_->QuoteBoardItem->Checked = false;
-  frame_->Q1Click(frame_->QuoteBoardItem);
+  frame_->QuoteBoardItem->Click();
   frame_->MeasureQuoteRowCells();
   frame_->LayoutQuoteRow(true);
   // The window alone: no start-up behind it.

@@ -360,7 +360,7 @@ TEST_F(QuoteRow, TheBlockPickerSetsTheRowsBlock) {
     id = chosen;
     return false;
   };
-  frame_->N34Click(frame_->N34);
+  frame_->N34->Click();
   EXPECT_EQ(frame_->QuoteRowBlock, first) << "cancel changes nothing";
   EXPECT_EQ(pickCaption, "选择报价排板块");
   EXPECT_TRUE(flagsWhilePicking);
@@ -369,11 +369,11 @@ TEST_F(QuoteRow, TheBlockPickerSetsTheRowsBlock) {
     id = chosen;
     return true;
   };
-  frame_->N34Click(frame_->N34);
+  frame_->N34->Click();
   EXPECT_EQ(frame_->QuoteRowBlock, second);
   EXPECT_EQ(frame_->QuoteRowBlockId, second->id);
   chosen = 30000;
-  frame_->N34Click(frame_->N34);
+  frame_->N34->Click();
   EXPECT_EQ(frame_->QuoteRowBlock, second) << "an unknown id";
 }
 

@@ -33,7 +33,7 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
     int line;
   };
   const Case cases[] = {{"sleep 10\nrm -rf /\n", 2}, {"key NOSUCHKEY\n", 1}, {"click\n", 1}, {"wait-window\n", 1},
-                        {"move-to\n", 1}};
+                        {"move-to\n", 1},  {"answer MAYBE\n", 1}, {"answer\n", 1}};
   for (const Case &c : cases) {
     EXPECT_FALSE(platform::display::ParseInputScript(c.text, &steps, &bad)) << c.text;
     EXPECT_EQ(bad, c.line) << c.text;
@@ -58,7 +58,7 @@ TEST(InputScript, DrivesTheWindowsByRealInputAndTakesScreenshots) {
   platform::testing::TempDir dir;
   const std::string shot = (std::filesystem::current_path() / "login.png").string();
   platform::testing::TempDir::Write("script.txt", Utf8(u8"wait-window 演示登录\nclick 登  录\nmove-to 40 35\nscreenshot ") + shot +
-                                                      Utf8(u8"\nsleep 100\nclose\nwait-gone 演示登录\n"));
+                                                      Utf8(u8"\nsleep 100\nanswer NO\nclose\nwait-gone 演示登录\n"));
   setenv("VEXON_INPUT_SCRIPT", "script.txt", 1);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
@@ -88,6 +88,9 @@ TEST(InputScript, DrivesTheWindowsByRealInputAndTakesScreenshots) {
   EXPECT_EQ(g_moves.back().y, 15);
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_FALSE(IsWindow(top));  // closed by the script
+  // The script's answer, not the default button, answers the next box.
+  EXPECT_EQ(MessageBoxA(nullptr, "?", "确认", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "?", "确认", MB_YESNO), IDYES);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # The README's run command, headless and short: it must log in by injected
 # input, write the screenshots (the quote list changing between two of
 # them; then the first instrument's intraday chart and K-line chart, opened
-# by Enter and F5), stop what it started, exit 0 and print the screenshot
+# by Enter and F5), close the terminal through its menu (the settings
+# written, the online-support client told to close), answer no message box
+# it did not expect, stop what it started, exit 0 and print the screenshot
 # folder last. Exit 77 (skipped, not passed) while the program
 # vexon is not built.
 set -uo pipefail
@@ -45,10 +47,11 @@ done
 # day bars of the first instrument, 48 bytes each, in its cached file.
 bars="$work/run/data/sh/day/600010.da2"
 [ -s "$bars" ] && [ $(( $(stat -c %s "$bars") % 48 )) -eq 0 ] || fail "the K-line chart's bars were not loaded"
-# The chart follows the live quotes: its title line's latest quote and its
-# chart area (left of the information panel) changed between the two shots.
-python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/kline.png" \
-  "$work/run/screenshots/kline-later.png" 30 80 1690 1040 || fail "the K-line chart did not move with the quotes"
+# The chart follows the live quotes: its chart area (below the title line,
+# whose latest quote changes anyway, and left of the information panel)
+# holds bars and changed between the two shots.
+python3 "$source/tools/runtree/tests/png_region_differs.py" --drawn "$work/run/screenshots/kline.png" \
+  "$work/run/screenshots/kline-later.png" 100 100 1690 1030 || fail "the K-line chart did not move with the quotes"
 # The demo market as a trader sees it: quotes against the previous close,
 # the minute trend of a stock from 09:30 and of the night-session future
 # from 21:00 to the clock, day bars with open, high, low and close.
@@ -64,9 +67,20 @@ demo_market_checks() {
   python3 "$checks" daybars "$bars" || fail "the day bars are no candles"
 }
 demo_market_checks
+# The one message box of the run is the close's question.
+boxes=$(grep '^message box: ' "$work/run/vexon.log")
+[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+  fail "unexpected message boxes: $boxes"
+# The close through the menu: the online-support client was started and
+# took 1538 through the bridge; the window's settings were written.
+grep -q '^-HIDE-demo$' "$work/run/outside.log" || fail "the online-support client was not started"
+grep -q '^took 1538$' "$work/run/outside.log" || fail "the online-support client was not told to close"
+for key in WndPos QuoteCol TickFirst; do
+  grep -q "^$key=" "$work/run/user/Setting.ini" || fail "the close did not write $key"
+done
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, the screenshots written, the quotes moving, the charts opened"
+echo "run test: logged in, the screenshots written, the quotes moving, the charts opened, closed through the menu"
