@@ -117,6 +117,8 @@ TDrawView::~TDrawView() {
   }
   if (tickRowMarks) MemFree(tickRowMarks);
   tickRowMarks = nullptr;
+  if (quoteBoxBitmap_) DeleteObject(quoteBoxBitmap_);
+  quoteBoxBitmap_ = nullptr;
   delete cmdBox;
   cmdBox = nullptr;
 }

@@ -329,7 +329,7 @@ void TRendForm::WndProc(TMessage &message) {
       }
       if (change == 100 && slot == tickSlot) tick.firstTick = -1;  // follow the end again
       if (slot == quoteSlot) {
-        PaintQuoteBox();
+        UpdateQuoteBox();
         PriceVolume->Invalidate();
       }
       if (Attr.flags & ModeDetailPage) Redraw(true);

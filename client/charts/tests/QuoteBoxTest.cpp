@@ -265,6 +265,46 @@ TEST_F(QuoteBoxTest, NothingIsPaintedUnderThePriceVolumeTab) {
   EXPECT_FALSE(Paint(chart).Texts().empty());
 }
 
+TEST_F(QuoteBoxTest, AQuoteDrawsAgainOnlyTheCellsThatChanged) {
+  STKREAL &r = Real(Key(kFut, 0));
+  Quote(r);
+  FiveLevels(r);
+  TestChart *chart = OpenBox(Key(kFut, 0));
+  chart->PaintQuoteBox();
+  platform::gdi::DrawRecorder recorder;
+  auto update = [&] {
+    recorder = platform::gdi::DrawRecorder();
+    platform::gdi::ScopedDrawRecording on(recorder);
+    chart->UpdateQuoteBox();
+    return TextsOf(recorder);
+  };
+  EXPECT_TRUE(update().empty()) << "nothing changed, nothing drawn";
+  // A new last price: its cells (the price, the change and its ratio), not
+  // the heading, the labels or the order book, each copied to the panel
+  // alone.
+  r.last = 10070;
+  const std::vector<std::string> drawn = update();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Item(chart, 0)), drawn.end());
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Item(chart, 2)), drawn.end());
+  for (const char *same : {"卖五", "买一", "100.50", "甲(AB1205)"})
+    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), same), drawn.end()) << same;
+  EXPECT_LT(drawn.size(), 12u);
+  int copies = 0;
+  for (const platform::gdi::DrawRecord &d : recorder.records)
+    if (d.op == "BitBlt") {
+      ++copies;
+      EXPECT_LE(d.rect.bottom - d.rect.top, kR) << "a cell, not the box";
+    }
+  EXPECT_GE(copies, 3);
+  // Another layout (a new instrument's book without depth): the whole box.
+  for (int i = 1; i < 5; ++i) r.bid[i] = r.ask[i] = {0, 0};
+  update();
+  bool whole = false;
+  for (const platform::gdi::DrawRecord &d : recorder.records)
+    whole |= d.op == "BitBlt" && d.rect.top == 0 && d.rect.bottom - d.rect.top > 4 * kR;
+  EXPECT_TRUE(whole) << recorder.Dump();
+}
+
 class QuoteBoxHotCells : public QuoteBoxTest {
  protected:
   // A five-level future with the listed figures, painted, its pane active.
