@@ -17,8 +17,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Init();
-  fuzz::ResetTree();
-  fuzz::LoadMarketFixture();
+  // The sort only reads the market tables: one fixture serves every input.
+  static bool loaded = [] {
+    fuzz::LoadMarketFixture();
+    return true;
+  }();
+  (void)loaded;
   std::strcpy(TempFolderPath, "..\\tmp\\");
   static QuoteRowBuffer *rows = new QuoteRowBuffer;
 

@@ -13,9 +13,9 @@
 
 namespace fuzz {
 
-// Once per process: the run tree "<temp>/1/2/3/bin" (deep enough that a
-// path climbing out of the data folder stays inside the temp folder), the
-// manual clock, sockets and the socket window.
+// Once per process: the run tree "<temp>/1/2/3/bin" (in /dev/shm when there
+// is one; deep enough that a path climbing out of the data folder stays
+// inside the temp folder), the manual clock, sockets and the socket window.
 void Init();
 
 // Empties the run tree and writes the fixture's files again, so that no
