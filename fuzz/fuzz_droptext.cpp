@@ -72,11 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool once = [] {
     const auto folder = std::filesystem::current_path().parent_path() / "appdata";
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    // The market tables are only read: one fixture serves every input.
-    fuzz::LoadMarketFixture();
     return true;
   }();
   (void)once;
+  fuzz::LoadMarketFixtureOnce();  // the market tables are only read
   HWND window = TargetWindow();
   if (!window) std::abort();
 

@@ -20,11 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool once = [] {
     const auto folder = std::filesystem::current_path().parent_path() / "appdata";
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    // The market tables are only read: one fixture serves every input.
-    fuzz::LoadMarketFixture();
     return true;
   }();
   (void)once;
+  fuzz::LoadMarketFixtureOnce();  // the market tables are only read
 
   const char *bytes = reinterpret_cast<const char *>(data);
   STKPTR direct = ParseHandOver(bytes, size);

@@ -17,12 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Init();
-  // The sort only reads the market tables: one fixture serves every input.
-  static bool loaded = [] {
-    fuzz::LoadMarketFixture();
-    return true;
-  }();
-  (void)loaded;
+  fuzz::LoadMarketFixtureOnce();  // the sort only reads the market tables
   std::strcpy(TempFolderPath, "..\\tmp\\");
   static QuoteRowBuffer *rows = new QuoteRowBuffer;
 

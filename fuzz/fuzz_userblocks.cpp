@@ -53,11 +53,7 @@ void Load() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Init();
-  static bool loaded = [] {
-    fuzz::LoadMarketFixture();
-    return true;
-  }();
-  (void)loaded;
+  fuzz::LoadMarketFixtureOnce();
   fuzz::Write("../user/blocks.ini", data, size);
   Load();  // a file of the older layout is rewritten here
   const std::vector<Held> first = UserBlocks();

@@ -115,6 +115,12 @@ void LoadMarketFixture() {
   fixtures::LoadMarkets(FixtureMarkets());
 }
 
+void LoadMarketFixtureOnce() {
+  static bool loaded = false;
+  if (!loaded) LoadMarketFixture();
+  loaded = true;
+}
+
 void UnloadMarkets() { fixtures::MarketTableScope::DeleteMarkets(); }
 
 namespace {
