@@ -92,7 +92,9 @@ std::vector<std::string> MemberValues(const char *section, const char *path) {
     if (line.size() < 3 || (line[0] != 'I' && line[0] != 'i')) continue;
     size_t at = 1;
     unsigned long long n = 0;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9' && n < 1000000000ULL) n = n * 10 + (line[at++] - '0');
+    // Every digit belongs to the key; the number is held below 10^10.
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+      if (n < 1000000000ULL) n = n * 10 + static_cast<unsigned>(line[at] - '0');
     if (at == 1 || at >= line.size() || line[at] != '=' || at + 1 == line.size()) continue;
     std::string value = line.substr(at + 1);
     // Taken off as a reading of the key takes them off.
@@ -146,13 +148,14 @@ bool WriteText(const char *path, const std::string &text) {
   return platform::WriteFileAtomic(platform::HostPath(path), text);
 }
 
-// The "folder code" texts of a block's members that exist now, with the
-// entries that resolved to nothing when the file was read back in their
-// places, so that an offline start does not reorder the user's blocks.
+// An entry kept as text, as a reading of its value gives it back.
 std::string EntryText(const BlockEntryText &entry) {
   return entry.code.empty() ? entry.folder : entry.folder + " " + entry.code;
 }
 
+// The "folder code" texts of a block's members that exist now, with the
+// entries that resolved to nothing when the file was read back in their
+// places, so that an offline start does not reorder the user's blocks.
 std::vector<std::string> MemberTexts(const BLOCK *block) {
   std::vector<std::string> texts;
   size_t kept = 0;

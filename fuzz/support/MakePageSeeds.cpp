@@ -1,6 +1,6 @@
-// Writes the seeds of the page file and page index targets: a page of two
-// panes in every version read, pages cut or pointing astray, and index runs
-// over such pages. Run by hand from the source root
+// Writes the seeds of the page file, page window and page index targets: a
+// page of two panes in every version read, pages cut or pointing astray, and
+// index runs over such pages. Run by hand from the source root
 // (build/fuzz/make_page_seeds fuzz/corpus); the output is committed.
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +14,13 @@
 
 namespace {
 
-using seedfiles::Seed;
 using seedfiles::U16;
+
+// The page window opens the pages the page reader reads.
+void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
+  seedfiles::Seed(target, name, bytes);
+  if (target == "pagefile") seedfiles::Seed("pagewindow", name, bytes);
+}
 
 std::string Path(const std::string &path) {
   std::string field = path;

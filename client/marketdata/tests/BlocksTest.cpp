@@ -167,8 +167,9 @@ TEST_F(BlocksTest, MembersThatDoNotResolveNowAreWrittenBack) {
 // and every entry it held.
 TEST_F(BlocksTest, ASaveAfterALoadLosesNoBlockOfTheFile) {
   // Names alike in their first 15 bytes are two blocks, not one.
-  TempDir::Write("../user/blocks.ini", IniText({"[FileInfo]", "Version=1", "[ABCDEFGHIJKLMNOP1]", "I1=SSE 600000",
-                                                "[ABCDEFGHIJKLMNOP2]", "I2=SHFE cu0803", "I1=SSE 600036"}));
+  TempDir::Write("../user/blocks.ini",
+                 IniText({"[FileInfo]", "Version=1", "[ABCDEFGHIJKLMNOP1]", "I1=SSE 600000", "I123456789012=DCE a0801",
+                          "[ABCDEFGHIJKLMNOP2]", "I2=SHFE cu0803", "I1=SSE 600036"}));
   ReloadBlocks();
   const BLOCKTYPE *user = FindUserBlockType();
   ASSERT_NE(user, nullptr);
@@ -177,7 +178,7 @@ TEST_F(BlocksTest, ASaveAfterALoadLosesNoBlockOfTheFile) {
   ASSERT_TRUE(SaveUserBlocks());
   EXPECT_EQ(TempDir::Read("../user/blocks.ini"),
             "[FileInfo]\r\nVersion=1\r\n"
-            "\r\n[ABCDEFGHIJKLMNOP1]\r\nI1=SSE 600000\r\n"
+            "\r\n[ABCDEFGHIJKLMNOP1]\r\nI1=SSE 600000\r\nI2=DCE a0801\r\n"
             "\r\n[ABCDEFGHIJKLMNOP2]\r\nI1=SSE 600036\r\nI2=SHFE cu0803\r\n");
   // A block the user renamed is saved under its new name.
   SetBlockName(BlockTable[user->blockIds[0]].name, "新");
