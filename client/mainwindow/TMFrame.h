@@ -643,6 +643,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
 
   uint8_t firstPlacementDone_ = 0;
   uint8_t restoreSeen_ = 0;
+  uint8_t linkedSwitching_ = 0;
   uint8_t heartbeatThisTick_ = 0;
   int32_t previousClockMinute_ = 0;
   // StatusViews unless a test put its own there.

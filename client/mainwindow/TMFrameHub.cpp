@@ -128,19 +128,22 @@ void TMFrame::WndProc(TMessage &message) {
 
 void TMFrame::OnLinkedSwitch(LPARAM view) {
   TMultiViewMain *page = commands::PageOf(*this);
-  if (!page) return;
+  // A chart told here sends 2551 again: this switch already reaches it.
+  if (!page || linkedSwitching_) return;
   // Only a pane of this page is looked at; the parameter is never followed.
   TMultiViewChild *source = nullptr;
   for (int i = 0; i < page->PaneCount() && !source; ++i)
     if (reinterpret_cast<LPARAM>(page->PaneAt(i)) == view) source = page->PaneAt(i);
   if (!source || !source->Linked) return;
   const STKPTR key(source->Attr.stock.market, source->Attr.stock.cls, source->Attr.stock.index);
+  linkedSwitching_ = 1;
   for (int i = page->PaneCount() - 1; i >= 0; --i) {
     TMultiViewChild *pane = page->PaneAt(i);
     if (!pane || pane == source || !pane->Linked) continue;
     if (pane->Attr.kind == kViewIntraday || pane->Attr.kind == kViewKLine)
       pane->Notify(1, key, source->Attr.currentBlock, 0);
   }
+  linkedSwitching_ = 0;
 }
 
 void TMFrame::OnUserBlockDeleted(int blockId) {
