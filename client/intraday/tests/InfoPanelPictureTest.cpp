@@ -150,11 +150,8 @@ TEST_F(InfoPanelPicture, QuoteBoxTicksPriceVolumeAndOptionsInADarkTheme) {
     view->LoadTickList(true);
     view->Invalidate();
   }
-  Pump();
-  for (TestRend *view : views) {
-    UpdateWindow(view->Handle());
-    view->PriceVolume->Invalidate();
-  }
+  // Everything painted again where the views now stand.
+  RedrawWindow(main_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
   const std::filesystem::path path = kBuildFolder / "info_panel.png";
   std::filesystem::remove(path);

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The README's run command, headless and short: it must log in by injected
 # input, write the screenshots (the quote list changing between two of
-# them; then the first instrument's intraday chart and K-line chart, opened
-# by Enter and F5), close the terminal through its menu (the settings
-# written, the online-support client told to close), answer no message box
-# it did not expect, stop what it started, exit 0 and print the screenshot
-# folder last. Exit 77 (skipped, not passed) while the program
-# vexon is not built.
+# them; then the first instrument's intraday chart, with the cross-hair's
+# labels, and K-line chart, opened by Enter and F5), close the terminal
+# through its menu (the settings written, the online-support client told to
+# close), answer no message box it did not expect, stop what it started,
+# exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
+# while the program vexon is not built.
 set -uo pipefail
 build=${1:?usage: run_demo_test.sh <build folder>}
 source=$(cd "$(dirname "$0")/../../.." && pwd)
