@@ -87,11 +87,12 @@ screenshot-screen $shots/quotes.png
 wait-window vexo
 key RETURN
 sleep 3000
-# A double click turns the cross-hair on; the pointer then rests on the
-# day's last minute, with the price and time labels.
-click-at 737 450
-click-at 737 450
-move-to 738 450
+# A double click turns the cross-hair on; the pointer then rests on a
+# minute of the morning already traded (10:30 on the demo clock), with the
+# price and time labels.
+click-at 400 450
+click-at 400 450
+move-to 401 450
 sleep 1000
 screenshot-screen $shots/intraday.png
 key F5
