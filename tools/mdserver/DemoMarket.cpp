@@ -57,7 +57,7 @@ DemoInstrument Index(const char *code, const char *name, double points, double v
 std::string ContractMonth(uint32_t tradingDay, int ahead) {
   int year = static_cast<int>(tradingDay / 10000), month = static_cast<int>(tradingDay / 100 % 100) + ahead;
   while (month > 12) month -= 12, ++year;
-  char text[8];
+  char text[24];
   std::snprintf(text, sizeof text, "%02d%02d", year % 100, month);
   return text;
 }
