@@ -54,11 +54,12 @@ class Owner : public IntradayOwner {
 };
 
 // range(0): the instrument (0 short day, 1 long day); range(1): 1 tail
-// intake, 0 the whole series every time.
+// intake, 0 the whole series every time, 2 tail intake with a new high of
+// the day at every update (the scale moves).
 void BM_MinuteUpdate(benchmark::State &state) {
   IntradayScene scene;
   const int instrument = static_cast<int>(state.range(0));
-  const bool tail = state.range(1) != 0;
+  const bool tail = state.range(1) != 0, newHigh = state.range(1) == 2;
   const int minutes = instrument ? 1440 : 241;
   std::vector<TRENDDATA> records(static_cast<size_t>(minutes));
   for (int i = 0; i < minutes; ++i) {
@@ -78,10 +79,12 @@ void BM_MinuteUpdate(benchmark::State &state) {
   trend.SetChartRect({0, 0, 1600, 900});
   trend.SetTodayMinutes(records.data(), minutes, attr);
   trend.Layout(attr, 60, 50, 18, 30, 16);
+  STKREAL &real = *GetStockRealData(STKPTR(0, static_cast<uint8_t>(instrument), static_cast<uint16_t>(instrument)));
   int step = 0;
   for (auto _ : state) {
     TRENDDATA &last = records.back();
-    last.price = 10000 + (++step % 50);
+    last.price = newHigh ? 11000 + 10 * ++step : 10000 + (++step % 50);
+    if (newHigh) real.high = last.price;
     last.volume += 1;
     last.amount += last.price;
     trend.SetTodayMinutes(records.data(), minutes, attr, tail ? minutes - 2 : -1);
@@ -89,7 +92,14 @@ void BM_MinuteUpdate(benchmark::State &state) {
   }
   state.counters["minutes"] = minutes;
 }
-BENCHMARK(BM_MinuteUpdate)->ArgNames({"long", "tail"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_MinuteUpdate)
+    ->ArgNames({"long", "tail"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 2})
+    ->Args({1, 2});
 
 }  // namespace
 

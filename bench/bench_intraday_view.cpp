@@ -18,6 +18,7 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/testing/TempDir.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/vcl.h"
 #include "views/ViewAttr.h"
 
@@ -165,6 +166,34 @@ BENCHMARK(BM_ViewMinuteUpdate)
     ->ArgNames({"day", "new", "paint"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The quote box after a quote moved the last price and the volume: range(0)
+// 1 the agent message's update (only the cells that changed drawn and
+// copied), 0 the whole box drawn and copied as a display change does.
+void BM_ViewQuoteBox(benchmark::State &state) {
+  ViewScene scene;
+  TRendForm *view = scene.Open(0);
+  if (!view->Panel1->Visible()) view->N5Click(view->N5);
+  view->PaintQuoteBox();
+  STKREAL &real = *GetStockRealData(STKPTR(0, 0, 0));
+  const bool update = state.range(0) != 0;
+  int step = 0;
+  for (auto _ : state) {
+    real.last = 10000 + (++step % 50);
+    real.volume += 1;
+    if (update) {
+      SendMessageA(view->Handle(), WM_AGENT_DATA, 0, view->quoteSlot);
+      view->redrawPending = 0;
+    } else {
+      view->PaintQuoteBox();
+    }
+  }
+  state.counters["panel"] = view->Panel1->Visible() ? 1 : 0;
+  TCloseAction action = caHide;
+  view->OnClose(view, action);
+  delete view;
+}
+BENCHMARK(BM_ViewQuoteBox)->ArgNames({"update"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A full redraw of a 1920 x 1080 view with unchanged series: the layout, the
 // paint of every pane, line, label and title into the back buffer, and its

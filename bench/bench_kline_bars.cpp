@@ -1,85 +1,112 @@
-// The K-line chart's bar cache following a forming bar: each tick changes
-// the newest bar of the chart's agent and of one overlay's agent, and the
-// chart loads again, as on every WM_AGENT_DATA. The cost should not grow
-// with the history held; BM_WholeReload is the copy and merge of everything
-// that a reload costs, for comparison.
+// The K-line chart's bar cache (KLineBars) following quotes through the
+// real data agents: a quote goes to the agents of its instrument, which
+// merge it into their trend and rebuild their bars, and the cache loads
+// again, as on every WM_AGENT_DATA. A quote that moves the forming day bar,
+// and one that opens a new one-minute bar, over 1,000 and over 200,000
+// stored bars, timed alternately in one run (PairedRatio): the ratio should
+// stay near 1. BM_WholeReload is the copy and merge of everything that a
+// reload costs, for comparison.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
+#include <cstdint>
 
 #include "charts/kline/KLineBars.h"
-#include "charts/kline/KLineSeriesSource.h"
-#include "foundation/PackedDateTime.h"
-#include "marketdata/DataFileRecords.h"
+#include "marketdata/DataAgent.h"
+#include "support/BarAgentMarket.h"
+#include "support/PairedRatio.h"
 
 namespace {
 
-// Two series whose newest record changes; the change query answers as the
-// agents do.
-class TickingSeries final : public KLineSeriesSource {
- public:
-  explicit TickingSeries(int bars) {
-    for (int slot = 0; slot < 2; ++slot)
-      for (int i = 0; i < (slot == 0 ? bars : bars / 2); ++i) {
-        KLINEDATA b;
-        std::memset(&b, 0, sizeof b);
-        // Minute bars; over the same span the overlay trades every other minute.
-        const uint32_t minute = static_cast<uint32_t>(slot == 0 ? i : 2 * i + 1);
-        const uint32_t day = minute / 480;  // 8 trading hours a day, 28-day months
-        b.time = MakePackedDateTime(2000 + day / 336, 1 + (day / 28) % 12, 1 + day % 28, 9 + minute % 480 / 60,
-                                    minute % 60);
-        b.open = b.high = b.low = b.close = 1000 + i % 50;
-        series_[slot].push_back(b);
-      }
-  }
-  void Tick(int price) {
-    ++revision_;
-    for (auto &s : series_) s.back().close = price;
-  }
-  const KLINEDATA *Records(int slot, int &count) override {
-    count = static_cast<int>(series_[slot].size());
-    return series_[slot].data();
-  }
-  int ChangedSince(int slot, uint32_t &revision) override {
-    const bool known = revision != 0;
-    revision = revision_;
-    return known ? static_cast<int>(series_[slot].size()) - 1 : -1;
-  }
-  void RequestHistory(int) override {}
+using benchsupport::BarAgentMarket;
+using benchsupport::PairedRatio;
 
- private:
-  std::vector<KLINEDATA> series_[2];
-  uint32_t revision_ = 1;
+// A subscriber that is no window: the agents' messages to it go nowhere.
+constexpr intptr_t kSubscriber = 0x300001;
+
+// The cache over one instrument's agent of `kind`/`period`.
+struct AgentCache {
+  AgentCache(int instrument, int kind, uint32_t period) {
+    slot = SubscribeDataAgent(BarAgentMarket::Key(instrument), kind, period, kSubscriber, 0);
+    bars.SetInstrument(BarAgentMarket::Key(instrument));
+    bars.SetBarSlot(slot);
+    bars.LoadBars(false, true, 2);
+  }
+  ~AgentCache() {
+    bars.Free();
+    UnsubscribeDataAgent(slot, kSubscriber, 0);
+  }
+  int slot = -1;
+  KLineBars bars;
 };
 
-void BM_FormingBarUpdate(benchmark::State &state) {
-  TickingSeries series(static_cast<int>(state.range(0)));
-  KLineBars bars(&series);
-  bars.SetBarSlot(0);
-  bars.SetOverlays({1}, false);
-  bars.LoadBars(false, true, 2);
-  int price = 0;
-  for (auto _ : state) {
-    series.Tick(1000 + (++price % 7));
-    benchmark::DoNotOptimize(bars.LoadBars(false, false, 2));
-  }
-  state.counters["axis"] = bars.timeCount();
+constexpr int kQuotesPerSlice = 8;
+
+void BM_QuoteFormingDayBar(benchmark::State &state) {
+  BarAgentMarket scene;
+  AgentCache small(0, 7, 1), large(1, 7, 1);
+  PairedRatio paired;
+  auto slice = [&scene](int instrument, AgentCache &cache) {
+    return [&scene, c = &cache, instrument] {
+      for (int q = 0; q < kQuotesPerSlice; ++q) {
+        scene.Quote(instrument);
+        benchmark::DoNotOptimize(c->bars.LoadBars(false, false, 2));
+      }
+    };
+  };
+  for (auto _ : state) paired.Round(state, slice(0, small), slice(1, large));
+  paired.Report(state, "1k_us", "200k_us", "200k/1k", kQuotesPerSlice);
+  state.counters["bars"] = large.bars.barCount();
 }
-BENCHMARK(BM_FormingBarUpdate)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuoteFormingDayBar)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_QuoteNewMinuteBar(benchmark::State &state) {
+  BarAgentMarket scene;
+  AgentCache small(0, 6, 1), large(1, 6, 1);
+  PairedRatio paired;
+  for (auto _ : state) {
+    if (scene.Minute() >= BarAgentMarket::kEndMinute) {
+      // The day set back: the trends read again to the first minute.
+      scene.SetClock(BarAgentMarket::kStartMinute);
+      for (AgentCache *c : {&small, &large}) {
+        ReloadDataAgent(GetDataAgent(c->slot)->trendAgent);
+        c->bars.LoadBars(false, false, 2);
+      }
+    }
+    scene.SetClock(scene.Minute() + 1);
+    paired.Round(
+        state,
+        [&] {
+          scene.Quote(0);
+          benchmark::DoNotOptimize(small.bars.LoadBars(false, false, 2));
+        },
+        [&] {
+          scene.Quote(1);
+          benchmark::DoNotOptimize(large.bars.LoadBars(false, false, 2));
+        });
+  }
+  paired.Report(state, "1k_us", "200k_us", "200k/1k", 1);
+  state.counters["bars"] = large.bars.barCount();
+}
+BENCHMARK(BM_QuoteNewMinuteBar)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WholeReload(benchmark::State &state) {
-  TickingSeries series(static_cast<int>(state.range(0)));
-  KLineBars bars(&series);
-  bars.SetBarSlot(0);
-  bars.SetOverlays({1}, false);
-  bars.LoadBars(false, true, 2);
-  for (auto _ : state) {
-    bars.Invalidate();
-    benchmark::DoNotOptimize(bars.LoadBars(false, false, 2));
-  }
+  BarAgentMarket scene;
+  AgentCache small(0, 7, 1), large(1, 7, 1);
+  PairedRatio paired;
+  for (auto _ : state)
+    paired.Round(
+        state,
+        [&] {
+          small.bars.Invalidate();
+          benchmark::DoNotOptimize(small.bars.LoadBars(false, false, 2));
+        },
+        [&] {
+          large.bars.Invalidate();
+          benchmark::DoNotOptimize(large.bars.LoadBars(false, false, 2));
+        });
+  paired.Report(state, "1k_us", "200k_us", "200k/1k", 1);
 }
-BENCHMARK(BM_WholeReload)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeReload)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

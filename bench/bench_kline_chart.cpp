@@ -1,9 +1,7 @@
-// The K-line chart following a forming bar: WM_AGENT_DATA with change 0 on
-// the chart's bar slot, as every tick of its instrument sends it: the bar
-// cache takes the changed tail, the main pane's indicator runs from two
-// bars back (the chained and sub-pane indicators wait for the timer), and
-// the chart repaints its picture, its screen and its data window. The cost
-// should not grow with the history held. And the full repaint of a
+// The K-line chart following quotes through the real data agents: a quote
+// that moves the day chart's forming bar, and one that opens a new bar of a
+// one-minute chart; the cost should not grow with the history held (1,000
+// and 200,000 stored bars timed alternately, the median ratio reported). And the full repaint of a
 // full-screen chart. The engine is a stand-in whose indicators are the
 // close series, drawn as candles for "K" and as a polyline otherwise.
 #include <benchmark/benchmark.h>
@@ -17,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/RunTree.h"
 #include "marketdata/FindBarByTime.h"
 #include "charts/TTechForm.h"
 #include "charts/kline/KLineAgentSlots.h"
@@ -34,6 +33,8 @@
 #include "platform/vcl/vcl.h"
 #include "views/ViewAttr.h"
 #include "views/ViewPage.h"
+#include "support/BarAgentMarket.h"
+#include "support/PairedRatio.h"
 
 namespace {
 
@@ -180,8 +181,7 @@ void MakeTree() {
   static bool made = false;
   if (made) return;
   made = true;
-  char pattern[] = "/tmp/vexon-bench-XXXXXX";
-  const std::filesystem::path root = mkdtemp(pattern);
+  const std::filesystem::path root = benchsupport::MakeRunTree();
   for (const char *folder : {"bin", "cfg", "user"}) std::filesystem::create_directories(root / folder);
   if (chdir((root / "bin").c_str()) != 0) std::perror("chdir");
   std::strcpy(UserPath, "..\\user\\");
@@ -220,6 +220,17 @@ void AddLibrary() {
   }
 }
 
+// Pane data of three panes ("K", "VOL", "MACD"), the information panel hidden.
+MVCDATA_16 *ThreePanes() {
+  auto *data = new MVCDATA_16;
+  data->chartPanes = 3;
+  data->infoPanel = 0;
+  std::strcpy(data->paneIndicators[0], "K");
+  std::strcpy(data->paneIndicators[1], "VOL");
+  std::strcpy(data->paneIndicators[2], "MACD");
+  return data;
+}
+
 // A shown chart of three panes ("K" with "MA", "VOL", "MACD") over the
 // bars, `width` x `height`, the information panel hidden.
 TTechForm *OpenChart(TForm *main, KLineSeriesSource &bars, KLineAgentSlots &agents, int width, int height) {
@@ -230,12 +241,7 @@ TTechForm *OpenChart(TForm *main, KLineSeriesSource &bars, KLineAgentSlots &agen
   VIEW_ATTR_15 attr;
   attr.kind = kViewKLine;
   attr.period = 8;
-  auto *data = new MVCDATA_16;
-  data->chartPanes = 3;
-  data->infoPanel = 0;
-  std::strcpy(data->paneIndicators[0], "K");
-  std::strcpy(data->paneIndicators[1], "VOL");
-  std::strcpy(data->paneIndicators[2], "MACD");
+  MVCDATA_16 *data = ThreePanes();
   auto *chart = new TTechForm(page, &attr, data, nullptr, nullptr, &bars, &agents);
   chart->SetParent(page);
   chart->SetBounds(0, 0, width, height);
@@ -252,35 +258,91 @@ TTechForm *OpenChart(TForm *main, KLineSeriesSource &bars, KLineAgentSlots &agen
   return chart;
 }
 
-void BM_FormingBarMessage(benchmark::State &state) {
+// A chart of one of the scene's instruments in `period`, loaded as the
+// page loads it (its own subscriptions to the data agents), 960 x 900 side
+// by side with the other (so that neither hides the other's pixels), the
+// information panel hidden and the data window shown.
+TTechForm *OpenAgentChart(TForm *main, int period, int instrument) {
+  main->SetBounds(0, 0, 1920, 900);
+  auto *page = new Page(main);
+  page->SetParent(main);
+  page->SetBounds(960 * instrument, 0, 960, 900);
+  VIEW_ATTR_15 attr;
+  attr.kind = kViewKLine;
+  attr.period = static_cast<uint8_t>(period);
+  const STKPTR key = benchsupport::BarAgentMarket::Key(instrument);
+  attr.stock = KeyBytes{key.market, key.cls, key.index};
+  MVCDATA_16 *data = ThreePanes();
+  auto *chart = new TTechForm(page, &attr, data, nullptr, nullptr);
+  chart->SetParent(page);
+  chart->SetBounds(0, 0, 960, 900);
+  chart->Panel1->SetVisible(false);
+  main->Show();
+  page->Show();
+  chart->Show();
+  chart->Reload();
+  chart->RunDeferredCalc();
+  chart->Panel2->SetVisible(true);  // the data window follows the cursor bar
+  chart->cursorBar = static_cast<int>(chart->barCache.timeCount()) - 1;
+  return chart;
+}
+
+// Quotes of a chart's instrument through the data agents, as the real-time
+// client hands them on: the trend merges each, the bar agent rebuilds its
+// bars and tells the chart (WM_AGENT_DATA 0 on its bar slot), which takes
+// the changed tail, runs the main pane's indicator from two bars back and
+// repaints its picture, its screen and its data window; the quote box's and
+// tick list's messages come with it. The chained and sub-pane indicators
+// wait for the main window's timer (once a second, not a tick): left out.
+// Two charts, over 1,000 and over 200,000 stored bars, timed alternately
+// (PairedRatio). `newMinute`: one-minute charts, each quote a minute after
+// the one before, opening a bar; else day charts whose forming bar moves.
+void QuoteThroughAgents(benchmark::State &state, bool newMinute) {
   MakeTree();
-  MakeMarket();
-  const int count = static_cast<int>(state.range(0));
-  MaxRecords = count + 1000;  // "MaxDataRecords" raised
+  benchsupport::BarAgentMarket scene;
   PaintingEngine engine;
   SetIndexEngine(&engine);
   AddLibrary();
   {
     auto *main = new TForm(Application);
-    TickingBars bars(count);
-    NoAgents agents;
-    TTechForm *chart = OpenChart(main, bars, agents, 1600, 900);
-    chart->Panel2->SetVisible(true);  // the data window follows the cursor bar
-    chart->cursorBar = static_cast<int>(chart->barCache.timeCount()) - 1;
-    int price = 0;
+    TTechForm *charts[2] = {OpenAgentChart(main, newMinute ? 1 : 8, 0), OpenAgentChart(main, newMinute ? 1 : 8, 1)};
+    const int perSlice = newMinute ? 1 : 4;
+    auto slice = [&](int instrument) {
+      return [&, instrument] {
+        for (int q = 0; q < perSlice; ++q) {
+          scene.Quote(instrument);
+          charts[instrument]->pendingCalc = charts[instrument]->pendingFullCalc = 0;
+        }
+      };
+    };
+    benchsupport::PairedRatio paired;
     for (auto _ : state) {
-      bars.Tick(10000 + (++price % 7));
-      SendMessageA(chart->Handle(), WM_AGENT_DATA, 0, 0);
-      // The timer's batch runs once a second, not once a tick: left out.
-      chart->pendingCalc = chart->pendingFullCalc = 0;
+      if (newMinute) {
+        if (scene.Minute() >= benchsupport::BarAgentMarket::kEndMinute) {
+          // The day set back: the trends read again to the first minute.
+          scene.SetClock(benchsupport::BarAgentMarket::kStartMinute);
+          for (TTechForm *c : charts) {
+            ReloadDataAgent(c->quoteSlot);
+            c->RunDeferredCalc();
+          }
+        }
+        scene.SetClock(scene.Minute() + 1);
+      }
+      paired.Round(state, slice(0), slice(1));
     }
-    state.counters["bars"] = chart->barCache.barCount();
-    delete main;  // the page and the chart with it
+    paired.Report(state, "1k_us", "200k_us", "200k/1k", perSlice);
+    state.counters["bars"] = charts[1]->barCache.barCount();
+    delete main;  // the pages and the charts with them
   }
   IndexManager.Clear();
   SetIndexEngine(nullptr);
 }
-BENCHMARK(BM_FormingBarMessage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+void BM_QuoteFormingDayBar(benchmark::State &state) { QuoteThroughAgents(state, false); }
+BENCHMARK(BM_QuoteFormingDayBar)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_QuoteNewMinuteBar(benchmark::State &state) { QuoteThroughAgents(state, true); }
+BENCHMARK(BM_QuoteNewMinuteBar)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // PaintChart and UpdateScreen of a 1920 x 1080 chart showing 2,000 bars or
 // more (zoom level 7: 0.89 pixels a bar) and their time labels.

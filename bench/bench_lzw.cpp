@@ -4,7 +4,8 @@
 // 16,384-byte decode area): 5-level quotes as the real-time feed packs
 // them, random-walk quote records, text, and incompressible bytes.
 // After the run a table gives each decoder's speed as a ratio to zlib and
-// to memcpy, from the median of the repetitions when there are several.
+// to memcpy, each timed beside the other alternately in short slices
+// (the "/ratios" runs), so that the machine's swings fall on both alike.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Paired.h"
 #include "netclient/InflateStream.h"
 #include "netclient/LCompressLite.h"
 #include "tools/mdserver/LzwEncoder.h"
@@ -184,39 +186,67 @@ void Memcpy(benchmark::State &state, const DataSet *set) {
   Finish(state, *set, out, set->plain.size(), "copy differs");
 }
 
-// The console output, then the ratios of the CPU times per body.
+// The speed ratios of one body, each from a paired run (support/Paired.h):
+// the two decoders timed alternately in short slices, the median of the
+// rounds' ratios. Output bytes are the same on both sides, so the ratio of
+// times is the inverse ratio of speeds.
+void Ratios(benchmark::State &state, const DataSet *set) {
+  auto decoder = std::make_unique<LCompressLite>();
+  InflateStream stream;
+  Bytes out(16384);
+  auto lzw = [&] {
+    int32_t decoded = 0;
+    benchmark::DoNotOptimize(decoder->Decode(set->lzw.data(), static_cast<int32_t>(set->lzw.size()), out.data(),
+                                             static_cast<int32_t>(out.size()), &decoded));
+    benchmark::ClobberMemory();
+  };
+  auto zlib = [&] {
+    unsigned long decoded = out.size();
+    benchmark::DoNotOptimize(stream.Uncompress(out.data(), &decoded, set->zlib.data(), set->zlib.size()));
+    benchmark::ClobberMemory();
+  };
+  auto copy = [&] {
+    std::memcpy(out.data(), set->plain.data(), set->plain.size());
+    benchmark::ClobberMemory();
+  };
+  benchsupport::PairedRatio lzwZlib, lzwCopy, zlibCopy;
+  for (auto _ : state) {
+    lzwZlib = benchsupport::MeasurePaired(lzw, zlib, 101, 0.5);
+    lzwCopy = benchsupport::MeasurePaired(lzw, copy, 101, 0.5);
+    zlibCopy = benchsupport::MeasurePaired(zlib, copy, 101, 0.5);
+  }
+  state.counters["lzw/zlib"] = lzwZlib.ratio;
+  state.counters["lzw/memcpy"] = lzwCopy.ratio;
+  state.counters["zlib/memcpy"] = zlibCopy.ratio;
+  state.counters["lzw_ns"] = lzwZlib.aNs;
+  state.counters["zlib_ns"] = lzwZlib.bNs;
+}
+
+// The console output, then the table of the paired ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs) {
-      if (run.error_occurred) continue;
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (single || median) times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
+    for (const Run &run : runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration) runs_[run.run_name.function_name] = run.counters;
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-20s %10s %10s %12s %14s %15s\n", "data set", "lzw size", "zlib size", "lzw / zlib",
                 "lzw / memcpy", "zlib / memcpy");
     for (const DataSet &set : Sets()) {
-      const std::string n = set.name;
-      const double lzw = Time(n + "/lzw"), zlib = Time(n + "/zlib"), copy = Time(n + "/memcpy");
-      if (lzw <= 0 || zlib <= 0 || copy <= 0) continue;
+      const auto found = runs_.find(std::string(set.name) + "/ratios");
+      if (found == runs_.end()) continue;
       const double plain = static_cast<double>(set.plain.size());
+      auto counter = [&](const char *name) { return static_cast<double>(found->second.at(name)); };
       std::printf("%-20s %10.2f %10.2f %11.2fx %13.3fx %14.3fx\n", set.name, set.lzw.size() / plain,
-                  set.zlib.size() / plain, zlib / lzw, copy / lzw, copy / zlib);
+                  set.zlib.size() / plain, counter("lzw/zlib"), counter("lzw/memcpy"), counter("zlib/memcpy"));
     }
-    std::printf("(sizes: packed / plain; speeds: output bytes per CPU second, as ratios)\n");
+    std::printf("(sizes: packed / plain; speeds: output bytes per second, as paired ratios)\n");
   }
 
  private:
-  double Time(const std::string &name) const {
-    const auto found = times_.find(name);
-    return found == times_.end() ? 0 : found->second;
-  }
-  std::map<std::string, double> times_;
+  std::map<std::string, benchmark::UserCounters> runs_;
 };
 
 }  // namespace
@@ -227,6 +257,7 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((n + "/lzw").c_str(), Lzw, &set);
     benchmark::RegisterBenchmark((n + "/zlib").c_str(), Zlib, &set);
     benchmark::RegisterBenchmark((n + "/memcpy").c_str(), Memcpy, &set);
+    benchmark::RegisterBenchmark((n + "/ratios").c_str(), Ratios, &set)->Iterations(1)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

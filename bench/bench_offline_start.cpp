@@ -1,16 +1,27 @@
-// An offline start of the terminal: 255 markets with 50,000 instruments in
+// An offline start of the terminal: 255 markets with 50,235 instruments in
 // the local data, the login window answered "脱机浏览" at once, from the
-// call of WinMain to the main window's first paint. Each iteration closes
-// and deletes the window again (untimed).
+// call of WinMain to the main window's first paint.
+// BM_FirstStartInFreshProcess: the start a user sees, the first of a
+// process: each iteration starts this program anew (as a child that makes
+// its static start-up, times WinMain to the first paint, then a second,
+// warm start, and reports both). BM_OfflineStartToFirstPaint: starts
+// repeated in this warm process; each iteration closes and deletes the
+// window again (untimed).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "mainwindow/StaticStartup.h"
 #include "mainwindow/TMFrame.h"
@@ -40,6 +51,8 @@ void Copy(char (&field)[N], const char *text) {
   std::memset(field, 0, N);
   std::memcpy(field, text, strnlen(text, N));
 }
+
+void DateTreeBack();
 
 // The local data of an earlier online start: the market file, one name
 // table per market, the data layout version.
@@ -94,6 +107,19 @@ void MakeTree() {
   WriteFile(root / "cfg" / "UserPath.ini", "[UserPath]\r\nPath=..\\user\\\r\n");
   uint32_t version = kDataVersion;
   WriteFile(root / "data" / "ver.id", std::string(reinterpret_cast<const char *>(&version), sizeof version));
+  DateTreeBack();
+}
+
+// Dated an hour back, as the tree of an earlier start: a folder changed in
+// the last two seconds is read again at every name it lacks.
+void DateTreeBack() {
+  struct timespec old[2];
+  clock_gettime(CLOCK_REALTIME, &old[0]);
+  old[0].tv_sec -= 3600;
+  old[1] = old[0];
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+    utimensat(AT_FDCWD, entry.path().c_str(), old, AT_SYMLINK_NOFOLLOW);
+  utimensat(AT_FDCWD, root.c_str(), old, 0);
 }
 
 std::string ProgramPath() {
@@ -118,7 +144,7 @@ void RunUntilFirstPaint() {
   }
 }
 
-void BM_OfflineStartToFirstPaint(benchmark::State &state) {
+void InstallSystem() {
   WinMainSystem sys;
   sys.moduleFileName = [](LPSTR path, DWORD size) -> DWORD {
     std::snprintf(path, size, "%s", program.c_str());
@@ -135,43 +161,125 @@ void BM_OfflineStartToFirstPaint(benchmark::State &state) {
   };
   sys.runLoop = RunUntilFirstPaint;
   SetWinMainSystem(sys);
-  // The login window is answered offline as soon as it shows.
+}
+
+// The login window is answered offline as soon as it shows.
+void AnswerOffline(TObject *) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i)); login && login->Visible())
+      login->ModalResult = 3;
+}
+
+// One start, WinMain to the first paint; false without a paint.
+bool StartOnce() {
+  painted = false;
+  char line[] = "";
+  WinMain(nullptr, nullptr, line, 1);
+  return painted && MFrame;
+}
+
+long LoadedInstruments() {
+  long instruments = 0;
+  for (int m = 0; m < MarketCount; ++m)
+    if (MarketDataList[m]) instruments += MarketDataList[m]->loadedCount;
+  return instruments;
+}
+
+void CloseMainWindow() {
+  if (MFrame) {
+    TCloseAction action = caFree;
+    MFrame->CloseWithoutQuestion = 1;
+    MFrame->FormClose(MFrame, action);
+    delete MFrame;
+    MFrame = nullptr;
+  }
+  Application->MainForm = nullptr;
+}
+
+void BM_OfflineStartToFirstPaint(benchmark::State &state) {
+  InstallSystem();
   TTimer answer(Application);
   answer.SetInterval(1);
-  answer.OnTimer = [](TObject *) {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto *login = dynamic_cast<TClientRight *>(Screen->Forms(i)); login && login->Visible())
-        login->ModalResult = 3;
-  };
+  answer.OnTimer = AnswerOffline;
   for (auto _ : state) {
-    painted = false;
-    char line[] = "";
-    WinMain(nullptr, nullptr, line, 1);
+    const bool ok = StartOnce();
     state.PauseTiming();
-    if (!painted || !MFrame) state.SkipWithError("no first paint");
-    long instruments = 0;
-    for (int m = 0; m < MarketCount; ++m)
-      if (MarketDataList[m]) instruments += MarketDataList[m]->loadedCount;
+    if (!ok) state.SkipWithError("no first paint");
     state.counters["markets"] = MarketCount;
-    state.counters["instruments"] = static_cast<double>(instruments);
-    if (MFrame) {
-      TCloseAction action = caFree;
-      MFrame->CloseWithoutQuestion = 1;
-      MFrame->FormClose(MFrame, action);
-      delete MFrame;
-      MFrame = nullptr;
-    }
-    Application->MainForm = nullptr;
+    state.counters["instruments"] = static_cast<double>(LoadedInstruments());
+    CloseMainWindow();
     state.ResumeTiming();
   }
   SetWinMainSystem({});
 }
 BENCHMARK(BM_OfflineStartToFirstPaint)->Unit(benchmark::kMillisecond);
 
+std::string self;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_FirstStartInFreshProcess(benchmark::State &state) {
+  std::vector<double> first, warm;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DateTreeBack();  // the last child's close wrote its snapshots
+    state.ResumeTiming();
+    const std::string command = "'" + self + "' --start-child '" + root.string() + "'";
+    FILE *child = popen(command.c_str(), "r");
+    double f = -1, w = -1;
+    long instruments = 0;
+    if (!child || std::fscanf(child, "%lf %lf %ld", &f, &w, &instruments) != 3 || f < 0) {
+      if (child) pclose(child);
+      state.SkipWithError("the child made no start");
+      break;
+    }
+    pclose(child);
+    state.SetIterationTime(f / 1000);
+    first.push_back(f);
+    warm.push_back(w);
+    state.counters["instruments"] = static_cast<double>(instruments);
+  }
+  state.counters["first_median_ms"] = Median(first);
+  state.counters["warm_median_ms"] = Median(warm);
+}
+BENCHMARK(BM_FirstStartInFreshProcess)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The child: a process's first start and a warm one after it, in ms on
+// stdout with the instruments loaded.
+int RunChild(const char *tree) {
+  root = tree;
+  program = ProgramPath();
+  std::filesystem::current_path(root / "bin");
+  StartupEnvironment environment;
+  environment.programFile = program.c_str();
+  StaticStartup startup(environment);
+  InstallSystem();
+  TTimer answer(Application);
+  answer.SetInterval(1);
+  answer.OnTimer = AnswerOffline;
+  double times[2] = {-1, -1};
+  long instruments = 0;
+  for (double &t : times) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = StartOnce();
+    t = ok ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() : -1;
+    instruments = LoadedInstruments();
+    CloseMainWindow();
+  }
+  std::printf("%.3f %.3f %ld\n", times[0], times[1], instruments);
+  std::fflush(stdout);
+  _exit(0);  // the process ends here: its teardown is not the start's
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   setenv("VEXON_DISPLAY", "headless", 0);
+  if (argc == 3 && std::strcmp(argv[1], "--start-child") == 0) return RunChild(argv[2]);
+  self = std::filesystem::read_symlink("/proc/self/exe").string();
   MakeTree();
   program = ProgramPath();
   std::filesystem::current_path(root / "bin");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/CountAllocations.h"
+#include "bench/support/RunTree.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UserPath.h"
@@ -49,8 +50,7 @@ std::filesystem::path root;
 // A private run tree, its program folder the current one.
 void MakeTree() {
   if (!root.empty()) return;
-  char pattern[] = "/tmp/vexon-bench-XXXXXX";
-  root = mkdtemp(pattern);
+  root = benchsupport::MakeRunTree();
   for (const char *folder : {"bin", "cfg", "user"}) std::filesystem::create_directories(root / folder);
   if (chdir((root / "bin").c_str()) != 0) std::perror("chdir");
   std::strcpy(UserPath, "..\\user\\");
@@ -159,6 +159,18 @@ class Setup {
 
     frame_ = new TMFrame(Application);
     SetViewFrame(frame_);
+    OpenPage(lists, width, height);
+  }
+  ~Setup() {
+    frame_->PageWindow = nullptr;
+    delete frame_;  // the page and its lists with it
+    SetViewFrame(nullptr);
+    Drain();
+    ClearBlockTables(true);
+    DropMarket();
+  }
+  // The page with its lists made, shown, loaded and painted.
+  void OpenPage(int lists, int width, int height) {
     page_ = new Page(frame_);
     page_->SetBounds(0, 0, width * (lists > 1 ? 2 : 1), height * ((lists + 1) / 2));
     page_->Show();
@@ -186,15 +198,13 @@ class Setup {
     Application->ProcessMessages();
     frame_->PageWindow = &panes_;
   }
-  ~Setup() {
+  void ClosePage() {
     frame_->PageWindow = nullptr;
-    delete frame_;  // the page and its lists with it
-    SetViewFrame(nullptr);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    ClearBlockTables(true);
-    DropMarket();
+    delete page_;  // its lists with it
+    page_ = nullptr;
+    views_.clear();
+    panes_.panes.clear();
+    Drain();
   }
   TReport *View(int i) const { return views_[static_cast<size_t>(i)]; }
   bool Loaded() const {
@@ -205,6 +215,12 @@ class Setup {
 
  private:
   BLOCK *block_ = nullptr;
+  static void Drain() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
   TMFrame *frame_ = nullptr;
   Page *page_ = nullptr;
   std::vector<TReport *> views_;
@@ -246,6 +262,22 @@ BENCHMARK(BM_QuoteIntoFourLists)
     ->Args({5000, 1})
     ->Args({100, 0})
     ->Args({5000, 0});
+
+// A page of four lists of 960 x 540 opened in the main window: the lists
+// made, shown, their first load and first paint; the page is closed again
+// untimed.
+void BM_OpenPageOfFourLists(benchmark::State &state) {
+  Setup setup(kInstruments, kLists, 960, 540);
+  setup.ClosePage();
+  for (auto _ : state) {
+    setup.OpenPage(kLists, 960, 540);
+    state.PauseTiming();
+    if (!setup.Loaded()) state.SkipWithError("the lists did not load");
+    setup.ClosePage();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenPageOfFourLists)->Unit(benchmark::kMillisecond);
 
 // One list of 5,000 rows in a 1920 x 1080 window, invalidated and painted
 // whole: every visible cell from the instruments' records.

@@ -6,9 +6,15 @@
 // decompression out of both (the zlib pair measures it apart).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "bench/support/Paired.h"
 #include "bench/support/QuoteStream.h"
+#include "netclient/MainWindowLink.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/TMarketData.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
 
@@ -66,6 +72,76 @@ void MainWindowRoad(benchmark::State &state, bool zlib) {
   delete frame;
   DropMarket();
 }
+
+// One side of a paired run: a market of its own size with the frames that
+// quote it, fed one frame a call into `window`.
+struct StreamSide {
+  StreamSide(int instruments, HWND window, bool zlib) : window(window) {
+    MakeMarket(instruments);
+    market = MarketDataList[0];
+    MarketDataList[0] = nullptr;
+    frames = Frames(64, zlib);
+  }
+  ~StreamSide() { delete market; }
+  void operator()() {
+    MarketDataList[0] = market;
+    if (!client.Feed(frames[next])) std::abort();
+    next = (next + 1) % frames.size();
+  }
+  HWND window;
+  TMarketData *market;
+  std::vector<std::string> frames;
+  StreamClient client;
+  size_t next = 0;
+};
+
+// A: 32 instruments, B: the argument's; each through the main window.
+void BM_QuoteRoadByMarketSize(benchmark::State &state) {
+  auto *frame = new TMFrame(Application);
+  OnePage page;
+  frame->PageWindow = &page;
+  SetMainWindowHandle(frame->Handle());
+  {
+    StreamSide small(kInstruments, frame->Handle(), false), large(static_cast<int>(state.range(0)), frame->Handle(), false);
+    RunPaired(state, small, large);
+  }
+  MarketDataList[0] = nullptr;
+  ClearMarketTable();
+  SetMainWindowHandle(nullptr);
+  frame->PageWindow = nullptr;
+  delete frame;
+}
+BENCHMARK(BM_QuoteRoadByMarketSize)->Arg(1000)->Arg(5000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The goal ratio: A the bare record walk, B the road through the main
+// window, on one stream (32 instruments), plain or zlib bodies.
+void BM_RoadOverWalk(benchmark::State &state) {
+  const bool zlib = state.range(0) != 0;
+  HWND counter = CountingWindow("BenchQuoteCounterPaired");
+  auto *frame = new TMFrame(Application);
+  OnePage page;
+  frame->PageWindow = &page;
+  {
+    StreamSide walk(kInstruments, counter, zlib), road(kInstruments, frame->Handle(), zlib);
+    RunPaired(
+        state,
+        [&] {
+          SetMainWindowHandle(counter);
+          walk();
+        },
+        [&] {
+          SetMainWindowHandle(frame->Handle());
+          road();
+        });
+  }
+  MarketDataList[0] = nullptr;
+  ClearMarketTable();
+  SetMainWindowHandle(nullptr);
+  frame->PageWindow = nullptr;
+  delete frame;
+  DestroyWindow(counter);
+}
+BENCHMARK(BM_RoadOverWalk)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareRecordWalk(benchmark::State &state) { BareWalk(state, false); }
 void BM_MainWindowQuoteRoad(benchmark::State &state) { MainWindowRoad(state, false); }

@@ -36,18 +36,17 @@ class Chart : public TDrawView {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Init();
-  static bool once = [] {
+  // One chart over one fixture serves every input: a whole chart for each
+  // would leave a few inputs a second.
+  static Chart &chart = *[] {
     const auto folder = std::filesystem::current_path().parent_path() / "appdata";
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    return true;
+    fuzz::LoadMarketFixture();
+    VIEW_ATTR_15 attr;
+    attr.kind = kViewKLine;
+    return new Chart(attr);
   }();
-  (void)once;
-  fuzz::ResetTree();
-  fuzz::LoadMarketFixture();
-
-  VIEW_ATTR_15 attr;
-  attr.kind = kViewKLine;
-  Chart chart(attr);
+  chart.switches = 0;
   uint32_t number = 0;
   if (!WriteHandOverFile(data, size, number)) return 0;
   char path[MAX_PATH + 16];

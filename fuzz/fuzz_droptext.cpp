@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return true;
   }();
   (void)once;
-  fuzz::ResetTree();
-  fuzz::LoadMarketFixture();
+  fuzz::LoadMarketFixtureOnce();  // the market tables are only read
   HWND window = TargetWindow();
   if (!window) std::abort();
 

@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return true;
   }();
   (void)once;
-  fuzz::ResetTree();
-  fuzz::LoadMarketFixture();
+  fuzz::LoadMarketFixtureOnce();  // the market tables are only read
 
   const char *bytes = reinterpret_cast<const char *>(data);
   STKPTR direct = ParseHandOver(bytes, size);

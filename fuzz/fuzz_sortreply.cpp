@@ -17,8 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Init();
-  fuzz::ResetTree();
-  fuzz::LoadMarketFixture();
+  fuzz::LoadMarketFixtureOnce();  // the sort only reads the market tables
   std::strcpy(TempFolderPath, "..\\tmp\\");
   static QuoteRowBuffer *rows = new QuoteRowBuffer;
 

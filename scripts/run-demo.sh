@@ -3,9 +3,11 @@
 # the market-data stand-in in data mode on 127.0.0.1 at free ports and the
 # terminal on the display the platform chooses. Headless, the terminal logs
 # in by injected input (an input script, platform/display/InputScript.h)
-# and screenshots go to <build>/run/screenshots. With RUN_SECONDS=N it stops
-# all it started after N seconds; without, when the terminal ends or this
-# shell is closed.
+# and screenshots go to <build>/run/screenshots, and at the end the script
+# closes the terminal through its menu. With RUN_SECONDS=N it stops all it
+# started after N seconds at the latest; without, when the terminal ends or
+# this shell is closed. VEXON_DEMO_CLOCK=HH:MM replays the demo market's
+# trading day from that time (else it follows the market's time in a session).
 #
 #   bash scripts/run-demo.sh <build folder>
 set -euo pipefail
@@ -43,7 +45,9 @@ trap 'exit 143' TERM
 VEXON_DEMO_PASSWORD=$(od -An -N5 -tx1 /dev/urandom | tr -d ' \n')
 export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
-"$mdserver" --data --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
+clock=()
+[ -n "${VEXON_DEMO_CLOCK:-}" ] && clock=(--clock "$VEXON_DEMO_CLOCK")
+"$mdserver" --data "${clock[@]}" --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
   >"$run/mdserver.log" 2>&1 &
 pids+=($!)
 info="" real=""
@@ -83,17 +87,46 @@ screenshot-screen $shots/quotes.png
 wait-window vexo
 key RETURN
 sleep 3000
+# A double click turns the cross-hair on; the pointer then rests on a
+# minute of the morning already traded (10:30 on the demo clock), with the
+# price and time labels.
+click-at 400 450
+click-at 400 450
+move-to 401 450
+sleep 1000
 screenshot-screen $shots/intraday.png
 key F5
 sleep 3000
 screenshot-screen $shots/kline.png
 sleep 4000
 screenshot-screen $shots/kline-later.png
+# The demo market: the stock's minute trend again (F5 from the K-line
+# chart) and the night-session future's, found by its code.
+key F5
+sleep 3000
+screenshot-screen $shots/trend-stock.png
+type cu888
+sleep 1000
+key RETURN
+sleep 3000
+screenshot-screen $shots/trend-future.png
+# Closed as a user closes it: "系统", then "退出系统" (the fourth item from
+# the bottom), and yes to the exit question.
+click-at 30 10
+sleep 1000
+screenshot-screen $shots/system-menu.png
+key UP
+key UP
+key UP
+key UP
+answer YES
+key RETURN
 SCRIPT
 
 export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log
 echo "run: market data on 127.0.0.1:$info (real time $real), run tree $run"
-(cd "$run/bin" && exec ./vexon) >"$run/vexon.log" 2>&1 &
+# The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
+(cd "$run/bin" && TZ=Asia/Shanghai exec ./vexon) >"$run/vexon.log" 2>&1 &
 vexon=$!
 pids=("$vexon" "${pids[@]}")
 
@@ -104,16 +137,27 @@ if [ "${RUN_SECONDS:-0}" -gt 0 ]; then
   done
   alive=0
   kill -0 "$vexon" 2>/dev/null && alive=1
+  closed=1
+  if [ "$alive" -eq 0 ]; then
+    wait "$vexon" || closed=0
+    pids=("${pids[@]:1}")
+  fi
   stop
   status=0
-  if [ "$alive" -ne 1 ]; then
-    echo "run: vexon ended early:" >&2
-    tail -n 20 "$run/vexon.log" >&2
-    status=1
-  fi
   headless=0
   if [ "${VEXON_DISPLAY:-}" = headless ] || { [ -z "${VEXON_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; }; then
     headless=1
+  fi
+  # Headless, the script closes the terminal through its menu; on a screen
+  # it runs until it is stopped.
+  if [ "$headless" -eq 1 ] && { [ "$alive" -eq 1 ] || [ "$closed" -ne 1 ]; }; then
+    echo "run: vexon was not closed through its menu:" >&2
+    tail -n 20 "$run/vexon.log" >&2
+    status=1
+  elif [ "$headless" -eq 0 ] && [ "$alive" -ne 1 ]; then
+    echo "run: vexon ended early:" >&2
+    tail -n 20 "$run/vexon.log" >&2
+    status=1
   fi
   if [ "$headless" -eq 1 ] && { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ] || [ ! -s "$shots/quotes.png" ]; }; then
     echo "run: the screenshots were not all written:" >&2

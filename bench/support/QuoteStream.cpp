@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bench/support/CountAllocations.h"
@@ -15,6 +16,11 @@ namespace benchsupport {
 long Notified = 0;
 
 namespace {
+
+int marketSize = kInstruments;
+
+// The market index of the n-th quoted instrument.
+int Quoted(int n) { return (n + 1) * (marketSize / kInstruments) - 1; }
 
 LRESULT CALLBACK Receiver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= WM_USER) {
@@ -37,7 +43,7 @@ std::string QuoteRecord(int instrument, int step) {
   put(26, uint32_t(5000));
   put(30, 3.5e7 + step);
   put(38, 2.0f);
-  std::snprintf(&r[42], 21, "c%02d", instrument);
+  std::snprintf(&r[42], 21, "c%05d", instrument);
   for (int l = 0; l < 5; ++l) {
     put(67 + 8 * l, last - 1 - l);
     put(71 + 8 * l, uint32_t(10 + (step + l) % 5));
@@ -50,24 +56,25 @@ std::string QuoteRecord(int instrument, int step) {
 
 }  // namespace
 
-void MakeMarket() {
+void MakeMarket(int instruments) {
+  marketSize = std::max(instruments, kInstruments);
   ClearMarketTable();
   MKTINFO &info = MarketInfo[0];
   std::memset(&info, 0, sizeof info);
   info.id = 2000;
   info.kind = 1;
   std::strcpy(info.folder, "BM");
-  info.capacity = kInstruments;
+  info.capacity = static_cast<uint16_t>(marketSize);
   info.classCount = 1;
   info.openTime = 540;
   info.closeTime = 900;
   MarketCount = 1;
   TMarketData *m = new TMarketData(0, info);
-  for (int i = 0; i < kInstruments; ++i) {
-    std::snprintf(m->stockInfo[i].code, sizeof m->stockInfo[i].code, "c%02d", i);
+  for (int i = 0; i < marketSize; ++i) {
+    std::snprintf(m->stockInfo[i].code, sizeof m->stockInfo[i].code, "c%05d", i);
     m->stockInfo[i].index = static_cast<uint16_t>(i);
   }
-  m->loadedCount = kInstruments;
+  m->loadedCount = static_cast<uint16_t>(marketSize);
   MarketDataList[0] = m;
 }
 
@@ -82,7 +89,7 @@ std::vector<std::string> Frames(int count, bool zlib) {
   int step = 0;
   for (int f = 0; f < count; ++f) {
     std::string body;
-    for (int q = 0; q < kQuotesPerFrame; ++q, ++step) body += QuoteRecord(step % kInstruments, step);
+    for (int q = 0; q < kQuotesPerFrame; ++q, ++step) body += QuoteRecord(Quoted(step % kInstruments), step);
     uint8_t flags = 0;
     if (zlib) {
       uLongf n = compressBound(body.size());

@@ -1,7 +1,8 @@
 // A stream of 5-level quotes for the real-time client: one market of id
-// 2000 with the instruments "c00" to "c31", frames of kQuotesPerFrame
-// quotes, plain or zlib-compressed, and the run of such frames through the
-// client's receive buffer into a window.
+// 2000 with the instruments "c00000" on (32 by default; up to 30,000, as
+// the exchanges' markets hold), frames of kQuotesPerFrame quotes of 32 of
+// them spread over the market to its last, plain or zlib-compressed, and
+// the run of such frames through the client's receive buffer into a window.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,13 +16,15 @@
 
 namespace benchsupport {
 
-constexpr int kInstruments = 32;
+constexpr int kInstruments = 32;  // the instruments quoted
 constexpr int kQuotesPerFrame = 50;  // 50 x 149 bytes: well inside a frame's decoded size
 
 // The notifications the stream's windows took since the run began.
 extern long Notified;
 
-void MakeMarket();
+// A market of `instruments` (at least kInstruments); the frames made after
+// quote 32 of them spread over it, the last one among them.
+void MakeMarket(int instruments = kInstruments);
 void DropMarket();
 
 // Frames of kQuotesPerFrame quotes each, their bodies compressed or not.

@@ -12,6 +12,11 @@ PagingList *TReportTStl::GetStockList(const TReportTStl *view, int32_t &position
   return view ? PagingListOfRows(*view, position) : nullptr;
 }
 
+void TReportTStl::WndProc(TMessage &message) {
+  if (GoBackOnEscape(message)) return;
+  TChildView::WndProc(message);
+}
+
 TMultiViewChild *MakeReportTStl(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                                 EArray<VIEW_ATTR_15> *history, MVNODE *node) {
   return new TReportTStl(page, &attr, data, history, node);

@@ -20,6 +20,7 @@ class TReportTStl : public TChildView, public CInstrumentRows {
   int RowInstrumentCount() const override { return static_cast<int>(Options.size()); }
   STKPTR RowInstrument(int index) const override { return Options[static_cast<size_t>(index)]; }
   int CurrentRowIndex() const override { return CurrentOption; }
+  void WndProc(TMessage &message) override;
 
   // The options on the board in row order, and the current one (-1: none).
   std::vector<STKPTR> Options;

@@ -121,6 +121,7 @@ void TDrawView::TabChooserChange(TObject *, int newTab, bool &) {
     MsgPage->Hide();
     // The box counts every tick of the day: subscribed once, kept until close.
     if (tickSlot == -1) tickSlot = SubscribeDataAgent(ShownKey(Attr), 1, 0, reinterpret_cast<intptr_t>(Handle()), 0);
+    pvCursorLevel = -1;
     PriceVolume->Invalidate();
     StringGrid1->Hide();
     PaintBox1->Hide();
@@ -141,6 +142,8 @@ void TDrawView::TabChooserChange(TObject *, int newTab, bool &) {
   } else {
     PriceVolume->Hide();
     MsgPage->Show();
+    // Browsing ended above: the list goes back to the newest tick.
+    LoadTickList(false);
     StringGrid1->Show();
     PaintBox1->Hide();
     StringGrid2->Hide();

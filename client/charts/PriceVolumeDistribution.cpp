@@ -16,6 +16,7 @@ namespace {
 // that halves of odd volumes are lost one by one; a damaged figure saturates
 // instead of making the conversion undefined.
 void AddTruncated(uint32_t &total, double amount) {
+  if (!std::isfinite(amount)) return;  // a damaged tick adds nothing
   double sum = std::trunc(static_cast<double>(total) + amount);
   if (std::isnan(sum) || sum <= 0)
     total = 0;

@@ -71,10 +71,9 @@ bool CentSettlement(const Shown &s) {
          V(s.real->settle) % 100 != 0;
 }
 
-double DayAverage(int slot, const Shown &s) {
-  // The agent's average comes in raw units for a divisor of the unit.
-  return CDataAgent::GetAveragePrice(slot, s.unit) / s.unit;
-}
+// The minute agent's day average, a price: its totals are in the
+// currency, so a divisor of the price unit gives the price itself.
+double DayAverage(int slot, const Shown &s) { return CDataAgent::GetAveragePrice(slot, s.unit); }
 
 // The yield of item 47 at a raw price; NaN when there is none.
 double YieldAt(const Shown &s, const BondData *bond, int32_t price) {

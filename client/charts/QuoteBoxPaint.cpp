@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/AntialiasedText.h"
 #include "charts/QuoteBox.h"
+#include "charts/QuoteBoxPicture.h"
 #include "charts/TDrawView.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/MarketTable.h"
@@ -21,28 +21,6 @@ constexpr size_t kTextRoom = 64;
 COLORREF Colour(int index) { return ThemeColors[index]; }
 
 SIZE Extent(HDC dc, HFONT font, const char *text) { return TextExtent(dc, text, font); }
-
-// Draws on the box's bitmap in one font and colour at a time.
-struct BoxPainter {
-  HDC dc;
-  int width;
-
-  void Text(HFONT font, COLORREF colour, int x, int y, const char *text) const {
-    SelectObject(dc, font);
-    SetTextColor(dc, colour);
-    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
-  }
-  // Right-aligned to end at x; the text's width.
-  int TextRight(HFONT font, COLORREF colour, int x, int y, const char *text) const {
-    const int w = Extent(dc, font, text).cx;
-    Text(font, colour, x - w, y, text);
-    return w;
-  }
-  void Across(int y) const {
-    MoveToEx(dc, 0, y, nullptr);
-    LineTo(dc, width, y);
-  }
-};
 
 bool LevelsTwoToFiveEmpty(const STKREAL &r, int from) {
   for (int i = from; i < 5; ++i)
@@ -62,7 +40,11 @@ void TDrawView::MsgPagePaint(TObject *) {
   if (Panel1->Visible()) PaintQuoteBox();
 }
 
-void TDrawView::PaintQuoteBox() {
+void TDrawView::PaintQuoteBox() { DrawQuoteBox(true); }
+
+void TDrawView::UpdateQuoteBox() { DrawQuoteBox(false); }
+
+void TDrawView::DrawQuoteBox(bool whole) {
   const int tab = TabChooser->TabIndex();
   const std::string caption =
       tab >= 0 && tab < TabChooser->Tabs()->Count() ? TabChooser->Tabs()->Strings(tab) : std::string();
@@ -91,24 +73,15 @@ void TDrawView::PaintQuoteBox() {
     const RECT box{originX, originY, originX + W, originY + H};
     FillRect(target, &box, fill);
     DeleteObject(fill);
+    quoteBoxSteps_.clear();
     if (panelDc) ReleaseDC(Panel1->Handle(), panelDc);
     return;
   }
 
   HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = dc ? CreateCompatibleBitmap(target, std::max(W, 1), std::max(H, 1)) : nullptr;
-  if (!bitmap) {
-    if (dc) DeleteDC(dc);
+  if (!dc) {
     if (panelDc) ReleaseDC(Panel1->Handle(), panelDc);
     return;
-  }
-  const int saved = SaveDC(dc);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  {
-    HBRUSH fill = CreateSolidBrush(Colour(0));
-    const RECT box{0, 0, W, H};
-    FillRect(dc, &box, fill);
-    DeleteObject(fill);
   }
   HFONT label = ViewFonts.font04, value = ViewFonts.font05, big = ViewFonts.zoomedList, heading = ViewFonts.font03;
   if (!big) big = value;
@@ -118,12 +91,7 @@ void TDrawView::PaintQuoteBox() {
   const SIZE digit = Extent(dc, value, "0");
   const int D10 = 10 * digit.cx, Vh = digit.cy;
   const int Bh = Extent(dc, big, "0").cy;
-  HPEN pen = CreatePen(PS_SOLID, 1, Colour(13));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldFont = SelectObject(dc, heading);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, Colour(23));
-  const BoxPainter paint{dc, W};
+  QuoteBoxSteps paint(dc, W, Colour(13));
 
   // Heading.
   char code[sizeof entry->code + 1] = {};
@@ -140,8 +108,7 @@ void TDrawView::PaintQuoteBox() {
     std::snprintf(title, sizeof title, "%s(%s)", name, code);
   }
   const SIZE titleSize = Extent(dc, heading, title);
-  SelectObject(dc, heading);
-  TextOutAntialiased(dc, (W - titleSize.cx) / 2, 2, title, static_cast<int>(std::strlen(title)));
+  paint.Text(heading, Colour(23), (W - titleSize.cx) / 2, 2, title, true, titleSize.cx);
   int Y = titleSize.cy + 4;
   paint.Across(Y);
   Y += 1;
@@ -192,8 +159,8 @@ void TDrawView::PaintQuoteBox() {
         const int pw = Extent(dc, big, text).cx;
         int P = E;
         if (m + Lw + m > E - pw) P = m + Lw + m + pw;
-        paint.Text(big, Colour(colour), P - pw + 10, y, text);
-        hotRects[c == 17 ? 5 : 4] = RECT{P - pw, y, P, y + Bh};
+        paint.Text(big, Colour(colour), P - pw + 10, y, text, false, pw);
+        hotRects[c == 17 ? 5 : 4] = RECT{P - pw + 10, y, P + 10, y + Bh};
         item(c + 4);
         paint.Text(big, Colour(colour), P == E ? W - P - 10 : P + m + 20, y, text);
         Y += R1;
@@ -207,7 +174,7 @@ void TDrawView::PaintQuoteBox() {
           const int y = Y + (R - Vh) / 2;
           item(c - 1);
           const int pw = paint.TextRight(value, Colour(colour), E + 10, y, text);
-          hotRects[c <= 21 ? c - 12 : 31 - c] = RECT{E - pw, y, E, y + Vh};
+          hotRects[c <= 21 ? c - 12 : 31 - c] = RECT{E + 10 - pw, y, E + 10, y + Vh};
           item(c + 4);
           paint.Text(value, Colour(colour), W - E - 10, y, text);
           Y += R;
@@ -240,7 +207,7 @@ void TDrawView::PaintQuoteBox() {
         if (left) {
           paint.Text(label, labelColour, m, Y + (R - Lh) / 2, itemTitle.c_str());
           const int w = paint.TextRight(value, Colour(colour), E + 10, y, text);
-          if (cell >= 0) hotRects[cell] = RECT{E - w, Y, E, Y + R};
+          if (cell >= 0) hotRects[cell] = RECT{E + 10 - w, Y, E + 10, Y + R};
           if (lastCode) Y += R;
         } else {
           paint.Text(label, labelColour, W - m - Lw - D10 - 10, Y + (R - Lh) / 2, itemTitle.c_str());
@@ -252,23 +219,13 @@ void TDrawView::PaintQuoteBox() {
       }
       previous = c;
     }
-    if (QuoteHover.x1 != 0) {
-      HPEN hover = CreatePen(PS_SOLID, 1, Colour(32));
-      HGDIOBJ before = SelectObject(dc, hover);
-      MoveToEx(dc, QuoteHover.x1, QuoteHover.y, nullptr);
-      LineTo(dc, QuoteHover.x2, QuoteHover.y);
-      SelectObject(dc, before);
-      DeleteObject(hover);
-    }
+    if (QuoteHover.x1 != 0) paint.Line(Colour(32), QuoteHover.x1, QuoteHover.y, QuoteHover.x2, QuoteHover.y);
   }
   paint.Across(Y);
   Y += 1;
 
   if (kind == 4 && displayUnit[0]) {
-    HBRUSH fill = CreateSolidBrush(Colour(63));
-    const RECT row{0, Y, W, Y + R};
-    FillRect(dc, &row, fill);
-    DeleteObject(fill);
+    paint.Fill(Colour(63), RECT{0, Y, W, Y + R});
     const int y = Y + (R - Lh) / 2;
     paint.Text(label, labelColour, m, y, "单位");
     const int unitWidth = paint.TextRight(label, labelColour, W - m, y, displayUnit);
@@ -276,14 +233,7 @@ void TDrawView::PaintQuoteBox() {
     const int x0 = displayConverted ? E - unit2Width - 14 : W - m - unitWidth - 14;
     const int y0 = Y + R / 2 - 1;
     static const int kTick[] = {0, 1, 2, 1, 0, -1, -2};
-    HPEN mark = CreatePen(PS_SOLID, 1, Colour(23));
-    HGDIOBJ before = SelectObject(dc, mark);
-    for (int k = 0; k < 7; ++k) {
-      MoveToEx(dc, x0 + k, y0 + kTick[k], nullptr);
-      LineTo(dc, x0 + k, y0 + kTick[k] + 3);
-    }
-    SelectObject(dc, before);
-    DeleteObject(mark);
+    for (int k = 0; k < 7; ++k) paint.Line(Colour(23), x0 + k, y0 + kTick[k], x0 + k, y0 + kTick[k] + 3);
     hotRects[kUnitRowCell] = RECT{m, Y, W - m, Y + R};
     Y += R;
     paint.Across(Y);
@@ -291,13 +241,33 @@ void TDrawView::PaintQuoteBox() {
   }
 
   quoteBoxHeight = Y;
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
-  BitBlt(target, originX, originY, W, H, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldBitmap);
-  RestoreDC(dc, saved);
-  DeleteObject(bitmap);
+  // The picture is kept between paints and made again when the box's size
+  // changed; an update draws only the cells that changed in place.
+  if (!quoteBoxBitmap_ || quoteBoxBitmapSize_.cx != W || quoteBoxBitmapSize_.cy != H) {
+    if (quoteBoxBitmap_) DeleteObject(quoteBoxBitmap_);
+    quoteBoxBitmap_ = CreateCompatibleBitmap(target, std::max(W, 1), std::max(H, 1));
+    quoteBoxBitmapSize_ = SIZE{W, H};
+    whole = true;
+  }
+  std::vector<RECT> dirty;
+  if (!whole && !ChangedQuoteBoxCells(quoteBoxSteps_, paint.steps, dirty)) whole = true;
+  if (whole) dirty.assign(1, RECT{0, 0, W, H});
+  if (quoteBoxBitmap_) {
+    HGDIOBJ oldBitmap = SelectObject(dc, quoteBoxBitmap_);
+    HBRUSH fill = CreateSolidBrush(Colour(0));
+    for (RECT r : dirty) {
+      r = RECT{std::max(0, static_cast<int>(r.left)), std::max(0, static_cast<int>(r.top)),
+               std::min(W, static_cast<int>(r.right)), std::min(H, static_cast<int>(r.bottom))};
+      if (r.left >= r.right || r.top >= r.bottom) continue;
+      FillRect(dc, &r, fill);
+      DrawQuoteBoxSteps(dc, paint.steps, whole ? nullptr : &r);
+      BitBlt(target, originX + r.left, originY + r.top, r.right - r.left, r.bottom - r.top, dc, r.left, r.top,
+             SRCCOPY);
+    }
+    DeleteObject(fill);
+    SelectObject(dc, oldBitmap);
+    quoteBoxSteps_ = std::move(paint.steps);
+  }
   DeleteDC(dc);
   if (panelDc) ReleaseDC(Panel1->Handle(), panelDc);
   // Resizing lays out the pages below; the paint it brings draws the

@@ -66,10 +66,13 @@ TDrawView::TDrawView(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   ReadQuoteTitles();
   ReadBigOrderVolume();
   ConfigureMgr *settings = ConfigureMgr::Instance();
-  pvVolLimit = settings->ReadInt(6, "PVStatistic", "VolLimit", 0);
+  // Bounded as the settings dialog bounds them: the window is stepped back
+  // minute by minute at every paint. Times of mode 2 may run past midnight.
+  pvVolLimit = std::clamp(settings->ReadInt(6, "PVStatistic", "VolLimit", 0), 0, 32767);
   pvTimeMode = settings->ReadInt(6, "PVStatistic", "TimeLimit", 0);
-  pvTimeParam1 = settings->ReadInt(6, "PVStatistic", "TimeParam1", 0);
-  pvTimeParam2 = settings->ReadInt(6, "PVStatistic", "TimeParam2", 0);
+  if (pvTimeMode < 0 || pvTimeMode > 2) pvTimeMode = 0;
+  pvTimeParam1 = std::clamp(settings->ReadInt(6, "PVStatistic", "TimeParam1", 0), 0, pvTimeMode == 1 ? 1440 : 2879);
+  pvTimeParam2 = std::clamp(settings->ReadInt(6, "PVStatistic", "TimeParam2", 0), 0, 2879);
 
   tickRowMarks = static_cast<int32_t *>(MemAlloc(sizeof(int32_t) * kTickRowMarkCount));
   tickRowMarkCapacity = tickRowMarks ? kTickRowMarkCount : 0;
@@ -114,6 +117,8 @@ TDrawView::~TDrawView() {
   }
   if (tickRowMarks) MemFree(tickRowMarks);
   tickRowMarks = nullptr;
+  if (quoteBoxBitmap_) DeleteObject(quoteBoxBitmap_);
+  quoteBoxBitmap_ = nullptr;
   delete cmdBox;
   cmdBox = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charts/ChartPeriods.h"
+#include "charts/QuoteBoxPicture.h"
 #include "charts/TradeMarks.h"
 #include "controls/TVexoTabSet.h"
 #include "views/TChildView.h"
@@ -74,6 +75,9 @@ class TDrawView : public TChildView {
   // Repaints the quote box; MsgPagePaint is its paint event (the box's
   // contents come with the quote box itself).
   virtual void PaintQuoteBox();
+  // After a quote: draws again only the box's cells that changed, or the
+  // whole box when its layout changed.
+  void UpdateQuoteBox();
   virtual void MsgPagePaint(TObject *sender);
   // Message 2552: the instrument of the hand-over file `number`.
   void DropInstrument(uint32_t number);
@@ -260,6 +264,11 @@ class TDrawView : public TChildView {
   int RunModal(TForm &dialog);
   void BuildComponents();
   void BuildMenu();
+  void DrawQuoteBox(bool whole);
+  // The quote box's picture and the steps that drew it.
+  HBITMAP quoteBoxBitmap_ = nullptr;
+  SIZE quoteBoxBitmapSize_{};
+  std::vector<QuoteBoxStep> quoteBoxSteps_;
   void ReadBigOrderVolume();
   void PostToPage(UINT message);
 };

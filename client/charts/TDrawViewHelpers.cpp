@@ -125,7 +125,9 @@ void TDrawView::LoadDisplayParams() {
       at = ReadPipeField(at, displayUnit, sizeof displayUnit);
       at = ReadPipeField(at, displayUnit2, sizeof displayUnit2);
       at = ReadPipeField(at, field, sizeof field);
-      displayDecimals = std::atoi(field);
+      // A printf precision: a huge one costs seconds and memory an item, a
+      // negative one prints the format itself.
+      displayDecimals = std::clamp(std::atoi(field), 0, 9);
       ReadPipeField(at, field, sizeof field);
       char rate[32] = "1";
       if (field[0]) GetPrivateProfileStringA("FOREX", field, "1", rate, sizeof rate, "..\\cfg\\forex.ini");

@@ -19,6 +19,8 @@ constexpr int kRowHeight = 24;
 
 TStringGrid *MakeGrid(TPanel *panel, int columns, TScrollStyle bars) {
   auto *grid = new TStringGrid(panel);
+  // Before the window exists: its style is taken when it is made.
+  grid->ScrollBars = bars;
   grid->SetParent(panel);
   grid->SetColCount(columns);
   grid->SetRowCount(41);
@@ -26,7 +28,6 @@ TStringGrid *MakeGrid(TPanel *panel, int columns, TScrollStyle bars) {
   grid->SetFixedCols(0);
   grid->SetFixedRows(0);
   grid->Options = goRowSelect | goThumbTracking;
-  grid->ScrollBars = bars;
   grid->DefaultDrawing = false;
   return grid;
 }
@@ -128,10 +129,12 @@ void TDrawView::ApplySettings() {
   SetColor(static_cast<TColor>(ThemeColors[0]));
   Panel1->SetColor(static_cast<TColor>(ThemeColors[0]));
   StringGrid1->SetColor(static_cast<TColor>(ThemeColors[0]));
+  StringGrid2->SetColor(static_cast<TColor>(ThemeColors[0]));
   Panel1->SetWidth(std::max(5 * d, 3 * c) + std::max(9 * d, 2 * c) + 2 * std::max(5 * d, 2 * c) + 2 * c + 5 * d + 2);
   LoadTickList(false);
   StringGrid1->Invalidate();
   StringGrid2->Invalidate();
+  LayoutOptionList();
   PaintQuoteBox();
   PriceVolume->Invalidate();
   TabChooser->Invalidate();
@@ -158,7 +161,9 @@ void TDrawView::Panel1Resize(TObject *) {
   StringGrid1->SetBounds(0, top, Panel1->Width() + 10, h);  // its right edge hidden
   StringGrid2->SetBounds(0, top, Panel1->Width(), h);
   PaintBox1->SetBounds(0, top, Panel1->Width(), h);
-  if (HandleAllocated()) PostMessageA(Handle(), WM_LAYOUT_INFO_GRIDS, 0, 0);
+  if (!HandleAllocated()) return;
+  LayoutOptionList();
+  PostMessageA(Handle(), WM_LAYOUT_INFO_GRIDS, 0, 0);
 }
 
 void TDrawView::PlaceGridRows(TStringGrid *grid, int topRow, int row) {
@@ -200,6 +205,7 @@ void TDrawView::ResetGrids() {
   LoadOptionList();
   if (!optionList.empty()) {
     PlaceGridRows(StringGrid2, 1, 1);
+    LayoutOptionList();
   }
   const int selected = TabChooser->TabIndex();
   const std::string caption =

@@ -11,6 +11,7 @@
 #include "charts/kline/KLineSeriesSource.h"
 #include "drawing/TLine.h"
 #include "foundation/ConfigureMgr.h"
+#include "marketdata/DetailItems.h"
 #include "foundation/ThemeSettings.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
@@ -21,6 +22,7 @@
 #include "netclient/MarketRights.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
+#include "platform/win/WinLibrary.h"
 #include "quotelists/PagingKey.h"
 #include "views/FrameMessages.h"
 #include "views/TMVCmdBox.h"
@@ -62,7 +64,7 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   barCache.SetRequester(this);
 
   cursors[0] = LoadCursorA(nullptr, IDC_ARROW);
-  for (int i : {1, 2, 3, 5, 6}) cursors[i] = cursors[0];  // the program's own pictures
+  LoadProgramCursors(cursors);
   cursors[4] = LoadCursorA(nullptr, IDC_SIZENS);
   cursors[7] = LoadCursorA(nullptr, IDC_SIZEWE);
   cursors[8] = LoadCursorA(nullptr, IDC_ICON);
@@ -87,6 +89,9 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   for (auto &name : Attr.paneIndicators) name[15] = 0;
   selectedPane = panes > 1 ? static_cast<int>(panes) - 1 : 0;
   if (Attr.period < 1 || Attr.period > kChartPeriodCount) Attr.period = kPeriodDay;
+  // The N of the any-minute and any-day periods is kept at byte 396.
+  if (Attr.topRow < 1) Attr.topRow = 1;
+  periodN = Attr.topRow;
 
   LoadPaneIndicators();
   if (MaOnK && IndexNameIs(paneIndex[0], "K")) SetIndicator("MA", 0);
@@ -96,10 +101,10 @@ TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   loadProgress = 100;
 
   SetDefaultPaneRatios(PaneCount());
-  if (Data && Data->ratios[0] != 0.0f) {
+  if (Data && Data->ratios[0] != 0.0f && SavedPaneRatiosSound(Data->ratios, PaneCount())) {
     double rest = 1.0;
     for (int i = 0; i < PaneCount() - 1; ++i) {
-      paneRatio[i] = static_cast<double>(i < 5 ? Data->ratios[i] : 0.0f);
+      paneRatio[i] = static_cast<double>(Data->ratios[i]);
       rest -= paneRatio[i];
     }
     paneRatio[PaneCount() - 1] = rest;
@@ -118,8 +123,9 @@ TTechForm::~TTechForm() {
   if (HandleAllocated()) {
     for (COverlappedStock *o = overlays; o; o = o->next) ReleaseOverlaySlots(o);
     if (barSlot != -1) UnsubscribeSlot(barSlot);
+    if (daySlot != -1) UnsubscribeSlot(daySlot);
   }
-  barSlot = -1;
+  barSlot = daySlot = -1;
   ClearOverlays(overlays, nullptr, [](int, intptr_t, int) {});  // slots given back above
   for (CVxIndex *&i : paneIndex) {
     delete i;
@@ -202,16 +208,52 @@ void TTechForm::LoadSavedOverlays() {
   if (!Data || Data->overlays[0].market == 255) return;
   const KeyBytes first = Data->overlays[0];
   const STKPTR firstKey(first.market, first.cls, first.index);
-  if (Data->overlayShown) {
-    if (NamesInstrument(firstKey)) StartArbitrage(firstKey, static_cast<int>(Data->arbitrageSetting), Data->arbitrageMode, false);
+  // The byte at 3872 marks an arbitrage chart; the one after it is the
+  // arbitrage type or the overlays' coordinate mode.
+  if (Data->arbitrageMode) {
+    if (NamesInstrument(firstKey)) StartArbitrage(firstKey, static_cast<int>(Data->arbitrageSetting), Data->overlayShown, false);
     return;
   }
   for (int i = 0; i < kMaxOverlays && !Data->overlays[i].IsEnd(); ++i) {
     const KeyBytes k = Data->overlays[i];
     const STKPTR key(k.market, k.cls, k.index);
     if (!NamesInstrument(key)) continue;
-    AddOverlay(key, Data->arbitrageMode != 0, false);
+    AddOverlay(key, Data->overlayShown != 0, false);
   }
+}
+
+void LoadProgramCursors(HCURSOR (&cursors)[9]) {
+  // The program's own pictures (".\res\<name>.cur"); where one is not
+  // shipped, the system's cursor of the nearest look stands in, so that
+  // every state still shows what the mouse would do.
+  struct Own {
+    int state;
+    const char *name;
+    LPCSTR fallback;
+  };
+  static const Own own[] = {{1, "IDC_CROSS", IDC_CROSS},
+                            {2, "IDC_HAND", IDC_HAND},
+                            {3, "IDC_HAND2", IDC_SIZEALL},
+                            {5, "IDC_RUBBER", IDC_NO},
+                            {6, "IDC_DRAG", IDC_SIZEALL}};
+  HINSTANCE program = GetModuleHandleA(nullptr);
+  for (const Own &o : own) {
+    HCURSOR c = program ? LoadCursorA(program, o.name) : nullptr;
+    cursors[o.state] = c ? c : LoadCursorA(nullptr, o.fallback);
+  }
+}
+
+bool SavedPaneRatiosSound(const float (&saved)[5], int count) {
+  // A page file may hold anything: a share that is no number, not inside
+  // (0, 1), or shares leaving nothing for the last pane would put panes
+  // outside the plot.
+  double sum = 0;
+  for (int i = 0; i < count - 1 && i < 5; ++i) {
+    const double share = saved[i];
+    if (!std::isfinite(share) || share <= 0 || share >= 1) return false;
+    sum += share;
+  }
+  return sum < 1;
 }
 
 void TTechForm::SetDefaultPaneRatios(int count) {
@@ -264,15 +306,20 @@ int TTechForm::Notify(int code, STKPTR instrument, int parameter, intptr_t data)
     case 0: TDrawView::Notify(code, instrument, parameter, data); break;
     case 1: {
       if (IsShown(instrument)) break;
-      // The list a quote list handed over comes beside its attributes, never
-      // inside them: the chart's own reference is given up.
-      (void)data;
-      if (Paging.list) ReleasePagingList(Paging.list);
-      Paging = PagingRef{};
+      // The list a quote list hands over comes beside its attributes (the
+      // page puts it in Paging before this call): with attributes it is the
+      // one to page through; without, the chart's reference is given up.
+      if (!data) {
+        if (Paging.list) ReleasePagingList(Paging.list);
+        Paging = PagingRef{};
+      }
       Attr.stock = KeyBytes{instrument.market, instrument.cls, instrument.index};
       Attr.currentBlock = parameter;
       if (Active)
         if (CViewFrame *frame = ViewFrame()) frame->SetOrderContract(instrument, 1);
+      // The quote box shows the items of the new instrument's kind.
+      std::memset(Attr.infoItems, 0, sizeof Attr.infoItems);
+      LoadDetailItems(instrument, reinterpret_cast<uint8_t *>(Attr.infoItems), 0);
       barCache.SetInstrument(instrument);
       LoadWeights();
       SubscribeData(0, true);
@@ -335,6 +382,15 @@ void TTechForm::ApplySettings() {
   if (Panel2) {
     Panel2->Font()->SetColor(ThemeColors[30]);
     Panel2->SetColor(ThemeColors[0]);
+    // The value labels in the panel's colour turned over, until a cursor
+    // bar colours them.
+    const TColor inverse = static_cast<TColor>(static_cast<uint32_t>(Panel2->Color()) ^ 0xFFFFFFu);
+    for (int n = 11; n <= 20; ++n)
+      if (dataLabels[n]) dataLabels[n]->Font()->SetColor(inverse);
+  }
+  if (DrawGrid1) {
+    DrawGrid1->SetColor(ThemeColors[0]);
+    DrawGrid1->FixedColor = ThemeColors[33];
   }
   for (CVxIndex *pane : paneIndex) {
     int colour = 3;

@@ -34,6 +34,14 @@ extern int AntiAlias;
 extern bool ReverseSub;
 extern const int IncrementalCalc;
 
+// The cursors of mouse states 1, 2, 3, 5 and 6: the program's pictures, or
+// the nearest system cursor where one is not shipped.
+void LoadProgramCursors(HCURSOR (&cursors)[9]);
+
+// The pane shares saved in a page's pane data are taken only when each of
+// the first `count` - 1 is a number inside (0, 1) and they sum below 1.
+bool SavedPaneRatiosSound(const float (&saved)[5], int count);
+
 class TTechForm : public TDrawView,
                   public KLineBarsHost,
                   public ZoneStatOwner,
@@ -92,6 +100,8 @@ class TTechForm : public TDrawView,
   // splitter line: the off-screen picture).
   void DrawSplitterLine(HDC dc);
   void DrawCursorLines(HDC dc);
+  // The pane titles drawn again into the off-screen picture.
+  void RepaintPaneTitles();
   void DrawSelectionRect(HDC dc);
   void DrawCursorLabels(HDC dc, bool erase);
   void PaintLuoli(HDC dc);
@@ -133,7 +143,6 @@ class TTechForm : public TDrawView,
   // Composes the screen into `target` (the window's context or the paint
   // handler's), objects painted selected as their own flag says or not.
   void ComposeScreen(HDC target, bool ownSelection);
-  EDibBitmap screenBuffer;
   bool luoliShown = false;
   int32_t titleWidth = 0;
   RECT valueLabelRect{}, dateLabelRect{}, overlayLinkRect{}, optionsLinkRect{};
@@ -236,6 +245,10 @@ class TTechForm : public TDrawView,
   void N39Click(TObject *sender);
   void N30Click(TObject *sender);
   void RefreshIndex(TObject *sender);
+  // The context menu's indicator rules: 删除指标 for a selected indicator
+  // that may go, and the library's indicators by group under 技术分析.
+  void ShowEraseIdx();
+  void BuildIndicatorList();
   void NPropertyClick(TObject *sender);
   void ApplyViewAttributes();
 
@@ -257,6 +270,8 @@ class TTechForm : public TDrawView,
   void RunCommand(ChartCommand command) override;
   bool AdjustChecked(ChartAdjust adjust) override;
   void SelectAdjust(ChartAdjust adjust) override;
+  // The ex-rights items of the chart's own menu: the item's Tag is the mode.
+  void N25Click(TObject *sender);
   void AddToBlock(int blockId) override { TDrawView::AddToBlock(blockId); }
   void RefreshData() override;
   void RefreshQuoteBox() override { PaintQuoteBox(); }
@@ -295,6 +310,9 @@ class TTechForm : public TDrawView,
   int32_t selectedPane = 0;
   CVxIndex *paneIndex[kMaxChartPanes] = {};
   int32_t barSlot = -1;
+  // The day bars that weeks, months, quarters and N days are grouped from
+  // while adjusted for ex-rights (instruments with ex-rights records only).
+  int32_t daySlot = -1;
   KLineBars barCache;
   int32_t cursorBar = -1;
   COverlappedStock *overlays = nullptr;

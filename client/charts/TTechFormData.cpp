@@ -61,9 +61,15 @@ void TTechForm::SubscribeData(int mode, bool withOverlays) {
     if (tickSlot != -1) UnsubscribeSlot(tickSlot);
     tickSlot = bigOrderVolume > 1 ? SubscribeSlot(key, 1, 0) : -1;
     barSlot = SubscribeSlot(key, kind, period);
+    if (daySlot != -1) UnsubscribeSlot(daySlot);
+    daySlot = -1;
+    const bool grouped = kind >= 8 || (kind == 7 && period > 1);
+    if (grouped && InstrumentHasExRights(key)) daySlot = SubscribeSlot(key, 7, 1);
     barCache.SetInstrument(key);
     barCache.SetPeriodCode(Attr.period);
+    barCache.SetPeriodN(periodN);
     barCache.SetBarSlot(barSlot);
+    barCache.SetDaySlot(daySlot);
     StringGrid1->Invalidate();
     LoadTickList(true);
     if (withOverlays)
@@ -77,6 +83,7 @@ void TTechForm::SubscribeData(int mode, bool withOverlays) {
   }
   for (int slot : {latestTickSlot, tickSlot})
     if (slot != -1) ReloadSlot(slot);
+  if (daySlot != -1) ReloadSlot(daySlot);
   if (barSlot != -1)
     ReloadSlot(barSlot);
   else if (quoteSlot != -1)
@@ -94,6 +101,7 @@ void TTechForm::SyncBarCacheOverlays() {
 
 bool TTechForm::LoadBars(bool lines, bool resetView, int historyMode) {
   barCache.SetPeriodCode(Attr.period);
+  barCache.SetPeriodN(periodN);
   return barCache.LoadBars(lines, resetView, historyMode);
 }
 
@@ -213,6 +221,15 @@ void TTechForm::SelectAdjust(ChartAdjust adjust) {
   ComputeIndicators(nullptr, false);
   PaintChart();
   UpdateScreen(true);
+  UpdateDataWindow();
+}
+
+void TTechForm::N25Click(TObject *sender) {
+  const auto *item = static_cast<const TMenuItem *>(sender);
+  const intptr_t tag = item ? item->Tag : 0;
+  SelectAdjust(tag == kExRightsForward ? ChartAdjust::Forward
+               : tag == kExRightsBackward ? ChartAdjust::Backward
+                                          : ChartAdjust::None);
 }
 
 void TTechForm::CheckDrawingTools(bool checked) { NLine->Checked = checked; }

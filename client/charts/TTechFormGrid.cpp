@@ -3,12 +3,16 @@
 // drawing-tool box and the main axis mode.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"
 #include "foundation/PackedDateTime.h"
 #include "marketdata/ReferMgr.h"
 #include "foundation/ThemeSettings.h"
+#include "indicators/VxIndex.h"
+#include "indicators/VxIndexManager.h"
+#include "controls/MenuItems.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -157,7 +161,39 @@ void TTechForm::PopupMenu1Popup(TObject *sender) {
   CViewFrame *frame = ViewFrame();
   NLine->Checked = frame && frame->DrawingToolBoxShown();
   P1->Visible = !InArbitrage();
+  ShowEraseIdx();
+  BuildIndicatorList();
   TDrawView::PopupMenu1Popup(sender);
+}
+
+void TTechForm::ShowEraseIdx() {
+  // The first selected indicator, panes in order, each along its chain;
+  // the main pane's first indicator cannot be deleted.
+  EraseIdx->Visible = false;
+  for (int p = 0; p < PaneCount(); ++p)
+    for (const CVxIndex *c = paneIndex[p]; c; c = c->next)
+      if (c->selected) {
+        EraseIdx->Visible = !(p == 0 && c == paneIndex[0]);
+        return;
+      }
+}
+
+void TTechForm::BuildIndicatorList() {
+  int separator = -1;
+  for (int i = 0; i < Nanaly->Count(); ++i)
+    if (Nanaly->Items(i)->IsLine()) separator = i;
+  while (Nanaly->Count() > separator + 1) delete Nanaly->Items(separator + 1);
+  for (const CVxIndexManager::Group &group : IndexManager.Groups()) {
+    TMenuItem *groupItem = AddMenuItem(this, Nanaly, group.name.c_str());
+    for (const CVxIndex *index : group.indexes) {
+      // The name filled to 16 characters, then the description.
+      std::string caption(index->name, strnlen(index->name, sizeof index->name));
+      caption.resize(16, ' ');
+      caption += index->description.substr(0, 111);
+      TMenuItem *item = AddMenuItem(this, groupItem, caption.c_str());
+      item->OnClick = [this](TObject *s) { RefreshIndex(s); };
+    }
+  }
 }
 
 void TTechForm::N5Click(TObject *sender) {

@@ -95,11 +95,13 @@ void TTechForm::HoverAt(POINT p) {
     if (pos < timeCount && p.y > bottom - 9 && p.y <= bottom - 3) {
       const uint32_t n = static_cast<uint32_t>(3 / step);
       const uint32_t start = pos > n ? pos - n : 0;
-      const uint32_t end = std::min(pos + n, barCount - 1);
+      // The axis may run past the shown instrument's bars (an overlay with
+      // a longer history): the span ends on the axis.
+      const uint32_t end = std::min(pos + n, timeCount - 1);
       const uint32_t *axis = barCache.timeAxis();
       const bool before = start > 0;
       PackedDateTime from = axis[before ? start - 1 : start];
-      PackedDateTime to = axis[std::min(end, timeCount - 1)];
+      PackedDateTime to = axis[end];
       if (Attr.period >= kPeriodDay && Attr.period <= kPeriodAnyDay) {
         from &= ~kTimeBits;
         if (before) PackedDateTimeNextDay(from);
@@ -114,7 +116,7 @@ void TTechForm::HoverAt(POINT p) {
       }
     }
   }
-  if (!shown && lineTool == -1) {
+  if (!shown && lineEditState == 0) {
     for (uint32_t i = 0; i < lineCount && !shown; ++i) {
       const TLine *line = lines[i];
       if (line->kind < 1 || line->kind > 27 || line->HitTest(p) == -1) continue;

@@ -209,9 +209,12 @@ void TTechForm::EnterKey() {
 void TTechForm::EscapeKey() {
   if (Panel2 && Panel2->Visible()) {
     if (cursorMode) {
+      DrawCursorLines(nullptr);
       cursorMode = 0;
       cursorBar = -1;
-      UpdateScreen(true);  // the cross-hair and the pane titles without it
+      // The titles the picture holds show the bar the cursor left.
+      RepaintPaneTitles();
+      UpdateScreen(true);
     }
     Panel2->SetVisible(false);
     if (HandleAllocated()) ::SetFocus(Handle());

@@ -81,6 +81,8 @@ void TTechForm::BuildKLineMenu() {
   N3->OnClick = on(&TTechForm::N3Click);
   R3 = AddNamedMenuItem(this, Nanaly, "R3", "参考线(&R)", on(&TTechForm::R3Click));
   N30 = AddNamedMenuItem(this, Nanaly, "N30", "指标管理      Ctrl+F", on(&TTechForm::N30Click));
+  // The indicator list, made at each popup, follows this line.
+  AddNamedMenuItem(this, Nanaly, "NIndexList", "-");
 
   N1 = AddNamedMenuItem(this, root, "N1", "变换周期(&C)");
   auto period = [&](const char *name, const char *caption, int code) {
@@ -106,9 +108,9 @@ void TTechForm::BuildKLineMenu() {
   N22 = period("N22", "任意分      M", 3);
 
   NWeight = AddNamedMenuItem(this, root, "NWeight", "除权状态(&W)");
-  N25 = AddNamedMenuItem(this, NWeight, "N25", "不除权(&R)");
-  N27 = AddNamedMenuItem(this, NWeight, "N27", "前复权      Ctrl+V", nullptr, 1);
-  N28 = AddNamedMenuItem(this, NWeight, "N28", "后复权      Ctrl+B", nullptr, 2);
+  N25 = AddNamedMenuItem(this, NWeight, "N25", "不除权(&R)", on(&TTechForm::N25Click));
+  N27 = AddNamedMenuItem(this, NWeight, "N27", "前复权      Ctrl+V", on(&TTechForm::N25Click), 1);
+  N28 = AddNamedMenuItem(this, NWeight, "N28", "后复权      Ctrl+B", on(&TTechForm::N25Click), 2);
   Radio({N25, N27, N28}, 5);
   N25->Checked = true;
 

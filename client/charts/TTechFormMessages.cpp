@@ -32,7 +32,13 @@ void TTechForm::WndProc(TMessage &message) {
         tipPoint = POINT{-1, -1};
         mouseTracking = 0;
         lastMousePoint = POINT{-1, -1};
-        if (cursorMode) cursorPoint = POINT{-1, -1};
+        // Nothing that follows the mouse stays behind it: the labels and
+        // the cross-hair (an XOR layer, drawn again to go) are taken off.
+        DrawCursorLabels(nullptr, true);
+        if (cursorMode) {
+          DrawCursorLines(nullptr);
+          cursorPoint = POINT{-1, -1};
+        }
       }
       message.Result = 0;
       return;
@@ -98,6 +104,7 @@ void TTechForm::OnAgentData(WPARAM change, int slot) {
     StringGrid1->Invalidate();
     LoadTickList(change == 100);
     StringGrid1->Update();
+    DrawQuoteLine(nullptr);
     return;
   }
   if (slot == latestTickSlot) return;
@@ -106,7 +113,11 @@ void TTechForm::OnAgentData(WPARAM change, int slot) {
     return;
   }
   if (slot == -1) return;
-  if (slot == barSlot) {
+  // While the grouped bars come from the day agent, its message is the one
+  // that loads them.
+  if (slot == barSlot && barCache.GroupsDays()) return;
+  if (slot == daySlot && !barCache.GroupsDays()) return;
+  if (slot == barSlot || slot == daySlot) {
     pendingCalc = pendingCalc || incremental;
     pendingFullCalc = pendingFullCalc || incremental;
     LoadBars(false, false, 2);

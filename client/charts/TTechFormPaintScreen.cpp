@@ -1,7 +1,7 @@
-// The K-line chart's screen: the off-screen picture copied into a second
-// bitmap with what follows the mouse and the keyboard (drawn objects, cursor
-// labels, cross-hair, rubber band, spiral calendar, loading bar, the
-// selected pane's frame), then copied to the window in one transfer.
+// The K-line chart's screen: the off-screen picture copied to the window in
+// one transfer, with what follows the mouse and the keyboard (drawn objects,
+// cursor labels, cross-hair, rubber band, spiral calendar, loading bar, the
+// selected pane's frame) drawn over it there.
 #include <algorithm>
 #include <cstdio>
 
@@ -80,38 +80,36 @@ void TTechForm::FormPaint(TObject *) {
 void TTechForm::ComposeScreen(HDC target, bool ownSelection) {
   const int CL = plotRect.left, CT = plotRect.top, CR = plotRect.right, CB = plotRect.bottom;
   if (CR <= CL || CB <= CT) return;
-  // Kept between repaints: a full-screen chart would otherwise make and
-  // free a picture of several megabytes for every mouse move.
-  screenBuffer.Create(target, CR, CB);
-  if (!screenBuffer.GetBits()) return;
-  HDC memory = CreateCompatibleDC(target);
-  HGDIOBJ previous = screenBuffer.Select(memory);
+  // The picture goes to the window once, and what follows the mouse is
+  // drawn over it there: the window's picture is shown only once the paint
+  // or the context ends, so nothing half-drawn is seen, and a full-screen
+  // chart moves its frame once instead of through a bitmap between.
   {
     OffscreenDC picture(offscreen);
-    BitBlt(memory, CL, CT, CR - CL, CB - CT, picture.get(), CL, CT, SRCCOPY);
+    BitBlt(target, CL, CT, CR - CL, CB - CT, picture.get(), CL, CT, SRCCOPY);
   }
+  const int saved = SaveDC(target);
+  IntersectClipRect(target, CL, CT, CR, CB);
   if (selectedPane > 0 && selectedPane < PaneCount() && !(Attr.uiFlags & 0x20)) {
     const RECT pane = paneRect[selectedPane];
     RECT frame = (Attr.uiFlags & 0x40) ? RECT{pane.right - axisWidth + 1, pane.top + 1, pane.right - 1, pane.bottom}
                                        : RECT{pane.left, pane.top + 1, pane.left + axisWidth, pane.bottom};
     HBRUSH brush = CreateSolidBrush(Colour(15));
-    FrameRect(memory, &frame, brush);
+    FrameRect(target, &frame, brush);
     DeleteObject(brush);
   }
   for (uint32_t i = 0; i < lineCount; ++i) {
     TLine *line = lines[i];
     if (!line) continue;
-    if (line->state == 2) line->PaintSelected(memory, ownSelection && line->selected);
-    else line->Paint(memory, false);
+    if (line->state == 2) line->PaintSelected(target, ownSelection && line->selected);
+    else line->Paint(target, false);
   }
-  DrawCursorLabels(memory, false);
-  DrawCursorLines(memory);
-  DrawSelectionRect(memory);
-  PaintLuoli(memory);
-  DrawLoadProgress(memory);
-  BitBlt(target, CL, CT, CR - CL, CB - CT, memory, CL, CT, SRCCOPY);
-  screenBuffer.Deselect(previous);
-  DeleteDC(memory);
+  DrawCursorLabels(target, false);
+  DrawCursorLines(target);
+  DrawSelectionRect(target);
+  PaintLuoli(target);
+  DrawLoadProgress(target);
+  RestoreDC(target, saved);
 }
 
 void TTechForm::DrawSplitterLine(HDC dc) {
@@ -129,6 +127,12 @@ void TTechForm::DrawSplitterLine(HDC dc) {
     OffscreenDC picture(offscreen);
     draw(picture.get());
   }
+}
+
+void TTechForm::RepaintPaneTitles() {
+  if (!offscreen.GetBits()) return;
+  OffscreenDC picture(offscreen);
+  DrawPaneTitles(picture.get(), false);
 }
 
 void TTechForm::DrawCursorLines(HDC dc) {

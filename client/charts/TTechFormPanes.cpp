@@ -55,6 +55,10 @@ void TTechForm::ComputeIndicators(const STKPTR *instrument, bool incremental) {
   const uint32_t copiedFrom = barCache.LastCopyFrom();
   for (CVxIndex *pane : paneIndex)
     for (CVxIndex *c = pane; c; c = c->next) c->LimitComputed(copiedFrom);
+  // An overlay's indicator likewise from its own series' first change.
+  if (!InArbitrage())
+    for (COverlappedStock *o = overlays; o; o = o->next)
+      if (auto *index = static_cast<CVxIndex *>(o->index)) index->LimitComputed(barCache.OverlayChangedFrom(o->barSlot));
 
   if (InArbitrage()) {
     if (!instrument || forShown || SameInstrument(*instrument, overlays->stkptr)) ComputeArbitrage();

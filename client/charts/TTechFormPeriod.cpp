@@ -109,6 +109,7 @@ bool TTechForm::AskPeriodN(int code) {
   // A number past 32 bits is refused as a number below 1 is.
   if (text.empty() || !LeadingInt(text, n) || n < 1) return false;
   periodN = n;
+  Attr.topRow = n;
   cfg.WriteInt(4, "Parameter", key, n);
   return true;
 }

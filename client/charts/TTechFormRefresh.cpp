@@ -151,8 +151,10 @@ void TTechForm::FormClose(TObject *sender, TCloseAction &action) {
   for (COverlappedStock *o = overlays; o; o = o->next) ReleaseOverlaySlots(o);
   ClearOverlays(overlays, nullptr, [](int, intptr_t, int) {});  // slots given back above
   if (barSlot != -1) UnsubscribeSlot(barSlot);
-  barSlot = -1;
+  if (daySlot != -1) UnsubscribeSlot(daySlot);
+  barSlot = daySlot = -1;
   barCache.SetBarSlot(-1);
+  barCache.SetDaySlot(-1);
   TDrawView::FormClose(sender, action);
   for (int i = 0; i < PaneCount(); ++i) {
     delete paneIndex[i];

@@ -275,6 +275,9 @@ void TDrawView::StringGrid1DrawCell(TObject *, int col, int row, RECT rect, uint
     case 3:
     case 4: {
       if (!interest) break;
+      // The latest ticks begin anywhere in the day: their first has no
+      // tick before it to compare with.
+      if (at == 0 && tickSlot == -1) break;
       const STKREAL *real = GetStockRealData(s.key);
       const double before = at > 0 ? ticks[at - 1].openInterest : real ? real->preOpenInterest : 0;
       const double change = static_cast<double>(tick.openInterest) - before;

@@ -9,10 +9,10 @@ int CopyTrendAsIncrements(const STKPTR &, const TRENDDATA *source, int count, TR
   std::memmove(destination, source, sizeof(TRENDDATA) * static_cast<size_t>(count));
   // From the end down, so that the record before still holds its total.
   for (int i = count - 1; i >= 1; --i) {
-    const double volume = destination[i].volume - destination[i - 1].volume;
-    const double amount = destination[i].amount - destination[i - 1].amount;
-    destination[i].volume = volume < 0 ? 0 : volume;
-    destination[i].amount = amount < 0 ? 0 : amount;
+    destination[i].volume = TotalIncrement(destination[i].volume, destination[i - 1].volume);
+    destination[i].amount = TotalIncrement(destination[i].amount, destination[i - 1].amount);
   }
+  if (!std::isfinite(destination[0].volume)) destination[0].volume = 0;
+  if (!std::isfinite(destination[0].amount)) destination[0].amount = 0;
   return count;
 }

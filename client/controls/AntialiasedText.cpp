@@ -24,10 +24,15 @@ bool EndsWithNoCase(const char *text, const char *suffix) {
 }
 
 bool ConvertByLayer(const char *source, const char *target) {
-  if (!EndsWithNoCase(target, ".png")) return false;
+  using Writer = bool (*)(HBITMAP, std::string_view);
+  const Writer write = EndsWithNoCase(target, ".png")   ? static_cast<Writer>(platform::SavePngFile)
+                       : EndsWithNoCase(target, ".jpg") ? static_cast<Writer>(platform::SaveJpegFile)
+                       : EndsWithNoCase(target, ".gif") ? static_cast<Writer>(platform::SaveGifFile)
+                                                        : nullptr;
+  if (!write) return false;
   HBITMAP picture = platform::LoadBmpFile(source);
   if (!picture) return false;
-  const bool ok = platform::SavePngFile(picture, target);
+  const bool ok = write(picture, target);
   DeleteObject(picture);
   return ok;
 }

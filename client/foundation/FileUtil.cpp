@@ -176,7 +176,8 @@ bool IsFolder(const char *path) {
 }
 
 int DeleteFolderTree(const char *path) {
-  if (!path) return 0;
+  // Most often there is nothing to delete (a market's tick folder at start).
+  if (!path || !Exists(path)) return 0;
   char pattern[260];
   std::snprintf(pattern, sizeof(pattern), "%s//*.*", path);
   WIN32_FIND_DATAA data;

@@ -106,16 +106,23 @@ bool _TickData::BuildPricePane(const VIEW_ATTR_15 &attr, int halfLines) {
     return false;
   }
 
-  const int32_t h = priceRect.bottom - priceRect.top - 2 * marginTop;
-  const int32_t w = GetPriceDivisor(key) > 0 ? GetPriceDivisor(key) : 1;
-  const int32_t ref = refPrice;
-
   labelAnchors[0] = {chartRect.left + 2, chartRect.top + 2};
   labelAnchors[1] = {priceRect.left + marginLeft + 2, chartRect.top + marginTop + 4};
   frameLines[0] = {priceRect.left - 1, priceRect.top + marginTop, priceRect.right + 1, priceRect.top + marginTop};
   frameLines[1] = {priceRect.left - 1, priceRect.bottom, priceRect.right + 1, priceRect.bottom};
   splitY = paneRatio > 0.9f ? -10 : priceRect.bottom;
 
+  BuildPriceGrid(key, halfLines);
+  BuildTimeLines(withOverlays, key);
+  BuildPricePoints(0);
+  if (withOverlays) BuildOverlayPoints(false);
+  return BuildAverageLines(attr, 0, 0);
+}
+
+void _TickData::BuildPriceGrid(const STKPTR &key, int halfLines) {
+  const int32_t h = priceRect.bottom - priceRect.top - 2 * marginTop;
+  const int32_t w = GetPriceDivisor(key) > 0 ? GetPriceDivisor(key) : 1;
+  const int32_t ref = refPrice;
   int n = halfLines > 0 ? 2 * halfLines + 1 : 2 * (h / 60) + 1;
   if (n < 3) n = 3;
   if (n > kGridLineCapacity) n = kGridLineCapacity;  // a very tall pane: the table's 61 lines
@@ -149,11 +156,6 @@ bool _TickData::BuildPricePane(const VIEW_ATTR_15 &attr, int halfLines) {
   priceGridCount = n;
   if (n >= 2 && priceGrid[1].y1 - priceGrid[0].y1 < 18)
     for (int k = 0; k < n; ++k) priceGrid[k].visible = 0;
-
-  BuildTimeLines(withOverlays, key);
-  BuildPricePoints(0);
-  if (withOverlays) BuildOverlayPoints(false);
-  return BuildAverageLines(attr, 0, 0);
 }
 
 int32_t _TickData::PointX(int slot) const {
@@ -244,6 +246,34 @@ void _TickData::ThinLabels() {
   for (int k = 0; k < count; ++k) timeLabels[k].visible = k % step == 0;
 }
 
+void _TickData::TakeTailTimes(const TMarketData &market, const STKINFO &info, int from, bool withOverlays) {
+  // The slot times of the changed minutes, as the axis or the time lines gave them.
+  const int slots = SessionSlotCount(market, info.cls);
+  const int32_t shift = withOverlays ? axisShift_ : 0;
+  for (int k = from; k < minuteCount && k < kMinutePointCapacity; ++k) {
+    const int32_t clock = SessionSlotMinute(market, info.cls, slots, shift, k);
+    pricePoints[k].hour = clock / 60;
+    pricePoints[k].minute = clock % 60;
+  }
+}
+
+bool _TickData::LayoutScale(const VIEW_ATTR_15 &attr, int from, int halfLines) {
+  const STKPTR key = ViewStock(attr);
+  const STKINFO *info = GetStockInfo(key);
+  TMarketData *market = info ? GetMarketData(key.market) : nullptr;
+  if (from < 0 || !pricePoints || !volumePoints || !priceGrid || !volumeGrid || !market) return false;
+  if (hasOverlays && overlayCount > 0) return false;
+  // Only the panes of an ordinary layout: the squeezed ones moved margins.
+  const int32_t priceHeight = priceRect.bottom - priceRect.top, volumeHeight = volumeRect.bottom - volumeRect.top;
+  if (!(paneRatio > 0.9f || (priceHeight > 2 * marginTop + 1 && volumeHeight > marginTop + marginBottom + 1)))
+    return false;
+  TakeTailTimes(*market, *info, from, false);
+  BuildPriceGrid(key, halfLines);
+  BuildPricePoints(0);
+  if (!BuildAverageLines(attr, 0, 0)) return false;
+  return BuildVolumePane(attr);
+}
+
 bool _TickData::LayoutTail(const VIEW_ATTR_15 &attr, int from) {
   const STKPTR key = ViewStock(attr);
   const STKINFO *info = GetStockInfo(key);
@@ -251,14 +281,7 @@ bool _TickData::LayoutTail(const VIEW_ATTR_15 &attr, int from) {
   if (from < 0 || !pricePoints || !volumePoints || !market) return false;
   const bool withOverlays = hasOverlays && overlayCount > 0;
   if (withOverlays && !timeAxis) return false;
-  // The slot times of the changed minutes, as the axis or the time lines gave them.
-  const int slots = SessionSlotCount(*market, info->cls);
-  const int32_t shift = withOverlays ? axisShift_ : 0;
-  for (int k = from; k < minuteCount && k < kMinutePointCapacity; ++k) {
-    const int32_t clock = SessionSlotMinute(*market, info->cls, slots, shift, k);
-    pricePoints[k].hour = clock / 60;
-    pricePoints[k].minute = clock % 60;
-  }
+  TakeTailTimes(*market, *info, from, withOverlays);
   int basisFrom = kDayMinuteCapacity;
   if (withOverlays) {
     for (int s = 0; s < overlayCount && s < kDayOverlays; ++s) {

@@ -192,15 +192,27 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
   now.minInterest = minOpenInterest;
   now.dayCount = n;
   const bool same = haveLast_ && now == last_ && laidOut_ == days;
+  // Only the scale moved (a new high or low of the day): the days keep their
+  // panes, time lines and labels.
+  LayoutKey scaleKept = now;
+  if (haveLast_) {
+    scaleKept.minPrice = last_.minPrice;
+    scaleKept.maxPrice = last_.maxPrice;
+    scaleKept.refPrice = last_.refPrice;
+    scaleKept.gridStep = last_.gridStep;
+    scaleKept.halfLines = last_.halfLines;
+    scaleKept.maxVolume = last_.maxVolume;
+    scaleKept.maxInterest = last_.maxInterest;
+    scaleKept.minInterest = last_.minInterest;
+  }
+  const bool sameGeometry = haveLast_ && scaleKept == last_ && laidOut_ == days;
   haveLast_ = false;
   for (uint32_t i = 0; i < n; ++i) {
     _TickData *day = days[i];
     bool done = false;
-    if (same && day->ChangedFrom() >= 0 && !day->OverlaysChanged()) done = day->LayoutTail(attr, day->ChangedFrom());
-    if (!done) {
-      day->SetMargins(dayMargins_[i].first, dayMargins_[i].second, marginTop, timeLabelWidth, marginBottom);
-      const DaySpan &span = daySpans[i];
-      day->SetChartRect({span.left, span.top, span.right, span.bottom});
+    const bool tail = day->ChangedFrom() >= 0 && !day->OverlaysChanged();
+    if (same && tail) done = day->LayoutTail(attr, day->ChangedFrom());
+    auto takeScale = [&] {
       day->maxPrice = maxPrice;
       day->minPrice = minPrice;
       day->refPrice = refPrice;
@@ -208,6 +220,16 @@ bool CMultiTrend::Layout(const VIEW_ATTR_15 &attr, int32_t left, int32_t right, 
       day->maxOpenInterest = maxOpenInterest;
       day->minOpenInterest = minOpenInterest;
       day->gridStep = step;
+    };
+    if (!done && !same && sameGeometry && tail) {
+      takeScale();
+      done = day->LayoutScale(attr, day->ChangedFrom(), halfLines);
+    }
+    if (!done) {
+      day->SetMargins(dayMargins_[i].first, dayMargins_[i].second, marginTop, timeLabelWidth, marginBottom);
+      const DaySpan &span = daySpans[i];
+      day->SetChartRect({span.left, span.top, span.right, span.bottom});
+      takeScale();
       if (!day->Layout(attr, paneRatio, halfLines)) return false;
       // 9. Of several days only each day's first and last time line shows.
       TimeLine *lines = day->timeLines;

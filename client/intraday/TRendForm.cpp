@@ -329,7 +329,7 @@ void TRendForm::WndProc(TMessage &message) {
       }
       if (change == 100 && slot == tickSlot) tick.firstTick = -1;  // follow the end again
       if (slot == quoteSlot) {
-        PaintQuoteBox();
+        UpdateQuoteBox();
         PriceVolume->Invalidate();
       }
       if (Attr.flags & ModeDetailPage) Redraw(true);
@@ -416,6 +416,7 @@ bool TRendForm::DropOverlays() {
 void TRendForm::RunCommand(ChartCommand command) {
   if (command == ChartCommand::InfoWindow) N5Click(N5);
   else if (command == ChartCommand::PriceVolume) ShowDataPage(30);
+  else if (command == ChartCommand::Overlay) N13Click(N13);
 }
 
 void TRendForm::RefreshQuoteBox() {

@@ -84,7 +84,8 @@ class TRendForm : public TDrawView,
   void DrawOverlayLegend(HDC dc, int x, int y);
   void DrawOverlayLink(HDC dc);
   void DrawOptionLink(HDC dc);
-  void MoveCrossHair(int x, int y);
+  // The XOR cross at (x, y), then its value and time labels.
+  void MoveCrossHair(int x, int y, const char *valueText, const char *timeText, int right, int labelRow);
   void DrawCursorLabels(int x, int y, const char *valueText, const char *timeText, int right, int labelRow);
   void EraseCrossHair();
   void DrawDragLines(POINT a1, POINT a2, POINT b1, POINT b2);
@@ -224,8 +225,6 @@ class TRendForm : public TDrawView,
   int32_t crossHairX = 0, crossHairY = 0;
   int32_t splitterY = 0;
   uint8_t ignoreMouseMove = 0;
-  // The price-volume box's common price scale.
-  int32_t pvPriceHigh = 0, pvPriceLow = 0;
   AverageMode averageMode = AverageMode::Server;
 
  protected:

@@ -156,32 +156,36 @@ void TRendForm::CopyToWindow(HDC window, HDC memory, const RECT &area) const {
   BitBlt(window, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
 }
 
-void TRendForm::MoveCrossHair(int x, int y) {
+void TRendForm::MoveCrossHair(int x, int y, const char *valueText, const char *timeText, int right, int labelRow) {
   if (!backBuffer || !HandleAllocated()) return;
   const RECT plot = (Attr.flags & ModeTickChart) ? tick.GetPlotRect() : trend.GetPlotRect();
-  BufferDC buffer(Handle(), backBuffer);
-  HDC dc = buffer.dc();
-  HPEN pen = CreatePen(PS_SOLID, 1, Colour(16));
-  SelectObject(dc, pen);
-  SetROP2(dc, R2_XORPEN);
-  auto cross = [&](int cx, int cy) {
-    Line(dc, plot.left, cy, plot.right, cy);
-    Line(dc, cx, plot.top, cx, plot.bottom);
-  };
-  const bool old = crossHairX != 0 || crossHairY != 0;
-  if (old) cross(crossHairX, crossHairY);
-  cross(x, y);
-  HDC window = buffer.screen();
-  auto strips = [&](int cx, int cy) {
-    CopyToWindow(window, dc, RECT{plot.left, cy - 1, plot.right + 1, cy + 2});
-    CopyToWindow(window, dc, RECT{cx - 1, plot.top, cx + 2, plot.bottom + 1});
-  };
-  if (old) strips(crossHairX, crossHairY);
-  strips(x, y);
-  crossHairX = x;
-  crossHairY = y;
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  DeleteObject(pen);
+  {
+    BufferDC buffer(Handle(), backBuffer);
+    HDC dc = buffer.dc();
+    HPEN pen = CreatePen(PS_SOLID, 1, Colour(16));
+    SelectObject(dc, pen);
+    SetROP2(dc, R2_XORPEN);
+    auto cross = [&](int cx, int cy) {
+      Line(dc, plot.left, cy, plot.right, cy);
+      Line(dc, cx, plot.top, cx, plot.bottom);
+    };
+    const bool old = crossHairX != 0 || crossHairY != 0;
+    if (old) cross(crossHairX, crossHairY);
+    cross(x, y);
+    HDC window = buffer.screen();
+    auto strips = [&](int cx, int cy) {
+      CopyToWindow(window, dc, RECT{plot.left, cy - 1, plot.right + 1, cy + 2});
+      CopyToWindow(window, dc, RECT{cx - 1, plot.top, cx + 2, plot.bottom + 1});
+    };
+    if (old) strips(crossHairX, crossHairY);
+    strips(x, y);
+    crossHairX = x;
+    crossHairY = y;
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+  }
+  // Over the strips just copied: the labels stay on top of the lines.
+  DrawCursorLabels(x, y, valueText, timeText, right, labelRow);
 }
 
 void TRendForm::DrawCursorLabels(int x, int y, const char *valueText, const char *timeText, int right, int labelRow) {
@@ -224,13 +228,19 @@ void TRendForm::DrawCursorLabels(int x, int y, const char *valueText, const char
     DeleteObject(pen);
     return SIZE{w, h};
   };
-  const SIZE value = box(valueText ? valueText : "", 4);
-  const int margin = (Attr.flags & ModeTickChart) ? tick.marginRight : trend.marginRight;
-  BitBlt(window, right - margin, y - value.cy, value.cx, value.cy, label, 0, 0, SRCCOPY);
-  SelectObject(label, timeLabelBitmap);
-  const SIZE time = box(timeText ? timeText : "", 3);
-  const int tx = std::min(x, right - 4 - static_cast<int>(time.cx));
-  BitBlt(window, tx, labelRow + 1, time.cx, time.cy, label, 0, 0, SRCCOPY);
+  // No text, no box: where no minute lies under the mouse there is no time.
+  if (valueText && *valueText) {
+    const SIZE value = box(valueText, 4);
+    const int margin = (Attr.flags & ModeTickChart) ? tick.marginRight : trend.marginRight;
+    BitBlt(window, right - margin, y - value.cy, value.cx, value.cy, label, 0, 0, SRCCOPY);
+  }
+  SIZE time{0, 0};
+  if (timeText && *timeText) {
+    SelectObject(label, timeLabelBitmap);
+    time = box(timeText, 3);
+    const int tx = std::min(x, right - 4 - static_cast<int>(time.cx));
+    BitBlt(window, tx, labelRow + 1, time.cx, time.cy, label, 0, 0, SRCCOPY);
+  }
   SelectObject(label, oldBitmap);
   SelectObject(label, oldFont);
   DeleteObject(font);

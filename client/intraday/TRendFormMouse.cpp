@@ -153,13 +153,8 @@ void TRendForm::TrackTrendCursor(int x, int y, const MinutePoint *point, bool hi
     } else {
       const int v = trend.YToVolume(y);
       if (v != -1) {
-        double shown = v;
-        if (crossHairOn) {
-          shown = v / static_cast<double>(entry && entry->volumeMultiplier ? entry->volumeMultiplier : 1);
-        } else if (market) {
-          const int kind = key.market < MarketCount ? MarketInfo[key.market].kind : -1;
-          if (kind == 0 || kind == 3 || market->IsIndexClass(key.cls)) shown = v / 100.0;
-        }
+        // In lots, with the cross-hair or without: the volume unit.
+        const double shown = v / static_cast<double>(entry && entry->volumeMultiplier ? entry->volumeMultiplier : 1);
         std::snprintf(value, sizeof value, "%u", static_cast<unsigned>(shown));
       }
     }
@@ -180,7 +175,7 @@ void TRendForm::TrackTrendCursor(int x, int y, const MinutePoint *point, bool hi
   if (crossHairOn) {
     WatchPage->Show();
     UpdateDataWindow(x, point, history);
-    if (inside) MoveCrossHair(x, y);
+    if (inside) MoveCrossHair(x, y, SkipBlanks(value), when, chartArea.right, chartArea.bottom - trend.marginBottom);
     if (HasOverlays()) {
       if (Panel1->Visible()) DrawOverlayLegend(nullptr, legendX, legendY);
       else PaintQuoteTitle(legendX, nullptr);
@@ -244,7 +239,7 @@ void TRendForm::TrackTickCursor(int x, int y, const TICKREC *record, bool fromCu
   if (crossHairOn) {
     WatchPage->Show();
     UpdateDataWindow(x, record);
-    if (inside) MoveCrossHair(x, y);
+    if (inside) MoveCrossHair(x, y, SkipBlanks(value), when, chartArea.right, chartArea.bottom - tick.marginBottom);
   } else {
     WatchPage->Hide();
     if (inside) DrawCursorLabels(x, y, SkipBlanks(value), when, chartArea.right, chartArea.bottom - tick.marginBottom);

@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kTitleHeight = 18;
 
+// The data window's last row: the amount in these market kinds, else the
+// open interest; its caption says which.
+bool ShowsAmount(int kind) { return kind == 0 || kind == 2 || kind == 3 || kind == 6; }
+
 // Writes text at (x, 3) in the colour and gives the x after it.
 int Write(HDC dc, int x, const char *text, COLORREF colour) {
   SetTextColor(dc, colour);
@@ -191,7 +195,7 @@ void TRendForm::PrepareDataWindow(bool history) {
   const TMarketData *market = GetMarketData(key.market);
   const int kind = market ? market->info.kind : 0;
   Label5->SetCaption("均价");
-  Label11->SetCaption(kind == 0 || kind == 6 ? "金额" : "持仓");
+  Label11->SetCaption(ShowsAmount(kind) ? "金额" : "持仓");
   for (TLabel *change : {Label3, Label8, Label16, Label17}) change->SetVisible(!history);
   static const int kTops[6][2] = {{74, 132}, {87, 145}, {103, 161}, {116, 174}, {132, 190}, {145, 203}};
   TLabel *lower[6] = {Label4, Label9, Label5, Label10, Label11, Label12};
@@ -287,7 +291,7 @@ void TRendForm::FillDataValues(int32_t rawPrice, double volume, double amount, u
 
   const int kind = market->info.kind;
   char text[32];
-  if (kind == 0 || kind == 2 || kind == 3 || kind == 6) {
+  if (ShowsAmount(kind)) {
     if (Attr.flags & ModeTickChart) Label12->SetCaption("------");
     else if (kind == 3) Label12->SetCaption("0");
     else Label12->SetCaption(Format("%-.0f", amount));

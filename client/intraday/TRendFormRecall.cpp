@@ -86,7 +86,8 @@ bool TRendForm::ReturnToToday() {
   if (day->tradeDay == today && !day->isHistory) return false;
   day->tradeDay = today;
   day->isHistory = 0;
-  TakeTodayMinutes(false);
+  // The overlays too: their slots still hold the recalled day's minutes.
+  TakeTodayMinutes(true);
   return true;
 }
 

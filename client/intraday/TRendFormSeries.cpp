@@ -30,6 +30,14 @@ namespace {
 constexpr UINT kLinkedSwitch = 2551;
 constexpr int kTrendKind = 3, kLatestTicksKind = 2, kAllTicksKind = 1;
 
+// Whether an earlier day holds today's overlays, in the same slots.
+bool HoldsOverlaysOf(const _TickData &day, const _TickData &today) {
+  if (day.hasOverlays != today.hasOverlays || day.overlayCount != today.overlayCount) return false;
+  for (int s = 0; s < today.overlayCount && s < kDayOverlays; ++s)
+    if (static_cast<uint32_t>(day.overlayStocks[s]) != static_cast<uint32_t>(today.overlayStocks[s])) return false;
+  return true;
+}
+
 // The last refreshed instrument, as stored bytes (none: 255, 255, 65535).
 struct LastRefresh {
   KeyBytes key{255, 255, 0xFFFF};
@@ -342,11 +350,13 @@ void TRendForm::ImportMinutes() {
     }
   }
   const std::vector<_TickData *> &days = trend.Days();
-  if (overlaysDirty_ && days.size() > 1) {
-    // Earlier days take today's overlays and read theirs from the store.
+  if (days.size() > 1) {
+    // Earlier days take today's overlays and read theirs from the store:
+    // after a change of the overlays, and a day added since does too.
     const _TickData *today = days.back();
     for (size_t i = days.size() - 1; i-- > 0;) {
       _TickData *day = days[i];
+      if (!overlaysDirty_ && HoldsOverlaysOf(*day, *today)) continue;
       day->hasOverlays = today->hasOverlays;
       day->overlayCount = today->overlayCount;
       std::copy(std::begin(today->overlayStocks), std::end(today->overlayStocks), day->overlayStocks);
@@ -392,7 +402,10 @@ bool TRendForm::Redraw(bool full) {
     if (index || !(Attr.flags & 0xF) || !backBuffer || splitterMoved) return true;
     Panel2->Hide();
     Panel3->Hide();
-    if (full && tickSlot != -1) {
+    // A kind-4 market with a display unit, whose unit row switches raw and
+    // converted prices at any time, takes its ticks at every redraw.
+    const bool converted = ShownInstrumentKind() == 4 && displayUnit[0] != 0;
+    if ((full || converted) && tickSlot != -1) {
       int count = 0;
       const uint8_t *ticks = GetDataAgentData(tickSlot, count);
       tick.SetTicks(reinterpret_cast<const TICKREC *>(ticks), ticks ? count : 0, Attr);

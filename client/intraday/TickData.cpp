@@ -1,6 +1,8 @@
 // The day series: construction, intake, extremes and the mappings.
 #include "intraday/TickData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "charts/TrendIncrements.h"
@@ -26,7 +28,9 @@ int32_t MinOf(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // (change x 0.0001 + 1) x ref, truncated: the unweighted index line.
 int32_t UnweightedPrice(int32_t change, int32_t ref) {
-  return static_cast<int32_t>((change * 0.0001 + 1) * ref);
+  // A damaged change must not carry the price past what an int holds.
+  const double price = std::trunc((change * 0.0001 + 1) * ref);
+  return static_cast<int32_t>(std::clamp(price, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace
@@ -98,10 +102,8 @@ bool _TickData::CopyToday(TRENDDATA *&buffer, int32_t &count, const TRENDDATA *r
   // The tail only: record from - 1 of the source still holds its totals.
   for (int i = from; i < n; ++i) {
     TRENDDATA r = records[i];
-    const double volume = r.volume - records[i - 1].volume;
-    const double amount = r.amount - records[i - 1].amount;
-    r.volume = volume < 0 ? 0 : volume;
-    r.amount = amount < 0 ? 0 : amount;
+    r.volume = TotalIncrement(r.volume, records[i - 1].volume);
+    r.amount = TotalIncrement(r.amount, records[i - 1].amount);
     buffer[i] = r;
   }
   count = n;

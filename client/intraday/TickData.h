@@ -16,6 +16,8 @@
 #include "platform/win/WinTypes.h"
 
 class IntradayOwner;
+class TMarketData;
+struct STKINFO;
 struct VIEW_ATTR_15;
 
 constexpr int kDayMinuteCapacity = 1441;
@@ -68,7 +70,13 @@ class _TickData {
   // laid out whole (never laid out, the merged axis or an overlay's own
   // scale moved, or a buffer failed).
   bool LayoutTail(const VIEW_ATTR_15 &attr, int from);
+  // After a layout of the same geometry, the common scale moved (a new high
+  // or low of the day): the grids and every point again, the panes, time
+  // lines and labels as they were. False when the day must be laid out
+  // whole (as LayoutTail, and a day with overlays or panes without room).
+  bool LayoutScale(const VIEW_ATTR_15 &attr, int from, int halfLines);
   bool BuildPricePane(const VIEW_ATTR_15 &attr, int halfLines);
+  void BuildPriceGrid(const STKPTR &key, int halfLines);
   bool BuildVolumePane(const VIEW_ATTR_15 &attr);
   // Merges the instrument's and the overlays' slots into timeAxis. False
   // when the axis cannot grow or would pass one day (then overlaysRefused
@@ -171,6 +179,8 @@ class _TickData {
   bool CopyToday(TRENDDATA *&buffer, int32_t &count, const TRENDDATA *records, int n, int from);
   void ClearWork();
   void BuildTimeLines(bool withOverlays, const STKPTR &key);
+  // The hour and minute of the points of the minutes from `from` on.
+  void TakeTailTimes(const TMarketData &market, const STKINFO &info, int from, bool withOverlays);
   void ThinLabels();
   // Points of the minutes from `from` on (IntradayLayoutPoints.cpp).
   void BuildPricePoints(int from);

@@ -87,7 +87,11 @@ class FrameHookHost : public AppHookHost {
     }
     if (TMultiViewChild *active = window->ActivePane()) window->SwitchView(active->Node, attr, true, true, true);
   }
-  void OpenPage(int) override {}
+  void OpenPage(int pageIndex) override {
+    if (!MFrame) return;
+    MFrame->SearchPageIndex = pageIndex;
+    MFrame->OpenPageClick(nullptr);
+  }
   void SetIndicator(const char *) override {}
 };
 

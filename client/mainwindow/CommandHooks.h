@@ -46,9 +46,6 @@ struct CommandHooks {
   // The pages menu and page bar with the page marked (-1 the page of
   // "LP3.DAT", -2 none).
   std::function<void(int selected)> buildPagesMenu;
-  // Opens the page the keyboard search holds as chosen (the pages menu's
-  // handler without a sender).
-  std::function<void(int pageIndex)> openChosenPage;
   // The quote row's grid, null while there is none; its cell size, and its
   // layout (1: with the grid's columns).
   std::function<TDrawGrid *()> quoteRowGrid;

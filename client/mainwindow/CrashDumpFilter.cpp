@@ -12,6 +12,8 @@
 #include "platform/win/WinCrashReport.h"
 #include "platform/win/WinDbgHelp.h"
 #include "platform/win/WinDebug.h"
+#include "platform/win/WinFile.h"
+#include "platform/win/WinFolders.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/windows.h"
 
@@ -87,18 +89,20 @@ bool InstallCrashDumpFilter(bool fullMemory, const char *programPath) {
   if (const size_t dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);
   const std::string programFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   const std::string dump = platform::HostPath(programFolder) + "/dump";
-  // Owner only: a dump holds the process's stack.
-  mkdir(dump.c_str(), 0700);
-  chmod(dump.c_str(), 0700);
   std::snprintf(folder, sizeof folder, "%s", dump.c_str());
   std::snprintf(baseName, sizeof baseName, "%s", name.c_str());
   // The file is opened now under a pending name; the handler renames it.
-  const std::string pending = programFolder + "\\dump\\." + name + "_" + std::to_string(getpid()) + ".dmp";
+  // Owner only, folder and file: a dump holds part of the process's stack.
   if (pendingFile != INVALID_HANDLE_VALUE) CloseHandle(pendingFile);
-  pendingFile = CreateFileA(pending.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  std::snprintf(pendingPath, sizeof pendingPath, "%s", platform::HostPath(pending).c_str());
-  if (pendingFile != INVALID_HANDLE_VALUE) chmod(pendingPath, 0600);
+  pendingFile = INVALID_HANDLE_VALUE;
+  pendingPath[0] = '\0';
+  if (platform::PrivateFolder(dump)) {
+    const std::string pending = dump + "/." + name + "_" + std::to_string(getpid()) + ".dmp";
+    // One left by an earlier process of this number, in the user's own folder.
+    unlink(pending.c_str());
+    pendingFile = platform::CreatePrivateFile(pending);
+    if (pendingFile != INVALID_HANDLE_VALUE) std::snprintf(pendingPath, sizeof pendingPath, "%s", pending.c_str());
+  }
   platform::PrepareCrashReport({path, "--crash-report"});
   time_t t = time(nullptr);
   tm local{};

@@ -18,11 +18,8 @@ struct FanOutHooks {
   // The trading timer step with the idle lock and the focus keeper.
   std::function<void()> tradingTimer;
   // The trading button's click (empty: the button's own when a plug-in is
-  // bound), the online-service command, the version notice.
+  // bound).
   std::function<void()> tradeButton;
-  std::function<void()> onlineService;
-  std::function<void()> versionNotice;
-  std::function<void()> closeOnlineSupport;
   // In place of the data agents' history hand-over (tests).
   std::function<void(const STKPTR &, int kind, int period, int change, int reload)> agentsHistory;
 };

@@ -9,6 +9,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
+#include "netclient/LocalLink.h"
 #include "netclient/QuoteNotify.h"
 #include "netclient/TimeRecorder.h"
 #include "news/TAlarm.h"
@@ -171,6 +172,9 @@ void TMFrame::OnQuoteUpdate(uint16_t kind, const void *address) {
   if (kind == 5 && !(flags & kQuoteUnchanged) && AutoOrderSwitch && Hooks.autoOrders) Hooks.autoOrders(key, real, info);
   Stage(3);
   if (Hooks.orderPanel) Hooks.orderPanel(key);
+  if (kind == 5 && real)
+    for (uint32_t linked : LinkQuoteKeys)
+      if (linked == static_cast<uint32_t>(key)) SendLinkQuote(key, *real);
   Stage(4);
   if (AlarmSwitch->Checked && Alarm && real) Alarm->CheckQuote(key, *real);
   Stage(5);

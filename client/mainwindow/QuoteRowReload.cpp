@@ -36,12 +36,10 @@ void TMFrame::ReloadQuoteBlock(int m) {
   const QuoteRowSteps &s = QuoteSteps;
   ConfigureMgr &cfg = *ConfigureMgr::Instance();
   const bool alarms = Alarm && MarketInfo[m].id == kAlarmMarketId;
-  // 1
-  if (QuoteRowPanel->Visible()) {
-    const BLOCK *block = QuoteRowBlockId >= 0 ? static_cast<const BLOCK *>(QuoteRowBlock) : nullptr;
-    const std::string name = block ? std::string(block->name, strnlen(block->name, sizeof block->name)) : "";
-    cfg.WriteString(0, "Parameter", "QuoteBlock", name.c_str());
-  }
+  // 1: the name, taken also while the row is hidden, which keeps its block.
+  const BLOCK *held = QuoteRowBlockId >= 0 ? static_cast<const BLOCK *>(QuoteRowBlock) : nullptr;
+  const std::string heldName = held ? std::string(held->name, strnlen(held->name, sizeof held->name)) : "";
+  if (QuoteRowPanel->Visible()) cfg.WriteString(0, "Parameter", "QuoteBlock", heldName.c_str());
   // 2
   if (alarms) s.saveAlarms ? s.saveAlarms() : void(Alarm->Save());
   // 3
@@ -79,13 +77,14 @@ void TMFrame::ReloadQuoteBlock(int m) {
       v.Notify(10, empty, m, 0);
     }
   });
-  // 10
-  if (QuoteRowPanel->Visible()) {
-    std::string name = cfg.ReadString(0, "Parameter", "QuoteBlock", "");
-    if (name.size() > 511) name.resize(511);
-    const BLOCK *block = name.empty() ? nullptr : FindBlockByName(name.c_str());
-    QuoteRowBlock = block;
-    QuoteRowBlockId = block ? block->id : -1;
+  // 10: the reload replaced the block records, shown or not.
+  const bool shown = QuoteRowPanel->Visible();
+  std::string name = shown ? cfg.ReadString(0, "Parameter", "QuoteBlock", "") : heldName;
+  if (name.size() > 511) name.resize(511);
+  const BLOCK *block = name.empty() ? nullptr : FindBlockByName(name.c_str());
+  QuoteRowBlock = block;
+  QuoteRowBlockId = block ? block->id : -1;
+  if (shown) {
     LayoutQuoteRow(true);
     DrawGrid1->Invalidate();
   }

@@ -143,7 +143,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
 
   // Items and buttons whose captions and hints carry the hot keys of their
   // commands (MenuHotkeyItems.cpp, MenuHotkeyCaptions.cpp); the news,
-  // background and trading items above are the Parts' N26, F101 and N37.
+  // background and trading items above are N26, F101 and N37 of the handlers.
   TMenuItem *MenuItem95 = nullptr, *N4 = nullptr, *MenuItem109 = nullptr, *N57 = nullptr, *N54 = nullptr,
             *N65 = nullptr, *A1 = nullptr, *G1 = nullptr, *CtrlR1 = nullptr, *N42 = nullptr, *N43 = nullptr,
             *MenuItem128 = nullptr, *N81 = nullptr, *N161 = nullptr, *N44 = nullptr, *N45 = nullptr,
@@ -519,7 +519,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void OptionFiltClick(TObject *Sender);
   // --- end of the page name, trading button and option filter ---------
 
-  // State the Parts name.
+  // The window's own state: reconnection, restart, close, cycling, pages.
   int32_t ReconnectCounter = -1;
   uint8_t RestartFlag = 0;
   uint8_t CloseWithoutQuestion = 0;
@@ -554,6 +554,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
 
   // What the start-up did, by step number (the order of FormCreate).
   std::vector<int> StartupSteps;
+  // The instruments of the local link peer's subscriptions (2565 with 2),
+  // whose every quote goes to the peer.
+  std::vector<uint32_t> LinkQuoteKeys;
   // What the close did, by step number.
   std::vector<int> CloseSteps;
   // The parts of the fan-out that are other subsystems' (absent today).
@@ -562,6 +565,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
  protected:
   void WndProc(TMessage &message) override;
   void Dispatch(TMessage &message) override;
+  void CreateParams(TCreateParams &params) override;
 
  private:
   void BuildControls();
@@ -601,15 +605,26 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void OnMinMaxInfo(TMessage &message);
   void OnHitTest(TMessage &message);
   void OnNcPaint(TMessage &message);
+  void OnNcCalcSize(TMessage &message);
   void SetNormalPlacement(const RECT &rect);
   void OnConnectionState(WPARAM state, LPARAM notice);
   void OnDisplayOptions(LPARAM what);
+  // The current theme's colours and fonts into every view, the information
+  // panel and the quote row, then the subscriptions (the whole list unless
+  // incremental).
+  void ApplyTheme(bool incremental);
   // 2129 and the deferred open: the trading button's click, with a bound
   // plug-in only.
   void OpenTradingPanel();
   void OnTradeDataChanged(WPARAM kind, LPARAM record);
   void OnHeadline(LPARAM record);
   void OnInfoReply(WPARAM typeDetail, LPARAM payload);
+  // Information reply 120, detail 1 (VersionNotice.cpp).
+  void ShowVersionNotice();
+  // 2551: the linked charts follow a linked chart's instrument.
+  void OnLinkedSwitch(LPARAM view);
+  // 2627: a deleted user block leaves the quote row and every quote list.
+  void OnUserBlockDeleted(int blockId);
   void AgentsHistory(const STKPTR &key, int kind, int period, int change, int reload);
   void OnInfoNextRequest(WPARAM stepMarket, LPARAM record);
   void OnClock(int minute);
@@ -629,6 +644,7 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
 
   uint8_t firstPlacementDone_ = 0;
   uint8_t restoreSeen_ = 0;
+  uint8_t linkedSwitching_ = 0;
   uint8_t heartbeatThisTick_ = 0;
   int32_t previousClockMinute_ = 0;
   // StatusViews unless a test put its own there.

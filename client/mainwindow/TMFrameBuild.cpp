@@ -200,23 +200,16 @@ void TMFrame::BuildBars() {
                                                 TCustomDrawStage stage, bool &def) {
     ToolBar1AdvancedCustomDrawButton(bar, b, state, stage, def);
   };
-  struct ButtonRow {
-    TToolButton **button;
-    const char *hint;
-  };
-  const ButtonRow buttons[] = {
-      {&ToolButton1, "报价"},      {&ToolButton2, "走势图"},   {&ToolButton3, "K线图"},   {&ToolButton4, ""},
-      {&ToolButton5, "新闻"},      {&ToolButton14, "背景资料"}, {&ToolButton9, "数据刷新"}, {&ToolButton6, ""},
-      {&ToolButton7, ""},          {&ToolButton15, ""},         {&ToolButton23, "页面循环"}, {&LineBtn, "画线工具"},
-      {&ToolButton19, "预警设置"}, {&ToolButton18, ""},         {&ToolButton17, "交易"},
-  };
+  // Hints are BuildCommandButtons' and the hot-key captions'.
+  TToolButton **const buttons[] = {&ToolButton1,  &ToolButton2,  &ToolButton3,  &ToolButton4, &ToolButton5,
+                                   &ToolButton14, &ToolButton9,  &ToolButton6,  &ToolButton7, &ToolButton15,
+                                   &ToolButton23, &LineBtn,      &ToolButton19, &ToolButton18, &ToolButton17};
   int image = 0;
-  for (const ButtonRow &row : buttons) {
+  for (TToolButton **button : buttons) {
     TToolButton *b = new TToolButton(this);
     b->SetParent(ToolBar1);
     b->SetImageIndex(image++);
-    b->Hint = row.hint;
-    *row.button = b;
+    *button = b;
   }
   PagePanel = Panel(this, this, alTop, 26);
   PagePanel->SetTop(1500);

@@ -8,7 +8,10 @@
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
+#include "foundation/FencedHeap.h"
+#include "mainwindow/ContractTable.h"
 #include "views/FrameMessages.h"
+#include "drawing/LineToolPalette.h"
 #include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/BlockGroup.h"
@@ -23,11 +26,13 @@
 #include "news/AlarmWindows.h"
 #include "news/MessageWindows.h"
 #include "news/TAlarm.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/WindowBridge.h"
 #include "platform/win/windows.h"
 #include "quotelists/ColumnSchemes.h"
 #include "trading/TraderApi.h"
 #include "views/PageSession.h"
+#include "views/TSmartKB.h"
 
 namespace {
 
@@ -68,41 +73,50 @@ void TMFrame::FormCloseQuery(TObject *, bool &CanClose) {
 
 void TMFrame::FormClose(TObject *, TCloseAction &) {
   CloseSteps.clear();
+  // Each step is recorded once its work is done. 1 (no trade login's
+  // download thread exists yet) and 16 (the task bar is never hidden) have
+  // nothing to do and are not recorded.
   auto step = [this](int n) { CloseSteps.push_back(n); };
-  step(1);  // no trade login's download thread exists yet
-  step(2);
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
-  step(3);
+  step(2);
   CloseOnlineSupportWindows();
-  step(4);
+  step(3);
   StopLinkThread();
-  step(5);
+  step(4);
   AutoOrderSwitch = 0;
-  step(6);
+  step(5);
   // The investor, empty without a plug-in (its finalise entry comes with
   // the trading session).
   char investor[16] = {};
   if (TraderApi.GetInvestor) TraderApi.GetInvestor(nullptr, investor, nullptr);
   investor[sizeof investor - 1] = 0;
+  step(6);
+  MemFree(ContractTable);
+  ContractTable = nullptr;
+  ContractCount = 0;
+  ContractNames.Clear();
   step(7);
-  step(8);
   if (investor[0] && TradePanel->Visible()) WriteTradingLayout(investor);
-  step(9);
+  step(8);
   FreeHeadlines();
-  // A reconnection still running would swap its clients in after step 10.
+  step(9);
+  // A reconnection still running would swap its clients in after this.
   Timer3->SetEnabled(false);
   StopReconnectAttempt();
-  step(10);
   ReconnectCounter = -1;
   ReplaceNormalClnt(nullptr);
   ReplaceRealDataClnt(nullptr);
+  step(10);
+  delete SmartKB;
+  SmartKB = nullptr;
+  delete LineToolBox;
+  LineToolBox = nullptr;
   step(11);
-  step(12);
   WriteParameterKeys();
-  step(13);
+  step(12);
   SaveTableDefs();
-  step(14);
+  step(13);
   delete AlarmWin;
   AlarmWin = nullptr;
   delete Alartfm;
@@ -113,7 +127,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   TidingMsgDlg = nullptr;
   delete SysMsgDlg;
   SysMsgDlg = nullptr;
-  step(15);
+  step(14);
   if (PageWindow) {
     if (AutoSavePageItem->Checked) PageWindow->SavePage(2);
     const std::string path = PageWindow->PagePath();
@@ -121,25 +135,26 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
     delete PageWindow;
     PageWindow = nullptr;
   }
-  step(16);
+  step(15);
+  Application->OnHint = nullptr;
   step(17);
-  step(18);
   CalcCenter::Instance()->ReleaseAll();
   DataCenter::ReleaseAll();
   CalcCenter::Destroy();
   DataCenter::Destroy();
   CBlockTreeMgr::Release();
-  step(19);
+  step(18);
   delete DataIO;
   DataIO = nullptr;
   delete BlockGroup;
   BlockGroup = nullptr;
-  step(20);
+  step(19);
   if (MenuBar) MenuBar->Destroy();
   DestroySocketWindow();
   SetLoginHost(nullptr);
   SetViewFrame(nullptr);
   SetMainWindowHandle(nullptr);
+  step(20);
 }
 
 void TMFrame::WriteParameterKeys() {
@@ -164,7 +179,6 @@ void TMFrame::WriteParameterKeys() {
 void TMFrame::CloseOnlineSupportWindows() {
   // The online-support client's windows are reached through the bridge, by
   // the program file it was started from.
-  if (Hooks.closeOnlineSupport) return Hooks.closeOnlineSupport();
   const std::string program = ProgramFolderFile("..\\Kindlink\\Kindlink.exe");
   PostToBridgeClients(program.c_str(), WM_SUPPORT_CLOSE, 0, 0);
 }

@@ -71,81 +71,76 @@ TMenuItem *Add(TComponent *owner, TMenuItem *parent, const std::string &caption)
 void TMFrame::FormCreate(TObject *) {
   StartupSteps.clear();
   SetViewFrame(this);
-  // 1, 2: the trading area's subclassed headers and digit edits (no trading area yet).
-  Step(1);
-  Step(2);
-  Step(3);
+  // Each step is recorded once its work is done. 1, 2 (the trading area's
+  // subclassed headers and digit edits), 5 (the indicator library) and 8,
+  // 9 (the trading seats, the panel and its plug-in) have nothing to do
+  // until those parts exist, and are not recorded.
   NewsItem->Visible = DirectInt("TMenu", "ShowMenuItemNews", 1, kUserSettingFile) != 0;
   BGInfoItem->Visible = DirectInt("TMenu", "ShowMenuItemBGInfo", 1, kUserSettingFile) != 0;
   std::string trade = DirectString("TMenu", "MenuItem", "交易", kUserSettingFile, 49);
   TradeMenu->Caption = trade.empty() ? "交易" : trade;
-  Step(4);
-  CalcCenter::Instance()->GetCalculator(0);
-  // 5: the indicator library (its part comes later).
-  Step(5);
-  Step(6);
+  Step(3);
+  if (CalcCenter::Instance()->GetCalculator(0)) Step(4);
   LoadPageIndex();
-  Step(7);
+  Step(6);
   {
     const std::string consign = Cfg().InUserFolder("Consign.ini");
     constexpr int kLowerSplitterMin = 30;
     int height = DirectInt("UI", "WndHeight", kLowerSplitterMin, consign.c_str());
     TradePanel->SetHeight(height < kLowerSplitterMin ? kLowerSplitterMin : height);
   }
-  // 8, 9: the trading seats, the panel and its plug-in (none bound yet).
-  Step(8);
-  Step(9);
-  Step(10);
+  Step(7);
   FillTempFolderPath();
-  Step(11);
+  Step(10);
   TitleText = Cfg().ReadString(7, "AppTitle", "Title1", "vexo");
   LampPanel->SetWidth(MeasureBold(TitleText) + 51);
-  Step(12);
+  Step(11);
   QuoteCycling = 0;
   TrendFirstItem->Checked = true;
   SetWindowState(wsMaximized);
   LoadRefreshTimings();
   CreateKeyboardSearch();
   PageWindow = nullptr;
-  Step(13);
+  if (SmartKB) Step(12);
   switch (OnlineSrvMode) {
     case 3: OnlineServiceItem->Visible = false; break;
     case 1: OnlineServiceItem->Caption = "在线支持(&Q)"; break;
     case 2: OnlineServiceItem->Caption = "Vexo论坛(&Q)"; break;
     default: OnlineServiceItem->Caption = "Kindlink服务(&Q)"; break;
   }
+  Step(13);
   ApplyHelpSettings();
   Step(14);
-  Step(15);
   CreateSocketWindow();
   SetLoginHost(this);
   if (!ShowLoginDialog(false)) return;
-  Step(16);
+  Step(15);
   if (!BlockGroup) BlockGroup = new TBlockGroup;
-  Step(17);
+  Step(16);
   BuildTradingProgramsMenu();
-  Step(18);
+  Step(17);
   if (BlockTreeTemplate) {
     CBlockTreeMgr::Instance()->BuildMenu(BlockMenu, BlockTreeTemplate);
     delete BlockTreeTemplate;
     BlockTreeTemplate = nullptr;
   }
   Add(this, BlockMenu, "-");
+  Step(18);
+  // 19 and 20: the system blocks' and the other categories' submenus.
+  BuildSystemBlockMenus();
   Step(19);
   Step(20);
-  BuildSystemBlockMenus();
   // 21: the user-block menu, the view-dependent tool groups and the pages menu.
   RebuildMyBlocksMenu();
   for (int group : {0, 2, 3}) UpdatePeriodButtons(false, group);
-  Step(21);
   BuildPagesMenu(-1);
-  Step(22);
+  Step(21);
   // Replies to the panes' requests find their pane from now on.
   InstallPaneFinder();
   RegisterViewKinds();  // the views by kind, with the quote list's reply hook
   InstallAppHooks();
   Timer1->SetEnabled(true);
-  Step(23);
+  Step(22);
   if (GetNetClientState() & 2) {
     if (RealTimeLogin()) {
       ReconnectCounter = 12;
@@ -157,36 +152,35 @@ void TMFrame::FormCreate(TObject *) {
     }
   }
   WipeAccountPassword();
-  Step(24);
+  Step(23);
   BuildThemeMenu();
-  Step(25);
+  Step(24);
   BuildZoneMenu();
-  Step(26);
+  Step(25);
   TickFirstItem->Checked = Cfg().ReadInt(0, "Parameter", "TickFirst", 1) != 0;
   TrendFirstItem->Checked = Cfg().ReadInt(0, "Parameter", "TrendFirst", 1) != 0;
   ReportGriddingItem->Checked = Cfg().ReadInt(0, "Parameter", "ReportGridding", 0) != 0;
   ToolBarItem->Checked = Cfg().ReadInt(0, "Parameter", "ToolBar", 1) != 0;
   StatusBarItem->Checked = Cfg().ReadInt(0, "Parameter", "StatusBar", 1) != 0;
   AutoSavePageItem->Checked = Cfg().ReadInt(0, "Parameter", "AutoSavePage", 1) != 0;
-  Step(27);
+  Step(26);
   {
     const bool bound = TradingBound();
     TradeFirstItem->Visible = bound;
     TradeSeparator->Visible = bound;
     if (TradeMenu->Count() <= 2 && !TradeFirstItem->Visible) TradeMenu->Visible = false;
     TradeFirstItem->Checked = bound && Cfg().ReadInt(0, "Parameter", "Directbysell", 1) != 0;
-    PostMessageA(Handle(), WM_OPEN_TRADE_PANEL, 0, 0);
+    if (PostMessageA(Handle(), WM_OPEN_TRADE_PANEL, 0, 0)) Step(27);
   }
-  Step(28);
   ToolPanel->SetVisible(ToolBarItem->Checked);
   StatusPanel->SetVisible(StatusBarItem->Checked);
-  Step(29);
+  Step(28);
   QuoteBoardItem->Checked = Cfg().ReadInt(0, "Parameter", "QuoteBoard", 0) != 0;
   QuoteRowColumns = Cfg().ReadInt(0, "Parameter", "QuoteCol", 2);
   if (QuoteRowColumns < 1) QuoteRowColumns = 1;
   QuoteRowPanel->SetVisible(QuoteBoardItem->Checked);
   QuoteRowSplitter->SetVisible(QuoteBoardItem->Checked);
-  Step(30);
+  Step(29);
   {
     std::string name = Cfg().ReadString(0, "Parameter", "QuoteBlock", "");
     if (name.size() > 511) name.resize(511);
@@ -194,26 +188,25 @@ void TMFrame::FormCreate(TObject *) {
     QuoteRowBlock = block;
     QuoteRowBlockId = block ? block->id : -1;
   }
-  // 31: the quote row's cells.
-  Step(31);
+  Step(30);
   DrawGrid1->SetColor(static_cast<TColor>(ThemeColors[16]));
   MeasureQuoteRowCells();
   LayoutQuoteRow(true);
-  Step(32);
+  Step(31);
   {
     const std::string caption = Cfg().ReadString(7, "Parameter", "Caption", "");
     if (!caption.empty()) MenuBar->SetCaptionText(caption.c_str());
   }
-  Step(33);
+  Step(32);
   ApplyWebMenus();
-  Step(34);
+  Step(33);
   if (MenuBar->Create(0, WS_CHILD | WS_VISIBLE, 0, 0, Panel9->ClientWidth(), Panel9->ClientHeight(), Panel9->Handle())) {
     MenuBar->LayoutItems();
     MenuBar->Resize(Panel9->ClientWidth(), Panel9->ClientHeight());
+    Step(34);
   }
-  Step(35);
   if (!Alarm) Alarm = new TAlarm;
-  Step(36);
+  Step(35);
   {
     // By full path in the program folder, the handle as the one argument.
     const std::string messenger = ProgramFolderFile("VexoMsgr.dll");
@@ -221,20 +214,21 @@ void TMFrame::FormCreate(TObject *) {
     std::snprintf(handle, sizeof handle, "%llu", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Handle())));
     if (GetFileAttributesA(messenger.c_str()) != INVALID_FILE_ATTRIBUTES) StartProgram(messenger, {handle});
   }
-  Step(37);
+  Step(36);
   {
     const std::string web = DirectString("UserInfo", "UserWeb", "", kUserSettingFile, 511);
     if (!web.empty() && !OpenWebAddress(web))
       MessageBoxA(Handle(), "无法启动浏览器。  ", "错误", MB_ICONERROR | MB_TOPMOST);
   }
-  Step(38);
+  Step(37);
   ApplyWindowPosition();
-  Step(39);
+  Step(38);
   SelectedRowParam = Cfg().ReadInt(3, "UI", "SelectedRowParam", 1);
   QuoteBoxScale = Cfg().ReadInt(3, "UI", "BSZoom2", 0) > 0 ? 2.0 : 1.0;
   TestToolsMenu->Visible = Cfg().ReadInt(0, "Debug", "EnableTestTools", 0) != 0;
-  Step(40);
+  Step(39);
   if (OnlineSrvMode == 0) PostMessageA(Handle(), vexon::controls::WM_DEFERRED_OPEN, 0, 0);
+  Step(40);
 }
 
 void TMFrame::BuildSystemBlockMenus() {

@@ -9,6 +9,7 @@
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
+#include "mainwindow/CommandSupport.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/LinkContracts.h"
 #include "mainwindow/TMFrame.h"
@@ -27,6 +28,9 @@
 #include "news/TAlarm.h"
 #include "platform/win/windows.h"
 #include "platform/vcl/Grids.h"
+#include "quotelists/TReport.h"
+#include "views/TMultiViewChild.h"
+#include "views/TMultiViewMain.h"
 
 void TMFrame::Dispatch(TMessage &message) {
   if (message.Msg == WM_ACTIVATE) {
@@ -77,7 +81,7 @@ void TMFrame::WndProc(TMessage &message) {
       return;
     case vexon::controls::WM_DEFERRED_OPEN:
       if (message.WParam == 0) {
-        if (Hooks.onlineService) Hooks.onlineService();
+        N64Click(OnlineServiceItem);
       } else {
         OpenTradingPanel();
       }
@@ -93,7 +97,7 @@ void TMFrame::WndProc(TMessage &message) {
       return;
     }
     case WM_NEWS_HEADLINE: OnHeadline(message.LParam); return;
-    case WM_LINKED_SWITCH: return;  // linked chart views come with their part
+    case WM_LINKED_SWITCH: OnLinkedSwitch(message.LParam); return;
     case WM_OVERLAY_ERROR:
       MessageBoxA(Handle(), "叠加品种后时间轴大于1天，无法完成叠加。", "错误", MB_ICONERROR | MB_TOPMOST);
       return;
@@ -101,14 +105,7 @@ void TMFrame::WndProc(TMessage &message) {
     case WM_INFO_REPLY: OnInfoReply(message.WParam, message.LParam); return;
     case WM_INFO_NEXT_REQUEST: OnInfoNextRequest(message.WParam, message.LParam); return;
     case WM_REBUILD_SUBSCRIPTIONS: RebuildSubscriptions(message.WParam == 0); return;
-    case WM_QUOTE_ROW_CHANGED:
-      if (QuoteRowPanel->Visible() && QuoteRowBlockId == static_cast<int>(LOWORD(message.WParam))) {
-        QuoteRowBlock = nullptr;
-        QuoteRowBlockId = -1;
-        RebuildSubscriptions(true);
-        DrawGrid1->Invalidate();
-      }
-      return;
+    case WM_QUOTE_ROW_CHANGED: OnUserBlockDeleted(static_cast<int>(LOWORD(message.WParam))); return;
     case WM_ACTIVE_CHART_REFRESH:
       if (PageWindow)
         if (FrameView *v = PageWindow->ActivePane(); v && (v->Kind() == kViewKLine || v->Kind() == kViewIntraday))
@@ -127,6 +124,39 @@ void TMFrame::WndProc(TMessage &message) {
   }
   TForm::WndProc(message);
   if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_RESTORE) restoreSeen_ = 1;
+}
+
+void TMFrame::OnLinkedSwitch(LPARAM view) {
+  TMultiViewMain *page = commands::PageOf(*this);
+  // A chart told here sends 2551 again: this switch already reaches it.
+  if (!page || linkedSwitching_) return;
+  // Only a pane of this page is looked at; the parameter is never followed.
+  TMultiViewChild *source = nullptr;
+  for (int i = 0; i < page->PaneCount() && !source; ++i)
+    if (reinterpret_cast<LPARAM>(page->PaneAt(i)) == view) source = page->PaneAt(i);
+  if (!source || !source->Linked) return;
+  const STKPTR key(source->Attr.stock.market, source->Attr.stock.cls, source->Attr.stock.index);
+  linkedSwitching_ = 1;
+  for (int i = page->PaneCount() - 1; i >= 0; --i) {
+    TMultiViewChild *pane = page->PaneAt(i);
+    if (!pane || pane == source || !pane->Linked) continue;
+    if (pane->Attr.kind == kViewIntraday || pane->Attr.kind == kViewKLine)
+      pane->Notify(1, key, source->Attr.currentBlock, 0);
+  }
+  linkedSwitching_ = 0;
+}
+
+void TMFrame::OnUserBlockDeleted(int blockId) {
+  if (QuoteRowPanel->Visible() && QuoteRowBlockId == blockId) {
+    QuoteRowBlock = nullptr;
+    QuoteRowBlockId = -1;
+    LayoutQuoteRow(true);
+    RebuildSubscriptions(true);
+    DrawGrid1->Invalidate();
+  }
+  if (TMultiViewMain *page = commands::PageOf(*this))
+    for (int i = page->PaneCount() - 1; i >= 0; --i)
+      if (auto *list = dynamic_cast<TReport *>(page->PaneAt(i))) list->RemoveBlockTab(blockId);
 }
 
 void TMFrame::OpenTradingPanel() {
@@ -162,11 +192,8 @@ void TMFrame::OnConnectionState(WPARAM state, LPARAM notice) {
 
 void TMFrame::OnDisplayOptions(LPARAM what) {
   if (what == 0 || what == 1) {
-    if (PageWindow)
-      for (int i = PageWindow->PaneCount() - 1; i >= 0; --i)
-        if (FrameView *v = PageWindow->Pane(i)) v->ApplySettings();
-    RebuildSubscriptions(true);
-    DrawGrid1->Invalidate();
+    // What "颜色字体" or the configuration program wrote, shown now.
+    ApplyTheme(true);
     return;
   }
   if (!PageWindow) return;
@@ -205,11 +232,14 @@ void TMFrame::OnTradeDataChanged(WPARAM kind, LPARAM record) {
     LinkSubscription items[kMaxLinkSubscriptions];
     int count = 0;
     GetLinkSubscriptions(items, &count);
+    // Kept for the fan-out, which sends the peer every later quote of these.
+    LinkQuoteKeys.clear();
     for (int i = 0; i < count && i < kMaxLinkSubscriptions; ++i) {
       char code[33] = {};
       std::memcpy(code, items[i].code, sizeof items[i].code);
       if (const STKINFO *found = FindLinkContract(code)) {
         const STKPTR key(found);
+        LinkQuoteKeys.push_back(static_cast<uint32_t>(key));
         if (const STKREAL *real = GetStockRealData(key)) SendLinkQuote(key, *real);
       }
     }
@@ -295,8 +325,8 @@ void TMFrame::OnInfoReply(WPARAM typeDetail, LPARAM payload) {
         TidingMsgDlg = new TTidingMsgDlg(this);
         TidingMsgDlg->SetMessageKind(detail);
         TidingMsgDlg->Show();
-      } else if (detail == 1 && Hooks.versionNotice) {
-        Hooks.versionNotice();
+      } else if (detail == 1) {
+        ShowVersionNotice();
       }
       return;
     default: return;

@@ -8,6 +8,7 @@
 #include "foundation/MarketClock.h"
 #include "foundation/PackedDateTime.h"
 #include "foundation/UserPath.h"
+#include "mainwindow/CommandSupport.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/LoginSteps.h"
 #include "mainwindow/TMFrame.h"
@@ -23,6 +24,8 @@
 #include "netclient/TNormalClnt.h"
 #include "netclient/login/TClientRight.h"
 #include "platform/win/windows.h"
+#include "quotelists/TReport.h"
+#include "views/TMultiViewMain.h"
 
 namespace {
 
@@ -107,6 +110,16 @@ void TMFrame::AfterReconnect() {
   ResetAllMarkets();
   ReloadDataAgents(255, 255);
   bool asked = false;
+  // A list sorted by the server asks again under a new request number (the
+  // lists' re-sort, which a list behind another's zoom leaves out).
+  if (TMultiViewMain *page = commands::PageOf(*this))
+    for (int i = page->PaneCount() - 1; i >= 0; --i) {
+      auto *list = dynamic_cast<TReport *>(page->PaneAt(i));
+      const int column = list ? list->SortColumn() : 0;
+      if (!list || column == 0 || column == 1 || column == 9 || column == 30 || column == 31) continue;
+      list->Notify(8, STKPTR(0, 0, 0), 1, 0);
+      asked = asked || !page->ZoomedPane() || page->ZoomedPane() == list;
+    }
   if (PageWindow) {
     for (int i = PageWindow->PaneCount() - 1; i >= 0; --i) {
       FrameView *view = PageWindow->Pane(i);
@@ -114,8 +127,7 @@ void TMFrame::AfterReconnect() {
       if (view->Kind() == kViewIntraday || view->Kind() == kViewKLine) view->Reload();
     }
   }
-  // The quote lists' sorted requests come with their part; without one that
-  // asked, the subscriptions are sent whole.
+  // Without a list that asked, the subscriptions are sent whole.
   if (!asked) RebuildSubscriptions(false);
 }
 

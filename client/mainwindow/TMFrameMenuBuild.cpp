@@ -134,7 +134,7 @@ void TMFrame::BuildCommandMenus() {
 }
 
 // The buttons are the skinned tool bar's (BuildBars); here they get their
-// handlers, and a hint where the bar left none.
+// handlers and hints (those with hot keys again from SetMenuHotkeyCaptions).
 void TMFrame::BuildCommandButtons() {
   struct ButtonRow {
     TToolButton *TMFrame::*button;
@@ -160,7 +160,7 @@ void TMFrame::BuildCommandButtons() {
   };
   for (const ButtonRow &row : kButtons) {
     TToolButton *b = this->*row.button;
-    if (b->Hint.empty()) b->Hint = row.hint;
+    b->Hint = row.hint;
     auto handler = row.handler;
     b->OnClick = [this, handler](TObject *s) { (this->*handler)(s); };
   }

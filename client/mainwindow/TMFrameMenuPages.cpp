@@ -9,9 +9,7 @@
 #include "views/PageIndex.h"
 #include "views/PageManager.h"
 #include "views/PageSession.h"
-#include "views/SmartSearch.h"
 #include "views/TMultiViewMain.h"
-#include "views/TSmartKB.h"
 
 using namespace commands;
 
@@ -80,11 +78,9 @@ void TMFrame::ToolButton23Click(TObject *) {
   const int last = table.count - 1;
   if (GetKeyState(VK_SHIFT) < 0) p = p > 0 ? p - 1 : last;
   else p = p < last ? p + 1 : 0;
-  if (SmartKB) {
-    SmartKB->chosenKind = kSearchPage;
-    SmartKB->chosenValue = p;
-  }
+  // The keyboard search's chosen page, which the pages menu opens by.
+  SearchPageIndex = p;
   ToolBar1->Invalidate();
   if (ToolBar1->HandleAllocated()) UpdateWindow(ToolBar1->Handle());
-  if (Commands.openChosenPage) Commands.openChosenPage(p);
+  OpenPageClick(nullptr);
 }

@@ -80,28 +80,25 @@ void TMFrame::T1Click(TObject *) { TickFirstItem->Checked = !TickFirstItem->Chec
 void TMFrame::MenuItem109Click(TObject *) { Close(); }
 void TMFrame::FormActivate(TObject *) {}
 
-namespace {
-
-// The theme's colours and fonts into every view, the quote row and the
-// subscriptions.
-void ApplyTheme(TMFrame &frame) {
+void TMFrame::ApplyTheme(bool incremental) {
   LoadThemeColors(CurrentTheme);
   LoadThemeFonts(CurrentTheme);
   RecreateViewFonts();
-  if (TMultiViewMain *page = PageOf(frame)) {
+  if (TMultiViewMain *page = PageOf(*this)) {
     for (int i = 0; i < page->PaneCount(); ++i) page->PaneAt(i)->ApplySettings();
     page->Invalidate();
+  } else if (PageWindow) {
+    for (int i = PageWindow->PaneCount() - 1; i >= 0; --i)
+      if (FrameView *v = PageWindow->Pane(i)) v->ApplySettings();
   }
-  CommandHooks &hooks = frame.Commands;
-  TDrawGrid *grid = hooks.quoteRowGrid ? hooks.quoteRowGrid() : nullptr;
+  if (Panel3) Panel3->Invalidate();
+  TDrawGrid *grid = Commands.quoteRowGrid ? Commands.quoteRowGrid() : nullptr;
   if (grid) grid->SetColor(ThemeColors[16]);
-  if (hooks.measureQuoteRowCells) hooks.measureQuoteRowCells();
-  if (hooks.layoutQuoteRow) hooks.layoutQuoteRow(1);
-  frame.RebuildSubscriptions(false);
+  if (Commands.measureQuoteRowCells) Commands.measureQuoteRowCells();
+  if (Commands.layoutQuoteRow) Commands.layoutQuoteRow(1);
+  RebuildSubscriptions(incremental);
   if (grid && grid->HandleAllocated()) InvalidateRect(grid->Handle(), nullptr, TRUE);
 }
-
-}  // namespace
 
 void TMFrame::ColorClick(TObject *sender) {
   auto *item = dynamic_cast<TMenuItem *>(sender);
@@ -109,7 +106,7 @@ void TMFrame::ColorClick(TObject *sender) {
   item->SetChecked(true);
   if (item->Tag == CurrentTheme) return;
   CurrentTheme = static_cast<int32_t>(item->Tag);
-  ApplyTheme(*this);
+  ApplyTheme(false);
 }
 
 void TMFrame::ToolButton15Click(TObject *) {
@@ -118,7 +115,7 @@ void TMFrame::ToolButton15Click(TObject *) {
   const int next = CurrentTheme < last ? CurrentTheme + 1 : 0;
   if (next < ThemeMenu->Count()) ThemeMenu->Items(next)->SetChecked(true);
   CurrentTheme = next;
-  ApplyTheme(*this);
+  ApplyTheme(false);
 }
 
 void TMFrame::ReferZoneClick(TObject *sender) {

@@ -5,6 +5,10 @@
 #include "platform/win/WinPlacement.h"
 #include "platform/win/windows.h"
 
+namespace {
+constexpr int kFrameLines = 3;
+}  // namespace
+
 COLORREF FrameBorderColors[3] = {RGB(0x0D, 0x60, 0x88), RGB(0x9F, 0xC0, 0xD0), RGB(0x0D, 0x60, 0x88)};
 
 bool TMFrame::HandleFrameMessage(TMessage &message) {
@@ -12,6 +16,7 @@ bool TMFrame::HandleFrameMessage(TMessage &message) {
     case WM_GETMINMAXINFO: OnMinMaxInfo(message); return true;
     case WM_NCHITTEST: OnHitTest(message); return true;
     case WM_NCPAINT: OnNcPaint(message); return true;
+    case WM_NCCALCSIZE: OnNcCalcSize(message); return true;
     default: return false;
   }
 }
@@ -85,6 +90,22 @@ void TMFrame::OnNcPaint(TMessage &message) {
   }
   ReleaseDC(Handle(), dc);
   message.Result = 0;
+}
+
+void TMFrame::OnNcCalcSize(TMessage &message) {
+  message.Result = 0;
+  if (!message.LParam) return;
+  RECT *r = message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS *>(message.LParam)->rgrc[0]
+                           : reinterpret_cast<RECT *>(message.LParam);
+  // The three lines of the border and nothing else: the menu bar carries
+  // the caption's buttons.
+  *r = RECT{r->left + kFrameLines, r->top + kFrameLines, r->right - kFrameLines, r->bottom - kFrameLines};
+}
+
+void TMFrame::CreateParams(TCreateParams &params) {
+  TForm::CreateParams(params);
+  // A sizing frame without the system caption: the window draws both.
+  params.Style = (params.Style & ~WS_CAPTION) | WS_THICKFRAME;
 }
 
 void TMFrame::SetNormalPlacement(const RECT &rect) {

@@ -1,6 +1,8 @@
 // Bar series of a data agent: the stored history of its period, then
 // today's bars built from the minute trend of its trend agent.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "foundation/CommonCalculator.h"
 #include "foundation/ConfigureMgr.h"
@@ -78,6 +80,42 @@ void FreeBarBuffers(CDataAgent &a) {
   a.count = 0;
 }
 
+// The most bars an agent keeps.
+int BarCap() { return MaxRecords > 0 ? MaxRecords : 1; }
+
+int BarRoom(const CDataAgent &a) { return static_cast<int>(MemSize(a.records) / sizeof(KLINEDATA)); }
+
+// Room for `needed` bars (at most the cap), the first `count` kept: the
+// slots grow with the series instead of being made for the cap up front.
+bool GrowBars(CDataAgent &a, int needed, int count) {
+  needed = std::min(needed, BarCap());
+  const int room = BarRoom(a);
+  if (a.records && room >= needed) return true;
+  const int grown = std::min(BarCap(), std::max({needed, room + room / 2, 64}));
+  auto *block = static_cast<uint8_t *>(MemAlloc(static_cast<size_t>(grown) * sizeof(KLINEDATA)));
+  if (!block) return false;
+  if (a.records && count > 0) std::memcpy(block, a.records, static_cast<size_t>(count) * sizeof(KLINEDATA));
+  MemFree(a.records);
+  a.records = block;
+  return true;
+}
+
+// The shown bars from `start` on before a rebuild, to tell afterwards which
+// bar is the first that changed.
+std::vector<KLINEDATA> &OldTail() {
+  static std::vector<KLINEDATA> tail;
+  return tail;
+}
+
+// The lowest shown bar that differs from the copy taken before the rebuild
+// (the bars before `start` are never rewritten by it).
+int FirstChanged(const KLINEDATA *bars, int count, int start, int oldCount, const std::vector<KLINEDATA> &old) {
+  const int common = std::min(count, oldCount);
+  for (int i = start; i < common; ++i)
+    if (std::memcmp(&bars[i], &old[static_cast<size_t>(i - start)], sizeof(KLINEDATA)) != 0) return i;
+  return common;
+}
+
 void DivideByMultiplier(KLINEDATA &bar, int u, bool interestToo) {
   bar.volume /= u;
   if (interestToo) bar.openInterest /= u;
@@ -136,25 +174,44 @@ int FinalPass(CDataAgent &a, KLINEDATA *bars, int count, int first, bool minuteC
 bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild) {
   CDataAgent *ap = GetDataAgent(agent);
   if (!ap) return false;
-  NoteAgentChange(agent, -1);
   CDataAgent &a = *ap;
-  if (!a.records) a.records = static_cast<uint8_t *>(MemAlloc(static_cast<size_t>(MaxRecords) * sizeof(KLINEDATA)));
-  if (!a.minuteBars) a.minuteBars = static_cast<KLINEDATA *>(MemAlloc(sizeof(KLINEDATA) * kMinuteBarCapacity));
-  if (!a.records || !a.minuteBars) {
-    FreeBarBuffers(a);
+  int code = 0, base = 1;
+  if (!BarCodeOf(a, code, base)) {
+    a.count = 0;
+    NoteAgentChange(agent, -1);
     return false;
   }
+  // What the subscribers hold now: a rebuild that does not read the history
+  // rewrites the bars from the last stored one on; a read, a dropped oldest
+  // bar or a series without its instrument is a change of everything.
+  const int oldCount = a.records ? a.count : 0;
+  const int start = std::max(a.historyCount - 1, 0);
+  bool whole = readHistory || !a.records;
+  std::vector<KLINEDATA> &old = OldTail();
+  old.clear();
+  if (!whole && start < oldCount) {
+    const KLINEDATA *held = reinterpret_cast<const KLINEDATA *>(a.records);
+    old.assign(held + start, held + oldCount);
+  }
   a.count = 0;
-  int code = 0, base = 1;
-  if (!BarCodeOf(a, code, base)) return false;
   AgentInstrument inst(a.key);
-  if (!inst.Valid()) return true;
+  if (!inst.Valid()) {
+    NoteAgentChange(agent, -1);
+    return true;
+  }
   TMarketData *m = inst.market;
   int u = inst.VolumeMultiplier();
   bool interestToo = m->info.kind == 1 || m->info.kind == 4 || m->info.kind == 5;
-  KLINEDATA *bars = reinterpret_cast<KLINEDATA *>(a.records);
-  int capacity = static_cast<int>(MemSize(a.records) / sizeof(KLINEDATA));
+  const int capacity = BarCap();
   bool minuteCodes = IsMinuteCode(code);
+  if (minuteCodes && !a.minuteBars)
+    a.minuteBars = static_cast<KLINEDATA *>(MemAlloc(sizeof(KLINEDATA) * kMinuteBarCapacity));
+  auto fail = [&] {
+    FreeBarBuffers(a);
+    NoteAgentChange(agent, -1);
+    return false;
+  };
+  if (minuteCodes && !a.minuteBars) return fail();
 
   bool todayOnly = (code == 1 || code == 2 || code == 4 || code == 5 || code == 6 || (code == 3 && base < 60)) &&
                    m->IsNotClosed() && TodayMinutesOnly(readHistory);
@@ -167,18 +224,26 @@ bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild)
     a.baseVolume = a.baseAmount = 0;
     a.lastBarClosed = 0;
     int read = 0;
-    LoadBars(&bars, m->marketIndex, inst.entry->code, read, code, base, MaxRecords, reload, a.serial,
+    // The reader makes a block the size of what it read.
+    MemFree(a.records);
+    a.records = nullptr;
+    KLINEDATA *readBars = nullptr;
+    LoadBars(&readBars, m->marketIndex, inst.entry->code, read, code, base, MaxRecords, reload, a.serial,
              &a.lastBarClosed, rebuild);
-    if (read < 0) read = 0;
+    a.records = reinterpret_cast<uint8_t *>(readBars);
+    if (read < 0 || !a.records) read = 0;
     a.historyCount = read;
+    KLINEDATA *stored = reinterpret_cast<KLINEDATA *>(a.records);
     if (u != 1)
-      for (int i = 0; i < read; ++i) DivideByMultiplier(bars[i], u, interestToo);
+      for (int i = 0; i < read; ++i) DivideByMultiplier(stored[i], u, interestToo);
     if (read > 0) {
-      a.baseVolume = bars[read - 1].volume;
-      a.baseAmount = bars[read - 1].amount;
+      a.baseVolume = stored[read - 1].volume;
+      a.baseAmount = stored[read - 1].amount;
     }
   }
   int count = a.historyCount;
+  if (!GrowBars(a, count + 1, count)) return fail();
+  KLINEDATA *bars = reinterpret_cast<KLINEDATA *>(a.records);
 
   // Today's part.
   const CDataAgent *trend = GetDataAgent(a.trendAgent);
@@ -195,10 +260,13 @@ bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild)
         std::memmove(bars, bars + drop, sizeof(KLINEDATA) * static_cast<size_t>(count - drop));
         count -= drop;
         a.historyCount = count;
+        whole = true;
       }
       int n = TrendToMinuteBars(STKPTR(a.key), reinterpret_cast<const TRENDDATA *>(trend->records), trend->count,
                                 a.minuteBars);
       if (n > 0) {
+        if (!GrowBars(a, count + n, count)) return fail();
+        bars = reinterpret_cast<KLINEDATA *>(a.records);
         int built = 0;
         if (n > capacity - count) n = capacity - count;
         AggregateMinuteBars(code, base, a.minuteBars, n, bars + count, built, m);
@@ -236,6 +304,7 @@ bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild)
           std::memmove(bars, bars + 1, sizeof(KLINEDATA) * static_cast<size_t>(count - 1));
           --count;
           a.historyCount = count;
+          whole = true;
         }
         KLINEDATA bar;
         std::memset(&bar, 0, sizeof(bar));
@@ -259,5 +328,9 @@ bool CDataAgent::BuildBars(int agent, bool readHistory, int reload, int rebuild)
   int first = readHistory || todayOnly ? 0 : a.historyCount - 1;
   count = FinalPass(a, bars, count, first, minuteCodes);
   a.count = BarsHalfCount ? count / 2 : count;
+  if (whole)
+    NoteAgentChange(agent, -1);
+  else
+    NoteAgentChange(agent, std::min({FirstChanged(bars, a.count, start, oldCount, old), oldCount, a.count}));
   return true;
 }

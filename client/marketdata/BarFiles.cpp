@@ -46,7 +46,7 @@ bool TMarketData::ReadBars(KLINEDATA *&buffer, const char *code, int &count, int
   const char *folder = BarFolder(barKind, suffix);
   if (!folder || !code) return false;
   char path[MAX_PATH];
-  MakeStockFilePath(path, sizeof(path), folder, code, suffix);
+  if (!MakeStockFilePath(path, sizeof(path), folder, code, suffix)) return false;
 
   int32_t file = FileOpen(path, "rb");
   int64_t c = 0;
@@ -81,7 +81,7 @@ bool TMarketData::ReadBars(KLINEDATA *&buffer, const char *code, int &count, int
 bool TMarketData::FindDayBar(const char *code, PackedDateTime date, KLINEDATA out[2]) {
   if (!code || !out) return false;
   char path[MAX_PATH];
-  MakeStockFilePath(path, sizeof(path), "day", code, ".da2");
+  if (!MakeStockFilePath(path, sizeof(path), "day", code, ".da2")) return false;
   int32_t file = FileOpen(path, "rb");
   if (file == -1) return false;
   int64_t n = FileSize(file) / static_cast<int64_t>(sizeof(KLINEDATA));
@@ -118,8 +118,7 @@ bool TMarketData::ReadTrendByCode(const char *code, PackedDateTime date, TRENDHE
   day.FromPacked(date);
   if (day.IsSameDay(marketTime)) {
     char path[MAX_PATH];
-    MakeStockFilePath(path, sizeof(path), "trend", code, ".tr4");
-    int32_t file = FileOpen(path, "rb");
+    const int32_t file = MakeStockFilePath(path, sizeof(path), "trend", code, ".tr4") ? FileOpen(path, "rb") : -1;
     if (file != -1) {
       bool read = FileRead(file, head, sizeof(TRENDHEAD), 1) == sizeof(TRENDHEAD);
       FileClose(file);

@@ -1,5 +1,6 @@
 #include "marketdata/BarPeriods.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/FencedHeap.h"
@@ -162,7 +163,9 @@ bool LoadBars(KLINEDATA **buffer, int marketIndex, const char *code, int &count,
     read = bars && market->ReadBars(bars, code, held, kind, fileWanted);
     if (read && held > 0) {
       if (!*buffer) {
-        *buffer = static_cast<KLINEDATA *>(MemAlloc(static_cast<size_t>(MaxRecords) * sizeof(KLINEDATA) + 768));
+        // Room for what was read, never more than the record cap and 16.
+        const int fit = std::max(1, std::min(held, (MaxRecords > 0 ? MaxRecords : 0) + 16));
+        *buffer = static_cast<KLINEDATA *>(MemAlloc(static_cast<size_t>(fit) * sizeof(KLINEDATA)));
         if (!*buffer) return false;
       }
       // Never more bars than the caller's buffer holds: the newest ones count.

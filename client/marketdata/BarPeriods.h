@@ -14,8 +14,8 @@
 class TMarketData;
 
 // Reads the base file of the period into the shared bar buffer and
-// aggregates it into *buffer (allocated with room for MaxRecords bars and 16
-// more when null; never filled beyond its size). With a requester it also
+// aggregates it into *buffer (when null, allocated with room for the bars
+// read, at most MaxRecords and 16 more; never filled beyond its size). With a requester it also
 // asks the server for newer or older bars. The result is that of the read.
 bool LoadBars(KLINEDATA **buffer, int marketIndex, const char *code, int &count, int period, int n, int wanted,
               int reload, uint32_t requester, uint8_t *lastBarComplete, int rebuild);

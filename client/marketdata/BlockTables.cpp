@@ -51,6 +51,7 @@ void ClearBlock(BLOCK &block) {
   block.text.clear();
   block.keepName = 0;
   block.unresolved.clear();
+  block.section.clear();
 }
 
 bool Contains(const BLOCK &block, const STKPTR &key) {

@@ -74,6 +74,10 @@ struct BLOCK {
   // Entries of a blocks file that name no instrument now, as after an
   // offline start: a save writes them back as they were, in their places.
   std::vector<BlockEntryText> unresolved;
+  // The section of the blocks file the block was read from, whole: names
+  // are cut to 15 bytes, sections are not, so two blocks never merge at a
+  // save. Empty for a block no file gave.
+  std::string section;
 };
 
 struct BLOCKTYPE {

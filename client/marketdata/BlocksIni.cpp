@@ -3,6 +3,7 @@
 // "<folder> <code>" lines, or "<two-digit market index>  <code>".
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -45,14 +46,15 @@ int StoredEntries(const BLOCK *block) {
   return block->memberCount + static_cast<int>(block->unresolved.size());
 }
 
-BLOCK *NewFileBlock(BLOCKTYPE *category, uint8_t kind, const std::string &name, int position) {
+BLOCK *NewFileBlock(BLOCKTYPE *category, uint8_t kind, const std::string &section, int position) {
   if (category->blockCount >= kMaxCategoryBlocks) return nullptr;
   BLOCK *block = AllocBlock();
   if (!block) return nullptr;
   block->category = category->id;
   block->kind = kind;
   block->position = static_cast<int16_t>(position);
-  SetBlockName(block->name, name.c_str());
+  SetBlockName(block->name, section.c_str());
+  block->section = section;
   return block;
 }
 
@@ -82,8 +84,73 @@ std::vector<std::string> ReadSectionLines(const char *section, const char *path)
 
 bool IsFileInfo(const std::string &section) { return platform::EqualNoCaseGbk(section, "FileInfo"); }
 
+// The values of every "I<n>" key of a section, in the order of n (keys of
+// one number in file order): a gap in the numbers loses no entry.
+std::vector<std::string> MemberValues(const char *section, const char *path) {
+  std::vector<std::pair<unsigned long long, std::string>> numbered;
+  for (const std::string &line : ReadSectionLines(section, path)) {
+    if (line.size() < 3 || (line[0] != 'I' && line[0] != 'i')) continue;
+    size_t at = 1;
+    unsigned long long n = 0;
+    // Every digit belongs to the key; the number is held below 10^10.
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+      if (n < 1000000000ULL) n = n * 10 + static_cast<unsigned>(line[at] - '0');
+    if (at == 1 || at >= line.size() || line[at] != '=' || at + 1 == line.size()) continue;
+    std::string value = line.substr(at + 1);
+    // Taken off as a reading of the key takes them off.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    numbered.emplace_back(n, std::move(value));
+  }
+  std::stable_sort(numbered.begin(), numbered.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<std::string> values;
+  for (auto &entry : numbered) values.push_back(std::move(entry.second));
+  return values;
+}
+
+// A value written so that reading it gives it back whole: quoted when the
+// reader would trim its ends or take its quotes off.
+std::string IniValue(const std::string &text) {
+  const bool trimmed = platform::TrimIniBlanks(text).size() != text.size();
+  const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+  return trimmed || quoted ? "\"" + text + "\"" : text;
+}
+
+// The first section of each name: to the profile functions a later one of
+// the same name is the same section.
+std::vector<std::string> DistinctSections(const char *path) {
+  std::vector<std::string> sections;
+  for (std::string &section : ConfigureMgr::Instance()->ReadSectionNames(path)) {
+    bool seen = false;
+    for (const std::string &earlier : sections) seen = seen || platform::EqualNoCaseGbk(earlier, section);
+    if (!seen) sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
+// The sections of a blocks file that the tables had no room for, by the
+// file's path, each with its entries as read: a save writes them back, so
+// that a full table never costs the file its blocks.
+struct UnreadSection {
+  std::string name;
+  std::vector<std::string> entries;
+};
+
+std::vector<UnreadSection> &UnreadSections(const char *path) {
+  static std::vector<std::pair<std::string, std::vector<UnreadSection>>> files;
+  for (auto &file : files)
+    if (file.first == path) return file.second;
+  return files.emplace_back(path, std::vector<UnreadSection>{}).second;
+}
+
 bool WriteText(const char *path, const std::string &text) {
   return platform::WriteFileAtomic(platform::HostPath(path), text);
+}
+
+// An entry kept as text, as a reading of its value gives it back.
+std::string EntryText(const BlockEntryText &entry) {
+  return entry.code.empty() ? entry.folder : entry.folder + " " + entry.code;
 }
 
 // The "folder code" texts of a block's members that exist now, with the
@@ -94,7 +161,7 @@ std::vector<std::string> MemberTexts(const BLOCK *block) {
   size_t kept = 0;
   for (int i = 0; i < block->memberCount; ++i) {
     for (; kept < block->unresolved.size() && block->unresolved[kept].before <= i; ++kept)
-      texts.push_back(block->unresolved[kept].folder + " " + block->unresolved[kept].code);
+      texts.push_back(EntryText(block->unresolved[kept]));
     const BLKSTKPTR member = block->members[i];
     if (member.market < 0 || member.market >= MarketCount) continue;
     const TMarketData *market = MarketDataList[member.market];
@@ -103,19 +170,25 @@ std::vector<std::string> MemberTexts(const BLOCK *block) {
     std::string folder(MarketInfo[member.market].folder, strnlen(MarketInfo[member.market].folder, 9));
     texts.push_back(folder + " " + std::string(entry.code, strnlen(entry.code, sizeof entry.code)));
   }
-  for (; kept < block->unresolved.size(); ++kept)
-    texts.push_back(block->unresolved[kept].folder + " " + block->unresolved[kept].code);
+  for (; kept < block->unresolved.size(); ++kept) texts.push_back(EntryText(block->unresolved[kept]));
   return texts;
 }
 
 // One section per block; a later block of the same name replaces the lines
 // of the earlier one, as an INI file holds a section once.
+// A block keeps the section it was read from while its name is that
+// section's, cut; the unread sections follow as they were read.
 std::vector<std::pair<std::string, std::vector<std::string>>> SectionsOf(const BLOCKTYPE *category) {
   std::vector<std::pair<std::string, std::vector<std::string>>> sections;
   for (int i = 0; i < category->blockCount; ++i) {
     const BLOCK *block = FindBlockById(category->blockIds[i]);
     if (!block) continue;
     std::string name = block->name;
+    if (!block->section.empty()) {
+      char cut[sizeof block->name];
+      SetBlockName(cut, block->section.c_str());
+      if (std::strcmp(cut, block->name) == 0) name = block->section;
+    }
     std::vector<std::string> texts = MemberTexts(block);
     bool replaced = false;
     for (auto &section : sections) {
@@ -127,6 +200,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SectionsOf(const B
     }
     if (!replaced) sections.emplace_back(std::move(name), std::move(texts));
   }
+  for (const UnreadSection &unread : UnreadSections(category->filePath))
+    sections.emplace_back(unread.name, unread.entries);
   return sections;
 }
 
@@ -145,13 +220,17 @@ bool SaveOldBlocksFile(const BLOCKTYPE *category) {
 
 void LoadOldBlocksFile(BLOCKTYPE *category, uint8_t kind) {
   const char *path = category->filePath;
+  std::vector<UnreadSection> &unread = UnreadSections(path);
+  unread.clear();
   bool twoDigitForm = false;
   int number = 0;
-  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(path)) {
+  for (const std::string &section : DistinctSections(path)) {
     if (IsFileInfo(section)) continue;  // the head of a file whose version is 0, no block
-    if (BlockCount >= kMaxBlocks) break;
-    BLOCK *block = NewFileBlock(category, kind, section, number++);
-    if (!block) break;
+    BLOCK *block = unread.empty() ? NewFileBlock(category, kind, section, number++) : nullptr;
+    if (!block) {
+      unread.push_back({section, ReadSectionLines(section.c_str(), path)});
+      continue;
+    }
     for (const std::string &line : ReadSectionLines(section.c_str(), path)) {
       if (StoredEntries(block) >= kMaxBlockMembers) break;
       Entry text;
@@ -182,17 +261,20 @@ void LoadBlocksFile(BLOCKTYPE *category, uint8_t kind) {
     SaveBlocksFile(category);
     return;
   }
-  for (const std::string &section : ConfigureMgr::Instance()->ReadSectionNames(path)) {
+  std::vector<UnreadSection> &unread = UnreadSections(path);
+  unread.clear();
+  for (const std::string &section : DistinctSections(path)) {
     if (IsFileInfo(section)) continue;
-    BLOCK *block = NewFileBlock(category, kind, section, category->blockCount);
-    if (!block) break;
-    for (int n = 1; StoredEntries(block) < kMaxBlockMembers; ++n) {
-      char key[16];
-      std::snprintf(key, sizeof key, "I%d", n);
-      char value[64];
-      if (GetPrivateProfileStringA(section.c_str(), key, "", value, sizeof value, path) == 0) break;
+    std::vector<std::string> values = MemberValues(section.c_str(), path);
+    BLOCK *block = unread.empty() ? NewFileBlock(category, kind, section, category->blockCount) : nullptr;
+    if (!block) {
+      unread.push_back({section, std::move(values)});
+      continue;
+    }
+    for (const std::string &value : values) {
+      if (StoredEntries(block) >= kMaxBlockMembers) break;
       Entry text;
-      SplitAtChar(value, ' ', text.first, text.second);
+      SplitAtChar(value.c_str(), ' ', text.first, text.second);
       const STKINFO *entry = Resolve(FindMarketByName(text.first.c_str()), text.second);
       AddEntry(block, entry, std::move(text));
     }
@@ -209,7 +291,7 @@ bool SaveBlocksFile(const BLOCKTYPE *category) {
     for (const std::string &line : section.second) {
       char key[16];
       std::snprintf(key, sizeof key, "I%d", ++n);
-      text += std::string(key) + "=" + line + "\r\n";
+      text += std::string(key) + "=" + IniValue(line) + "\r\n";
     }
   }
   return WriteText(category->filePath, text);

@@ -60,7 +60,7 @@ void LoadBondsInfo() {
     CalcBondFigures(market->bondInfo[index], today, true);
   }
   FileClose(file);
-  for (int n = 0; n < 4; ++n) MakeNotionalBond(2300, GetTreasuryFuturesCode(n), today);
+  for (int n = 0; n < 4; ++n) MakeNotionalBond(kTreasuryFuturesMarketId, GetTreasuryFuturesCode(n), today);
 }
 
 void MakeNotionalBond(uint16_t marketId, const char *code, PackedDateTime today) {

@@ -6,6 +6,9 @@
 
 #include "foundation/PackedDateTime.h"
 
+// The treasury futures' market, which holds their notional bonds.
+constexpr uint16_t kTreasuryFuturesMarketId = 2300;
+
 // The four notional-bond codes of market 2300 from [Flexibility] "TF03",
 // "TF06", "TF09" and "TF12" of the settings.
 void LoadTreasuryFuturesCodes();

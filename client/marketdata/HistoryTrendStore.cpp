@@ -54,8 +54,9 @@ bool TMarketData::ReadHistoryTrend(int index, PackedDateTime date, HTRENDREC *bu
   count = 0;
   if (!stockInfo || index < 0 || index >= loadedCount) return false;
   char path[MAX_PATH];
-  MakeStockFilePath(path, sizeof(path), "htrend", stockInfo[index].code, ".ot4");
-  if (!Exists(path)) return false;
+  char code[sizeof stockInfo[index].code + 1] = {};
+  std::memcpy(code, stockInfo[index].code, sizeof stockInfo[index].code);
+  if (!MakeStockFilePath(path, sizeof(path), "htrend", code, ".ot4") || !Exists(path)) return false;
   int32_t file = FileOpen(path, "rb+");
   if (file == -1) return false;
 
@@ -135,9 +136,9 @@ bool TMarketData::ReadHistoryTrend(int index, PackedDateTime date, HTRENDREC *bu
 bool TMarketData::ReadHistoryTrendDays(int index, PackedDateTime date) {
   if (!stockInfo || index < 0 || index >= loadedCount) return false;
   const char *code = stockInfo[index].code;
-  char dayPath[MAX_PATH];
-  std::snprintf(dayPath, sizeof(dayPath), "%sdata\\%s\\htrend\\%s%u.ot4", kDataRoot, info.folder, code,
-                static_cast<unsigned>(date));
+  char dayPath[MAX_PATH], daySuffix[24];
+  std::snprintf(daySuffix, sizeof daySuffix, "%u.ot4", static_cast<unsigned>(date));
+  if (!MakeStockFilePath(dayPath, sizeof(dayPath), "htrend", code, daySuffix)) return false;
   int32_t dayFile = FileOpen(dayPath, "rb");
   if (dayFile == -1) return false;
   HTRENDHEAD head;
@@ -173,7 +174,7 @@ bool TMarketData::ReadHistoryTrendDays(int index, PackedDateTime date) {
     if (day[k].price == 0) CarryOver(day[k], day[k - 1]);
 
   char path[MAX_PATH];
-  MakeStockFilePath(path, sizeof(path), "htrend", code, ".ot4");
+  if (!MakeStockFilePath(path, sizeof(path), "htrend", code, ".ot4")) return false;
   int32_t file = FileOpen(path, "rb+");
   if (file == -1) return false;
   int64_t size = FileSize(file);

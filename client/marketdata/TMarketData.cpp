@@ -7,6 +7,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
+#include "marketdata/BondLoaders.h"
 #include "marketdata/DataRoot.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
@@ -88,10 +89,16 @@ TMarketData::TMarketData(int index, const MKTINFO &record)
   if (IsFuturesMarket(marketIndex)) stockExInfo = AllocArray<STKEXINFO>(capacity);
   realData = AllocArray<STKREAL>(capacity);
   if (IsStockMarket()) finance = AllocArray<STKFINANCE>(capacity);
-  bondInfo = AllocArray<BONDINFO>(capacity);
-  bondValue = AllocArray<BONDVALUE>(capacity);
+  // Bond figures are kept only where the market has bonds (a bond class, or
+  // the treasury futures' notional bonds): at 232 bytes an
+  // instrument they would come close to its name and quote (309 bytes).
+  const bool bonds = HasBondClass(this) || marketId == kTreasuryFuturesMarketId;
+  if (bonds) {
+    bondInfo = AllocArray<BONDINFO>(capacity);
+    bondValue = AllocArray<BONDVALUE>(capacity);
+  }
   priceHist = AllocArray<STKPRICEHIST>(capacity);
-  if (!stockInfo || !realData || !bondInfo || !priceHist) {
+  if (!stockInfo || !realData || (bonds && !bondInfo) || !priceHist) {
     error = kMarketAllocError;
     return;
   }
@@ -143,26 +150,42 @@ void TMarketData::LoadNameTable() {
   uint32_t count = entries < capacity ? static_cast<uint32_t>(entries) : capacity;
   uint32_t bytes = FileRead(file, stockInfo, sizeof(STKINFO), count);
   FileClose(file);
-  loadedCount = static_cast<uint16_t>(bytes / sizeof(STKINFO));
-  for (uint16_t i = 0; i < loadedCount; ++i) SettleNameEntry(i);
+  const uint16_t read = static_cast<uint16_t>(bytes / sizeof(STKINFO));
 
-  if (!stockExInfo) return;
-  MakeFilePath(path, sizeof(path), "nametble");
-  file = FileOpen(path, "rb");
-  if (file == -1) return;
-  FileRead(file, stockExInfo, sizeof(STKEXINFO), loadedCount);
-  FileClose(file);
-  for (uint16_t i = 0; i < loadedCount; ++i) TerminateField(stockExInfo[i].code);
+  // The trading codes follow the table as stored, so they are read before
+  // entries are left out.
+  if (stockExInfo) {
+    std::memset(stockExInfo, 0, sizeof(STKEXINFO) * read);
+    MakeFilePath(path, sizeof(path), "nametble");
+    file = FileOpen(path, "rb");
+    if (file != -1) {
+      FileRead(file, stockExInfo, sizeof(STKEXINFO), read);
+      FileClose(file);
+    }
+    for (uint16_t i = 0; i < read; ++i) TerminateField(stockExInfo[i].code);
+  }
+  loadedCount = SettleNameTable(read);
+  SettleCodeIndex();
 }
 
-void TMarketData::SettleNameEntry(uint16_t i) {
-  STKINFO &entry = stockInfo[i];
-  entry.market = marketIndex;
-  entry.index = i;
-  CutField(entry.code);
-  CutField(entry.name);
-  // The class byte indexes the class list everywhere it is read.
-  if (entry.cls >= info.classCount || entry.cls >= kMaxClasses) entry.cls = 255;
+uint16_t TMarketData::SettleNameTable(uint16_t count) {
+  uint16_t kept = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    STKINFO entry = stockInfo[i];
+    CutField(entry.code);
+    CutField(entry.name);
+    // A code names the instrument's cache files: one that could reach
+    // another folder is no instrument here.
+    if (entry.code[0] && !IsFileSafeCode(entry.code, sizeof entry.code)) continue;
+    entry.market = marketIndex;
+    entry.index = kept;
+    // The class byte indexes the class list everywhere it is read.
+    if (entry.cls >= info.classCount || entry.cls >= kMaxClasses) entry.cls = 255;
+    stockInfo[kept] = entry;
+    if (stockExInfo && kept != i) stockExInfo[kept] = stockExInfo[i];
+    ++kept;
+  }
+  return kept;
 }
 
 bool TMarketData::DownloadTables() {
@@ -251,9 +274,8 @@ MKTCLASS *TMarketData::GetClassInfo(const STKINFO *entry) {
 
 int TMarketData::GetStockIndex(const char *code) const {
   if (!code || !stockInfo) return -1;
-  for (int i = 0; i < loadedCount; ++i)
-    if (SameTextNoCase(stockInfo[i].code, code)) return i;
-  return -1;
+  if (!codeIndex_.Covers(stockInfo, loadedCount)) codeIndex_.Build(stockInfo, loadedCount);
+  return codeIndex_.Find(stockInfo, code);
 }
 
 namespace {

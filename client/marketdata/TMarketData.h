@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/CDateTime.h"
+#include "marketdata/CodeIndex.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 
@@ -26,10 +27,12 @@ class TMarketData {
   // Name table and snapshot (see the .cpp).
   bool LoadTables(bool loadNames, bool synchronise);
   void LoadNameTable();
-  // Makes entry i of the name table as read or downloaded fit for use: its
-  // market and instrument index, its code and name cut, and a class the
-  // market does not have made unknown (255).
-  void SettleNameEntry(uint16_t i);
+  // Makes the first `count` entries of the name table as read or downloaded
+  // fit for use: codes and names cut, a class the market does not have made
+  // unknown (255), and an entry whose code is not a plain file name
+  // (IsFileSafeCode) left out, with its trading code; the rest close up and
+  // get their market and instrument index. The count kept.
+  uint16_t SettleNameTable(uint16_t count);
   // The name table (and a stock market's company figures) from the
   // information server; a failed table download ends the online session.
   bool DownloadTables();
@@ -45,7 +48,12 @@ class TMarketData {
   // market does not have.
   int ClassCurrentMinute(int cls) const;
   // The first entry whose code equals the text without regard to case; -1.
+  // Looks the code up in the index by code, made again when the table or
+  // its count changed since.
   int GetStockIndex(const char *code) const;
+  // Indexes the name table by code; called whenever the table is settled
+  // (loaded, downloaded), since entries may change under an unchanged count.
+  void SettleCodeIndex() { codeIndex_.Build(stockInfo, loadedCount); }
 
   bool IsIndexClass(int cls) const;
   bool IsNoVolumeClass(int cls) const;
@@ -114,8 +122,9 @@ class TMarketData {
   // file's first bar out[0] keeps the caller's bar, closing at the day's open.
   bool FindDayBar(const char *code, PackedDateTime date, KLINEDATA out[2]);
   bool ReadTrendByCode(const char *code, PackedDateTime date, TRENDHEAD *head);
-  // "%sdata\%s\<folder>\<code><suffix>" of this market.
-  void MakeStockFilePath(char *out, size_t size, const char *folder, const char *code, const char *suffix) const;
+  // "%sdata\%s\<folder>\<code><suffix>" of this market; false, with `out`
+  // empty, for a code that is not a plain file name (IsFileSafeCode).
+  bool MakeStockFilePath(char *out, size_t size, const char *folder, const char *code, const char *suffix) const;
   // Minutes per day + 1 of the instrument's class: the trend records of a day.
   int DayRecordCount(int index) const;
 
@@ -133,8 +142,8 @@ class TMarketData {
   STKEXINFO *stockExInfo;  // markets of the futures-market list only
   STKREAL *realData;
   STKFINANCE *finance;  // market ids 1000 and 1001 only
-  BONDINFO *bondInfo;
-  BONDVALUE *bondValue;
+  BONDINFO *bondInfo;    // markets with a bond class only (HasBondClass)
+  BONDVALUE *bondValue;  // likewise
   STKPRICEHIST *priceHist;
   uint8_t marketState;  // 0 until reported, 2 open, otherwise closed
   // Set when the status changed unseen; the main window clears it.
@@ -153,7 +162,13 @@ class TMarketData {
   // "%sdata\%s\<name>.%s" of this market.
   void MakeFilePath(char *out, size_t size, const char *name) const;
   void SaveSnapshot();
+
+  mutable CodeIndex codeIndex_;
 };
+
+// The code (at most `size` bytes) can name a file in its folder: not empty,
+// and nothing that could reach another folder or device.
+bool IsFileSafeCode(const char *code, size_t size);
 
 // The futures-contract classes: 100-102 in futures markets, 204 in kind-5 markets.
 bool IsFuturesContractClass(const TMarketData *market, int cls);

@@ -22,9 +22,27 @@ constexpr CacheFile kTrend{"trend", ".tr4", sizeof(TRENDHEAD), sizeof(TRENDDATA)
 
 }  // namespace
 
-void TMarketData::MakeStockFilePath(char *out, size_t size, const char *folder, const char *code,
+bool IsFileSafeCode(const char *code, size_t size) {
+  if (size == 0 || !*code) return false;
+  for (size_t i = 0; i < size && code[i]; ++i) {
+    const char c = code[i];
+    if (c == '\\' || c == '/' || c == ':' || c == '.' || static_cast<unsigned char>(c) < 32) return false;
+  }
+  return true;
+}
+
+bool TMarketData::MakeStockFilePath(char *out, size_t size, const char *folder, const char *code,
                                     const char *suffix) const {
-  std::snprintf(out, size, "%sdata\\%s\\%s\\%s%s", kDataRoot, info.folder, folder, code, suffix);
+  if (size == 0) return false;
+  out[0] = '\0';
+  // The code comes from the name table: it names a file in the folder or none.
+  if (!code || !IsFileSafeCode(code, std::strlen(code))) return false;
+  const int n = std::snprintf(out, size, "%sdata\\%s\\%s\\%s%s", kDataRoot, info.folder, folder, code, suffix);
+  if (n < 0 || static_cast<size_t>(n) >= size) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
 }
 
 int TMarketData::DayRecordCount(int index) const { return ClassMinutesPerDay(GetClassIndex(index)) + 1; }
@@ -33,15 +51,17 @@ namespace {
 
 bool HasStock(const TMarketData &m, int index) { return m.stockInfo && index >= 0 && index < m.loadedCount; }
 
-void PathOf(const TMarketData &m, int index, const CacheFile &kind, char (&path)[MAX_PATH]) {
-  m.MakeStockFilePath(path, sizeof(path), kind.folder, m.stockInfo[index].code, kind.suffix);
+bool PathOf(const TMarketData &m, int index, const CacheFile &kind, char (&path)[MAX_PATH]) {
+  char code[sizeof m.stockInfo[index].code + 1] = {};
+  std::memcpy(code, m.stockInfo[index].code, sizeof m.stockInfo[index].code);
+  return m.MakeStockFilePath(path, sizeof(path), kind.folder, code, kind.suffix);
 }
 
 // Every cache file begins with the market's date-time when it was begun.
 void DropStale(const TMarketData &m, int index, const CacheFile &kind) {
   if (!HasStock(m, index)) return;
   char path[MAX_PATH];
-  PathOf(m, index, kind, path);
+  if (!PathOf(m, index, kind, path)) return;
   int32_t file = FileOpen(path, "rb");
   if (file == -1) return;
   FILEDATETIME begun;
@@ -49,15 +69,16 @@ void DropStale(const TMarketData &m, int index, const CacheFile &kind) {
   FileClose(file);
   if (!read) return;
   CDateTime t = FromFileDateTime(begun);
-  // A head whose time of day is none is damaged: the file goes too.
-  const bool damaged = t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59;
+  // A head whose time of day is none is damaged: the file goes too. A
+  // market whose session runs past midnight writes its night hours 24-47.
+  const bool damaged = t.hour < 0 || t.hour > (m.CrossesMidnight() ? 47 : 23) || t.minute < 0 || t.minute > 59;
   bool stale = damaged || !t.IsSameDay(m.marketTime) || (m.IsNotClosed() && t.hour * 60 + t.minute < m.info.openTime);
   if (stale) DeleteFileA(path);
 }
 
 int CountRecords(const TMarketData &m, int index, const CacheFile &kind) {
   char path[MAX_PATH];
-  PathOf(m, index, kind, path);
+  if (!PathOf(m, index, kind, path)) return 0;
   int32_t file = FileOpen(path, "rb");
   if (file == -1) return 0;
   int64_t size = FileSize(file);
@@ -71,7 +92,7 @@ bool ReadRecords(const TMarketData &m, int index, const CacheFile &kind, void *b
   int wanted = count;
   count = 0;
   char path[MAX_PATH];
-  PathOf(m, index, kind, path);
+  if (!PathOf(m, index, kind, path)) return false;
   int32_t file = FileOpen(path, "rb");
   if (file == -1) return false;
   int64_t size = FileSize(file);

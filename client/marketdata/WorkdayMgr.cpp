@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/ConfigureMgr.h"
 #include "foundation/QuotedList.h"
+#include "foundation/SettingRecheck.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/MarketText.h"
 #include "platform/win/WinProfile.h"
@@ -109,14 +111,14 @@ int32_t CWorkdayMgr::GetFridayRule(int marketIndex) const {
   return rule ? *rule : -1;
 }
 
-bool CWorkdayMgr::OpensOnTradeDay(uint16_t marketId) {
-  // Read on every call: the user may change it while the program runs.
-  char value[256];
-  GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", value, sizeof(value), kUserSettingFile);
+namespace {
+
+// Whether the list names the market id as a whole run of digits, whatever
+// separates the list: market 500 is not listed by "5001", but "5001;5002"
+// and "[5001]" list 5001.
+bool ListsMarketId(const char *value, uint16_t marketId) {
   char id[8];
   int idLength = std::snprintf(id, sizeof(id), "%u", marketId);
-  // The id must be a whole run of digits, whatever separates the list:
-  // market 500 is not listed by "5001", but "5001;5002" and "[5001]" list 5001.
   for (const char *p = value; *p;) {
     if (!IsDigit(*p)) {
       ++p;
@@ -127,6 +129,26 @@ bool CWorkdayMgr::OpensOnTradeDay(uint16_t marketId) {
     if (p - run == idLength && std::memcmp(run, id, idLength) == 0) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool CWorkdayMgr::OpensOnTradeDay(uint16_t marketId) {
+  // The user may change it while the program runs, but every intraday tick
+  // asks: the answers are kept, and the setting read again once a second.
+  // Any thread may ask.
+  static std::mutex lock;
+  static SettingRecheck recheck;
+  static char kept[256];
+  static int8_t answers[65536];  // by market id: -1 not asked yet
+  std::lock_guard<std::mutex> guard(lock);
+  if (recheck.Due()) {
+    GetPrivateProfileStringA("MktID", "OpenDayAsTradeDay", "", kept, sizeof(kept), kUserSettingFile);
+    std::memset(answers, -1, sizeof answers);
+  }
+  int8_t &answer = answers[marketId];
+  if (answer < 0) answer = ListsMarketId(kept, marketId) ? 1 : 0;
+  return answer != 0;
 }
 
 CDateTime CWorkdayMgr::CalendarToTradeDate(int marketIndex, const CDateTime &date) const {

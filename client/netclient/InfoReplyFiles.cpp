@@ -12,15 +12,6 @@
 #include "platform/win/WinFile.h"
 #include "platform/win/WinHandle.h"
 
-bool IsFileSafeCode(const char *code, size_t size) {
-  if (size == 0 || !*code) return false;
-  for (size_t i = 0; i < size && code[i]; ++i) {
-    const char c = code[i];
-    if (c == '\\' || c == '/' || c == ':' || c == '.' || static_cast<unsigned char>(c) < 32) return false;
-  }
-  return true;
-}
-
 bool ResolveReplyHead(const uint8_t *body, int length, int headBytes, int idAt, int codeAt, ReplyTarget *target) {
   *target = ReplyTarget{};
   if (length < headBytes) return false;
@@ -41,7 +32,7 @@ bool ResolveReplyHead(const uint8_t *body, int length, int headBytes, int idAt, 
 bool MakeReplyFilePath(const ReplyTarget &target, const char *folder, const char *suffix, char *out, int size) {
   char code[22] = {};
   std::memcpy(code, target.stock->code, sizeof target.stock->code);
-  target.market->MakeStockFilePath(out, static_cast<size_t>(size), folder, code, suffix);
+  if (!target.market->MakeStockFilePath(out, static_cast<size_t>(size), folder, code, suffix)) return false;
   char dir[300];
   std::snprintf(dir, sizeof dir, "%s", out);
   if (char *slash = std::strrchr(dir, '\\')) *slash = '\0';

@@ -17,10 +17,6 @@ struct ReplyTarget {
   uint32_t key = 0;          // the instrument key of the notification
 };
 
-// The code (at most `size` bytes) can name a file in its folder: not empty,
-// and nothing that could reach another folder or device.
-bool IsFileSafeCode(const char *code, size_t size);
-
 // The market id at `idAt` and the code (21 bytes) at `codeAt` of a head of
 // `headBytes`. False for a body shorter than the head, an unknown market, or
 // a code that is not an instrument of that market or could leave its folder.

@@ -51,11 +51,11 @@ InfoRequest MakeRequest(uint8_t kind, int marketIndex, const STKINFO &stock, voi
   return r;
 }
 
-void StockPath(const TMarketData &market, const STKINFO &stock, const char *folder, const char *suffix, char *out,
+bool StockPath(const TMarketData &market, const STKINFO &stock, const char *folder, const char *suffix, char *out,
                size_t size) {
   char code[22] = {};
   std::memcpy(code, stock.code, sizeof stock.code);
-  market.MakeStockFilePath(out, size, folder, code, suffix);
+  return market.MakeStockFilePath(out, size, folder, code, suffix);
 }
 
 bool SameDay(const FILEDATETIME &a, const CDateTime &b) { return a.year == b.year && a.month == b.month && a.day == b.day; }

@@ -123,10 +123,12 @@ int TNormalClnt::DownloadNameTable(int marketIndex) {
     market->LoadNameTable();
     return market->loadedCount;
   }
-  for (uint16_t i = 0; i < loaded; ++i) market->SettleNameEntry(i);
+  const uint16_t received = loaded;
+  loaded = market->SettleNameTable(received);
   market->loadedCount = loaded;
+  market->SettleCodeIndex();
   if (!anyHead) return -1;  // no table came
-  const bool whole = full || loaded >= U16(last + 12);
+  const bool whole = full || received >= U16(last + 12);
   if (!whole) return unchanged ? loaded : -1;
 
   char dir[300];

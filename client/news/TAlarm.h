@@ -1,10 +1,13 @@
 // The alert engine: at most 100 alerts of "%sALARM.SET" in the user folder,
 // loaded by the constructor and saved by the destructor; quotes are tested
-// against an instrument's alerts. GUI thread only.
+// against an instrument's alerts. GUI thread only. The store is written back
+// whole: what it holds past the first 100 records stays as it was, and a
+// store that could not be read is never saved over.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "marketdata/MarketRecords.h"
@@ -31,7 +34,9 @@ class TAlarm {
   TAlarm(const TAlarm &) = delete;
   TAlarm &operator=(const TAlarm &) = delete;
 
+  // False, writing nothing, when the store the engine loaded could not be read.
   bool Save() const;
+  // False when the store is missing or unreadable; the alerts are empty.
   bool Load();
   void CheckQuote(const STKPTR &key, const STKREAL &real);
   // The new alert's index, -1 when 100 exist; its fired state cleared.
@@ -43,6 +48,10 @@ class TAlarm {
   std::vector<AlarmData> Alerts;
   // Sees every tested quote (the engine's own rules come with its part).
   static std::function<void(const STKPTR &, const STKREAL &)> CheckQuoteHook;
+
+ private:
+  bool mayWrite_ = false;  // the store was read, or was not there
+  std::string unkept_;     // the bytes after the records taken in, written back as read
 };
 
 // The one engine, null when it was not created.

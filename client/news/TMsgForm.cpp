@@ -29,6 +29,13 @@ void TMsgForm::WndProc(TMessage &message) {
     message.Result = 0;
     return;
   }
+  // Escape: from a news text back to the list, from the list to the pane's
+  // previous view.
+  if (message.Msg == WM_KEYDOWN && message.WParam == VK_ESCAPE && news_ && itemType_ != -1) {
+    N8Click(nullptr);
+    return;
+  }
+  if (GoBackOnEscape(message)) return;
   TChildView::WndProc(message);
 }
 

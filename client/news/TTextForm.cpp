@@ -7,6 +7,11 @@ TTextForm::TTextForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data
   Attr.kind = kViewCompanyInfo;
 }
 
+void TTextForm::WndProc(TMessage &message) {
+  if (GoBackOnEscape(message)) return;
+  TChildView::WndProc(message);
+}
+
 TMultiViewChild *MakeTextForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,
                               EArray<VIEW_ATTR_15> *history, MVNODE *node) {
   return new TTextForm(page, &attr, data, history, node);

@@ -8,6 +8,8 @@ class TTextForm : public TChildView {
  public:
   TTextForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
             MVNODE *node);
+
+  void WndProc(TMessage &message) override;
 };
 
 TMultiViewChild *MakeTextForm(CViewPage *page, const VIEW_ATTR_15 &attr, MVCDATA_16 *data,

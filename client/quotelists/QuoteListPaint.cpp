@@ -8,6 +8,7 @@
 #include "foundation/CommonCalculator.h"
 #include "analytics/OptionsCalculator.h"
 #include "marketdata/ReferMgr.h"
+#include "foundation/SettingRecheck.h"
 #include "foundation/ThemeSettings.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -63,9 +64,17 @@ const char *ColumnName(int id, char (&out)[17]) {
   return out;
 }
 
+// The "Align" settings of the three columns that may be left-aligned, kept
+// in memory: every painted cell of those columns asks.
 bool LeftAligned(int id) {
-  const char *key = id == 0 ? "ITEM_NO" : id == 1 ? "ITEM_NAME" : id == 9 ? "ITEM_CODE" : nullptr;
-  return key && GetPrivateProfileIntA("Align", key, 0, kUserSettingFile) != 0;
+  static SettingRecheck recheck;
+  static bool left[3];
+  if (recheck.Due()) {
+    left[0] = GetPrivateProfileIntA("Align", "ITEM_NO", 0, kUserSettingFile) != 0;
+    left[1] = GetPrivateProfileIntA("Align", "ITEM_NAME", 0, kUserSettingFile) != 0;
+    left[2] = GetPrivateProfileIntA("Align", "ITEM_CODE", 0, kUserSettingFile) != 0;
+  }
+  return id == 0 ? left[0] : id == 1 ? left[1] : id == 9 ? left[2] : false;
 }
 
 // What a data cell reads of its instrument.

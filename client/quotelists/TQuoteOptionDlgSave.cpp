@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/ConfigureMgr.h"
+#include "foundation/SettingRecheck.h"
 #include "foundation/UtilData.h"
 #include "views/FrameMessages.h"
 #include "foundation/ProgramFolder.h"
@@ -128,6 +129,8 @@ bool TQuoteOptionDlg::Confirm() {
     std::snprintf(key, sizeof key, "Stock%d", i + 1);
     Cfg().WriteString(kSettingFile, "StatusBar", key, FormatStatusBarStock(stock).c_str());
   }
+  // What the views keep of the settings is read again at its next use.
+  SettingRecheck::AllDue();
   return true;
 }
 

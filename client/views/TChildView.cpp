@@ -5,6 +5,7 @@
 #include "foundation/ThemeSettings.h"
 #include "views/QuoteColumns.h"
 #include "views/ViewFonts.h"
+#include "views/ViewMessages.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ TChildView::TChildView(CViewPage *page, const VIEW_ATTR_15 *, MVCDATA_16 *data, 
   RecreateViewFonts();
   LoadColumnNames();
   SetPopupMenu(nullptr);
+}
+
+bool TChildView::GoBackOnEscape(const TMessage &message) {
+  if (message.Msg != WM_KEYDOWN || message.WParam != VK_ESCAPE) return false;
+  if (HWND page = PageWindow()) PostMessageA(page, kPaneMsgGoBack, 0, reinterpret_cast<LPARAM>(this));
+  return true;
 }
 
 void TChildView::ChildViewClose(TObject *, TCloseAction &action) {

@@ -26,4 +26,8 @@ class TChildView : public TMultiViewChild {
 
  protected:
   void ChildViewClose(TObject *sender, TCloseAction &action);
+  // Escape (a key or the tool bar's "后退") takes the pane back to its
+  // previous view, for views with no Escape of their own: true when the
+  // message was that key.
+  bool GoBackOnEscape(const TMessage &message);
 };

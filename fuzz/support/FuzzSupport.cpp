@@ -45,8 +45,11 @@ void Init() {
   // 2024-03-15 10:00 at the exchanges (UTC+8), a Friday in a session.
   static platform::ManualClock clock(100000, 1710468000LL * 1000000, -480);
   static platform::ScopedClock installed(clock);
-  char pattern[] = "/tmp/vexon-fuzz-XXXXXX";
-  const char *made = mkdtemp(pattern);
+  // In memory when the machine offers it: the stores write whole files and
+  // wait for the disk, which would bound every input of theirs.
+  char shared[] = "/dev/shm/vexon-fuzz-XXXXXX", pattern[] = "/tmp/vexon-fuzz-XXXXXX";
+  const char *made = mkdtemp(shared);
+  if (!made) made = mkdtemp(pattern);
   if (!made) std::abort();
   g_root = made;
   std::atexit(RemoveRoot);
@@ -110,6 +113,12 @@ void LoadMarketFixture() {
   Write("../data/sh/nametbl.vx", NameTableImage(0));
   Write("../data/sz/nametbl.vx", NameTableImage(1));
   fixtures::LoadMarkets(FixtureMarkets());
+}
+
+void LoadMarketFixtureOnce() {
+  static bool loaded = false;
+  if (!loaded) LoadMarketFixture();
+  loaded = true;
 }
 
 void UnloadMarkets() { fixtures::MarketTableScope::DeleteMarkets(); }
@@ -193,3 +202,6 @@ std::string Zlib(const std::string &bytes) {
 }
 
 }  // namespace fuzz
+
+// The fuzzed code is the program's: its text is GBK, two bytes a character.
+static_assert(sizeof("提示") == 5, "the fuzz build compiles the sources transcoded to GB18030");

@@ -13,9 +13,9 @@
 
 namespace fuzz {
 
-// Once per process: the run tree "<temp>/1/2/3/bin" (deep enough that a
-// path climbing out of the data folder stays inside the temp folder), the
-// manual clock, sockets and the socket window.
+// Once per process: the run tree "<temp>/1/2/3/bin" (in /dev/shm when there
+// is one; deep enough that a path climbing out of the data folder stays
+// inside the temp folder), the manual clock, sockets and the socket window.
 void Init();
 
 // Empties the run tree and writes the fixture's files again, so that no
@@ -30,6 +30,9 @@ void Write(const std::string &path, const std::string &bytes);
 // is past the market's classes; "sz" (id 1001, one class) with "000001".
 // Writes "mkinfo.cfg" and the name tables, then loads them.
 void LoadMarketFixture();
+// The fixture loaded at the first call only, for the harnesses that only
+// read the market tables: one fixture serves every input.
+void LoadMarketFixtureOnce();
 void UnloadMarkets();
 // Data agents of every kind for each fixture instrument: each loads its
 // files, and the real-time feed merges into them. Unsubscribe frees them.

@@ -1,6 +1,6 @@
-// Writes the seeds of the page file and page index targets: a page of two
-// panes in every version read, pages cut or pointing astray, and index runs
-// over such pages. Run by hand from the source root
+// Writes the seeds of the page file, page window and page index targets: a
+// page of two panes in every version read, pages cut or pointing astray, and
+// index runs over such pages. Run by hand from the source root
 // (build/fuzz/make_page_seeds fuzz/corpus); the output is committed.
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +14,13 @@
 
 namespace {
 
-using seedfiles::Seed;
 using seedfiles::U16;
+
+// The page window opens the pages the page reader reads.
+void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
+  seedfiles::Seed(target, name, bytes);
+  if (target == "pagefile") seedfiles::Seed("pagewindow", name, bytes);
+}
 
 std::string Path(const std::string &path) {
   std::string field = path;
@@ -26,6 +31,15 @@ std::string Path(const std::string &path) {
 // One page file in the index harness's layout: place, length, bytes.
 std::string PlacedFile(uint8_t place, const std::string &bytes) {
   return std::string(1, static_cast<char>(place)) + U16(static_cast<uint16_t>(bytes.size())) + bytes;
+}
+
+// Two panes side by side of the given kinds, in the current version.
+std::string KindsPage(int16_t left, int16_t right) {
+  const std::string a = pagegen::LeafRecords(16, left), b = pagegen::LeafRecords(16, right);
+  const int32_t first = 20, second = static_cast<int32_t>(first + 20 + a.size());
+  const std::string body = pagegen::NodeRecord(first, second, 0, 3, 1.0f) + pagegen::NodeRecord(0, 0, 1, 3, 0.5f) +
+                           a + pagegen::NodeRecord(0, 0, 1, 4, 0.5f) + b;
+  return pagegen::Head(16, "视图", body.size()) + body;
 }
 
 std::string Pointed(std::string page, size_t at, int32_t position) {
@@ -52,6 +66,11 @@ int main(int argc, char **argv) {
   Seed("pagefile", "head_only", pagegen::Head(16, "", 0));
   Seed("pagefile", "second_child_twice", Pointed(page, 76 + 4, 20));
   Seed("pagefile", "child_backwards", Pointed(page, 76 + 4, 8));
+
+  // The page window meets every kind of view.
+  seedfiles::Seed("pagewindow", "ranking_and_intraday", KindsPage(0x2000, 0x1001));
+  seedfiles::Seed("pagewindow", "news_and_company", KindsPage(0x2003, 0x2004));
+  seedfiles::Seed("pagewindow", "options_and_chart", KindsPage(0x2006, 0x1002));
 
   // Pages small enough for the index harness's 16-bit lengths.
   const std::string small = pagegen::TwoPanePage(5);

@@ -57,6 +57,8 @@ void CursorMoved(POINT screen);
 // The screen as a person sees it: the desktop colour and every visible
 // top-level window over it, bottom to top.
 std::shared_ptr<gdi::Surface> ComposeScreen();
+// How many times the screen was composed (tests).
+int ScreenCompositions();
 bool SaveWindowScreenshot(HWND top, std::string_view path);
 bool SaveScreenScreenshot(std::string_view path);
 

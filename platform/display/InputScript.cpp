@@ -11,6 +11,7 @@
 #include "platform/display/Display.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/Encoding.h"
+#include "platform/win/WinMessageBox.h"
 #include "platform/win/WinTime.h"
 #include "platform/win/WindowEnum.h"
 
@@ -23,7 +24,15 @@ constexpr uint64_t kWaitLimitMs = 60'000;
 constexpr UINT kTickMs = 50;
 
 const char *const kCommands[] = {"wait-window", "wait-gone", "click",      "click-at",          "type", "key",
-                                 "screenshot",  "sleep",     "close",      "screenshot-screen"};
+                                 "screenshot",  "sleep",     "close",      "screenshot-screen", "move-to", "answer"};
+
+int AnswerOf(const std::string &name) {
+  if (name == "YES") return IDYES;
+  if (name == "NO") return IDNO;
+  if (name == "OK") return IDOK;
+  if (name == "CANCEL") return IDCANCEL;
+  return 0;
+}
 
 struct Runner {
   std::vector<ScriptStep> steps;
@@ -92,7 +101,8 @@ int KeyOf(const std::string &name) {
   };
   static const Named kKeys[] = {{"RETURN", VK_RETURN}, {"TAB", VK_TAB},   {"ESCAPE", VK_ESCAPE},
                                 {"SPACE", VK_SPACE},   {"BACK", VK_BACK}, {"DOWN", VK_DOWN},
-                                {"UP", VK_UP},         {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT}};
+                                {"UP", VK_UP},         {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT},
+                                {"HOME", VK_HOME},     {"END", VK_END}};
   for (const Named &k : kKeys)
     if (name == k.name) return k.vk;
   if (name.size() >= 2 && name[0] == 'F') {
@@ -118,6 +128,10 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
   }
   if (s.command == "wait-gone") return TopLevelWith(a) == nullptr;
   if (s.command == "sleep") return now - r.stepStarted >= static_cast<uint64_t>(std::atoll(a.c_str()));
+  if (s.command == "answer") {
+    HeadlessMessageBoxes().QueueAnswer(AnswerOf(a));
+    return true;
+  }
   if (s.command == "screenshot-screen") {
     if (!SaveScreenScreenshot(a)) Tell(s, "could not write");
     return true;
@@ -136,6 +150,10 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
     int x = 0, y = 0;
     std::sscanf(a.c_str(), "%d %d", &x, &y);
     Click(r.current, POINT{x, y});
+  } else if (s.command == "move-to") {
+    int x = 0, y = 0;
+    std::sscanf(a.c_str(), "%d %d", &x, &y);
+    InjectMouse(r.current, WM_MOUSEMOVE, 0, POINT{x, y});
   } else if (s.command == "type") {
     InjectText(a);
   } else if (s.command == "key") {
@@ -193,7 +211,8 @@ bool ParseInputScript(const std::string &text, std::vector<ScriptStep> *steps, i
     for (const char *c : kCommands) known |= s.command == c;
     const bool needsArgument = s.command != "close";
     if (line.size() > kMaxLine || !known || (needsArgument && s.argument.empty()) ||
-        (s.command == "key" && KeyOf(s.argument) == 0) || steps->size() >= kMaxSteps) {
+        (s.command == "key" && KeyOf(s.argument) == 0) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
+        steps->size() >= kMaxSteps) {
       *badLine = number;
       return false;
     }

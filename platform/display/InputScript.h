@@ -9,12 +9,18 @@
 //   click <text>            the visible, enabled control with that text in
 //                           the current window (the last one waited for)
 //   click-at <x> <y>        a point of the current window's client area
+//                           (two in a row are a double click)
+//   move-to <x> <y>         the pointer moved there, no button down
 //   type <text>             typed characters, to the focus
-//   key <name>              RETURN, TAB, ESCAPE, SPACE, BACK, F1 .. F12
+//   key <name>              RETURN, TAB, ESCAPE, SPACE, BACK, the arrows
+//                           UP DOWN LEFT RIGHT, HOME, END, F1 .. F12
 //   screenshot <file>       a PNG of the current window
 //   screenshot-screen <file> a PNG of the whole screen
 //   sleep <ms>
 //   close                   WM_CLOSE to the current window
+//   answer <button>         YES, NO, OK or CANCEL: the answer of the next
+//                           message box (unanswered, a box takes its
+//                           default button; each is told on standard error)
 //
 // A wait gives up after 60 s and stops the script (told on standard error,
 // as every step is). The script runs on the thread that shows the first

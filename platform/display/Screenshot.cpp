@@ -1,10 +1,12 @@
 // Screenshots: a window's own surface, or the screen composited from the
 // visible top-level windows in z-order.
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/gdi/ImageFile.h"
+#include "platform/gdi/Raster.h"
 #include "platform/win/WinGdi.h"
 
 namespace platform::display {
@@ -15,16 +17,20 @@ BOOL CALLBACK CollectTop(HWND hwnd, LPARAM list) {
   return TRUE;
 }
 
+std::atomic<int> compositions{0};
+
 }  // namespace
 
+int ScreenCompositions() { return compositions.load(); }
+
 std::shared_ptr<gdi::Surface> ComposeScreen() {
+  ++compositions;
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   auto screen = std::make_shared<gdi::Surface>(width, height, 32, true);
   if (!screen->Valid()) return nullptr;
   const uint32_t desktop = gdi::ColorToPixel(GetSysColor(COLOR_BACKGROUND));
   for (int y = 0; y < height; ++y) {
-    auto *row = reinterpret_cast<uint32_t *>(screen->Row(y));
-    std::fill(row, row + width, desktop);
+    gdi::FillPixels32(reinterpret_cast<uint32_t *>(screen->Row(y)), static_cast<size_t>(width), desktop);
   }
   std::vector<HWND> tops;  // topmost first
   EnumChildWindows(nullptr, CollectTop, reinterpret_cast<LPARAM>(&tops));

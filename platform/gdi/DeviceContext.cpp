@@ -201,9 +201,17 @@ bool DeviceContext::Restore(int level) {
   return true;
 }
 
-HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::optional<Region> visible) {
+void DeviceContext::MakePixels() const {
+  std::function<void(Surface &)> make = std::move(makePixels_);
+  makePixels_ = nullptr;
+  if (surface_) make(*surface_);
+}
+
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::optional<Region> visible,
+                    std::function<void(Surface &)> makePixels) {
   auto dc = std::allocate_shared<DeviceContext>(ContextAllocator<DeviceContext>(), std::move(surface), origin,
                                                 std::move(visible));
+  if (makePixels) dc->MakePixelsOnFirstUse(std::move(makePixels));
   return AsHandle<HDC>(RegisterObject(dc));
 }
 

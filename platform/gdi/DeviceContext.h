@@ -19,6 +19,7 @@
 // child window cannot draw over its neighbours.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,9 +66,19 @@ class DeviceContext : public GdiObject {
   DcState &State() { return state_; }
   const DcState &State() const { return state_; }
 
-  // Null for a memory context whose bitmap has no pixels.
-  Surface *Target() const { return surface_.get(); }
-  std::shared_ptr<Surface> TargetRef() const { return surface_; }
+  // Null for a memory context whose bitmap has no pixels. Whatever reads or
+  // writes pixels comes here, so a context whose pixels are made on first
+  // use (the screen's) makes them now and not for a context that only
+  // measures.
+  Surface *Target() const {
+    if (makePixels_) MakePixels();
+    return surface_.get();
+  }
+  std::shared_ptr<Surface> TargetRef() const {
+    Target();
+    return surface_;
+  }
+  void MakePixelsOnFirstUse(std::function<void(Surface &)> make) { makePixels_ = std::move(make); }
 
   // Logical to surface coordinates.
   int OffsetX() const { return state_.viewportOrg.x + origin_.x; }
@@ -98,6 +109,7 @@ class DeviceContext : public GdiObject {
 
  private:
   void Release();
+  void MakePixels() const;
   void BindBitmap(const std::shared_ptr<BitmapObject> &bitmap);
 
   bool memory_;
@@ -108,11 +120,14 @@ class DeviceContext : public GdiObject {
   std::optional<Region> visible_;  // surface coordinates
   Region clipCache_;
   bool clipValid_ = false;
+  mutable std::function<void(Surface &)> makePixels_;
 };
 
 // Makes a context over a surface: the window system's hook for window and
 // paint contexts. `visible` (surface coordinates) limits all drawing; none
-// means the whole surface. DeleteDC releases it.
-HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::optional<Region> visible);
+// means the whole surface. `makePixels`, when given, fills the surface the
+// first time the context reads or writes a pixel. DeleteDC releases it.
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::optional<Region> visible,
+                    std::function<void(Surface &)> makePixels = {});
 
 }  // namespace platform::gdi

@@ -1,6 +1,6 @@
 // Pictures in files: BMP read (uncompressed 24- and 32-bit, and 8-, 4- and
 // 1-bit with a palette) and written (24-bit, rows bottom-up), PNG written
-// and read with libpng. Paths are Windows paths of the program (GBK). A
+// and read with libpng, JPG and GIF written. Paths are Windows paths of the program (GBK). A
 // picture read becomes a new 32-bit bitmap; a damaged or unsupported file
 // gives null and changes nothing.
 #pragma once
@@ -23,5 +23,12 @@ std::string EncodeBmp(const gdi::Surface &surface);
 bool SavePngFile(HBITMAP bitmap, std::string_view path);
 bool SavePngFile(const gdi::Surface &surface, std::string_view path);
 HBITMAP LoadPngFile(std::string_view path);
+
+// JPG (quality 90) with libjpeg-turbo; GIF with giflib, the colours reduced
+// to one table of 256. A failed write leaves no file.
+bool SaveJpegFile(HBITMAP bitmap, std::string_view path);
+bool SaveJpegFile(const gdi::Surface &surface, std::string_view path);
+bool SaveGifFile(HBITMAP bitmap, std::string_view path);
+bool SaveGifFile(const gdi::Surface &surface, std::string_view path);
 
 }  // namespace platform

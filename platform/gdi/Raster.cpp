@@ -3,7 +3,32 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi {
+
+void FillPixels32(uint32_t *p, size_t count, uint32_t pixel) {
+  uint32_t *const end = p + count;
+#if defined(__SSE2__)
+  if (count >= 16) {
+    // Up to the first 16-byte boundary one pixel at a time (rows of 4-byte
+    // pixels are 4-byte aligned), then two 16-byte stores a step.
+    while (reinterpret_cast<uintptr_t>(p) & 15) *p++ = pixel;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; end - p >= 8; p += 8) {
+      _mm_store_si128(reinterpret_cast<__m128i *>(p), four);
+      _mm_store_si128(reinterpret_cast<__m128i *>(p + 4), four);
+    }
+  }
+#else
+  const uint64_t two = static_cast<uint64_t>(pixel) << 32 | pixel;
+  for (; end - p >= 8; p += 8)
+    for (int i = 0; i < 8; i += 2) std::memcpy(p + i, &two, 8);
+#endif
+  while (p < end) *p++ = pixel;
+}
 
 void Raster::FillRun(int y, int x0, int x1, uint32_t pixel, int rop2) {
   uint8_t *row = s_.Row(y);
@@ -11,7 +36,7 @@ void Raster::FillRun(int y, int x0, int x1, uint32_t pixel, int rop2) {
     uint32_t *p = reinterpret_cast<uint32_t *>(row) + x0;
     uint32_t *end = p + (x1 - x0);
     if (rop2 == 13) {
-      std::fill(p, end, pixel);
+      FillPixels32(p, static_cast<size_t>(end - p), pixel);
     } else {
       for (; p < end; ++p) *p = MixRop2(rop2, pixel, *p & 0xFFFFFF);
     }
@@ -25,7 +50,30 @@ void Raster::FillRun(int y, int x0, int x1, uint32_t pixel, int rop2) {
       std::memset(p, b, static_cast<size_t>(x1 - x0) * 3);
       return;
     }
-    for (int x = x0; x < x1; ++x, p += 3) {
+    int x = x0;
+    if (x1 - x0 >= 16) {
+      // Sixteen pixels are 48 bytes: the pattern is laid out once and
+      // stored 16 bytes at a time, as a whole picture's background asks.
+      uint8_t pattern[48];
+      for (int i = 0; i < 48; i += 3) {
+        pattern[i] = b;
+        pattern[i + 1] = g;
+        pattern[i + 2] = r;
+      }
+#if defined(__SSE2__)
+      const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pattern));
+      const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pattern + 16));
+      const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pattern + 32));
+      for (; x1 - x >= 16; x += 16, p += 48) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), w0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16), w1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 32), w2);
+      }
+#else
+      for (; x1 - x >= 16; x += 16, p += 48) std::memcpy(p, pattern, 48);
+#endif
+    }
+    for (; x < x1; ++x, p += 3) {
       p[0] = b;
       p[1] = g;
       p[2] = r;

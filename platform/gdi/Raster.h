@@ -2,6 +2,7 @@
 // Every figure comes down to spans (runs of one row) and single pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,10 @@ inline uint32_t MixRop3(unsigned rop3, uint32_t p, uint32_t s, uint32_t d) {
   }
   return r & 0xFFFFFF;
 }
+
+// Stores `count` copies of a 32-bit pixel from `p` on, 32 bytes a step
+// where the run is long enough: a whole-frame fill is a third of a repaint.
+void FillPixels32(uint32_t *p, size_t count, uint32_t pixel);
 
 class Raster {
  public:

@@ -32,6 +32,8 @@ class BridgeReader {
   // Appends the whole messages in `data` to `out`; false once a frame is
   // bad (a wrong length or a message that is not allowed), for good.
   bool Feed(const uint8_t *data, size_t size, std::vector<BridgeMessage> &out);
+  // Part of a frame is held, waiting for the rest.
+  bool HoldsPart() const { return have_ > 0; }
 
  private:
   std::vector<uint32_t> allowed_;

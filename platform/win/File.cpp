@@ -131,6 +131,22 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, void *
   return handle;
 }
 
+HANDLE platform::CreatePrivateFile(const std::string &hostPath) {
+  const int fd = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    platform::FailWithErrno(hostPath);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (fchmod(fd, 0600) != 0) {
+    platform::FailWithErrno(hostPath);
+    close(fd);
+    unlink(hostPath.c_str());
+    return INVALID_HANDLE_VALUE;
+  }
+  return platform::RegisterHandle(
+      std::make_shared<platform::FileObject>(fd, GENERIC_READ | GENERIC_WRITE, 0, hostPath));
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, void *overlapped) {
   if (bytesRead) *bytesRead = 0;
   auto f = platform::LookupFile(file);

@@ -48,19 +48,6 @@ bool HostCurrentFolder(std::string *out) {
   }
 }
 
-// Makes `path` a folder that only this user can reach: created 0700, a real
-// folder (not a link), owned by the user, its mode tightened when looser.
-bool PrivateFolder(const std::string &path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-            ((st.st_mode & 077) == 0 || fchmod(fd, 0700) == 0);
-  close(fd);
-  return ok;
-}
-
 // The user's runtime folder when it is a usable one of the user's own.
 bool RuntimeFolder(std::string *out) {
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -87,6 +74,20 @@ bool ConfigRoot(std::string *out) {
 }
 
 }  // namespace
+
+bool platform::PrivateFolder(const std::string &path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  // Not a link: a planted link would send what is written here elsewhere.
+  struct stat named;
+  if (lstat(path.c_str(), &named) != 0 || !S_ISDIR(named.st_mode)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && st.st_ino == named.st_ino &&
+            st.st_dev == named.st_dev && ((st.st_mode & 077) == 0 || fchmod(fd, 0700) == 0);
+  close(fd);
+  return ok;
+}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
   if (module) {
@@ -199,7 +200,7 @@ std::string platform::PrivateRuntimeFolder() {
     folder += "/vexon";
   else
     folder = "/tmp/vexon-" + std::to_string(getuid());
-  return PrivateFolder(folder) ? folder : std::string();
+  return platform::PrivateFolder(folder) ? folder : std::string();
 }
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
@@ -271,7 +272,7 @@ std::string platform::PrivateAppDataFolder(bool create) {
     struct stat st;
     if (lstat(folder.c_str(), &st) != 0) return {};
   }
-  return PrivateFolder(folder) ? folder : std::string();
+  return platform::PrivateFolder(folder) ? folder : std::string();
 }
 
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create) {

@@ -1,5 +1,9 @@
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "platform/win/Encoding.h"
 #include "platform/win/WinMessageBox.h"
 
 namespace platform {
@@ -10,6 +14,19 @@ std::atomic<MessageBoxHandler *> g_handler{nullptr};
 MessageBoxHandler &Handler() {
   MessageBoxHandler *h = g_handler.load();
   return h ? *h : HeadlessMessageBoxes();
+}
+
+const char *AnswerName(int answer) {
+  switch (answer) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "CANCEL";
+    case IDYES: return "YES";
+    case IDNO: return "NO";
+    case IDABORT: return "ABORT";
+    case IDRETRY: return "RETRY";
+    case IDIGNORE: return "IGNORE";
+    default: return "OTHER";
+  }
 }
 
 }  // namespace
@@ -44,9 +61,18 @@ int DefaultAnswer(UINT type) {
 int HeadlessMessageBox::Show(HWND owner, const std::string &text, const std::string &caption, UINT type) {
   std::lock_guard lock(mutex_);
   boxes_.push_back(Shown{owner, text, caption, type});
-  if (answers_.empty()) return DefaultAnswer(type);
-  int answer = answers_.front();
-  answers_.pop_front();
+  int answer = DefaultAnswer(type);
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  }
+  // A scripted run tells each box it answered, so that its log shows them.
+  if (const char *script = std::getenv("VEXON_INPUT_SCRIPT"); script && *script) {
+    std::string line = GbkToUtf8(caption) + " | " + GbkToUtf8(text);
+    for (char &c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "message box: %s -> %s\n", line.c_str(), AnswerName(answer));
+  }
   return answer;
 }
 

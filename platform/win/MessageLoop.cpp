@@ -72,21 +72,46 @@ void WaitForWork(MessageQueue &queue, const MessageFilter &filter) {
 
 using namespace platform::windowing;
 
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!hwnd) return PostThreadMessageA(CurrentThreadId(), message, wParam, lParam);
+namespace {
+
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool once) {
   WindowPtr w = Need(hwnd);
   if (!w) return FALSE;
-  if (!w->queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), LastCursorPos()})) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+  switch (w->queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), LastCursorPos()}, once)) {
+    case PostResult::kPosted:
+    case PostResult::kWaiting:
+      return TRUE;
+    case PostResult::kFull:
+      SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+      return FALSE;
+    case PostResult::kClosed:
+      break;
   }
-  return TRUE;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return FALSE;
+}
+
+}  // namespace
+
+bool platform::windowing::PostMessageOnce(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return hwnd && PostToWindow(hwnd, message, wParam, lParam, true);
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) return PostThreadMessageA(CurrentThreadId(), message, wParam, lParam);
+  return PostToWindow(hwnd, message, wParam, lParam, false);
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<MessageQueue> queue =
       threadId == CurrentThreadId() ? MessageQueue::Current().shared_from_this() : MessageQueue::ForThread(threadId);
-  if (!queue || !queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), LastCursorPos()})) {
+  const PostResult result =
+      queue ? queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), LastCursorPos()}) : PostResult::kClosed;
+  if (result == PostResult::kFull) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
+  if (result == PostResult::kClosed) {
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }

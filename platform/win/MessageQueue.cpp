@@ -89,20 +89,30 @@ void MessageQueue::DrainWake() {
   (void)n;
 }
 
-bool MessageQueue::Post(const MSG &msg) {
+PostResult MessageQueue::Post(const MSG &msg, bool once) {
   {
     std::lock_guard lock(mutex_);
-    if (closed_) return false;
+    if (closed_) return PostResult::kClosed;
     const bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
     if (move && !input_.empty() && input_.back().message == msg.message && input_.back().hwnd == msg.hwnd &&
         input_.back().wParam == msg.wParam) {
       input_.back() = msg;  // moves not yet taken merge into the latest, as in Windows
+    } else if (IsInputMessage(msg.message)) {
+      input_.push_back(msg);
     } else {
-      (IsInputMessage(msg.message) ? input_ : posted_).push_back(msg);
+      // A full queue is told first: then no post scans it.
+      if (posted_.size() >= kMaxPostedMessages) return PostResult::kFull;
+      if (once) {
+        for (const MSG &waiting : posted_)
+          if (waiting.hwnd == msg.hwnd && waiting.message == msg.message && waiting.wParam == msg.wParam &&
+              waiting.lParam == msg.lParam)
+            return PostResult::kWaiting;
+      }
+      posted_.push_back(msg);
     }
   }
   if (CurrentThreadId() != threadId_) Wake();
-  return true;
+  return PostResult::kPosted;
 }
 
 bool MessageQueue::PostFront(const MSG &msg) {

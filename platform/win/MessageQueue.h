@@ -51,6 +51,21 @@ struct MessageFilter {
 
 bool IsInputMessage(UINT message);
 
+// Windows' bound of the messages posted to one thread and not yet taken.
+constexpr size_t kMaxPostedMessages = 10000;
+
+enum class PostResult {
+  kPosted,
+  kWaiting,  // an equal message still waits (a post of one message once)
+  kFull,     // kMaxPostedMessages wait
+  kClosed,   // the owning thread has ended
+};
+
+// Posts unless the same message (window, number and parameters) still
+// waits in the window's queue: a flood of one notice costs one entry.
+// False for a window that is gone or a full queue.
+bool PostMessageOnce(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
  public:
   explicit MessageQueue(DWORD threadId);
@@ -66,7 +81,8 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   int WakeFd() const { return wakeFd_; }
 
   // Any thread. They fail once the owning thread has ended.
-  bool Post(const MSG &msg);  // input messages go to the input queue
+  // Input messages go to the input queue; `once`: see PostMessageOnce.
+  PostResult Post(const MSG &msg, bool once = false);
   bool PostFront(const MSG &msg);
   bool PushSent(const std::shared_ptr<SentMessage> &sent);
   void Wake();

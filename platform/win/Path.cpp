@@ -3,7 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/win/Encoding.h"
+#include "platform/win/FileStamp.h"
 
 namespace platform {
 namespace {
@@ -13,15 +18,66 @@ bool Exists(const std::string &path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char &c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return folded;
+}
+
+// A folder's entries by folded name (the first entry read of each), kept
+// while the folder's stamp stays: the data folders hold a file per
+// instrument, and every check for a missing file would read them whole. A
+// folder changed within its times' step is read again at each miss; the
+// step is short where the times have fractions of a second, so a folder
+// just written (the snapshots at a close) is trusted again soon after.
+struct Listing {
+  FileStamp stamp;
+  bool racy = false;
+  std::unordered_map<std::string, std::string> names;
+};
+
+// Past this many folders the listings start over rather than grow without
+// end; a start looks into each market's folder (up to 256) and a few more.
+constexpr size_t kMaxListings = 2048;
+
+struct Listings {
+  std::mutex lock;
+  std::unordered_map<std::string, Listing> folders;
+  int reads = 0;
+};
+
+Listings &TheListings() {
+  static Listings *listings = new Listings;  // used by static objects' destructors too
+  return *listings;
+}
+
+// The folder's entry matching `name`, from its kept listing or a fresh one;
+// false when the folder cannot be read. `known` is the folder's stat when
+// the caller has it.
+bool FindInFolder(const std::string &folder, const std::string &name, std::string &found,
+                  const struct stat *known = nullptr) {
+  const char *host = folder.empty() ? "." : folder.c_str();
+  struct stat st;
+  if (known) st = *known;
+  else if (stat(host, &st) != 0) return false;
+  const FileStamp stamp = FileStamp::Of(st);
+  Listings &all = TheListings();
+  std::lock_guard<std::mutex> guard(all.lock);
+  auto it = all.folders.find(folder);
+  if (it == all.folders.end() || it->second.racy || !(it->second.stamp == stamp)) {
+    DIR *dir = opendir(host);
+    if (!dir) return false;
+    Listing listing{stamp, ChangedWithinItsStep(st.st_mtim), {}};
+    while (dirent *entry = readdir(dir)) listing.names.emplace(FoldName(entry->d_name), entry->d_name);
+    closedir(dir);
+    ++all.reads;
+    if (all.folders.size() >= kMaxListings && it == all.folders.end()) all.folders.clear();
+    it = all.folders.insert_or_assign(folder, std::move(listing)).first;
   }
+  auto entry = it->second.names.find(FoldName(name));
+  if (entry == it->second.names.end()) return false;
+  found = entry->second;
   return true;
 }
 
@@ -30,17 +86,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 std::string MatchComponent(const std::string &folder, const std::string &name) {
   std::string candidate = folder.empty() ? name : (folder == "/" ? "/" + name : folder + "/" + name);
   if (Exists(candidate)) return name;
-  DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent *entry = readdir(dir)) {
-    if (EqualNoCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+  std::string found;
+  return FindInFolder(folder, name, found) ? found : name;
 }
 
 }  // namespace
@@ -52,25 +99,57 @@ std::string HostPath(std::string_view winPath) {
       ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
     rest.remove_prefix(2);
 
-  std::string result;
   bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-  if (absolute) result = "/";
   bool trailing = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
-
-  size_t pos = 0;
-  while (pos <= rest.size()) {
+  std::vector<std::string_view> names;
+  for (size_t pos = 0; pos <= rest.size();) {
     size_t end = rest.find_first_of("\\/", pos);
     if (end == std::string_view::npos) end = rest.size();
-    std::string name(rest.substr(pos, end - pos));
+    if (end > pos) names.push_back(rest.substr(pos, end - pos));
     pos = end + 1;
-    if (name.empty()) continue;
-    if (name != "." && name != "..") name = MatchComponent(result, name);
-    if (!result.empty() && result != "/") result += '/';
-    result += name;
   }
-  if (result.empty()) result = ".";
-  if (trailing && result != "/") result += '/';
-  return result;
+  auto append = [](std::string &path, std::string_view name) {
+    if (!path.empty() && path != "/") path += '/';
+    path += name;
+  };
+  auto finish = [&](std::string path) {
+    if (path.empty()) path = ".";
+    if (trailing && path != "/") path += '/';
+    return path;
+  };
+  std::string result = absolute ? "/" : "";
+  // Most paths are spelled as on disk, or all but their last name (a file
+  // to be made, a file that is not there): one or two lstat calls tell,
+  // where matching name by name costs one a name.
+  if (!names.empty()) {
+    std::string folder = result;
+    for (size_t i = 0; i + 1 < names.size(); ++i) append(folder, names[i]);
+    std::string whole = folder;
+    append(whole, names.back());
+    if (Exists(whole)) return finish(whole);
+    const std::string last(names.back());
+    struct stat folderState;
+    const bool here = folder.empty() || lstat(folder.c_str(), &folderState) == 0;
+    if (last != "." && last != ".." && here) {
+      // A folder reached through a link is stamped by what it links to.
+      const bool direct = !folder.empty() && !S_ISLNK(folderState.st_mode);
+      std::string found;
+      append(folder, FindInFolder(folder, last, found, direct ? &folderState : nullptr) ? found : last);
+      return finish(folder);
+    }
+  }
+  for (std::string_view view : names) {
+    std::string name(view);
+    if (name != "." && name != "..") name = MatchComponent(result, name);
+    append(result, name);
+  }
+  return finish(result);
+}
+
+int FolderListingReads() {
+  Listings &all = TheListings();
+  std::lock_guard<std::mutex> guard(all.lock);
+  return all.reads;
 }
 
 std::string ProgramName(std::string_view hostName) { return Utf8ToGbk(hostName); }

@@ -13,6 +13,10 @@ namespace platform {
 // the path is then relative to the current folder unless it starts with '\'.
 std::string HostPath(std::string_view winPath);
 
+// How many times a folder was read to match a name spelled in another
+// case; a folder's listing is kept while its stamp stays (tests).
+int FolderListingReads();
+
 // A host file name as the program sees it (GBK).
 std::string ProgramName(std::string_view hostName);
 

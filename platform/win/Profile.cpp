@@ -161,9 +161,18 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
   return list.Finish();
 }
 
+namespace {
+
+// A line break inside a name or a value would write lines of its own: new
+// keys, new sections.
+bool HoldsLineBreak(LPCSTR text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
+}  // namespace
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (!section && !key && !value) return TRUE;  // Windows' "flush": every write is already on disk
-  if (!section || !fileName || !*fileName) {
+  if (!section || !fileName || !*fileName || HoldsLineBreak(section) || HoldsLineBreak(key) ||
+      HoldsLineBreak(value)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -194,8 +203,18 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR fileName) 
                ? TRUE
                : FALSE;
   }
+  if (HoldsLineBreak(section)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::vector<std::string_view> parts;
-  for (const char *p = lines; *p; p += std::strlen(p) + 1) parts.emplace_back(p);
+  for (const char *p = lines; *p; p += std::strlen(p) + 1) {
+    if (HoldsLineBreak(p)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    parts.emplace_back(p);
+  }
   return platform::EditProfile(path, platform::ProfileEditMode::CreateFile,
                                [&](ProfileDocument &doc) { return doc.ReplaceSection(section, parts); })
              ? TRUE

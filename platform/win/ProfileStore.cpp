@@ -10,49 +10,18 @@
 #include <unordered_map>
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileStamp.h"
 #include "platform/win/Path.h"
 #include "platform/win/WinTypes.h"
 
 namespace platform {
 namespace {
 
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  struct timespec modified = {};
-
-  static FileStamp Of(const struct stat &st) {
-    FileStamp s;
-    s.device = st.st_dev;
-    s.inode = st.st_ino;
-    s.size = st.st_size;
-    s.modified = st.st_mtim;
-    return s;
-  }
-  bool operator==(const FileStamp &o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
 struct CachedFile {
   FileStamp stamp;
   std::shared_ptr<const ProfileDocument> doc;
   bool racy = false;
 };
-
-// File times move in coarse steps (a clock tick, on some file systems a
-// second), so a file changed in place twice within one step can keep its
-// stamp. A file changed this recently is read again until it is older.
-constexpr int64_t kRacyNanoseconds = 2'000'000'000;
-
-bool ChangedRecently(const struct timespec &modified) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  int64_t age = (static_cast<int64_t>(now.tv_sec) - modified.tv_sec) * 1'000'000'000 + (now.tv_nsec - modified.tv_nsec);
-  return age < kRacyNanoseconds;
-}
 
 // The program keeps a few dozen INI files at most; past this the cache
 // starts over rather than grow without end.

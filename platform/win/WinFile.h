@@ -7,6 +7,8 @@
 // has no mandatory file locks.
 #pragma once
 
+#include <string>
+
 #include "platform/win/WinTypes.h"
 #include "platform/win/WinFolders.h"
 
@@ -105,6 +107,13 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL GetFileTime(HANDLE file, FILETIME *creationTime, FILETIME *lastAccessTime, FILETIME *lastWriteTime);
 BOOL SetFileTime(HANDLE file, const FILETIME *creationTime, const FILETIME *lastAccessTime,
                  const FILETIME *lastWriteTime);
+
+namespace platform {
+// A new file (host path) only this user can read, opened for reading and
+// writing and not shared: never through a link, never over an existing
+// entry, mode 0600 whatever the umask. INVALID_HANDLE_VALUE on failure.
+HANDLE CreatePrivateFile(const std::string &hostPath);
+}  // namespace platform
 
 DWORD GetFileAttributesA(LPCSTR fileName);
 BOOL DeleteFileA(LPCSTR fileName);

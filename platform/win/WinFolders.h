@@ -42,6 +42,10 @@ constexpr int CSIDL_APPDATA = 0x001a;
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
 
 namespace platform {
+// Makes `path` (host path) a folder only this user can reach: created 0700,
+// a real folder (not a link), owned by the user, its mode tightened to 0700
+// when looser. False when it cannot be made so.
+bool PrivateFolder(const std::string &path);
 // The user's private runtime folder (host path): made 0700, a real folder
 // of the user's own; the temporary folder is this one. Empty when it cannot
 // be made so.

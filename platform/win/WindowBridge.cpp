@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Path.h"
 #include "platform/win/WinException.h"
 #include "platform/win/WinFolders.h"
+#include "platform/win/WinTime.h"
 #include "platform/win/WinWindow.h"
 
 namespace {
@@ -26,11 +28,15 @@ namespace {
 // message an outside program may post to the main window.
 constexpr uint32_t kAcceptedFromOutside = 2128;
 constexpr size_t kMaxClients = 16;
+// A program sends a frame whole: one that holds part of a frame longer is
+// dropped, so that idle halves cannot keep the places of real programs.
+constexpr uint64_t kPartialFrameMs = 1000;
 
 struct Client {
   int fd;
   pid_t pid;
   platform::BridgeReader reader{kAcceptedFromOutside};
+  uint64_t partSince = 0;  // GetTickCount64 when part of a frame came; 0: none held
 };
 
 struct Bridge {
@@ -86,22 +92,51 @@ bool ReadClient(Bridge &b, Client &c) {
   for (const platform::BridgeMessage &m : messages) {
     // Only for the window the program was given.
     if (m.window != reinterpret_cast<uintptr_t>(b.window)) return false;
-    PostMessageA(b.window, m.message, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam));
+    // A notice says "read the settings again": one waiting is enough.
+    platform::windowing::PostMessageOnce(b.window, m.message, static_cast<WPARAM>(m.wParam),
+                                         static_cast<LPARAM>(m.lParam));
   }
+  if (!c.reader.HoldsPart())
+    c.partSince = 0;
+  else if (!c.partSince)
+    c.partSince = GetTickCount64();
   return ok;
+}
+
+// Drops the clients that held part of a frame too long; the time until the
+// next of them is due, -1 for none.
+int DropStalledClients(Bridge &b) {
+  const uint64_t now = GetTickCount64();
+  int wait = -1;
+  for (size_t k = 0; k < b.clients.size();) {
+    Client &c = b.clients[k];
+    if (c.partSince && now - c.partSince >= kPartialFrameMs) {
+      close(c.fd);
+      b.clients.erase(b.clients.begin() + static_cast<long>(k));
+      continue;
+    }
+    if (c.partSince) {
+      const int left = static_cast<int>(c.partSince + kPartialFrameMs - now);
+      if (wait < 0 || left < wait) wait = left;
+    }
+    ++k;
+  }
+  return wait;
 }
 
 void Serve(Bridge &b) {
   platform::EnsureFaultStack();  // a fault here still reaches the filter
   for (;;) {
     std::vector<pollfd> fds;
+    int wait;
     {
       std::lock_guard guard(b.lock);
+      wait = DropStalledClients(b);
       fds.push_back({b.wake[0], POLLIN, 0});
       fds.push_back({b.listener, POLLIN, 0});
       for (const Client &c : b.clients) fds.push_back({c.fd, POLLIN, 0});
     }
-    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+    if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) return;
     if (fds[0].revents) return;
     std::lock_guard guard(b.lock);
     for (size_t i = 2; i < fds.size(); ++i) {

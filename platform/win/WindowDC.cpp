@@ -179,13 +179,15 @@ using namespace platform::windowing;
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd) {
-    // The screen context reads what is on the screen now: the windows
-    // composed over the desktop.
+    // The screen context reads what is on the screen at its first pixel:
+    // the windows composed over the desktop. Most callers only measure text
+    // or make compatible objects, and never pay for the composition.
     std::shared_ptr<platform::gdi::Surface> screen = platform::display::ScreenSurface();
-    if (std::shared_ptr<platform::gdi::Surface> shown = platform::display::ComposeScreen();
-        shown && shown->Width() == screen->Width() && shown->Height() == screen->Height())
-      std::memcpy(screen->Bits(), shown->Bits(), static_cast<size_t>(screen->Stride()) * screen->Height());
-    HDC dc = platform::gdi::CreateSurfaceDC(screen, POINT{0, 0}, std::nullopt);
+    HDC dc = platform::gdi::CreateSurfaceDC(screen, POINT{0, 0}, std::nullopt, [](platform::gdi::Surface &target) {
+      if (std::shared_ptr<platform::gdi::Surface> shown = platform::display::ComposeScreen();
+          shown && shown->Width() == target.Width() && shown->Height() == target.Height())
+        std::memcpy(target.Bits(), shown->Bits(), static_cast<size_t>(target.Stride()) * target.Height());
+    });
     if (dc) {
       std::lock_guard lock(g_dcMutex);
       EnterContext(dc, DcRecord{nullptr, nullptr, RECT{0, 0, 0, 0}});

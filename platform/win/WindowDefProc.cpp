@@ -136,8 +136,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST: return HitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCACTIVATE:
-      // The caption shows the new state at once.
-      if ((w->style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(hwnd)) DrawDefaultFrame(hwnd);
+      // The caption shows the new state at once, drawn by the window's own
+      // WM_NCPAINT: a window that skins its frame keeps its skin.
+      if ((w->style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
       return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam);

@@ -4,32 +4,12 @@
 #include <cstring>
 
 namespace mdserver {
-namespace {
-
-std::string Text(const std::string &body, size_t at, size_t size) {
-  if (body.size() < at + size) return std::string();
-  std::string field = body.substr(at, size);
-  return field.substr(0, field.find('\0'));
-}
-
-std::string Field(const std::string &text, size_t size) {
-  std::string f = text.substr(0, size - 1);
-  f.resize(size, '\0');
-  return f;
-}
-
-template <typename T>
-void Put(std::string &out, T v) {
-  out.append(reinterpret_cast<const char *>(&v), sizeof v);
-}
-
-}  // namespace
 
 DataDesk::DataDesk(Universe universe) : universe_(std::move(universe)) {}
 
-void DataDesk::SetBars(uint16_t marketId, const std::string &code, std::vector<DeskBar> bars) {
+void DataDesk::SetBars(uint16_t marketId, const std::string &code, std::vector<DeskBar> bars, uint8_t kind) {
   std::lock_guard lock(mutex_);
-  bars_[{marketId, code}] = std::move(bars);
+  bars_[{{marketId, code}, kind}] = std::move(bars);
 }
 
 void DataDesk::SetDay(uint16_t marketId, const std::string &code, uint32_t date, DeskDay day) {
@@ -50,7 +30,7 @@ void DataDesk::SetRank(uint16_t marketId, uint16_t index, int32_t value, int32_t
 std::string DataDesk::BondRecord(uint16_t marketId, const std::string &code, char fill, size_t size) {
   std::string r;
   PutU16(r, marketId);
-  r += Field(code, 21);
+  r += ZeroField(code, 21);
   r.resize(size, fill);
   return r;
 }
@@ -116,7 +96,8 @@ std::vector<std::string> DataDesk::Answer(const Frame &request) const {
 // end time at 36. The newest `count` bars inside the range.
 std::vector<std::string> DataDesk::Bars(const Frame &request) const {
   if (request.body.size() < 40) return {};
-  const auto found = bars_.find({GetU16(request.body, 1), Text(request.body, 3, 21)});
+  const uint8_t kind = static_cast<uint8_t>(request.body[0]);
+  const auto found = bars_.find({{GetU16(request.body, 1), TextField(request.body, 3, 21)}, kind});
   const uint32_t wanted = GetU32(request.body, 24), start = GetU32(request.body, 30), end = GetU32(request.body, 36);
   std::vector<DeskBar> picked;
   if (found != bars_.end())
@@ -128,12 +109,15 @@ std::vector<std::string> DataDesk::Bars(const Frame &request) const {
     std::string r;
     PutU16(r, 0);
     PutU32(r, b.time);
-    for (int i = 0; i < 4; ++i) Put<int32_t>(r, b.close);  // close, open, high, low
-    Put<double>(r, b.volume);
-    Put<int32_t>(r, 0);            // open interest
-    Put<float>(r, 0);              // amount
-    Put<int32_t>(r, b.close);      // settlement
-    Put<float>(r, static_cast<float>(b.volume / 4));  // split volume
+    PutRaw<int32_t>(r, b.close);
+    PutRaw<int32_t>(r, b.open ? b.open : b.close);
+    PutRaw<int32_t>(r, b.open ? b.high : b.close);
+    PutRaw<int32_t>(r, b.open ? b.low : b.close);
+    PutRaw<double>(r, b.volume);
+    PutRaw<int32_t>(r, b.openInterest);
+    PutRaw<float>(r, b.amount);
+    PutRaw<int32_t>(r, b.settle ? b.settle : b.close);
+    PutRaw<float>(r, static_cast<float>(b.volume / 4));  // split volume
     records.push_back(r);
   }
   return Frames(kTypeBars, request, request.body.substr(0, 28), records);
@@ -142,7 +126,7 @@ std::vector<std::string> DataDesk::Bars(const Frame &request) const {
 // Request: market id, value at 2, code (21) at 6; the head is echoed whole.
 std::vector<std::string> DataDesk::Weights(const Frame &request) const {
   if (request.body.size() < 27) return {};
-  const auto found = weights_.find({GetU16(request.body, 0), Text(request.body, 6, 21)});
+  const auto found = weights_.find({GetU16(request.body, 0), TextField(request.body, 6, 21)});
   const std::string bytes = found == weights_.end() ? std::string() : found->second;
   std::vector<std::string> pieces;
   for (size_t at = 0; at < bytes.size(); at += 1000) pieces.push_back(bytes.substr(at, 1000));
@@ -153,22 +137,22 @@ std::vector<std::string> DataDesk::Weights(const Frame &request) const {
 // variant (1); the first frame carries the day's 20 bytes of figures.
 std::vector<std::string> DataDesk::Day(const Frame &request) const {
   if (request.body.size() < 28) return {};
-  const std::string code = Text(request.body, 2, 21);
+  const std::string code = TextField(request.body, 2, 21);
   const auto found = days_.find({{GetU16(request.body, 0), code}, GetU32(request.body, 23)});
   if (found == days_.end()) return {FrameBytes(kTypeDayTrend, request.body.substr(0, 27) + "\1", request.sequence)};
   std::string figures;
-  Put<int32_t>(figures, found->second.preClose);
-  Put<int32_t>(figures, found->second.preSettle);
+  PutRaw<int32_t>(figures, found->second.preClose);
+  PutRaw<int32_t>(figures, found->second.preSettle);
   figures.resize(20, '\0');
   std::vector<std::string> records;
   for (const DeskMinute &m : found->second.minutes) {
     std::string r;
-    Put<int32_t>(r, m.price);
-    Put<int32_t>(r, 0);
-    Put<int32_t>(r, 0);
-    Put<double>(r, m.volume);
-    Put<double>(r, m.volume * m.price);
-    Put<double>(r, m.splitVolume);
+    PutRaw<int32_t>(r, m.price);
+    PutRaw<int32_t>(r, 0);
+    PutRaw<int32_t>(r, 0);
+    PutRaw<double>(r, m.volume);
+    PutRaw<double>(r, m.amount < 0 ? m.volume * m.price : m.amount);
+    PutRaw<double>(r, m.splitVolume);
     records.push_back(r);
   }
   return Frames(kTypeDayTrend, request, request.body.substr(0, 27) + "\1", records, figures);
@@ -180,7 +164,7 @@ std::vector<std::string> DataDesk::TradingCodes(const Frame &request) const {
   const UniverseMarket *market = Market(GetU16(request.body, 0));
   std::vector<std::string> records;
   if (market)
-    for (const std::string &code : market->codes) records.push_back(Field(code, 21) + Field("X" + code, 21));
+    for (const std::string &code : market->codes) records.push_back(ZeroField(code, 21) + ZeroField("X" + code, 21));
   return Frames(kTypeTradingCodes, request, request.body.substr(0, 6), records);
 }
 
@@ -206,8 +190,8 @@ std::vector<std::string> DataDesk::Ranking(const Frame &request) const {
     std::string r;
     PutU16(r, id);
     PutU16(r, index);
-    Put<int32_t>(r, value);
-    Put<int32_t>(r, base);
+    PutRaw<int32_t>(r, value);
+    PutRaw<int32_t>(r, base);
     records.push_back(r);
   }
   return Frames(kTypeRanking, request, std::string(1, '\0'), records);
@@ -230,7 +214,7 @@ std::vector<std::string> DataDesk::Messages(const Frame &request) const {
       if (id <= after) continue;
       std::string r;
       PutU32(r, id);
-      r += Field(text, 230);
+      r += ZeroField(text, 230);
       records += r;
       ++count;
     }

@@ -32,12 +32,21 @@ constexpr uint8_t kTypeBondInfo = 121;
 constexpr uint8_t kTypeBondValues = 123;
 
 // A bar as the desk keeps it; its time is a packed date-time
-// (year << 20 | month << 16 | day << 11 | hour << 6 | minute).
+// (year << 20 | month << 16 | day << 11 | hour << 6 | minute). An open of 0
+// is a bar of its close alone (open, high and low at the close).
 struct DeskBar {
   uint32_t time;
   int32_t close;
   double volume;
+  int32_t open = 0, high = 0, low = 0;
+  int32_t openInterest = 0;
+  float amount = 0;
+  int32_t settle = 0;  // 0: the close
 };
+
+// The bar files a request names: 1 one-minute, 4 five-minute, 7
+// sixty-minute, 8 day bars.
+constexpr uint8_t kDeskDayBars = 8;
 
 // A minute of a stored day (the 36-byte form): its first word is 0 for a
 // minute without trades.
@@ -45,6 +54,7 @@ struct DeskMinute {
   int32_t price;
   double volume;
   double splitVolume;
+  double amount = -1;  // below 0: volume x price
 };
 
 struct DeskDay {
@@ -57,7 +67,7 @@ class DataDesk {
  public:
   explicit DataDesk(Universe universe = Universe::Small());
 
-  void SetBars(uint16_t marketId, const std::string &code, std::vector<DeskBar> bars);
+  void SetBars(uint16_t marketId, const std::string &code, std::vector<DeskBar> bars, uint8_t kind = kDeskDayBars);
   void SetDay(uint16_t marketId, const std::string &code, uint32_t date, DeskDay day);
   void SetWeights(uint16_t marketId, const std::string &code, std::string bytes);
   // Ranking value and base of an instrument (by market id and index);
@@ -97,7 +107,7 @@ class DataDesk {
   const Universe universe_;
   mutable std::mutex mutex_;
   int recordsPerFrame_ = 100;
-  std::map<Key, std::vector<DeskBar>> bars_;
+  std::map<std::pair<Key, uint8_t>, std::vector<DeskBar>> bars_;
   std::map<std::pair<Key, uint32_t>, DeskDay> days_;
   std::map<Key, std::string> weights_;
   std::map<std::pair<uint16_t, uint16_t>, std::pair<int32_t, int32_t>> ranks_;

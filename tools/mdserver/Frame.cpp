@@ -22,6 +22,18 @@ uint32_t GetU32(const std::string &in, size_t at) {
   return GetU16(in, at) | static_cast<uint32_t>(GetU16(in, at + 2)) << 16;
 }
 
+std::string TextField(const std::string &body, size_t at, size_t size) {
+  if (body.size() < at + size) return std::string();
+  std::string field = body.substr(at, size);
+  return field.substr(0, field.find('\0'));
+}
+
+std::string ZeroField(const std::string &text, size_t size) {
+  std::string f = text.substr(0, size - 1);
+  f.resize(size, '\0');
+  return f;
+}
+
 std::string HeaderBytes(uint8_t marker, uint8_t type, uint8_t count, uint8_t index, uint16_t length, uint16_t sequence,
                         uint8_t flags, uint8_t reserved) {
   std::string out;

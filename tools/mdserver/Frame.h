@@ -41,5 +41,14 @@ void PutU16(std::string &out, uint16_t v);
 void PutU32(std::string &out, uint32_t v);
 uint16_t GetU16(const std::string &in, size_t at);
 uint32_t GetU32(const std::string &in, size_t at);
+// A zero-terminated text field of a body ("" when the body is too short),
+// and a text in a field of `size` bytes, cut to leave its terminator.
+std::string TextField(const std::string &body, size_t at, size_t size);
+std::string ZeroField(const std::string &text, size_t size);
+// A value's bytes as they lie in memory (little-endian).
+template <typename T>
+void PutRaw(std::string &out, T v) {
+  out.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
 
 }  // namespace mdserver

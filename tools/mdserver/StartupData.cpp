@@ -235,14 +235,15 @@ std::string TableMarketBytes(const TableMarket &m) {
   return head;
 }
 
-std::string NameEntryBytes(uint8_t cls, const std::string &code, const std::string &name, uint32_t priceScale) {
+std::string NameEntryBytes(uint8_t cls, const std::string &code, const std::string &name, uint32_t priceScale,
+                           uint8_t decimals, uint16_t contractSize, uint16_t volumeUnit) {
   std::string e(1, static_cast<char>(cls));
-  e += '\x02';
+  e += static_cast<char>(decimals);
   e += Fixed(code, 21);
   e += Fixed(name, 21);
   PutU32(e, priceScale);
-  PutU16(e, 1);
-  PutU16(e, 1);
+  PutU16(e, contractSize);
+  PutU16(e, volumeUnit);
   return e;
 }
 

@@ -53,8 +53,10 @@ struct ServedNames {
   std::vector<std::string> figures;                              // 34-byte records
   std::vector<std::string> bondValues;                           // 59-byte records
 };
-// A 52-byte name-table record.
-std::string NameEntryBytes(uint8_t cls, const std::string &code, const std::string &name, uint32_t priceScale = 100);
+// A 52-byte name-table record: class index, decimals, code, name, price
+// scale, contract size, volume multiplier.
+std::string NameEntryBytes(uint8_t cls, const std::string &code, const std::string &name, uint32_t priceScale = 100,
+                           uint8_t decimals = 2, uint16_t contractSize = 1, uint16_t volumeUnit = 1);
 
 struct StartupData {
   uint32_t version = 0;

@@ -2,23 +2,29 @@
 // the information server's login on 127.0.0.1 and, when asked, the proxies
 // and the relay in front of it, until it is interrupted (or, with
 // --seconds, for that long). With --data it also serves the start-up
-// transfers and runs the real-time server with a moving feed (DemoData.h).
-// Port 0 takes a free port; the ports are printed once listening.
+// transfers and runs the real-time server with a moving feed (DemoData.h):
+// the demo market follows its own time (UTC+8) while a session is open,
+// else replays the current trading day from --clock HH:MM (default 10:30);
+// --control N opens a control line on 127.0.0.1 that steers a price
+// ("price <code> <price>"). Port 0 takes a free port; the ports are
+// printed once listening.
 //
 //   vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE]
 //                  [--socks4 N] [--socks5 N] [--http N] [--relay N]
-//                  [--data [--real-port N] [--version V]] [--seconds N]
+//                  [--data [--real-port N] [--version V] [--clock HH:MM] [--control N]] [--seconds N]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/mdserver/DemoData.h"
 #include "tools/mdserver/InfoServer.h"
+#include "tools/mdserver/LineServer.h"
 #include "tools/mdserver/ProxyServer.h"
 
 namespace {
@@ -26,7 +32,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE] [--socks4 N] [--socks5 N] [--http N] "
-               "[--relay N] [--data [--real-port N] [--version V]] [--seconds N]\n");
+               "[--relay N] [--data [--real-port N] [--version V] [--clock HH:MM] [--control N]] [--seconds N]\n");
   return 2;
 }
 
@@ -53,7 +59,9 @@ int main(int argc, char **argv) {
   std::vector<std::pair<std::string, std::string>> accounts;
   std::vector<std::pair<mdserver::ProxyKind, uint16_t>> proxies;
   bool data = false;
-  uint16_t realPort = 0;
+  uint16_t realPort = 0, controlPort = 0;
+  bool control = false;
+  int replayMinute = -1;
   long version = 1021, seconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -63,6 +71,11 @@ int main(int argc, char **argv) {
     } else if (arg == "--data") {
       data = true;
     } else if (arg == "--real-port" && i + 1 < argc && ParsePort(argv[i + 1], &realPort)) {
+      ++i;
+    } else if (arg == "--clock" && i + 1 < argc && (replayMinute = mdserver::ParseClockText(argv[i + 1])) >= 0) {
+      ++i;
+    } else if (arg == "--control" && i + 1 < argc && ParsePort(argv[i + 1], &controlPort)) {
+      control = true;
       ++i;
     } else if (arg == "--version" && i + 1 < argc && ParseCount(argv[i + 1], 0x7FFFFFFF, &version)) {
       ++i;
@@ -97,18 +110,28 @@ int main(int argc, char **argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // the service threads inherit the mask
 
-  const mdserver::Universe universe = mdserver::Universe::Small();
+  // The demo market at its clock; its futures months follow the trading day.
+  const mdserver::DemoInstant start =
+      mdserver::DemoStartInstant(std::time(nullptr), replayMinute, mdserver::DemoMarkets(20240315));
+  mdserver::DemoToday today(mdserver::DemoMarkets(start.date), start);
+  const mdserver::Universe universe = data ? mdserver::DemoUniverse(today.Markets()) : mdserver::Universe::Small();
   mdserver::InfoServer server(universe);
   for (const auto &[user, password] : accounts) server.AddAccount(user, password);
   mdserver::RealServer real(mdserver::LoginGrant{}.sessionId, universe);
-  mdserver::DemoFeed feed(real, universe);
   mdserver::DataDesk desk(universe);
+  mdserver::DemoFeed feed(real, today, &desk);
+  mdserver::LineServer controlLine([&today](const std::string &line) {
+    return mdserver::DemoControlAnswer(today, line) + "\n";
+  });
   if (data) {
-    const mdserver::StartupData startup = mdserver::DemoStartup(universe, static_cast<uint32_t>(version));
-    mdserver::AddDemoBars(desk, universe);
-    // The start-up transfers first; the history the charts ask for from the desk.
-    server.SetDataAnswerer([startup, &desk](const mdserver::Frame &request) {
+    const mdserver::StartupData startup = mdserver::DemoStartup(today, static_cast<uint32_t>(version));
+    today.AddHistory(desk);
+    today.Rank(desk);
+    // The start-up transfers first; today's trend and ticks from the day
+    // as it goes on; the rest of the history from the desk.
+    server.SetDataAnswerer([startup, &desk, &today](const mdserver::Frame &request) {
       std::vector<std::string> answer = mdserver::StartupAnswer(startup, request);
+      if (answer.empty()) answer = today.Answer(request);
       return answer.empty() ? desk.Answer(request) : answer;
     });
   }
@@ -124,6 +147,16 @@ int main(int argc, char **argv) {
     }
     feed.Start();
     std::printf("real-time server on 127.0.0.1:%u\n", real.Port());
+    const mdserver::DemoMarketClock clock = today.ClockOf(0);
+    std::printf("demo market: trading day %u, clock %02u:%02u\n", clock.tradingDay, clock.Hhmmss() / 10000,
+                clock.Hhmmss() / 100 % 100);
+    if (control) {
+      if (!controlLine.Start({"127.0.0.1"}, controlPort)) {
+        std::fprintf(stderr, "vexon-mdserver: cannot listen on 127.0.0.1:%u\n", controlPort);
+        return 1;
+      }
+      std::printf("control line on 127.0.0.1:%u\n", controlLine.Port());
+    }
   }
   std::vector<std::unique_ptr<mdserver::ProxyServer>> running;
   for (const auto &[kind, proxyPort] : proxies) {
@@ -151,5 +184,6 @@ int main(int argc, char **argv) {
     if (seconds > 0 && std::chrono::steady_clock::now() >= end) break;
   }
   feed.Stop();
+  controlLine.Stop();
   return 0;
 }

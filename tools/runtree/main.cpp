@@ -6,7 +6,9 @@
 //                    programs' stand-ins under their names
 //   <root>/cfg/      the shipped settings (GBK): Setting.ini, usersetting.ini,
 //                    clrfont.ini (a theme of 68 colours and 17 fonts),
-//                    defui.ini, UserPath.ini naming the user folder
+//                    defui.ini, UserPath.ini naming the user folder, the
+//                    calendar the stand-in trades by (holiday.ini, FridayEx.ini)
+//                    and the start page vxpage0.ppg (one quote list)
 //   <root>/user/     the demo account, remembered, its password protected
 //   <root>/Kindlink/ the online-support client's stand-in
 //
@@ -27,7 +29,11 @@
 #include "platform/gdi/ImageFile.h"
 #include "foundation/ThemeSettings.h"
 #include "platform/win/windows.h"
+#include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
+#include "tools/runtree/ToolGlyphs.h"
+#include "views/PageFile.h"
+#include "views/RecordContext.h"
 
 namespace {
 
@@ -75,25 +81,9 @@ bool Bitmap(const fs::path &path, int width, int height, COLORREF color) {
   return ok;
 }
 
-// The tool buttons' strip: fifteen 16 x 16 cells on the mask colour, each a
-// figure of its own colour.
+// The tool buttons' strip: a glyph of each button's own (ToolGlyphs.h).
 bool ToolBarImages(const fs::path &path) {
-  constexpr int kCells = 15;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 16 * kCells, 16);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HBRUSH mask = CreateSolidBrush(RGB(255, 0, 255));
-  RECT all{0, 0, 16 * kCells, 16};
-  FillRect(dc, &all, mask);
-  DeleteObject(mask);
-  for (int i = 0; i < kCells; ++i) {
-    HBRUSH brush = CreateSolidBrush(RGB(120 + 9 * i, 200 - 8 * i, 90 + 11 * i));
-    RECT body{16 * i + 3, 3 + i % 3, 16 * i + 13, 13};
-    FillRect(dc, &body, brush);
-    DeleteObject(brush);
-  }
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  HBITMAP bitmap = runtree::MakeToolGlyphStrip();
   const bool ok = platform::SaveBmpFile(bitmap, path.string());
   DeleteObject(bitmap);
   return ok;
@@ -207,6 +197,46 @@ bool ColumnSchemes(const fs::path &setting) {
   return ok;
 }
 
+bool WriteText(const fs::path &file, const std::string &text) {
+  FILE *f = std::fopen(file.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// The calendar the stand-in trades by: its holidays, and the Friday rule of
+// its night market.
+bool Calendar(const fs::path &cfg) {
+  std::vector<std::string> folders;
+  std::string night;
+  for (const mdserver::DemoMarketDef &m : mdserver::DemoMarkets(20240315)) {
+    folders.push_back(m.folder);
+    if (m.night) night = m.folder;
+  }
+  const uint32_t today = static_cast<uint32_t>(std::stoul(Today()));
+  return WriteText(cfg / "holiday.ini", mdserver::DemoHolidayIni(folders, today)) &&
+         WriteText(cfg / "FridayEx.ini", mdserver::DemoFridayIni(night));
+}
+
+// The page records of a tree without market tables: no instrument, no block.
+class PlainRecords : public RecordContext {
+ public:
+  uint32_t UiFlags() override { return 0; }
+  std::string WebUrl() override { return std::string(); }
+  int BlockIdByName(const char *) override { return -1; }
+  bool BlockNameById(int, char (&)[16]) override { return false; }
+  bool InstrumentText(const KeyBytes &, char *, size_t) override { return false; }
+  bool FindInstrument(const char *, KeyBytes &) override { return false; }
+};
+
+// System page 0, which an installation ships: the default page's one quote list.
+bool StartPage(const fs::path &file) {
+  PlainRecords context;
+  const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  char name[64] = "行情报价";
+  return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
+}
+
 bool Outside(const fs::path &program, const fs::path &to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
@@ -255,12 +285,15 @@ int main(int argc, char **argv) {
       Put(server, "SpeedTest", "AskSpeedTest", "0") && Put(server, "SpeedTest", "LastSpeedTestData", Today()) &&
       Put(setting, "Parameter", "SysBlocks", sysBlocks) && Put(setting, "Parameter", "EnableUpdate", "0") &&
       Put(setting, "Parameter", "LastTheme", "0") && ColumnSchemes(setting) &&
+      // A chart opens on the minute trend, the tick chart a key away.
+      Put(setting, "Parameter", "TickFirst", "0") &&
       // The quote row shows the first system block.
       Put(setting, "Parameter", "QuoteBoard", "1") &&
       Put(setting, "Parameter", "QuoteBlock", mdserver::DemoBlockNames()[0]) && Put(users, "UserInfo", "fix", "vx") &&
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
-      Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") &&
+      Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
+      StartPage(cfg / "vxpage0.ppg") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&

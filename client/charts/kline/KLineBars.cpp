@@ -8,6 +8,7 @@
 #include "foundation/FencedHeap.h"
 #include "foundation/FileUtil.h"
 #include "foundation/UtilData.h"
+#include "marketdata/BarPeriods.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -23,17 +24,39 @@ constexpr char kErrorCaption[] = "错误";
 // Kept beyond the records' own bytes when the block is made.
 constexpr uint32_t kWeightSpare = 1116;
 
+// The first of `count` ascending keys (key(i)) not below t, searched from
+// the end: a tail update finds its place in steps that grow with its
+// distance from the end, not with the length of the history.
+template <class Key>
+uint32_t FirstNotBelowFromEnd(uint32_t count, uint32_t t, Key key) {
+  uint32_t high = count, step = 1;
+  while (high > 0 && key(high - 1) >= t) {
+    const uint32_t low = high > step ? high - step : 0;
+    if (key(low) < t) {
+      uint32_t lo = low + 1, hi = high - 1;  // key(lo - 1) < t <= key(hi)
+      while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (key(mid) < t)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      return lo;
+    }
+    high = low;
+    step *= 2;
+  }
+  return high;
+}
+
 // The first bar whose time is not below t.
 uint32_t FirstBarNotBelow(const KLINEDATA *bars, uint32_t count, uint32_t t) {
-  uint32_t low = 0, high = count;
-  while (low < high) {
-    const uint32_t mid = low + (high - low) / 2;
-    if (bars[mid].time < t)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return low;
+  return FirstNotBelowFromEnd(count, t, [bars](uint32_t i) { return bars[i].time; });
+}
+
+uint32_t FirstTimeNotBelow(const uint32_t *keys, uint32_t count, uint32_t t) {
+  if (!keys) return 0;
+  return FirstNotBelowFromEnd(count, t, [keys](uint32_t i) { return keys[i]; });
 }
 
 // Bar positions that fit in `pixels` at the zoom level; none for no room.
@@ -66,6 +89,46 @@ void KLineBars::SetBarSlot(int slot) {
   barSlot_ = slot;
   barRevision_ = 0;
   Invalidate();
+}
+
+void KLineBars::SetDaySlot(int slot) {
+  if (slot == daySlot_) return;
+  daySlot_ = slot;
+  dayRevision_ = 0;
+  Invalidate();
+}
+
+bool KLineBars::GroupsDays() const {
+  const bool grouped = periodCode_ == 9 || periodCode_ == 10 || periodCode_ == 11 || (periodCode_ == 12 && periodN_ > 1);
+  return grouped && daySlot_ != -1 && exRightsMode_ != kExRightsNone && weightCount_ > 0;
+}
+
+uint32_t KLineBars::GroupDays(const KLINEDATA *records, uint32_t n, int changed, bool copyAll) {
+  const uint32_t oldDays = dayCount_;
+  const bool whole = copyAll || changed < 0 || static_cast<uint32_t>(changed) > oldDays ||
+                     static_cast<uint32_t>(changed) > n;
+  const uint32_t from = whole ? 0 : static_cast<uint32_t>(changed);
+  if (days_.size() < n) days_.resize(n);
+  if (n > from) std::memcpy(days_.data() + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
+  dayCount_ = n;
+  if (exRightsMode_ == kExRightsForward)
+    AdjustBarsForward(days_.data(), from, n, weights_, weightCount_);
+  else if (exRightsMode_ == kExRightsBackward)
+    AdjustBarsBackward(days_.data(), from, n, weights_, weightCount_);
+  if (!whole && from == n && n == oldDays) return barCount_;  // nothing changed
+  // The group of the day before the first changed one is the first that
+  // may change (a new day may join it); those before it stay.
+  uint32_t group = 0, start = 0;
+  if (!whole && from > 0 && barCount_ > 0) {
+    group = FirstBarNotBelow(bars_, barCount_, days_[from - 1].time);
+    if (group > 0) start = FirstBarNotBelow(days_.data(), n, bars_[group - 1].time + 1);
+  }
+  int out = 0;
+  const TMarketData *market = key_.market < MarketCount ? MarketDataList[key_.market] : nullptr;
+  AggregateBars(periodCode_, periodN_, days_.data() + start, static_cast<int>(n - start), bars_ + group, out, market,
+                nullptr);
+  barCount_ = group + static_cast<uint32_t>(out > 0 ? out : 0);
+  return group;
 }
 
 void KLineBars::SetOverlays(const std::vector<int> &slots, bool arbitrage) {
@@ -120,12 +183,17 @@ bool KLineBars::LoadBars(bool lines, bool resetView, int historyMode) {
   lastCopyFrom_ = 0;
   if (resetView) Invalidate();  // another instrument, period or overlay set
 
+  // Switching between the agent's groups and the adjusted days copies all.
+  const bool grouping = GroupsDays();
+  if (grouping != grouping_) copyAll_ = true;
+  grouping_ = grouping;
+  const int slot = grouping ? daySlot_ : barSlot_;
   int count = 0;
   const KLINEDATA *records = nullptr;
   int changed = -1;
-  if (barSlot_ != -1) {
-    records = source_->Records(barSlot_, count);
-    changed = source_->ChangedSince(barSlot_, barRevision_);
+  if (slot != -1) {
+    records = source_->Records(slot, count);
+    changed = source_->ChangedSince(slot, grouping ? dayRevision_ : barRevision_);
   }
   if (!records || count < 0) count = 0;
   const uint32_t n = static_cast<uint32_t>(count);
@@ -138,16 +206,22 @@ bool KLineBars::LoadBars(bool lines, bool resetView, int historyMode) {
     MessageBoxA(nullptr, kNoMemory, kErrorCaption, MB_ICONERROR);
     return false;
   }
-  const bool whole = copyAll_ || changed < 0 || static_cast<uint32_t>(changed) > oldBarCount ||
-                     static_cast<uint32_t>(changed) > n;
-  const uint32_t from = whole ? 0 : static_cast<uint32_t>(changed);
-  if (n > from) std::memcpy(bars_ + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
-  barCount_ = n;
+  uint32_t from = 0;
+  if (grouping) {
+    barCount_ = oldBarCount;
+    from = GroupDays(records, n, changed, copyAll_);
+  } else {
+    const bool whole = copyAll_ || changed < 0 || static_cast<uint32_t>(changed) > oldBarCount ||
+                       static_cast<uint32_t>(changed) > n;
+    from = whole ? 0 : static_cast<uint32_t>(changed);
+    if (n > from) std::memcpy(bars_ + from, records + from, static_cast<size_t>(n - from) * sizeof(KLINEDATA));
+    barCount_ = n;
+  }
   lastCopyFrom_ = from;
   copyAll_ = false;
 
-  if (historyMode == 1 && barSlot_ != -1) source_->RequestHistory(barSlot_);
-  Adjust(from);
+  if (historyMode == 1 && slot != -1) source_->RequestHistory(slot);
+  if (!grouping) Adjust(from);
 
   if (arbitrage_) {
     UpdateTimeAxis(from, oldBarCount);
@@ -217,7 +291,7 @@ bool KLineBars::GrowAxis(uint32_t needed) {
 }
 
 bool KLineBars::MergeTime(uint32_t t) {
-  const uint32_t i = LowerBoundTime(timeAxis_, timeCount_, t);
+  const uint32_t i = FirstTimeNotBelow(timeAxis_, timeCount_, t);
   if (i < timeCount_ && timeAxis_[i] == t) return true;
   if (!GrowAxis(timeCount_ + 1)) return false;
   std::memmove(timeAxis_ + i + 1, timeAxis_ + i, static_cast<size_t>(timeCount_ - i) * sizeof(uint32_t));
@@ -260,7 +334,7 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
     // Bring the overlays' revisions up to what the whole axis takes in.
     if (!arbitrage_)
       for (Overlay &o : overlays_)
-        if (o.slot != -1) source_->ChangedSince(o.slot, o.revision);
+        if (o.slot != -1) NoteOverlayChange(o, source_->ChangedSince(o.slot, o.revision));
     return BuildTimeAxis();
   }
   // Every axis entry below `cut` comes from records no series changed: the
@@ -281,6 +355,7 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
       const KLINEDATA *records = source_->Records(o.slot, count);
       if (!records || count < 0) count = 0;
       const int changed = source_->ChangedSince(o.slot, o.revision);
+      NoteOverlayChange(o, changed);
       if (changed < 0 || static_cast<uint32_t>(changed) > o.count || changed > count) {
         whole = true;
         continue;
@@ -295,7 +370,7 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
   if (whole) return BuildTimeAxis();
   if (!touched) return true;
 
-  timeCount_ = LowerBoundTime(timeAxis_, timeCount_, cut);
+  timeCount_ = FirstTimeNotBelow(timeAxis_, timeCount_, cut);
   const uint32_t m0 = FirstBarNotBelow(bars_, barCount_, cut);
   if (!GrowAxis(timeCount_ + (barCount_ - m0))) return FailAxis();
   for (uint32_t i = m0; i < barCount_; ++i) timeAxis_[timeCount_++] = bars_[i].time;
@@ -310,6 +385,21 @@ bool KLineBars::UpdateTimeAxis(uint32_t mainFrom, uint32_t oldBarCount) {
       o.count = static_cast<uint32_t>(count);
     }
   return true;
+}
+
+void KLineBars::NoteOverlayChange(Overlay &o, int changed) {
+  const bool whole = changed < 0 || static_cast<uint32_t>(changed) > o.count;
+  o.changedFrom = whole ? 0 : std::min(o.changedFrom, static_cast<uint32_t>(changed));
+}
+
+uint32_t KLineBars::OverlayChangedFrom(int slot) {
+  for (Overlay &o : overlays_)
+    if (o.slot == slot) {
+      const uint32_t from = std::min(o.changedFrom, o.count);
+      o.changedFrom = UINT32_MAX;
+      return from;
+    }
+  return 0;
 }
 
 uint32_t KLineBars::FirstVisibleBar(const KLineViewport &view) const {
@@ -327,15 +417,21 @@ uint32_t KLineBars::VisibleBarCount(const KLineViewport &view) const {
   return first + n > timeCount_ ? timeCount_ - first : static_cast<uint32_t>(n);
 }
 
+bool InstrumentHasExRights(const STKPTR &key) {
+  if (key.market >= MarketCount || !MarketDataList[key.market]) return false;
+  TMarketData *market = MarketDataList[key.market];
+  const STKINFO *stock = GetStockInfo(key);
+  if (!stock || market->info.kind != 0) return false;
+  const MKTCLASS *cls = market->GetClassInfo(stock);
+  return cls && cls->code == 20;
+}
+
 bool KLineBars::LoadWeights() {
   weightCount_ = 0;
   copyAll_ = true;  // the cache is adjusted afresh with what is read now
-  if (key_.market >= MarketCount || !MarketDataList[key_.market]) return false;
+  if (!InstrumentHasExRights(key_)) return false;
   TMarketData *market = MarketDataList[key_.market];
   const STKINFO *stock = GetStockInfo(key_);
-  if (!stock || market->info.kind != 0) return false;
-  const MKTCLASS *cls = market->GetClassInfo(stock);
-  if (!cls || cls->code != 20) return false;
 
   bool online = false;
   {

@@ -8,6 +8,11 @@
 // adjusts and merges only from the lowest record an agent changed, and takes
 // everything again after a reload, older history, a dropped oldest record,
 // new ex-rights records or another ex-rights mode.
+//
+// Weeks, months, quarters and N days are adjusted before they are grouped:
+// with ex-rights records and a mode, the cache groups the adjusted bars of
+// the instrument's day agent, so that a group holding an ex-rights date
+// keeps no price of the other basis.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +54,9 @@ enum KLineExRightsMode : int { kExRightsNone = 0, kExRightsForward = 1, kExRight
 // entry not below it; `count` when all are below, 0 when there are none.
 uint32_t LowerBoundTime(const uint32_t *keys, uint32_t count, uint32_t key);
 
+// Only stocks (class code 20 of a market of kind 0) have ex-rights records.
+bool InstrumentHasExRights(const STKPTR &key);
+
 class KLineBars {
  public:
   // A null source reads the data agents.
@@ -70,6 +78,13 @@ class KLineBars {
   // The chart's bar agent (-1 none) and its period code (1-14).
   void SetBarSlot(int slot);
   void SetPeriodCode(int code) { periodCode_ = code; }
+  // The N of the any-day period, for grouping the day bars.
+  void SetPeriodN(int n) { periodN_ = n > 0 ? n : 1; }
+  // The instrument's day-bar agent (-1 none), which the grouped periods
+  // are built from while adjusting.
+  void SetDaySlot(int slot);
+  // Loads take the day agent's bars and group them.
+  bool GroupsDays() const;
   // The overlays' agents in list order; in arbitrage mode the one slot is
   // the leg's, whose times stay off the axis.
   void SetOverlays(const std::vector<int> &slots, bool arbitrage);
@@ -101,6 +116,10 @@ class KLineBars {
   // Cache, axis and records given back (the chart's close).
   void Free();
 
+  // The lowest record of an overlay's series that changed since this was
+  // last asked for that overlay (0: all, as for one never seen), so that
+  // its indicator runs again from there; the note starts afresh.
+  uint32_t OverlayChangedFrom(int slot);
   // The first bar the last load copied (0 after a whole copy).
   uint32_t LastCopyFrom() const { return lastCopyFrom_; }
   const KLINEDATA *bars() const { return bars_; }
@@ -115,9 +134,15 @@ class KLineBars {
     int slot = -1;
     uint32_t revision = 0;
     uint32_t count = 0;  // at the last merge
+    // The lowest record changed since the overlay's indicator last asked.
+    uint32_t changedFrom = 0;
   };
+  void NoteOverlayChange(Overlay &o, int changed);
 
   bool EnsureCache(uint32_t count);
+  // The adjusted day bars grouped into the cache from the group that holds
+  // the first changed day; the index of the first bar written.
+  uint32_t GroupDays(const KLINEDATA *records, uint32_t count, int changed, bool copyAll);
   // The cache from the agent; the index of the first bar copied.
   uint32_t CopyBars();
   void Adjust(uint32_t from);
@@ -140,6 +165,12 @@ class KLineBars {
   int barSlot_ = -1;
   uint32_t barRevision_ = 0;
   int periodCode_ = 8;
+  int periodN_ = 1;
+  int daySlot_ = -1;
+  uint32_t dayRevision_ = 0;
+  bool grouping_ = false;  // the last load grouped the day bars
+  std::vector<KLINEDATA> days_;  // the day agent's bars, adjusted
+  uint32_t dayCount_ = 0;
   std::vector<Overlay> overlays_;
   bool arbitrage_ = false;
   int exRightsMode_ = kExRightsNone;

@@ -1,7 +1,10 @@
 #include "charts/kline/LineStoreFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +29,21 @@ int64_t RecordsHeld(const char *header, uint64_t fileSize, const char *magic, si
   return static_cast<int64_t>(static_cast<uint64_t>(count) < present ? static_cast<uint64_t>(count) : present);
 }
 
+// Under "<name>.bad", or "<name>.bad2", "<name>.bad3" ... when that is
+// taken: no damaged copy is ever moved over another.
 bool MoveAside(const std::string &host) {
-  std::error_code ec;
-  std::filesystem::rename(host, host + ".bad", ec);
-  return !ec;
+  for (int n = 1; n <= 9999; ++n) {
+    const std::string aside = host + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    int moved = renameat2(AT_FDCWD, host.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+      // A file system without that rename: a second name, then the first one gone.
+      moved = link(host.c_str(), aside.c_str());
+      if (moved == 0) unlink(host.c_str());
+    }
+    if (moved == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The file shape both line stores share: a 4-byte magic, an int32 count and
 // fixed-size records. Reads take only the whole records the file holds (the
 // count bounded by the size); a file with another magic, a short header or a
-// negative count is moved aside as "<name>.bad" rather than lost; writes
+// negative count is moved aside as "<name>.bad" rather than lost (a later
+// one as "<name>.bad2", "<name>.bad3" ..., never over an earlier); writes
 // replace the whole file through a temporary one, never truncating first.
 #pragma once
 

@@ -57,6 +57,29 @@ TEST_F(DrawViewHelpers, DisplayParametersComeOnlyForKindFourMarketsWithTheirCurr
   }
 }
 
+TEST_F(DrawViewHelpers, DamagedSettingsAreBoundedWhereTheyAreRead) {
+  // Decimals a printf precision cannot take; price-volume settings past what
+  // the settings dialog allows (a window stepped back minute by minute).
+  Shipped("forfur.ini", "[PARAM]\r\nGC=1|a|b|100000000\r\nSI=1|a|b|-3\r\n");
+  Shipped("defui.ini", "[PVStatistic]\r\nVolLimit=2147483647\r\nTimeLimit=1\r\nTimeParam1=2147483647\r\n"
+                       "TimeParam2=-5\r\n");
+  drawfix::TestChart *gold = Open(Key(kFf, 0));
+  gold->LoadDisplayParams();
+  EXPECT_EQ(gold->displayDecimals, 9);
+  drawfix::TestChart *silver = Open(Key(kFf, 1));
+  silver->LoadDisplayParams();
+  EXPECT_EQ(silver->displayDecimals, 0);
+  EXPECT_EQ(gold->pvVolLimit, 32767);
+  EXPECT_EQ(gold->pvTimeMode, 1);
+  EXPECT_EQ(gold->pvTimeParam1, 1440);
+  EXPECT_EQ(gold->pvTimeParam2, 0);
+  Shipped("defui.ini", "[PVStatistic]\r\nTimeLimit=7\r\nTimeParam1=99999\r\nVolLimit=-4\r\n");
+  drawfix::TestChart *other = Open(Key(kFf, 1));
+  EXPECT_EQ(other->pvTimeMode, 0);
+  EXPECT_EQ(other->pvTimeParam1, 2879);
+  EXPECT_EQ(other->pvVolLimit, 0);
+}
+
 TEST_F(DrawViewHelpers, TradeMarksAskForTheContractAndItsShortCode) {
   SetTradeMarksSource(RecordMarks);
   g_asked.clear();

@@ -236,14 +236,24 @@ TEST_F(DrawView, OnlyTheOptionsGridSortsOnQuotesAndSubscriptionsAreBoundOnEntry)
 TEST_F(DrawView, AfterAnInstrumentChangeTheTickListStartsAtItsNewestEnd) {
   for (uint32_t newestOnTop : {0u, 1u}) {
     drawfix::TestChart *chart = Open(Key(kFut, 0), kViewKLine, true, 600, {}, newestOnTop);
-    chart->StringGrid1->SetRowCount(30);
+    // 29 ticks of the day: 30 rows with the header.
+    chart->tickSlot = SubscribeDataAgent(Key(kFut, 0), 1, 0, reinterpret_cast<intptr_t>(chart->Handle()), 0);
+    CDataAgent *agent = GetDataAgent(chart->tickSlot);
+    ASSERT_NE(agent, nullptr);
+    MemFree(agent->records);
+    agent->records = static_cast<uint8_t *>(MemAlloc(sizeof(TICKREC) * 29));
+    agent->recordSize = sizeof(TICKREC);
+    agent->count = 29;
+    chart->LoadTickList(true);
+    ASSERT_EQ(chart->StringGrid1->RowCount(), 30);
     chart->StringGrid1->SetBounds(0, 45, 100, 5 * chart->StringGrid1->DefaultRowHeight());
     chart->tickListBrowsing = true;
     chart->TabChooser->SetTabIndex(1);  // "权"
     chart->ResetGrids();
     EXPECT_FALSE(chart->tickListBrowsing);
-    EXPECT_EQ(chart->StringGrid1->TopRow(), newestOnTop ? 0 : 25);
-    EXPECT_EQ(chart->StringGrid1->Row(), newestOnTop ? 0 : 29);
+    // Below the header row: the newest at the top, or the last page.
+    EXPECT_EQ(chart->StringGrid1->TopRow(), newestOnTop ? 1 : 26);
+    EXPECT_EQ(chart->StringGrid1->Row(), newestOnTop ? 1 : 29);
     EXPECT_EQ(chart->TabChooser->Tabs()->Strings(chart->TabChooser->TabIndex()), "权");
   }
 }

@@ -213,3 +213,61 @@ TEST(LowerBoundTimeTest, InsertionPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A week holding an ex-rights date: forward adjusted, the week's open and
+// high come from its adjusted days, not from the days before the event at
+// their old prices; the later days' ticks regroup the newest week only.
+TEST_F(ExRightsTest, WeeksAreGroupedFromAdjustedDays) {
+  WEIGHTREC bonus = Weight(Day(2024, 3, 13));  // a Wednesday
+  bonus.bonus = 100000;                         // 10 shares per 10: earlier prices halved
+  WriteWeights("sh", "600000", WeightImage({bonus}));
+  // The agent's week as it groups unadjusted days: Monday's 2000 stands.
+  series_.Of(1) = {Bar(Day(2024, 3, 8), 2000), Bar(Day(2024, 3, 15), 1000)};
+  // Day bars of two weeks, the event on the second Wednesday.
+  series_.Of(2) = {Bar(Day(2024, 3, 4), 2000), Bar(Day(2024, 3, 8), 2000), Bar(Day(2024, 3, 11), 2000),
+                   Bar(Day(2024, 3, 12), 2040), Bar(Day(2024, 3, 13), 1010), Bar(Day(2024, 3, 15), 1000)};
+  series_.Of(2)[4].high = 1030;
+  bars_.SetInstrument(STKPTR(0, 0, 0));
+  bars_.SetPeriodCode(9);
+  bars_.SetDaySlot(2);
+  ASSERT_TRUE(bars_.LoadWeights());
+  bars_.SetExRightsMode(kExRightsForward);
+  ASSERT_TRUE(bars_.GroupsDays());
+  ASSERT_TRUE(bars_.LoadBars(false, true, 2));
+  ASSERT_EQ(bars_.barCount(), 2u);
+  const KLINEDATA &week = bars_.bars()[1];
+  EXPECT_EQ(+week.time, Day(2024, 3, 15));
+  EXPECT_EQ(+week.open, 1000);  // Monday's 2000 halved
+  EXPECT_EQ(+week.high, 1030);  // Wednesday's, above Tuesday's 2040 halved
+  EXPECT_EQ(+week.close, 1000);
+  EXPECT_EQ(+week.volume, 40);
+  EXPECT_EQ(+bars_.bars()[0].open, 1000);
+  EXPECT_EQ(+bars_.bars()[0].high, 1000);
+
+  // A tick on Friday: only the newest week is grouped again.
+  series_.Of(2)[5].close = 1020;
+  series_.Of(2)[5].high = 1050;
+  series_.Changed(2, 5);
+  ASSERT_TRUE(bars_.LoadBars(false, false, 2));
+  EXPECT_EQ(bars_.LastCopyFrom(), 1u);
+  EXPECT_EQ(+bars_.bars()[1].high, 1050);
+  EXPECT_EQ(+bars_.bars()[1].close, 1020);
+  // A new day next week opens a group.
+  series_.Of(2).push_back(Bar(Day(2024, 3, 18), 1010));
+  series_.Changed(2, 6);
+  ASSERT_TRUE(bars_.LoadBars(false, false, 2));
+  ASSERT_EQ(bars_.barCount(), 3u);
+  EXPECT_EQ(+bars_.bars()[2].open, 1010);
+  EXPECT_EQ(bars_.timeCount(), 3u);
+
+  // Without adjustment the agent's own weeks are shown.
+  bars_.SetExRightsMode(kExRightsNone);
+  EXPECT_FALSE(bars_.GroupsDays());
+  ASSERT_TRUE(bars_.LoadBars(false, false, 2));
+  ASSERT_EQ(bars_.barCount(), 2u);
+  EXPECT_EQ(+bars_.bars()[1].close, 1000);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,12 @@ TEST_F(RefLineStoreTest, RemovalAndDamagedFiles) {
   EXPECT_EQ(RefLinesOf(saved)[0].value, 4.0);
 
   const std::string damaged[] = {StoreImage("VSL6", 1, {mine}), "VSR", StoreImage("VSR1", -2, {mine})};
-  for (const std::string &file : damaged) {
-    dir_.Write("RefLine.dat", file);
+  const char *aside[] = {"RefLine.dat.bad", "RefLine.dat.bad2", "RefLine.dat.bad3"};  // none over another
+  for (size_t i = 0; i < std::size(damaged); ++i) {
+    dir_.Write("RefLine.dat", damaged[i]);
     REFLINEREC record;
     EXPECT_FALSE(LoadStoredRefLines(kPath, "fut", "ab1205", record));
-    EXPECT_EQ(dir_.Read("RefLine.dat.bad"), file);
+    EXPECT_EQ(dir_.Read(aside[i]), damaged[i]);
     EXPECT_FALSE(dir_.Exists("RefLine.dat"));
   }
   // A count past the records read as the records there.

@@ -132,6 +132,19 @@ TEST_F(LineStoreTest, DamagedFilesAreBoundedOrMovedAside) {
   }
 }
 
+// Each damaged store is kept: a second one never replaces the first.
+TEST_F(LineStoreTest, EveryDamagedStoreIsKeptUnderAFreshName) {
+  const std::string damaged[] = {StoreImage("VSL5", 1, {}), "second", "third"};
+  for (const std::string &file : damaged) {
+    dir_.Write("linerec.dat", file);
+    EXPECT_TRUE(LoadStoredLines(kPath).empty());
+  }
+  EXPECT_EQ(dir_.Read("linerec.dat.bad"), damaged[0]);
+  EXPECT_EQ(dir_.Read("linerec.dat.bad2"), damaged[1]);
+  EXPECT_EQ(dir_.Read("linerec.dat.bad3"), damaged[2]);
+  EXPECT_FALSE(dir_.Exists("linerec.dat"));
+}
+
 TEST_F(LineStoreTest, RecordsBecomePlacedObjects) {
   struct Case {
     uint16_t kind;

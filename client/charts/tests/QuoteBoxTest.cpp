@@ -7,6 +7,7 @@
 #include "charts/tests/QuoteBoxFixture.h"
 #include "views/FrameMessages.h"
 #include "marketdata/DataAgent.h"
+#include "marketdata/tests/DataFixtures.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinInput.h"
 
@@ -142,12 +143,21 @@ TEST_F(QuoteBoxTest, IndexFuturesSettlementAndTheDayAverage) {
 
   // Item 46 of a "ZJS" market is the quote agent's day average.
   EXPECT_EQ(Item(chart, 46), "---");
+  // The day's minutes through the agent's own loader, the market open on
+  // their day: the server's average of 1234.5 in the last minute.
+  TMarketData *zjs = MarketDataList[kZjs];
+  zjs->SetMarketTime(CDateTime(2010, 3, 10, 10, 0, 0));
+  zjs->tradeDayDate = CDateTime(2010, 3, 10);
+  zjs->marketState = 2;
+  TRENDHEAD head = fixtures::TrendHead(fixtures::FileTime(2010, 3, 10, 9, 30), 100000, 100000);
+  head.updateCount = 4;
+  fixtures::WriteTrendFile("ZJS", "0401A", head,
+                           {fixtures::Minute(123000, 10, 0), fixtures::Minute(123450, 20, 0)});
   const HWND window = chart->Handle();
   const int slot = SubscribeDataAgent(Key(kZjs, 0), 3, 0, reinterpret_cast<intptr_t>(window), 0);
   ASSERT_GE(slot, 0);
   CDataAgent *agent = GetDataAgent(slot);
-  agent->avgAmount = 123450.0 * 10;
-  agent->avgVolume = 10;
+  ASSERT_GT(agent->count, 0);
   agent->outerVolume = 300;
   agent->innerVolume = 200;
   chart->quoteSlot = slot;
@@ -255,6 +265,46 @@ TEST_F(QuoteBoxTest, NothingIsPaintedUnderThePriceVolumeTab) {
   EXPECT_FALSE(Paint(chart).Texts().empty());
 }
 
+TEST_F(QuoteBoxTest, AQuoteDrawsAgainOnlyTheCellsThatChanged) {
+  STKREAL &r = Real(Key(kFut, 0));
+  Quote(r);
+  FiveLevels(r);
+  TestChart *chart = OpenBox(Key(kFut, 0));
+  chart->PaintQuoteBox();
+  platform::gdi::DrawRecorder recorder;
+  auto update = [&] {
+    recorder = platform::gdi::DrawRecorder();
+    platform::gdi::ScopedDrawRecording on(recorder);
+    chart->UpdateQuoteBox();
+    return TextsOf(recorder);
+  };
+  EXPECT_TRUE(update().empty()) << "nothing changed, nothing drawn";
+  // A new last price: its cells (the price, the change and its ratio), not
+  // the heading, the labels or the order book, each copied to the panel
+  // alone.
+  r.last = 10070;
+  const std::vector<std::string> drawn = update();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Item(chart, 0)), drawn.end());
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), Item(chart, 2)), drawn.end());
+  for (const char *same : {"卖五", "买一", "100.50", "甲(AB1205)"})
+    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), same), drawn.end()) << same;
+  EXPECT_LT(drawn.size(), 12u);
+  int copies = 0;
+  for (const platform::gdi::DrawRecord &d : recorder.records)
+    if (d.op == "BitBlt") {
+      ++copies;
+      EXPECT_LE(d.rect.bottom - d.rect.top, kR) << "a cell, not the box";
+    }
+  EXPECT_GE(copies, 3);
+  // Another layout (a new instrument's book without depth): the whole box.
+  for (int i = 1; i < 5; ++i) r.bid[i] = r.ask[i] = {0, 0};
+  update();
+  bool whole = false;
+  for (const platform::gdi::DrawRecord &d : recorder.records)
+    whole |= d.op == "BitBlt" && d.rect.top == 0 && d.rect.bottom - d.rect.top > 4 * kR;
+  EXPECT_TRUE(whole) << recorder.Dump();
+}
+
 class QuoteBoxHotCells : public QuoteBoxTest {
  protected:
   // A five-level future with the listed figures, painted, its pane active.
@@ -290,9 +340,10 @@ class QuoteBoxHotCells : public QuoteBoxTest {
 
 TEST_F(QuoteBoxHotCells, CellsAndThePricesTheyPass) {
   TestChart *chart = Book();
-  // The level-1 cells sit in the big font left of P = E.
-  EXPECT_EQ(chart->hotRects[5].right, kE);
-  EXPECT_EQ(chart->hotRects[4].right, kE);
+  // The left column's cells lie under its numbers, which end at E + 10:
+  // the level-1 prices in the big font, levels 2 to 5 and the left cells.
+  for (int cell : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 16}) EXPECT_EQ(chart->hotRects[cell].right, kE + 10) << cell;
+  for (int cell : {11, 12, 15}) EXPECT_EQ(chart->hotRects[cell].right, kW - 5) << cell;
   EXPECT_EQ(chart->hotRects[5].right - chart->hotRects[5].left, 5 * 6);
   // The price is raw / unit, without the display factor.
   chart->displayConverted = true;

@@ -97,6 +97,32 @@ TEST_F(TechScreenTest, XorLayersDrawnTwiceRestoreTheScreen) {
   EXPECT_EQ(Grab(*chart, all), before);
 }
 
+// The mouse leaving the chart takes the cross-hair and both cursor labels
+// with it: nothing stays on the screen for the next move to leave behind.
+TEST_F(TechScreenTest, LeavingTheChartTakesTheCrossHairAndTheLabelsOff) {
+  PaintTechForm *chart = OpenWithCursor(POINT{200, 150});
+  chart->cursorMode = 0;
+  chart->cursorPoint = POINT{-1, -1};
+  chart->UpdateScreen(true);
+  const RECT all = chart->plotRect;
+  const std::vector<COLORREF> bare = Grab(*chart, all);
+  chart->cursorMode = 1;
+  chart->FormMouseMove(chart, TShiftState(), 200, 150);
+  ASSERT_EQ(chart->mouseTracking, 1);
+  ASSERT_LT(chart->valueLabelRect.left, chart->valueLabelRect.right);
+  ASSERT_NE(Grab(*chart, all), bare);
+  SendMessageA(chart->Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Grab(*chart, all), bare);
+  EXPECT_EQ(chart->cursorPoint.x, -1);
+  // The next move draws them afresh and leaves no ghost of the old
+  // cross-hair on its row.
+  chart->FormMouseMove(chart, TShiftState(), 260, 120);
+  const RECT row{all.left + chart->axisWidth + 2, 150, 250, 151};
+  const int w = all.right - all.left;
+  const std::vector<COLORREF> bareRow(bare.begin() + 150 * w + row.left, bare.begin() + 150 * w + row.right);
+  EXPECT_EQ(Grab(*chart, row), bareRow);
+}
+
 TEST_F(TechScreenTest, ErasingTheValueLabelRestoresAnObjectCrossingIt) {
   PaintTechForm *chart = OpenWithCursor(POINT{200, 150});
   // A horizontal line through the value box's middle.
@@ -158,6 +184,25 @@ TEST_F(TechScreenTest, LoadingBarAndSelectedPaneFrame) {
   chart->PaintChart();
   chart->UpdateScreen(true);
   EXPECT_NE(OnScreen(*chart, pane.left, pane.top + 10), kSelectedFrame);
+}
+
+// A screen update moves the chart's frame once: the picture straight to the
+// window, the cross-hair and labels drawn over it there, inside the chart.
+TEST_F(TechScreenTest, TheScreenMovesThePictureOnce) {
+  PaintTechForm *chart = OpenWithCursor(POINT{200, 150});
+  DrawRecorder log;
+  {
+    ScopedDrawRecording on(log);
+    chart->UpdateScreen(true);
+  }
+  const RECT plot = chart->plotRect;
+  int frames = 0;
+  for (const auto &r : log.records)
+    if (r.op == "BitBlt" && r.rect.right - r.rect.left == plot.right - plot.left &&
+        r.rect.bottom - r.rect.top == plot.bottom - plot.top)
+      ++frames;
+  EXPECT_EQ(frames, 1) << log.Dump();
+  EXPECT_EQ(OnScreen(*chart, 100, 150), chart->offscreen.GetPixel(100, 150) ^ kCursorLine);
 }
 
 // For a person to look at: two panes of swinging candles, a zone, the

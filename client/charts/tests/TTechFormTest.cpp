@@ -96,12 +96,24 @@ TEST_F(TechFormTest, ChainedMainIndicatorsOnlyWithoutSavedOverlays) {
   EXPECT_EQ(b->log, (std::vector<std::string>{"S7/1=10", "S7/1=11"}));
   EXPECT_EQ(b->overlays->barSlot, 10);
   EXPECT_FALSE(b->InArbitrage());
+  EXPECT_EQ(+b->overlays->mode, 0);
+
+  // A mode byte without the arbitrage flag puts the overlays in relative
+  // coordinates.
+  MVCDATA_16 *relative = PaneData({"BAR"});
+  relative->overlays[0] = drawfix::Bytes(Key(kFut, 1));
+  relative->overlays[1] = KeyBytes{255, 255, 0xFFFF};
+  relative->overlayShown = 1;
+  TestTechForm *r = OpenChart(relative, false);
+  EXPECT_FALSE(r->InArbitrage());
+  ASSERT_NE(r->overlays, nullptr);
+  EXPECT_EQ(+r->overlays->mode, 1);
 
   MVCDATA_16 *leg = PaneData({"K", "VOL"});
   leg->overlays[0] = drawfix::Bytes(Key(kFut, 1));
-  leg->overlayShown = 1;
+  leg->arbitrageMode = 1;
   leg->arbitrageSetting = 3;
-  leg->arbitrageMode = 2;
+  leg->overlayShown = 2;
   TestTechForm *c = OpenChart(leg, false);
   ASSERT_TRUE(c->InArbitrage());
   EXPECT_STREQ(c->paneIndex[0]->name, "套利分析");
@@ -323,7 +335,12 @@ TEST_F(TechFormTest, ArrivedExRightsFileAdjustsTheShownBars) {
   FillBars(12, 10);
   chart->Reload();
   ASSERT_EQ(chart->barCache.weightCount(), 0u);
-  chart->SelectAdjust(ChartAdjust::Forward);
+  // The menu's items, as a user picks them.
+  chart->N28->Click();
+  EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::Backward));
+  chart->N25->Click();
+  EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::None));
+  chart->N27->Click();
   EXPECT_TRUE(chart->AdjustChecked(ChartAdjust::Forward));
   EXPECT_FALSE(chart->AdjustChecked(ChartAdjust::None));
   EXPECT_EQ(chart->barCache.bars()[0].close, 100);

@@ -2,6 +2,7 @@
 // volumes, changes of open interest and natures it draws, its header, the
 // big-order filter and its dialog, and browsing.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,83 @@ TEST_F(TickList, ChangesAndNaturesOfFuturesAndKindFiveMarkets) {
   EXPECT_EQ(Text(kind5, 3, 0), "订差");
   EXPECT_EQ(kind5->StringGrid1->ColWidths(3), 0);
   EXPECT_EQ(kind5->StringGrid1->ColWidths(2), 54) << "max(2 x 12, 8 x 6) + 6";
+}
+
+TEST_F(TickList, TheLatestTicksFirstRecordHasNoChangeOrNature) {
+  // The latest-ticks series begins anywhere in the day: its first record
+  // has no tick before it to compare with (not yesterday's open interest).
+  drawfix::TestChart *chart = Futures();
+  Real(Key(kFut, 0)).preOpenInterest = 5000;
+  const STKPTR key = Key(kFut, 0);
+  chart->latestTickSlot = SubscribeDataAgent(key, 2, 0, reinterpret_cast<intptr_t>(chart->Handle()), 0);
+  ASSERT_NE(chart->latestTickSlot, -1);
+  CDataAgent *agent = GetDataAgent(chart->latestTickSlot);
+  const TICKREC ticks[] = {At(10, 0, 0, 1, 100, 2, 10000), At(10, 0, 1, 1, 100, 2, 10002)};
+  MemFree(agent->records);
+  agent->records = static_cast<uint8_t *>(MemAlloc(sizeof ticks));
+  std::memcpy(agent->records, ticks, sizeof ticks);
+  agent->recordSize = sizeof(TICKREC);
+  agent->count = 2;
+  chart->LoadTickList(false);
+  ASSERT_EQ(chart->StringGrid1->RowCount(), 3);
+  EXPECT_EQ(Text(chart, 1, 1), "1.00");
+  EXPECT_EQ(Text(chart, 3, 1), "");
+  EXPECT_EQ(Text(chart, 4, 1), "");
+  EXPECT_EQ(Text(chart, 3, 2), "+2");
+  EXPECT_EQ(Text(chart, 4, 2), "双开");
+  UnsubscribeDataAgent(chart->latestTickSlot, reinterpret_cast<intptr_t>(chart->Handle()), 0);
+  chart->latestTickSlot = -1;
+}
+
+TEST_F(TickList, TheTickListHasNoScrollBarsAndTheOptionListOnlyAnUpright) {
+  drawfix::TestChart *chart = Futures();
+  const LONG ticks = GetWindowLongA(chart->StringGrid1->Handle(), GWL_STYLE);
+  EXPECT_EQ(ticks & (WS_HSCROLL | WS_VSCROLL), 0);
+  const LONG options = GetWindowLongA(chart->StringGrid2->Handle(), GWL_STYLE);
+  EXPECT_EQ(options & (WS_HSCROLL | WS_VSCROLL), WS_VSCROLL);
+}
+
+TEST_F(TickList, SelectingTheTickPageAgainShowsTheNewestTick) {
+  drawfix::TestChart *chart = Futures();
+  std::vector<TICKREC> ticks;
+  for (int i = 0; i < 60; ++i) ticks.push_back(At(10, i, 0, 1, 100, 1, 100));
+  Feed(chart, ticks);
+  chart->LoadTickList(false);
+  TStringGrid *grid = chart->StringGrid1;
+  const int newestTop = grid->TopRow();
+  ASSERT_GT(newestTop, 1);
+  // Browsing back to the day's start, then another page and "笔" again.
+  chart->tickListBrowsing = true;
+  grid->SetTopRow(1);
+  chart->TabChooser->SetTabIndex(chart->TabChooser->Tabs()->IndexOf("价"));
+  chart->TabChooser->SetTabIndex(chart->TabChooser->Tabs()->IndexOf("笔"));
+  EXPECT_FALSE(chart->tickListBrowsing);
+  EXPECT_EQ(grid->TopRow(), newestTop);
+  EXPECT_EQ(grid->Row(), 60);
+}
+
+TEST_F(TickList, TheOptionGridTakesTheThemeAndItsColumnsWheneverThePanelChanges) {
+  ThemeColors[0] = RGB(0, 0, 0);
+  drawfix::TestChart *chart = Futures();
+  TStringGrid *options = chart->StringGrid2;
+  ASSERT_GT(options->RowCount(), 1) << "the future has options";
+  const int name = 5 * 12, figure = (chart->Panel1->Width() - name - 15) / 3;
+  auto spoil = [&] {
+    for (int col = 0; col < 4; ++col) options->SetColWidths(col, 7);
+  };
+  auto laidOut = [&] {
+    return options->ColWidths(0) == name && options->ColWidths(1) == figure && options->ColWidths(3) == figure;
+  };
+  spoil();
+  chart->ApplySettings();
+  EXPECT_EQ(options->Color(), static_cast<TColor>(RGB(0, 0, 0)));
+  EXPECT_TRUE(laidOut()) << "ApplySettings";
+  spoil();
+  chart->Panel1Resize(chart->Panel1);
+  EXPECT_TRUE(laidOut()) << "Panel1Resize";
+  spoil();
+  chart->ResetGrids();
+  EXPECT_TRUE(laidOut()) << "ResetGrids";
 }
 
 TEST_F(TickList, HeaderNamesTheZoneAndTheBigOrderFilter) {

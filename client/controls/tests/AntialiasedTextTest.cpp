@@ -43,7 +43,7 @@ class AntialiasedTextTest : public ::testing::Test {
   platform::testing::TempDir dir_;
 };
 
-TEST_F(AntialiasedTextTest, TheLayerConvertsToPngAtFirstUse) {
+TEST_F(AntialiasedTextTest, TheLayerConvertsToPngJpgAndGifAtFirstUse) {
   EXPECT_FALSE(IsAntialiasHelperLoaded());  // nothing at start-up
   WriteBmp("shot.bmp");
   ASSERT_TRUE(ConvertBitmapFile("shot.bmp", "Shot.PNG"));
@@ -53,13 +53,17 @@ TEST_F(AntialiasedTextTest, TheLayerConvertsToPngAtFirstUse) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelOf(png, x, y), RGB(40 * x, 80 * y, 7)) << x << "," << y;
   DeleteObject(png);
+  for (const char *target : {"shot.jpg", "SHOT.GIF"}) {
+    EXPECT_TRUE(ConvertBitmapFile("shot.bmp", target)) << target;
+    EXPECT_GT(std::filesystem::file_size(target), 0u) << target;
+  }
 
   // Formats the layer does not write, and sources that are no picture, fail
   // and leave no target.
   std::ofstream("broken.bmp") << "BM not a picture";
   const struct {
     const char *source, *target;
-  } refused[] = {{"shot.bmp", "shot.jpg"}, {"shot.bmp", "shot.gif"}, {"missing.bmp", "m.png"}, {"broken.bmp", "b.png"}};
+  } refused[] = {{"shot.bmp", "shot.tif"}, {"missing.bmp", "m.jpg"}, {"missing.bmp", "m.png"}, {"broken.bmp", "b.png"}};
   for (const auto &r : refused) {
     EXPECT_FALSE(ConvertBitmapFile(r.source, r.target)) << r.target;
     EXPECT_FALSE(std::filesystem::exists(r.target)) << r.target;

@@ -1,6 +1,7 @@
 // The day series: intake, the session axis, extremes and the mappings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "IntradayFixture.h"
@@ -220,6 +221,33 @@ TEST_F(DaySeriesTest, Extremes) {
   EXPECT_EQ(+day.Minutes()[4].openInterest, 12u);
   EXPECT_EQ(+day.Minutes()[3].openInterest, 8u);
   EXPECT_EQ(day.GetMaxOpenInterest(), 12u);
+}
+
+TEST_F(DaySeriesTest, ValuesThatAreNotNumbersAreBoundedWhereTheyEnter) {
+  SetTraded(Key(0, 1), 10000);
+  _TickData day;
+  // A damaged running total adds nothing, whole or in a tail update.
+  std::vector<TRENDDATA> m = Cumulative(Flat(4, 10000), 10);
+  m[0].amount = NAN;
+  m[1].volume = NAN;
+  m[3].volume = INFINITY;
+  ASSERT_TRUE(day.SetMinutes(m.data(), 4, Key(0, 0)));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(std::isfinite(day.Minutes()[i].volume)) << i;
+    EXPECT_TRUE(std::isfinite(day.Minutes()[i].amount)) << i;
+  }
+  EXPECT_EQ(+day.Minutes()[0].volume, 10);
+  EXPECT_EQ(+day.Minutes()[1].volume, 0);
+  EXPECT_EQ(+day.Minutes()[3].volume, 0);
+  m[3].volume = NAN;
+  ASSERT_TRUE(day.UpdateMinutes(m.data(), 4, Key(0, 0), 3));
+  EXPECT_EQ(+day.Minutes()[3].volume, 0);
+  EXPECT_EQ(day.GetMaxVolume(), 10);
+  // An unweighted change past what a price holds stays a price.
+  std::vector<TRENDDATA> index = Cumulative({10000, 10000});
+  index[1].count2 = static_cast<uint32_t>(INT32_MAX);
+  day.SetMinutes(index.data(), 2, Key(0, 1));
+  EXPECT_EQ(day.GetMaxPrice(10000), INT32_MAX);
 }
 
 // Five price lines 100, 90, 80, 70, 60 at y 10, 30, 50, 70, 90.

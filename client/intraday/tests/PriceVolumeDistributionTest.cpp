@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "foundation/FencedHeap.h"
@@ -74,6 +75,17 @@ TEST_F(Distribution, AStockIsAllTurnover) {
   EXPECT_EQ(d.shortTurnover, 8u);
   EXPECT_EQ(d.decimals, 2);
   EXPECT_EQ(d.priceUnit, 100.0f);
+}
+
+TEST_F(Distribution, ATickThatIsNotANumberAddsNothing) {
+  std::vector<TICKREC> ticks = {fixtures::Tick(0, 1, 1000, 10), fixtures::Tick(0, 1, 1000, NAN),
+                                fixtures::Tick(0, 2, 1001, 6)};
+  CDistributePrice d;
+  ASSERT_TRUE(d.SetTicks(ticks.data(), 3, Attr(1, 0)));
+  d.Build(Attr(1, 0));
+  EXPECT_EQ(d.totalVolume, 16u);
+  EXPECT_EQ(d.longTurnover, 10u);
+  EXPECT_EQ(d.shortTurnover, 6u);
 }
 
 TEST_F(Distribution, TradeNaturesFromSideAndInterest) {

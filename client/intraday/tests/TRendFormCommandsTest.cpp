@@ -124,6 +124,25 @@ TEST_F(CommandsTest, TheOverlayPickerSetsTheAxisForEveryChart) {
   EXPECT_EQ(shown, 0);
 }
 
+TEST_F(CommandsTest, TheOverlayCommandAndItemOpenThePicker) {
+  // The main window's "商品叠加", Ctrl+O and command 67 all come as the
+  // chart command; the view's own item is N13.
+  TestRend *view = Open(kStock);
+  int shown = 0;
+  g_modal = [&](TForm &form) {
+    ++shown;
+    dynamic_cast<TSelStockDlg &>(form).SetCurrentChoice(Key(0, 2));
+    return static_cast<int>(mrOk);
+  };
+  view->RunCommand(ChartCommand::Overlay);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(view->OverlayCount(), 1);
+  view->N15Click(nullptr);
+  view->N13->Click();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(view->OverlayCount(), 1);
+}
+
 TEST_F(CommandsTest, ChangedOptionsRedrawOnlyWhatTheyTouch) {
   struct Case {
     const char *what;

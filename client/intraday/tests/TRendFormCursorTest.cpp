@@ -3,6 +3,7 @@
 // a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "analytics/OptionsDataCenter.h"
 #include "foundation/PackedDateTime.h"
 #include "intraday/IntradayOwner.h"
+#include "marketdata/TMarketData.h"
+#include "platform/gdi/DrawRecorder.h"
 #include "platform/display/Display.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "quotelists/QuoteOptions.h"
@@ -77,9 +80,10 @@ TEST_F(RendCursorTest, TheCrossIsDrawnOnceAndErasedPixelForPixel) {
     return before[static_cast<size_t>((py - area.top) * (area.right - area.left) + (px - area.left))];
   };
 
-  view->MoveCrossHair(x - 40, y + 30);
-  view->MoveCrossHair(x, y);
-  view->MoveCrossHair(x, y);  // the same point again: still one cross
+  // No labels here: the cross alone.
+  view->MoveCrossHair(x - 40, y + 30, "", "", area.right, plot.bottom);
+  view->MoveCrossHair(x, y, "", "", area.right, plot.bottom);
+  view->MoveCrossHair(x, y, "", "", area.right, plot.bottom);  // the same point again: still one cross
   EXPECT_EQ(view->crossHairX, x);
   EXPECT_EQ(view->crossHairY, y);
   for (bool window : {true, false}) {
@@ -127,8 +131,7 @@ TEST_F(RendCursorTest, LabelsRestoreWhatThePreviousLabelsCovered) {
   const int row = plot.bottom, right = area.right;
   const int margin = view->trend.marginRight;
   const int x1 = plot.left + 100, y1 = plot.top + 60;
-  view->MoveCrossHair(x1, y1);
-  view->DrawCursorLabels(x1, y1, "10.25", "10:45", right, row);
+  view->MoveCrossHair(x1, y1, "10.25", "10:45", right, row);
   // Test font: "10.25" is 30 by 12 pixels, the box 34 by 16, framed in
   // white on the blue of a dark background, the text white.
   const int left = right - margin;
@@ -141,8 +144,7 @@ TEST_F(RendCursorTest, LabelsRestoreWhatThePreviousLabelsCovered) {
   EXPECT_EQ(WindowPixel(view, x1, row + 15), RGB(255, 255, 255));
 
   const int x2 = plot.left + 300, y2 = plot.top + 150;
-  view->MoveCrossHair(x2, y2);
-  view->DrawCursorLabels(x2, y2, "10.05", "11:20", right, row);
+  view->MoveCrossHair(x2, y2, "10.05", "11:20", right, row);
   const RECT oldValue{left, y1 - 16, left + 34, y1};
   const RECT oldTime{x1, row + 1, x1 + 34, row + 16};
   EXPECT_EQ(Pixels(view, oldValue, true), Pixels(view, oldValue, false));
@@ -152,6 +154,65 @@ TEST_F(RendCursorTest, LabelsRestoreWhatThePreviousLabelsCovered) {
   view->DrawCursorLabels(right - 10, y2, "10.05", "11:20", right, row);
   EXPECT_EQ(WindowPixel(view, right - 5, row + 2), RGB(255, 255, 255));
   EXPECT_EQ(WindowPixel(view, right - 38, row + 2), RGB(255, 255, 255));
+}
+
+TEST_F(RendCursorTest, WithTheCrossHairAMouseMoveShowsTheValueAndTheTimeLabels) {
+  TestRend *view = Painted(kStock);
+  const RECT plot = view->trend.GetPlotRect();
+  const int right = view->chartArea.right, row = view->chartArea.bottom - view->trend.marginBottom;
+  const int valueLeft = right - view->trend.marginRight;
+  view->FormDblClick(view);
+  ASSERT_TRUE(view->crossHairOn);
+  // Over a minute of the price pane: the cross, its price label at the
+  // right axis and its time label under the time axis (blue boxes).
+  const int x = plot.left + 50, y = plot.top + 40;
+  view->FormMouseMove(view, TShiftState(), x, y);
+  EXPECT_EQ(view->crossHairX, x);
+  EXPECT_EQ(WindowPixel(view, valueLeft + 1, y - 3), RGB(0, 97, 255));
+  EXPECT_EQ(WindowPixel(view, x + 1, row + 3), RGB(0, 97, 255));
+  // Past the day's last minute there is no time: no time box, the old one
+  // restored from the picture.
+  const int later = plot.right - 20;
+  view->FormMouseMove(view, TShiftState(), later, y);
+  EXPECT_EQ(view->crossHairX, later);
+  EXPECT_EQ(WindowPixel(view, valueLeft + 1, y - 3), RGB(0, 97, 255));
+  for (int px : {x + 1, std::min(later, right - 40) + 1})
+    EXPECT_EQ(WindowPixel(view, px, row + 3), Pixel(view, px, row + 3)) << px;
+}
+
+TEST_F(RendCursorTest, TheVolumeUnderTheCursorIsInLotsWithTheCrossHairOrWithout) {
+  TestRend *view = Painted(kStock);
+  RECT volume{};
+  view->trend.Days().front()->GetVolumeRect(volume);
+  const int x = view->trend.GetPlotRect().left + 30, y = (volume.top + volume.bottom) / 2;
+  const unsigned lots = static_cast<unsigned>(view->trend.YToVolume(y));
+  ASSERT_GT(lots, 0u);  // not a hundredth of it
+  for (bool cross : {false, true}) {
+    view->crossHairOn = cross;
+    platform::gdi::DrawRecorder recorder;
+    {
+      platform::gdi::ScopedDrawRecording on(recorder);
+      view->FormMouseMove(view, TShiftState(), x, y);
+    }
+    EXPECT_NE(recorder.FindText(std::to_string(lots)), nullptr) << cross << "\n" << recorder.Dump();
+  }
+}
+
+TEST_F(RendCursorTest, TheDataWindowNamesTheAmountWhereItShowsOne) {
+  struct Case {
+    STKPTR key;
+    int kind;
+    const char *caption;
+  } cases[] = {{kStock, 0, "金额"}, {Key(4, 0), 2, "金额"}, {Key(4, 0), 3, "金额"}, {kFuture, 1, "持仓"}};
+  for (const Case &c : cases) {
+    TestRend *view = Open(c.key);
+    TMarketData *market = GetMarketData(c.key.market);
+    const uint8_t saved = market->info.kind;
+    market->info.kind = static_cast<uint8_t>(c.kind);
+    view->UpdateDataWindow(10, static_cast<const MinutePoint *>(nullptr), false);
+    EXPECT_EQ(view->Label11->Caption(), c.caption) << c.kind;
+    market->info.kind = saved;
+  }
 }
 
 TEST_F(RendCursorTest, LinksStandByThePanelAndTheOptions) {
@@ -253,8 +314,7 @@ TEST_F(RendCursorTest, PicturesOfBothChartsForAPerson) {
   ASSERT_TRUE(view->Redraw(true));
   const RECT plot = view->trend.GetPlotRect();
   const int x = plot.left + 250, y = plot.top + 120;
-  view->MoveCrossHair(x, y);
-  view->DrawCursorLabels(x, y, "10.12", "11:40", view->chartArea.right, plot.bottom);
+  view->MoveCrossHair(x, y, "10.12", "11:40", view->chartArea.right, plot.bottom);
   EXPECT_TRUE(platform::display::SaveWindowScreenshot(main_->Handle(), (kBuildFolder / "intraday_trend.png").string()));
 
   std::vector<TICKREC> ticks;

@@ -2,11 +2,15 @@
 // the volume colours.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "TRendFormPaintFixture.h"
+#include "foundation/FencedHeap.h"
 #include "foundation/PackedDateTime.h"
+#include "marketdata/DataAgent.h"
+#include "marketdata/MarketTable.h"
 #include "platform/win/WinInput.h"
 #include "quotelists/QuoteOptions.h"
 
@@ -125,6 +129,39 @@ TEST_F(RendTickPaintTest, FlagsHideTheAverageAndColourTheVolume) {
         }
     EXPECT_EQ(bars, t.pointCount);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RendTickPaintTest, AKindFourMarketWithADisplayUnitTakesItsTicksAtEveryRedraw) {
+  TestRend *view = TickView(0);
+  view->SubscribeSeries(0);  // the tick chart's all-ticks series
+  ASSERT_NE(view->tickSlot, -1);
+  CDataAgent *agent = GetDataAgent(view->tickSlot);
+  MemFree(agent->records);
+  agent->records = static_cast<uint8_t *>(MemAlloc(sizeof(TICKREC) * ticks_.size()));
+  std::memcpy(agent->records, ticks_.data(), sizeof(TICKREC) * ticks_.size());
+  agent->recordSize = sizeof(TICKREC);
+  agent->count = static_cast<int32_t>(ticks_.size());
+  const int all = static_cast<int>(ticks_.size());
+  uint8_t &kind = MarketInfo[kFuture.market].kind;
+  const uint8_t saved = kind;
+  struct Case {
+    int kind;
+    const char *unit;
+    bool taken;
+  } cases[] = {{1, "克", false}, {4, "", false}, {4, "克", true}};
+  for (const Case &c : cases) {
+    kind = static_cast<uint8_t>(c.kind);
+    std::strcpy(view->displayUnit, c.unit);
+    ASSERT_TRUE(view->tick.SetTicks(ticks_.data(), 2, view->Attr));
+    ASSERT_TRUE(view->Redraw(false));
+    EXPECT_EQ(view->tick.tickCount, c.taken ? all : 2) << c.kind << " " << c.unit;
+  }
+  kind = saved;
+  view->displayUnit[0] = 0;
 }
 
 }  // namespace

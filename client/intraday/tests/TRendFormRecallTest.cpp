@@ -214,3 +214,40 @@ TEST_F(RecallTest, TickZoomLevels) {
 }
 
 }  // namespace
+
+class RecallOverlayTest : public RecallTest {
+ protected:
+  const STKPTR kOverlay = Key(0, 2);  // SH 000999
+  void SetUp() override {
+    RecallTest::SetUp();
+    WriteMinutes("SH", "000999", {5000, 5001, 5002, 5003}, 5000);
+    intraday_test::SetTraded(kOverlay, 5000);
+    // The overlay's earlier days: as long as today's, at 5000 + the day.
+    for (int d = 1; d <= 9; ++d)
+      histtest::TheStore().days[histtest::DayKey(kOverlay, 2010, 3, d)] = histtest::Day(5000 + d, 4);
+  }
+  static int32_t FirstOverlayPrice(const _TickData *day) {
+    return day->OverlayMinuteCount(0) > 0 ? day->overlayMinutes[0][0].price : -1;
+  }
+};
+
+TEST_F(RecallOverlayTest, EarlierDaysAddedAfterAnOverlayShowItsMinutesOfThoseDays) {
+  TestRend *view = Open(kStock);
+  ASSERT_TRUE(view->AddOverlay(kOverlay, true));
+  view->HistoryRecall(view->RecallItems[1]);  // 最近3日
+  ASSERT_EQ(Days(view), (std::vector<std::string>{"2010-03-05 recalled", "2010-03-09 recalled", "2010-03-10"}));
+  EXPECT_EQ(FirstOverlayPrice(view->trend.Days()[0]), 5005);
+  EXPECT_EQ(FirstOverlayPrice(view->trend.Days()[1]), 5009);
+  EXPECT_EQ(FirstOverlayPrice(view->trend.Days()[2]), 5000);
+}
+
+TEST_F(RecallOverlayTest, BackToTodayTheOverlayShowsTodaysMinutes) {
+  TestRend *view = Open(kStock);
+  ASSERT_TRUE(view->AddOverlay(kOverlay, true));
+  view->LoadHistoryDay(MakePackedDateTime(2010, 3, 5, 0, 0));
+  ASSERT_EQ(FirstOverlayPrice(view->trend.Days()[0]), 5005);
+  view->HistoryRecall(view->C1);  // 当日走势
+  ASSERT_EQ(Days(view), (std::vector<std::string>{"2010-03-10"}));
+  EXPECT_EQ(FirstOverlayPrice(view->trend.Days()[0]), 5000);
+  EXPECT_EQ(view->trend.Days()[0]->OverlayMinuteCount(0), 4);
+}

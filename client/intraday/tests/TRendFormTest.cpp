@@ -324,9 +324,11 @@ TEST_F(RendFormTest, TheTrendsMarginsComeFromTheAxisTexts) {
       EXPECT_EQ(view->trend.marginTop, 18);
       EXPECT_EQ(view->trend.marginBottom, 16);
       EXPECT_EQ(view->trend.timeLabelWidth, TextWidth("88:88", 12));
-      EXPECT_EQ(view->pvPriceHigh, view->trend.GetMaxPrice());
-      EXPECT_EQ(view->pvPriceLow, view->trend.GetMinPrice());
-      EXPECT_NE(view->pvPriceHigh, view->pvPriceLow);
+      // The pair the price-volume box's painter reads.
+      const TDrawView &base = *view;
+      EXPECT_EQ(base.pvPriceHigh, view->trend.GetMaxPrice());
+      EXPECT_EQ(base.pvPriceLow, view->trend.GetMinPrice());
+      EXPECT_NE(base.pvPriceHigh, base.pvPriceLow);
     }
   }
 }

@@ -154,7 +154,7 @@ TEST_F(MenuCommandsTest, TradingButtonWithoutAPluginTogglesNothing) {
   frame_->Commands.tradingBound = nullptr;
   TraderApi.TradeInitialize = nullptr;
   frame_->TradeFirstItem->Checked = false;
-  frame_->N37Click(frame_->TradeFirstItem);
+  frame_->TradeFirstItem->Click();
   EXPECT_FALSE(frame_->TradeFirstItem->Checked);
   EXPECT_FALSE(frame_->TradePanel->Visible());
 }

@@ -1,6 +1,11 @@
 // The screen capture over a synthetic screen: a red window on the desktop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+// jpeglib.h needs FILE declared first.
+#include <gif_lib.h>
+#include <jpeglib.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -234,6 +239,93 @@ BOOL WINAPI FakeConvert(const char *source, const char *target) {
   std::ofstream out(target, std::ios::binary);
   out << "converted:" << in.rdbuf();
   return TRUE;
+}
+
+// Width, height and the colour at (x, y) from the top of a picture read
+// back with the library that wrote it.
+struct ReadBack {
+  int width = 0, height = 0;
+  COLORREF at = 0;
+};
+
+ReadBack ReadJpeg(const char *path, int x, int y) {
+  ReadBack r;
+  std::FILE *file = std::fopen(path, "rb");
+  if (!file) return r;
+  jpeg_decompress_struct c;
+  jpeg_error_mgr error;
+  c.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&c);
+  jpeg_stdio_src(&c, file);
+  if (jpeg_read_header(&c, TRUE) == JPEG_HEADER_OK) {
+    c.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&c);
+    r.width = static_cast<int>(c.output_width);
+    r.height = static_cast<int>(c.output_height);
+    std::vector<uint8_t> row(static_cast<size_t>(r.width) * 3);
+    while (c.output_scanline < c.output_height) {
+      const int line = static_cast<int>(c.output_scanline);
+      JSAMPROW rows[1] = {row.data()};
+      jpeg_read_scanlines(&c, rows, 1);
+      if (line == y) r.at = RGB(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+    }
+    jpeg_finish_decompress(&c);
+  }
+  jpeg_destroy_decompress(&c);
+  std::fclose(file);
+  return r;
+}
+
+ReadBack ReadGif(const char *path, int x, int y) {
+  ReadBack r;
+  int error = 0;
+  GifFileType *gif = DGifOpenFileName(path, &error);
+  if (!gif) return r;
+  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount == 1 && gif->SColorMap) {
+    r.width = gif->SWidth;
+    r.height = gif->SHeight;
+    const GifColorType c = gif->SColorMap->Colors[gif->SavedImages[0].RasterBits[y * r.width + x]];
+    r.at = RGB(c.Red, c.Green, c.Blue);
+  }
+  DGifCloseFile(gif, &error);
+  return r;
+}
+
+bool Near(COLORREF a, COLORREF b) {
+  auto d = [](int p, int q) { return p > q ? p - q : q - p; };
+  return d(GetRValue(a), GetRValue(b)) < 24 && d(GetGValue(a), GetGValue(b)) < 24 && d(GetBValue(a), GetBValue(b)) < 24;
+}
+
+// The layer's own writers: JPG and GIF are offered and read back as the
+// framed part, the red window at its place.
+TEST_F(CaptureTest, JpgAndGifAreWrittenByTheLayerAndReadBack) {
+  // The frame's size, from its BMP.
+  const std::vector<uint8_t> bmp = Saved(15, 115, 45, 135, "frame.bmp", "frame.bmp");
+  ASSERT_GT(bmp.size(), 26u);
+  const int width = bmp[18] | bmp[19] << 8, height = bmp[22] | bmp[23] << 8;
+  SetAntialiasHelper(nullptr);
+  struct Case {
+    int filter;
+    const char *file;
+    ReadBack (*read)(const char *, int, int);
+  } cases[] = {{2, "shot.jpg", ReadJpeg}, {4, "shot.gif", ReadGif}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::HeadlessMessageBoxes().Clear();
+    TCaptureDlg d(nullptr);
+    d.Show();
+    d.Update();
+    Drag(d, 15, 115, 45, 135);
+    platform::HeadlessDialogs().QueueFileName("shot", c.filter);
+    d.FormDblClick(&d);
+    EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty()) << "no \"保存图片失败。\"";
+    // The red window starts at (20, 120): inside the frame from (16, 116).
+    const ReadBack r = c.read(c.file, width - 2, height - 2);
+    EXPECT_EQ(r.width, width);
+    EXPECT_EQ(r.height, height);
+    EXPECT_TRUE(Near(r.at, RGB(255, 0, 0))) << std::hex << r.at;
+    EXPECT_FALSE(Near(c.read(c.file, 0, 0).at, RGB(255, 0, 0))) << "the desktop above and left of it";
+  }
 }
 
 TEST_F(CaptureTest, WithTheDrawingLibraryPngIsOfferedFirstAndConverted) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "foundation/ConfigureMgr.h"
+#include "mainwindow/ContractTable.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/BlockTables.h"
 #include "netclient/LoginHost.h"
@@ -98,8 +99,13 @@ TEST_F(Close, TwentyStepsTheEightKeysAndNoTradingLayout) {
   frame_->QuoteRowBlockId = block->id;
   CloseFrame();
   std::vector<int> steps;
-  for (int i = 1; i <= 20; ++i) steps.push_back(i);
+  for (int i = 2; i <= 20; ++i)
+    if (i != 16) steps.push_back(i);
   EXPECT_EQ(frame_->CloseSteps, steps);
+  // The work of the steps that said so.
+  EXPECT_EQ(frame_->SmartKB, nullptr) << "11";
+  EXPECT_EQ(ContractTable, nullptr) << "7";
+  EXPECT_FALSE(Application->OnHint) << "17";
   std::string text;
   ASSERT_TRUE(platform::ReadWholeFile(platform::HostPath(ConfigureMgr::Instance()->GetUserPath(0)), text));
   std::vector<std::string> ours;

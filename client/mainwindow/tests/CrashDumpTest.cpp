@@ -73,3 +73,36 @@ TEST_F(CrashDump, WithoutTheWriterNothingIsInstalled) {
   EXPECT_FALSE(InstallCrashDumpFilter(false, ProgramPath().c_str()));
   EXPECT_FALSE(std::filesystem::exists("dump"));
 }
+
+// The dump folder and the pending file are the user's own: a "dump" that is
+// a link is not used (nor its target's mode touched), a looser folder is
+// tightened, and a link planted under the pending name is not written through.
+TEST_F(CrashDump, TheFolderAndThePendingFileAreNeverReachedThroughLinks) {
+  std::filesystem::create_directory("elsewhere");
+  chmod("elsewhere", 0755);
+  std::filesystem::create_directory_symlink("elsewhere", "dump");
+  ASSERT_TRUE(InstallCrashDumpFilter(false, ProgramPath().c_str()));
+  RemoveCrashDumpFilter();
+  EXPECT_TRUE(std::filesystem::is_empty("elsewhere"));
+  struct stat st;
+  ASSERT_EQ(stat("elsewhere", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+  std::filesystem::remove("dump");
+  std::filesystem::create_directory("dump");
+  chmod("dump", 0755);
+  platform::testing::TempDir::Write("victim", "kept");
+  const std::string pending = "dump/.vexon_" + std::to_string(getpid()) + ".dmp";
+  std::filesystem::create_symlink("../victim", pending);
+  const mode_t mask = umask(0);
+  ASSERT_TRUE(InstallCrashDumpFilter(false, ProgramPath().c_str()));
+  umask(mask);
+  EXPECT_EQ(platform::testing::TempDir::Read("victim"), "kept");
+  ASSERT_EQ(lstat(pending.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat("dump", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  RemoveCrashDumpFilter();
+  EXPECT_FALSE(std::filesystem::exists(pending));
+}

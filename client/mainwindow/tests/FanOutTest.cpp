@@ -1,12 +1,18 @@
 // The quote road through the main window: the fan-out's order with its
 // latency stages, the automated orders only for kind 5 without the
 // unchanged flag, the day roll of the alerts, the link's contract codes,
+// every quote of a contract the link's peer subscribed going to the peer,
 // and a quote pushed by the stand-in reaching the views.
+#include <cstring>
+
 #include "mainwindow/LinkContracts.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/tests/MarketFixtures.h"
+#include "foundation/ConfigureMgr.h"
+#include "netclient/LocalLink.h"
 #include "netclient/QuoteNotify.h"
+#include "netclient/tests/LinkPeer.h"
 #include "netclient/RealDataClnt.h"
 #include "netclient/TimeRecorder.h"
 
@@ -15,6 +21,15 @@ using namespace frametest;
 namespace {
 
 using FanOut = LiveFrame;
+
+// One futures market of two contracts with their trading codes.
+void LoadSugarFutures() {
+  platform::testing::TempDir::Write("../cfg/Trading.ini", fixtures::IniText({"[Option]"}));
+  fixtures::WriteNameTable("ZC", {fixtures::MakeStock(0, "SR1405", "A"), fixtures::MakeStock(0, "SR1409", "B")});
+  fixtures::WriteTradingCodes("ZC", {"SR1405", "SR1409"});
+  fixtures::LoadMarkets({fixtures::MakeMarket(2400, 1, "ZC", 8, 4, 900, 1500, {{100, "A", {}}})});
+  RegisterFuturesMarket(0);
+}
 
 }  // namespace
 
@@ -84,13 +99,40 @@ TEST_F(FanOut, AQuotePushedByTheServerReachesTheViews) {
 TEST(LinkContracts, AFiveCharacterCodeIsTriedWithAOneAfterItsLetters) {
   platform::testing::TempDir dir;
   fixtures::MarketTableScope table;
-  platform::testing::TempDir::Write("../cfg/Trading.ini", fixtures::IniText({"[Option]"}));
-  fixtures::WriteNameTable("ZC", {fixtures::MakeStock(0, "SR1405", "A"), fixtures::MakeStock(0, "SR1409", "B")});
-  fixtures::WriteTradingCodes("ZC", {"SR1405", "SR1409"});
-  fixtures::LoadMarkets({fixtures::MakeMarket(2400, 1, "ZC", 8, 4, 900, 1500, {{100, "A", {}}})});
-  RegisterFuturesMarket(0);
+  LoadSugarFutures();
   EXPECT_EQ(FindLinkContract("SR405"), &MarketDataList[0]->stockInfo[0]);
   EXPECT_EQ(FindLinkContract("SR1409"), &MarketDataList[0]->stockInfo[1]);
   EXPECT_EQ(FindLinkContract("SR406"), nullptr);
   EXPECT_EQ(FindLinkContract(""), nullptr);
+}
+
+// The peer subscribed SR1405: it gets the quote at once and then every
+// later one, not only the first.
+TEST_F(FrameTest, EveryQuoteOfASubscribedContractGoesToTheLinksPeer) {
+  fixtures::MarketTableScope table;
+  LoadSugarFutures();
+  const uint16_t port = linktest::FreeUdpPort();
+  ConfigureMgr::Instance()->WriteInt(7, "Parameter", "Linkport", port);
+  frame_ = new TMFrame(Application);
+  ASSERT_TRUE(StartLinkThread());
+  linktest::UdpPeer peer;
+  peer.SendTo(port, std::string("LOG|", 4) + linktest::Bytes(uint32_t{5}));
+  ASSERT_EQ(peer.Receive().substr(0, 4), "ACP|");
+  LinkSubscription item{};
+  std::strcpy(item.code, "SR1405");
+  peer.SendTo(port, std::string("SSB|", 4) + linktest::Bytes(item));
+  ASSERT_TRUE(PumpUntil([&] { return !frame_->LinkQuoteKeys.empty(); }));
+  auto quoted = [&] {
+    const std::string datagram = peer.Receive();
+    return datagram.size() > 8 && datagram.substr(0, 4) == "QTE|" ? std::string(datagram.c_str() + 8) : std::string();
+  };
+  EXPECT_EQ(quoted(), "SR1405") << "at once";
+  peer.SetTimeout(1000);
+  for (int i = 0; i < 2; ++i) {
+    NotifyQuote(STKPTR(0, 0, 0), kQuoteLastChanged, 5);
+    EXPECT_EQ(quoted(), "SR1405") << "quote " << i;
+  }
+  NotifyQuote(STKPTR(0, 0, 1), kQuoteLastChanged, 5);
+  EXPECT_EQ(quoted(), "") << "SR1409 was not subscribed";
+  StopLinkThread();
 }

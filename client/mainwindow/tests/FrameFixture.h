@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "views/FrameMessages.h"
+#include "mainwindow/MainPage.h"
 #include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/QuoteNotify.h"
 #include "news/TAlarm.h"
 #include "platform/vcl/TTimer.h"
+#include "platform/win/WindowBridge.h"
 #include "tools/mdserver/tests/LoginThreadFixture.h"
 
 namespace frametest {
@@ -179,6 +181,27 @@ class LiveFrame : public FrameTest {
   RecordingPage *page_ = nullptr;
   RecordingView *view_ = nullptr;
   std::vector<std::string> log_;
+};
+
+// The main window as WinMain makes it: the program's page window and the
+// window bridge, no test hooks; logged in against the stand-ins and shown.
+class ProgramFrame : public FrameTest {
+ public:
+  void TearDown() override {
+    DestroyFrame();
+    StopWindowBridge();
+    FrameTest::TearDown();
+  }
+  void Start() {
+    SetPageWindowFactory(&MakeMainPage);
+    MakeFrame(1);
+    ASSERT_EQ(frame_->GetNetClientState(), 3);
+    StartWindowBridge(frame_->Handle());
+    frame_->Show();
+    ASSERT_NE(Page(), nullptr);
+    PumpUntil([] { return false; }, 200);
+  }
+  TMultiViewMain *Page() const { return frame_ && frame_->PageWindow ? frame_->PageWindow->Window() : nullptr; }
 };
 
 

@@ -27,7 +27,7 @@ TEST_F(FrameTest, AChartPressesItsViewButtonAndReadsTheAverageMenu) {
   EXPECT_FALSE(frame_->CycleTick->Down());
 
   EXPECT_EQ(frame->AveragePriceMenu(), -1);  // the server's setting first
-  frame_->N84Click(frame_->N84);
+  frame_->N84->Click();
   for (int i : {2, 1, 0}) {
     frame_->OnAvgCalcModeClick(frame_->AvgModeItems[i]);
     EXPECT_EQ(frame->AveragePriceMenu(), i);

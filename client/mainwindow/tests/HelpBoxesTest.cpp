@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/AntialiasedText.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/TAboutBox.h"
 #include "mainwindow/TMFrame.h"
 #include "mainwindow/Trighrbox.h"
+#include "mainwindow/tests/Screenshots.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
@@ -345,8 +347,12 @@ TEST_F(HelpBoxes, Screenshots) {
   Trighrbox about(nullptr);
   about.Show();
   Pump();
-  EXPECT_TRUE(platform::display::SaveWindowScreenshot(user.Handle(), "help_user_info_box.png"));
-  EXPECT_TRUE(platform::display::SaveWindowScreenshot(about.Handle(), "help_about_box.png"));
+  for (auto [window, file] : {std::pair{user.Handle(), "help_user_info_box.png"}, {about.Handle(), "help_about_box.png"}}) {
+    const std::filesystem::path path = BesideTheProgram(file);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(platform::display::SaveWindowScreenshot(window, path.string()));
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ class Hub : public FrameTest {
     frame_->PageWindow = page_;
     FanOutHooks &h = frame_->Hooks;
     h.tradeButton = [this] { log_.push_back("trade button"); };
-    h.onlineService = [this] { log_.push_back("online service"); };
     h.agentsHistory = [this](const STKPTR &, int kind, int period, int change, int reload) {
       log_.push_back("agents " + std::to_string(kind) + " " + std::to_string(period) + " " + std::to_string(change) +
                      " " + std::to_string(reload));
@@ -61,7 +60,6 @@ TEST_F(Hub, EachMessageMakesItsCalls) {
   };
   const std::vector<Row> rows = {
       {"trade panel", WM_OPEN_TRADE_PANEL, 0, 0, {"trade button"}},
-      {"deferred 0", vexon::controls::WM_DEFERRED_OPEN, 0, 0, {"online service"}},
       {"deferred 1", vexon::controls::WM_DEFERRED_OPEN, 1, 0, {"trade button"}},
       {"trend", WM_INFO_REPLY, 10u << 16 | 7, 0, {"agents 3 0 7 0"}},
       {"ticks", WM_INFO_REPLY, 11u << 16 | 2, 0, {"agents 2 0 2 0"}},

@@ -6,6 +6,7 @@
 #include "controls/SkinMenu.h"
 #include "controls/tests/SkinFixture.h"
 #include "mainwindow/tests/FrameFixture.h"
+#include "mainwindow/tests/Screenshots.h"
 #include "platform/display/Display.h"
 #include "platform/vcl/TGraphic.h"
 #include "platform/vcl/ToolBar.h"
@@ -347,7 +348,8 @@ class MainShot : public LiveFrame {
     frame_->Show();
     Pump();
     RedrawWindow(frame_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const std::string path = "main_layout" + std::to_string(layout_) + ".png";
+    const std::string path = BesideTheProgram("main_layout" + std::to_string(layout_) + ".png").string();
+    std::filesystem::remove(path);
     ASSERT_TRUE(platform::display::SaveWindowScreenshot(frame_->Handle(), path));
     TBitmap shot;
     ASSERT_TRUE(shot.LoadFromFile(path));

@@ -104,6 +104,7 @@ class MenuPage : public FramePage {
   void SavePage(int mode) override { saves.push_back(mode); }
   TMultiViewMain *Window() const override { return window_; }
   void NewPage() override { ++newPages; }
+  void OpenPage(const std::string &opened, int) override { Log().push_back("open " + opened); }
   bool pathGiven = false;
   std::string path;
   bool emptyPane = false;
@@ -155,7 +156,6 @@ class MenuCommandsTest : public panetest::PaneTest {
       return palette_;
     };
     frame_->Commands.buildPagesMenu = [](int selected) { Log().push_back("pages menu " + std::to_string(selected)); };
-    frame_->Commands.openChosenPage = [](int index) { Log().push_back("open page " + std::to_string(index)); };
   }
   void TearDown() override {
     frame_->PageWindow = nullptr;

@@ -47,9 +47,9 @@ TEST_F(MenuProgramsTest, OutsideProgramsStartWithAnArgumentVectorInTheirFolder) 
     item->Tag = tag;
     return item;
   };
-  frame_->N21Click(frame_->N21);
-  frame_->MenuItemNetDetectClick(frame_->MenuItemNetDetect);
-  frame_->N24Click(frame_->N24);
+  frame_->N21->Click();
+  frame_->MenuItemNetDetect->Click();
+  frame_->N24->Click();
   frame_->MenuItem142Click(entry(1));
   const std::string bin = root_ + "/bin";
   const std::string log = WaitFor(root_ + "/outside.log", "end\n", 4);
@@ -80,9 +80,9 @@ TEST_F(MenuProgramsTest, EachStartFailureShowsItsText) {
   frame_->MenuItem142Click(entry(3));
   frame_->MenuItem142Click(entry(4));
   frame_->MenuItem142Click(entry(5));
-  frame_->N21Click(frame_->N21);
-  frame_->MenuItemNetDetectClick(frame_->MenuItemNetDetect);
-  frame_->N24Click(frame_->N24);
+  frame_->N21->Click();
+  frame_->MenuItemNetDetect->Click();
+  frame_->N24->Click();
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "错误|无法运行下单程序 甲 ，安装路径太深。  ", "错误|无法运行下单程序 丙 ，安装路径太深。  ",
                          "错误|无法运行下单程序 丁 。  ", "错误|无法运行下单程序 戊 ，安装路径太深。  ",
@@ -111,8 +111,8 @@ TEST_F(MenuProgramsTest, AddressesOpenOnlyInTheirSchemeAsOneArgument) {
   for (const Case &k : cases) {
     c.WriteString(7, "Help", k.key, k.value);
     const bool manual = std::string(k.key) == "ManualURL";
-    if (manual) frame_->MenuItem167Click(frame_->MenuItem167);
-    else frame_->F1Click(frame_->F1);
+    if (manual) frame_->MenuItem167->Click();
+    else frame_->F1->Click();
     if (k.opens) opened.push_back(std::string("1|") + k.value);
     else boxes.push_back(manual ? "错误|无法启动浏览器。  " : "错误|无法启动邮件编辑程序。  ");
   }
@@ -149,7 +149,7 @@ TEST_F(MenuProgramsTest, OptionsReloadLayoutAndSkinOnlyWhenChanged) {
     accept = k.ok;
     c.WriteInt(6, "UI", "Layout", k.layout);
     c.WriteInt(6, "UI", "Skin", k.skin);
-    frame_->O2Click(frame_->O2);
+    frame_->O2->Click();
     EXPECT_EQ(applied, k.applied);
   }
   EXPECT_EQ(vexon::controls::g_nSkinLayout, 2);
@@ -206,10 +206,10 @@ TEST_F(MenuProgramsTest, TestToolsOpenAMarketAndKeepTheBarFlags) {
   int chosen = -1;
   frame_->Commands.pickMarket = [&chosen] { return chosen; };
   NameTableForce = 0;
-  frame_->O3Click(frame_->O3);
+  frame_->O3->Click();
   EXPECT_EQ(NameTableForce, 0);
   chosen = 1;
-  frame_->O3Click(frame_->O3);
+  frame_->O3->Click();
   EXPECT_EQ(NameTableForce, 1);
   EXPECT_EQ(GetMarketData(1)->marketState, 2);
   const std::vector<MSG> posted = Posted(frame_->Handle(), WM_QUOTE_NOTIFY, WM_QUOTE_NOTIFY);
@@ -219,17 +219,17 @@ TEST_F(MenuProgramsTest, TestToolsOpenAMarketAndKeepTheBarFlags) {
   NameTableForce = 0;
 
   for (bool on : {true, false}) {
-    frame_->KH1Click(frame_->KH1);
-    frame_->T2Click(frame_->T2);
+    frame_->KH1->Click();
+    frame_->T2->Click();
     EXPECT_EQ(BarsHalfCount, on);
     EXPECT_EQ(BarsFromHistoryOnly, on);
     EXPECT_EQ(frame_->KH1->Checked, on);
   }
-  frame_->N84Click(frame_->N84);
+  frame_->N84->Click();
   frame_->OnAvgCalcModeClick(frame_->AvgModeItems[2]);
   EXPECT_TRUE(frame_->AvgModeItems[2]->Checked);
   EXPECT_FALSE(frame_->AvgModeItems[0]->Checked);
-  frame_->N84Click(frame_->N84);
+  frame_->N84->Click();
   frame_->OnAvgCalcModeClick(frame_->AvgModeItems[1]);
   EXPECT_TRUE(frame_->AvgModeItems[2]->Checked);
   EXPECT_FALSE(frame_->AvgModeItems[1]->Enabled);

@@ -8,6 +8,7 @@
 #include "foundation/UtilData.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/Path.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/DisplayInput.h"
 #include "views/PageFile.h"
@@ -43,7 +44,7 @@ TEST_F(MenuCommandsTest, KLineButtonActsOnlyFromItsKindsAndLeavesAFoundChartInac
     if (c.linkedChart) panes.push_back({kViewKLine, true});
     Build(panes);
     TMultiViewChild *before = Pane(0);
-    frame_->ToolButton3Click(frame_->ToolButton3);
+    frame_->ToolButton3->Click();
     Pump();
     SCOPED_TRACE(std::string(KindName(c.kind)) + (c.linkedChart ? " with a linked chart" : ""));
     EXPECT_EQ(Pane(0)->Attr.kind, c.paneZeroAfter);
@@ -78,7 +79,7 @@ TEST_F(MenuCommandsTest, TrendButtonAppliesTheTickPreferenceBothWaysAlsoToANewVi
     Build(c.panes);
     frame_->TickFirstItem->Checked = c.tickFirst;
     TMultiViewChild *active = Pane(0);
-    frame_->CycleTrendClick(frame_->CycleTrend);
+    frame_->CycleTrend->Click();
     Pump();
     if (c.trendPane < 0) {
       EXPECT_EQ(Pane(0)->Attr.kind, kViewExchangeInfo);
@@ -99,15 +100,15 @@ TEST_F(MenuCommandsTest, TrendButtonAppliesTheTickPreferenceBothWaysAlsoToANewVi
 TEST_F(MenuCommandsTest, FontButtonsAreExtendedArrowKeysForAnIntradayChartAndNotify15Otherwise) {
   Build({{kViewIntraday}, {kViewKLine}});
   SetFocus(Pane(0)->Handle());
-  frame_->ToolButton6Click(frame_->ToolButton6);
-  frame_->ToolButton7Click(frame_->ToolButton7);
+  frame_->ToolButton6->Click();
+  frame_->ToolButton7->Click();
   Pump();
   EXPECT_EQ(Log(), (std::vector<std::string>{"trend key 38 extended", "trend key 40 extended"}));
   Pane(1)->Activate();
   Pump();
   Log().clear();
-  frame_->ToolButton6Click(frame_->ToolButton6);
-  frame_->ToolButton7Click(frame_->ToolButton7);
+  frame_->ToolButton6->Click();
+  frame_->ToolButton7->Click();
   EXPECT_EQ(Log(), (std::vector<std::string>{"kline notify 15,1", "kline notify 15,-1"}));
 }
 
@@ -172,7 +173,7 @@ TEST_F(MenuCommandsTest, StartPageOpensTheLastPageOrTheShippedOne) {
     link_->pathGiven = true;
     link_->path = "..\\user\\vxpage1.ppg";
     Log().clear();
-    frame_->ToolButton4Click(frame_->ToolButton4);
+    frame_->ToolButton4->Click();
     EXPECT_EQ(window_->Path(), c.opened);
     EXPECT_TRUE(Logged("pages menu -1"));
   }
@@ -186,16 +187,16 @@ TEST_F(MenuCommandsTest, LeavingAPageWithoutAFileAsksAndAnEmptyPaneStops) {
   link_->path = "";
   auto &boxes = platform::HeadlessMessageBoxes();
   boxes.QueueAnswer(IDYES);
-  frame_->N10Click(frame_->N10);
+  frame_->N10->Click();
   EXPECT_EQ(link_->saves, (std::vector<int>{0}));
   EXPECT_EQ(link_->newPages, 1);
   boxes.QueueAnswer(IDNO);
-  frame_->N10Click(frame_->N10);
+  frame_->N10->Click();
   EXPECT_EQ(link_->saves, (std::vector<int>{0}));
   EXPECT_EQ(link_->newPages, 2);
   link_->emptyPane = true;
   boxes.QueueAnswer(IDYES);
-  frame_->N10Click(frame_->N10);
+  frame_->N10->Click();
   EXPECT_EQ(link_->newPages, 2);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"确认|是否保存当前页面？  ", "确认|是否保存当前页面？  ",
                                                "确认|是否保存当前页面？  ", "提示|请先指定空白窗口的内容。  "}));
@@ -221,8 +222,8 @@ TEST_F(MenuCommandsTest, SavingTheDefaultPageInAnyCaseAsksAName) {
     link_->path = c.path;
     link_->emptyPane = c.emptyPane;
     link_->saves.clear();
-    if (c.saveAs) frame_->N19Click(frame_->N19);
-    else frame_->N12Click(frame_->N12);
+    if (c.saveAs) frame_->N19->Click();
+    else frame_->N12->Click();
     EXPECT_EQ(link_->saves, c.saves);
     EXPECT_EQ(Boxes().size(), c.emptyPane ? 1u : 0u);
   }
@@ -233,10 +234,14 @@ TEST_F(MenuCommandsTest, PageCyclingWrapsAndStartsFromTheEndsForAPageNotInTheTab
   PageTable &table = Pages();
   const PageTable saved = table;
   table = PageTable{};
-  frame_->ToolButton23Click(frame_->ToolButton23);
+  frame_->ToolButton23->Click();
   EXPECT_TRUE(Log().empty());
   const char *paths[] = {"..\\cfg\\vxpage0.ppg", "..\\cfg\\vxpage1.ppg", "..\\user\\vxpage2.ppg"};
-  for (const char *p : paths) std::strcpy(table.entries[table.count++].path, p);
+  platform::testing::TempDir dir;
+  for (const char *p : paths) {
+    std::strcpy(table.entries[table.count++].path, p);
+    platform::testing::TempDir::Write(platform::HostPath(p), "page");
+  }
   struct Case {
     const char *current;
     bool shift;
@@ -260,7 +265,8 @@ TEST_F(MenuCommandsTest, PageCyclingWrapsAndStartsFromTheEndsForAPageNotInTheTab
       platform::InjectKeyEvent(VK_SHIFT, false, false);
       Pump();
     }
-    EXPECT_EQ(Log(), (std::vector<std::string>{"open page " + std::to_string(c.opened)}));
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log()[0], std::string("open ") + paths[c.opened]);
   }
   table = saved;
 }
@@ -278,14 +284,14 @@ TEST_F(MenuCommandsTest, ThemeSteppingWrapsToZeroAndNeedsTwoThemes) {
   };
   theme(0);
   CurrentTheme = 0;
-  frame_->ToolButton15Click(frame_->ToolButton15);
+  frame_->ToolButton15->Click();
   EXPECT_EQ(CurrentTheme, 0);
   EXPECT_TRUE(Log().empty());
   theme(1);
   TMenuItem *last = theme(2);
   last->Checked = true;
   CurrentTheme = 2;
-  frame_->ToolButton15Click(frame_->ToolButton15);
+  frame_->ToolButton15->Click();
   EXPECT_EQ(CurrentTheme, 0);
   EXPECT_TRUE(frame_->ThemeMenu->Items(0)->Checked);
   EXPECT_FALSE(last->Checked);
@@ -338,7 +344,7 @@ TEST_F(MenuCommandsTest, DrawingToolsPressTheirButtonAndDeleteAllAsksFirst) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"确认|删除所有的自画线吗？  ", "确认|删除所有的自画线吗？  "}));
 
   palette_->down[7] = true;
-  frame_->MenuItem128Click(frame_->MenuItem128);
+  frame_->MenuItem128->Click();
   EXPECT_TRUE(frame_->LineItems[7]->Checked);
   EXPECT_FALSE(frame_->LineItems[5]->Checked);
 }
@@ -382,12 +388,12 @@ TEST_F(MenuCommandsTest, OtherHandlersReachTheActiveViewOfTheirKind) {
     std::vector<std::string> log;
   } cases[] = {
       {"数据刷新 by 62", kViewKLine, [this] { frame_->ExecCommand(62); }, {"kline refresh data"}},
-      {"数据刷新 on an intraday chart", kViewIntraday, [this] { frame_->N22Click(frame_->N22); }, {"trend refresh data"}},
-      {"数据刷新 on a list", kViewQuoteList, [this] { frame_->N22Click(frame_->N22); }, {}},
-      {"打印", kViewExchangeInfo, [this] { frame_->MenuItem90Click(frame_->MenuItem90); }, {"exch print"}},
+      {"数据刷新 on an intraday chart", kViewIntraday, [this] { frame_->N22->Click(); }, {"trend refresh data"}},
+      {"数据刷新 on a list", kViewQuoteList, [this] { frame_->N22->Click(); }, {}},
+      {"打印", kViewExchangeInfo, [this] { frame_->MenuItem90->Click(); }, {"exch print"}},
       {"周线", kViewKLine, [&] { frame_->MenuItem119Click(period(9)); }, {"kline period 9"}},
       {"周线 on an intraday chart", kViewIntraday, [&] { frame_->MenuItem119Click(period(9)); }, {}},
-      {"后退", kViewKLine, [this] { frame_->ToolButton1Click(frame_->ToolButton1); }, {"kline key 27"}},
+      {"后退", kViewKLine, [this] { frame_->ToolButton1->Click(); }, {"kline key 27"}},
       {"chart refresh", kViewIntraday, [this] { frame_->RefreshChartViews(); }, {"trend quote box"}},
       {"list refresh", kViewOptionBoard, [this] { frame_->RefreshQuoteLists(); }, {"opt settings"}},
       {"list refresh on a chart", kViewKLine, [this] { frame_->RefreshQuoteLists(); }, {}},
@@ -401,10 +407,10 @@ TEST_F(MenuCommandsTest, OtherHandlersReachTheActiveViewOfTheirKind) {
   }
   // Window contents go to the page as its content messages.
   Build({{kViewKLine}});
-  frame_->N14Click(frame_->N14);
-  frame_->TICK1Click(frame_->TICK1);
-  frame_->N15Click(frame_->N15);
-  frame_->N16Click(frame_->N16);
+  frame_->N14->Click();
+  frame_->TICK1->Click();
+  frame_->N15->Click();
+  frame_->N16->Click();
   std::vector<UINT> messages;
   for (const MSG &m : Posted(window_->Handle(), kPaneMsgShowQuoteList, kPaneMsgShowKLine)) {
     EXPECT_EQ(m.lParam, reinterpret_cast<LPARAM>(Pane(0)));
@@ -414,7 +420,7 @@ TEST_F(MenuCommandsTest, OtherHandlersReachTheActiveViewOfTheirKind) {
   // Linking reaches every pane.
   Build({{kViewKLine}, {kViewIntraday}});
   frame_->N11->Checked = false;
-  frame_->N11Click(frame_->N11);
+  frame_->N11->Click();
   EXPECT_TRUE(Pane(0)->Linked && Pane(1)->Linked);
 }
 
@@ -423,25 +429,25 @@ TEST_F(MenuCommandsTest, OtherHandlersReachTheActiveViewOfTheirKind) {
 TEST_F(MenuCommandsTest, BarItemsWriteTheirSettingsAndTheSystemMenuCaptionsFollowTheState) {
   ConfigureMgr &c = *ConfigureMgr::Instance();
   frame_->ToolBarItem->Checked = true;
-  frame_->MenuItem100Click(frame_->ToolBarItem);
+  frame_->ToolBarItem->Click();
   EXPECT_FALSE(frame_->N5->Checked);
   EXPECT_FALSE(frame_->ToolPanel->Visible());
   EXPECT_EQ(c.ReadInt(4, "Parameter", "ToolBar", -1), 0);
   frame_->StatusBarItem->Checked = false;
-  frame_->MenuItem103Click(frame_->StatusBarItem);
+  frame_->StatusBarItem->Click();
   EXPECT_TRUE(frame_->N6->Checked);
   EXPECT_TRUE(frame_->StatusPanel->Visible());
   EXPECT_EQ(c.ReadInt(4, "Parameter", "StatusBar", -1), 1);
   frame_->AutoSavePageItem->Checked = true;
-  frame_->N17Click(frame_->AutoSavePageItem);
+  frame_->AutoSavePageItem->Click();
   EXPECT_EQ(c.ReadInt(4, "Parameter", "AutoSavePage", -1), 0);
 
   Build({{kViewKLine}, {kViewIntraday}});
-  frame_->N1Click(frame_->SysMenu);
+  frame_->SysMenu->Click();
   EXPECT_EQ(frame_->C1->Caption, "连接主站(&C)");
   EXPECT_EQ(frame_->N54->Caption.rfind("窗口放大      ", 0), 0u);
   window_->ZoomPane(Pane(0), true);
-  frame_->N1Click(frame_->SysMenu);
+  frame_->SysMenu->Click();
   EXPECT_EQ(frame_->N54->Caption.rfind("窗口还原      ", 0), 0u);
 }
 

@@ -291,7 +291,7 @@ TEST_F(MenuHandlersTest, QuoteGridToggleIsStored) {
   Build({{kViewQuoteList}});
   for (bool before : {false, true}) {
     frame_->ReportGriddingItem->Checked = before;
-    frame_->N51Click(frame_->ReportGriddingItem);
+    frame_->ReportGriddingItem->Click();
     EXPECT_EQ(frame_->ReportGriddingItem->Checked, !before);
     EXPECT_EQ(ConfigureMgr::Instance()->ReadInt(0, "Parameter", "ReportGridding", -1), before ? 0 : 1);
   }
@@ -301,7 +301,7 @@ TEST_F(MenuHandlersTest, QuoteGridToggleIsStored) {
 TEST_F(MenuHandlersTest, ToolsMenuShowsQuoteColumnsOnlyOverAQuoteList) {
   for (int kind : kKinds) {
     Build({{kind}});
-    frame_->MenuItem143Click(frame_->ToolsMenu);
+    frame_->ToolsMenu->Click();
     EXPECT_EQ(frame_->MenuItem145->Visible, kind == kViewQuoteList) << KindName(kind);
   }
 }
@@ -334,9 +334,9 @@ TEST_F(MenuHandlersTest, AlertItemsAskWhileSwitchedOffAndReuseTheirWindows) {
   EXPECT_TRUE(AlarmWin->Visible());
   EXPECT_EQ(AlarmWin->Refreshes, 2);  // made by the first, refilled by the next two
   frame_->AlarmSwitch->Checked = false;
-  frame_->O1Click(frame_->AlarmSwitch);
+  frame_->AlarmSwitch->Click();
   EXPECT_TRUE(frame_->AlarmSwitch->Checked);
-  frame_->O1Click(frame_->AlarmSwitch);
+  frame_->AlarmSwitch->Click();
   EXPECT_FALSE(frame_->AlarmSwitch->Checked);
   frame_->ExecCommand(81);
   EXPECT_EQ(Alartfm->Refreshes, 4);

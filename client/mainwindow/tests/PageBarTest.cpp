@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/mainwindow/tests/FrameFixture.h"
+#include "client/mainwindow/tests/Screenshots.h"
 #include "controls/Skin.h"
 #include "foundation/UserPath.h"
 #include "platform/gdi/DrawRecorder.h"
@@ -431,12 +432,6 @@ TEST_F(PageBar, ButtonsPaintTheirHighlightTabsAndMarks) {
   }
 }
 
-std::filesystem::path BesideTheProgram(const std::string &name) {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path(name) : exe.parent_path() / name;
-}
-
 // The window itself: the bar across the top and upright, the quote row at
 // the right, painted through the message loop and kept as screenshots.
 TEST_F(PageBar, TheWindowPaintsThePageBarInBothArrangementsAndTheQuoteRow) {
@@ -444,7 +439,7 @@ TEST_F(PageBar, TheWindowPaintsThePageBarInBothArrangementsAndTheQuoteRow) {
   Add("自选一", UserPagePath(0));
   frame_->BuildPagesMenu(2);
   frame_->QuoteBoardItem->Checked = false;
-  frame_->Q1Click(frame_->QuoteBoardItem);
+  frame_->QuoteBoardItem->Click();
   frame_->MeasureQuoteRowCells();
   frame_->LayoutQuoteRow(true);
   // The window alone: no start-up behind it.

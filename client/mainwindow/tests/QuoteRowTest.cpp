@@ -360,7 +360,7 @@ TEST_F(QuoteRow, TheBlockPickerSetsTheRowsBlock) {
     id = chosen;
     return false;
   };
-  frame_->N34Click(frame_->N34);
+  frame_->N34->Click();
   EXPECT_EQ(frame_->QuoteRowBlock, first) << "cancel changes nothing";
   EXPECT_EQ(pickCaption, "选择报价排板块");
   EXPECT_TRUE(flagsWhilePicking);
@@ -369,11 +369,11 @@ TEST_F(QuoteRow, TheBlockPickerSetsTheRowsBlock) {
     id = chosen;
     return true;
   };
-  frame_->N34Click(frame_->N34);
+  frame_->N34->Click();
   EXPECT_EQ(frame_->QuoteRowBlock, second);
   EXPECT_EQ(frame_->QuoteRowBlockId, second->id);
   chosen = 30000;
-  frame_->N34Click(frame_->N34);
+  frame_->N34->Click();
   EXPECT_EQ(frame_->QuoteRowBlock, second) << "an unknown id";
 }
 
@@ -424,6 +424,26 @@ TEST_F(QuoteRow, ANameTableReloadRunsItsStepsAndFindsTheBlockAgainByName) {
   EXPECT_TRUE(log.empty()) << "no such market";
   delete Alarm;
   Alarm = nullptr;
+}
+
+// Hidden, the row keeps its block by name across the reload: shown again
+// it shows that block, and the close saves its name.
+TEST_F(QuoteRow, AHiddenRowFindsItsBlockAgainByNameAfterAReload) {
+  BLOCK *old = Block("行排", 3);
+  Show(old);
+  frame_->QuoteRowPanel->SetVisible(false);
+  ConfigureMgr::Instance()->WriteString(0, "Parameter", "QuoteBlock", "行排");
+  BLOCK *again = nullptr;
+  frame_->QuoteSteps.reloadBlocks = [&] {
+    std::strcpy(old->name, "别的");
+    again = Block("行排", 2);
+  };
+  frame_->ReloadQuoteBlock(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(frame_->QuoteRowBlock, again);
+  EXPECT_EQ(frame_->QuoteRowBlockId, again->id);
+  CloseFrame();
+  EXPECT_EQ(ConfigureMgr::Instance()->ReadString(0, "Parameter", "QuoteBlock", ""), "行排");
 }
 
 }  // namespace

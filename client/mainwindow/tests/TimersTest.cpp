@@ -159,7 +159,7 @@ TEST_F(Timers, TheConnectCommandDisconnectsAndConnectsAgain) {
   auto &boxes = platform::HeadlessMessageBoxes();
   boxes.Clear();
   boxes.QueueAnswer(IDYES);
-  frame_->C1Click(frame_->C1);
+  frame_->C1->Click();
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "断开与服务器的连接？  ");
   EXPECT_EQ(frame_->GetNetClientState(), 0);
@@ -167,7 +167,7 @@ TEST_F(Timers, TheConnectCommandDisconnectsAndConnectsAgain) {
   EXPECT_EQ(frame_->LampPanel->Hint, "未联机");
   // No client: the login window in re-login mode, then the real-time login.
   LoginDriver login(1);
-  frame_->C1Click(frame_->C1);
+  frame_->C1->Click();
   EXPECT_TRUE(login.flagsWhileShown);
   EXPECT_EQ(frame_->GetNetClientState(), 3);
   EXPECT_EQ(frame_->ReconnectCounter, 12);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DataFixtures.h"
+#include "foundation/FencedHeap.h"
 #include "marketdata/DataAgent.h"
 #include "platform/testing/TempDir.h"
 
@@ -108,18 +109,71 @@ TEST_F(AgentChangesTest, AReusedSlotAndOtherKindsCopyEverything) {
   ASSERT_EQ(GetDataAgent(again)->count, ticks + 1);
   EXPECT_EQ(DataAgentChangedSince(again, revision), ticks);
 
-  // The newest-ticks window and rebuilt bars shift their records.
+  // The newest-ticks window shifts its records.
   int latest = SubscribeDataAgent(STKPTR(0, 0, 0), 2, 0, reinterpret_cast<intptr_t>(FakeWindow(3)), 0);
-  int bars = SubscribeDataAgent(STKPTR(0, 0, 0), 6, 5, reinterpret_cast<intptr_t>(FakeWindow(4)), 0);
-  uint32_t latestRevision = 0, barsRevision = 0;
+  uint32_t latestRevision = 0;
   DataAgentChangedSince(latest, latestRevision);
-  DataAgentChangedSince(bars, barsRevision);
   TradeAt(6, 3610, 60);
   EXPECT_EQ(DataAgentChangedSince(latest, latestRevision), -1);
-  EXPECT_EQ(DataAgentChangedSince(bars, barsRevision), -1);
   uint32_t none = 0;
   EXPECT_EQ(DataAgentChangedSince(-1, none), -1);
   EXPECT_EQ(none, 0u);
+}
+
+// A quote rebuilds a bar series without its history: only the bars it
+// moved or opened count as changed, never the stored ones.
+TEST_F(AgentChangesTest, AQuoteChangesOnlyTheFormingOrTheNewBar) {
+  std::vector<KLINEDATA> days;
+  for (int d = 1; d <= 9; ++d) days.push_back(Bar(MakePackedDateTime(2010, 3, d, 0, 0), 3300, 3400, 3200, 3300 + d, d));
+  WriteBarFile("SQ", "day", "cu1005.da2", days);
+  std::vector<KLINEDATA> minutes;
+  for (int m = 0; m < 30; ++m) minutes.push_back(Bar(MakePackedDateTime(2010, 3, 9, 9, 1 + m), 1, 1, 1, 1, 1));
+  WriteBarFile("SQ", "min1", "cu1005.m12", minutes);
+  const STKPTR key(0, 0, 0);
+  const int day = SubscribeDataAgent(key, 7, 1, reinterpret_cast<intptr_t>(FakeWindow(5)), 0);
+  const int minute = SubscribeDataAgent(key, 6, 1, reinterpret_cast<intptr_t>(FakeWindow(6)), 0);
+  ASSERT_GE(day, 0);
+  ASSERT_GE(minute, 0);
+  uint32_t dayRevision = 0, minuteRevision = 0;
+  EXPECT_EQ(DataAgentChangedSince(day, dayRevision), -1);
+  EXPECT_EQ(DataAgentChangedSince(minute, minuteRevision), -1);
+  ASSERT_EQ(GetDataAgent(day)->historyCount, 9);
+
+  // The same minute again: the day's forming bar and the minute's last bar.
+  TradeAt(32, 3600, 20);
+  DataAgentChangedSince(day, dayRevision);
+  DataAgentChangedSince(minute, minuteRevision);
+  const int dayBars = GetDataAgent(day)->count;
+  const int minuteBars = GetDataAgent(minute)->count;
+  ASSERT_EQ(dayBars, 10);
+  TradeAt(32, 3601, 21);
+  EXPECT_EQ(DataAgentChangedSince(day, dayRevision), dayBars - 1);
+  EXPECT_EQ(DataAgentChangedSince(minute, minuteRevision), minuteBars - 1);
+  // The next minute opens a bar: it is the first changed.
+  TradeAt(33, 3602, 22);
+  ASSERT_EQ(GetDataAgent(minute)->count, minuteBars + 1);
+  EXPECT_EQ(DataAgentChangedSince(minute, minuteRevision), minuteBars);
+  EXPECT_EQ(DataAgentChangedSince(day, dayRevision), dayBars - 1);
+  // A quote that changes nothing a bar shows: nothing changed.
+  TradeAt(33, 3602, 22);
+  EXPECT_EQ(DataAgentChangedSince(day, dayRevision), dayBars);
+
+  // The history read again: everything.
+  ReloadDataAgent(day);
+  EXPECT_EQ(DataAgentChangedSince(day, dayRevision), -1);
+}
+
+// The bar slots grow with the bars instead of being made for the record cap.
+TEST_F(AgentChangesTest, BarSlotsGrowAsBarsCome) {
+  std::vector<KLINEDATA> days;
+  for (int d = 1; d <= 9; ++d) days.push_back(Bar(MakePackedDateTime(2010, 3, d, 0, 0), 3300, 3400, 3200, 3300 + d, d));
+  WriteBarFile("SQ", "day", "cu1005.da2", days);
+  const int day = SubscribeDataAgent(STKPTR(0, 0, 0), 7, 1, reinterpret_cast<intptr_t>(FakeWindow(7)), 0);
+  ASSERT_GE(day, 0);
+  ASSERT_EQ(GetDataAgent(day)->count, 10);
+  EXPECT_LT(MemSize(GetDataAgent(day)->records), 100u * sizeof(KLINEDATA));
+  // A day series needs no one-minute work buffer.
+  EXPECT_EQ(GetDataAgent(day)->minuteBars, nullptr);
 }
 
 }  // namespace

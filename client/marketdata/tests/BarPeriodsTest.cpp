@@ -150,7 +150,8 @@ TEST_F(BarPeriodsTest, LoadBarsPicksTheBaseFileAndAsksForMore) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(+buffer[0].time, At(2010, 3, 9, 9, 40));
   EXPECT_EQ(+buffer[0].volume, 90);
-  EXPECT_EQ(MemSize(buffer), 15000u * 48 + 768);
+  // Room for the 18 bars read, not for the record cap.
+  EXPECT_EQ(MemSize(buffer), 18u * 48);
   ASSERT_EQ(log.requests.size(), 1u);
   const HistoryRequest &r = log.requests[0];
   EXPECT_EQ(r.kind, HistoryRequest::kBars);

@@ -145,14 +145,14 @@ TEST_F(BlocksTest, MembersThatDoNotResolveNowAreWrittenBack) {
   ASSERT_NE(user, nullptr);
   ASSERT_EQ(user->blockCount, 2);
   const BLOCK &mine = BlockTable[user->blockIds[0]];
-  EXPECT_EQ(Members(mine), (std::vector<uint32_t>{K(0, 0), K(1, 1)}));  // reading stops at the missing I7
+  EXPECT_EQ(Members(mine), (std::vector<uint32_t>{K(0, 0), K(1, 1), K(1, 0)}));  // I8 past the gap too
   ASSERT_EQ(mine.unresolved.size(), 4u);
 
   ASSERT_TRUE(SaveUserBlocks());
   EXPECT_EQ(TempDir::Read("../user/blocks.ini"),
             "[FileInfo]\r\nVersion=1\r\n"
             "\r\n[自选]\r\nI1=DCE a0801\r\nI2=SHFE cu0803\r\nI3=DCE m0805\r\nI4=DCE m0809\r\n"
-            "I5=SSE 600036\r\nI6=DCE y0805\r\n"
+            "I5=SSE 600036\r\nI6=DCE y0805\r\nI7=SSE 600000\r\n"
             "\r\n[另一个]\r\nI1=SSE 000300\r\n");
   for (const auto &entry : std::filesystem::directory_iterator("../user"))
     EXPECT_EQ(entry.path().filename(), "blocks.ini");  // no temporary file left behind
@@ -161,6 +161,46 @@ TEST_F(BlocksTest, MembersThatDoNotResolveNowAreWrittenBack) {
   std::strcpy(orphan.filePath, "..\\missing\\blocks.ini");
   EXPECT_FALSE(SaveBlocksFile(&orphan));
   EXPECT_FALSE(TempDir::Exists("../missing"));
+}
+
+// Whatever the tables can hold, a save gives the file back every block
+// and every entry it held.
+TEST_F(BlocksTest, ASaveAfterALoadLosesNoBlockOfTheFile) {
+  // Names alike in their first 15 bytes are two blocks, not one.
+  TempDir::Write("../user/blocks.ini",
+                 IniText({"[FileInfo]", "Version=1", "[ABCDEFGHIJKLMNOP1]", "I1=SSE 600000", "I123456789012=DCE a0801",
+                          "[ABCDEFGHIJKLMNOP2]", "I2=SHFE cu0803", "I1=SSE 600036"}));
+  ReloadBlocks();
+  const BLOCKTYPE *user = FindUserBlockType();
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->blockCount, 2);
+  EXPECT_STREQ(BlockTable[user->blockIds[1]].name, "ABCDEFGHIJKLMNO");
+  ASSERT_TRUE(SaveUserBlocks());
+  EXPECT_EQ(TempDir::Read("../user/blocks.ini"),
+            "[FileInfo]\r\nVersion=1\r\n"
+            "\r\n[ABCDEFGHIJKLMNOP1]\r\nI1=SSE 600000\r\nI2=DCE a0801\r\n"
+            "\r\n[ABCDEFGHIJKLMNOP2]\r\nI1=SSE 600036\r\nI2=SHFE cu0803\r\n");
+  // A block the user renamed is saved under its new name.
+  SetBlockName(BlockTable[user->blockIds[0]].name, "新");
+  ASSERT_TRUE(SaveUserBlocks());
+  EXPECT_NE(TempDir::Read("../user/blocks.ini").find("\r\n[新]\r\nI1=SSE 600000\r\n"), std::string::npos);
+
+  // More blocks than the table holds, in both layouts: the older one is
+  // rewritten at once, and the current one at the next save.
+  for (const char *head : {"[FileInfo]\r\nVersion=1\r\n", ""}) {
+    SCOPED_TRACE(head);
+    std::string file = head;
+    for (int i = 0; i < kMaxBlocks + 6; ++i)
+      file += "[B" + std::to_string(i) + (*head ? "]\r\nI1=SSE 600000\r\n" : "]\r\nSSE 600000\r\n");
+    TempDir::Write("../user/blocks.ini", file);
+    ReloadBlocks();
+    ASSERT_NE(FindUserBlockType(), nullptr);
+    EXPECT_EQ(BlockCount, kMaxBlocks);
+    ASSERT_TRUE(SaveUserBlocks());
+    const std::string saved = TempDir::Read("../user/blocks.ini");
+    for (int i : {0, kMaxBlocks - 1, kMaxBlocks + 5})
+      EXPECT_NE(saved.find("\r\n[B" + std::to_string(i) + "]\r\nI1=SSE 600000\r\n"), std::string::npos) << i;
+  }
 }
 
 TEST_F(BlocksTest, DefinedBlocksKeepTheirIdAndCutTheirTexts) {

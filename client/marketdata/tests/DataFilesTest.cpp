@@ -68,6 +68,21 @@ TEST_F(DataFilesTest, StaleTickFilesGoOnTheFirstCount) {
   EXPECT_EQ(market_->CountTicks(2), 0);  // beyond the loaded instruments
 }
 
+TEST(DataFilesNightTest, ANightMarketsCacheBegunInItsNightHoursIsKept) {
+  TempDir dir;
+  MarketTableScope table;
+  WriteNameTable("NT", {MakeStock(0, "cu2702", "cu")});
+  LoadMarkets({MakeMarket(2100, 1, "NT", 8, 4, 2100, 3900, {{100, "F", {{2100, 2500}, {3300, 3900}}}})});
+  TMarketData *night = MarketDataList[0];
+  // Friday evening's session, on Monday morning at 10:30.
+  night->marketTime = CDateTime(2010, 3, 12, 34, 30, 0);
+  night->marketState = 2;
+  WriteTickFile("NT", "cu2702.tk1", FileTime(2010, 3, 12, 34, 10), 0, SomeTicks(3));
+  EXPECT_EQ(night->CountTicks(0), 3);
+  WriteTickFile("NT", "cu2702.tk1", FileTime(2010, 3, 12, 48, 0), 0, SomeTicks(3));
+  EXPECT_EQ(night->CountTicks(0), 0);  // no hour of any day
+}
+
 TEST_F(DataFilesTest, ReadersReadAtMostWhatIsHeld) {
   WriteTickFile("SQ", "cu1005.tk1", FileTime(2010, 3, 10, 9, 0), 0, SomeTicks(40));
   std::vector<TICKREC> buffer(100);

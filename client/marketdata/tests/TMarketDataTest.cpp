@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -159,6 +160,43 @@ TEST_F(TMarketDataTest, TradingCodesAndCompanyFiguresFollowTheMarket) {
   EXPECT_STREQ(MarketDataList[1]->stockExInfo[1].code, "CU1006");
 }
 
+// A damaged local table with codes that would lead out of the market's
+// folder: those instruments are left out, the rest close up with their
+// trading codes, and no cache file is ever named by such a code.
+TEST_F(TMarketDataTest, ACodeThatIsNoPlainFileNameIsLeftOutAndNamesNoFile) {
+  fixtures::WriteNameTable("SQ", {MakeStock(0, "cu1005", "A"), MakeStock(0, "..\\..\\..\\cfg\\x", "B"),
+                                  MakeStock(0, "a/b", "C"), MakeStock(0, "cu1006", "D")});
+  fixtures::WriteTradingCodes("SQ", {"CU1005", "X1", "X2", "CU1006"});
+  TempDir::Write("../cfg/x.tk1", "ticks beside");
+  TempDir::Write("../cfg/x.ot4", "store beside");
+  fixtures::LoadMarkets({MakeMarket(2000, 1, "SQ", 8, 8, 900, 1500, {{100, "A", {}}})});
+  TMarketData *market = MarketDataList[0];
+  ASSERT_EQ(market->loadedCount, 2);
+  EXPECT_STREQ(market->stockInfo[1].code, "cu1006");
+  EXPECT_EQ(+market->stockInfo[1].index, 1);
+  EXPECT_STREQ(market->stockExInfo[1].code, "CU1006");
+  EXPECT_EQ(FindStockByCode("..\\..\\..\\cfg\\x", 0), nullptr);
+
+  char path[260] = "x";
+  for (const char *code : {"..\\..\\..\\cfg\\x", "a/b", "c:d", "..", "", "a\tb"}) {
+    EXPECT_FALSE(market->MakeStockFilePath(path, sizeof path, "tick", code, ".tk1")) << code;
+    EXPECT_STREQ(path, "") << code;
+  }
+  ASSERT_TRUE(market->MakeStockFilePath(path, sizeof path, "tick", "cu1005", ".tk1"));
+  EXPECT_STREQ(path, "..\\data\\SQ\\tick\\cu1005.tk1");
+
+  // Even an entry made bad after the table was settled names no file.
+  fixtures::CopyText(market->stockInfo[0].code, "..\\..\\..\\cfg\\x");
+  market->DropStaleTicks(0);
+  EXPECT_EQ(market->CountTicks(0), 0);
+  HTRENDREC day[400];
+  int count = 0;
+  int32_t reference = 0;
+  EXPECT_FALSE(market->ReadHistoryTrend(0, 0, day, count, reference, nullptr));
+  EXPECT_EQ(TempDir::Read("../cfg/x.tk1"), "ticks beside");
+  EXPECT_EQ(TempDir::Read("../cfg/x.ot4"), "store beside");
+}
+
 TEST_F(TMarketDataTest, ResetDayKeepsOpenInterestOfFuturesOnly) {
   fixtures::WriteNameTable("SQ", {MakeStock(0, "a", "A")});
   fixtures::WriteNameTable("SH", {MakeStock(0, "b", "B")});
@@ -223,3 +261,42 @@ TEST_F(TMarketDataTest, ClassPredicates) {
 }
 
 }  // namespace
+
+TEST_F(TMarketDataTest, CodeLookupFindsTheFirstMatchAmongManyAndFollowsASettledTable) {
+  std::vector<STKINFO> entries;
+  for (int i = 0; i < 3000; ++i) entries.push_back(MakeStock(0, ("c" + std::to_string(i)).c_str(), "N"));
+  entries[2000] = MakeStock(0, "IF1006", "later");
+  entries[2999] = MakeStock(0, "if1006", "last");
+  entries[100] = MakeStock(0, "If1006", "first");
+  fixtures::WriteNameTable("ZJ", entries);
+  fixtures::LoadMarkets({MakeMarket(2300, 1, "ZJ", 8, 4000, 900, 1500, {{100, "A", {}}})});
+  TMarketData *market = MarketDataList[0];
+  ASSERT_EQ(market->loadedCount, 3000);
+  for (int i : {0, 1, 99, 101, 1999, 2998}) EXPECT_EQ(market->GetStockIndex(("C" + std::to_string(i)).c_str()), i);
+  EXPECT_EQ(market->GetStockIndex("iF1006"), 100);
+  EXPECT_EQ(market->GetStockIndex("c3000"), -1);
+  EXPECT_EQ(market->GetStockIndex(""), -1);
+
+  // A table settled again under the same count (a new download) is looked
+  // up as it is now.
+  std::strcpy(market->stockInfo[100].code, "IF1009");
+  market->SettleCodeIndex();
+  EXPECT_EQ(market->GetStockIndex("if1006"), 2000);
+  EXPECT_EQ(market->GetStockIndex("IF1009"), 100);
+  // Entries added without a settle are still found: the count moved.
+  std::strcpy(market->stockInfo[3000].code, "NEW");
+  market->loadedCount = 3001;
+  EXPECT_EQ(market->GetStockIndex("new"), 3000);
+}
+
+TEST_F(TMarketDataTest, BondArraysOnlyInMarketsWithBonds) {
+  fixtures::LoadMarkets({MakeMarket(1000, 0, "SH", 8, 4, 930, 1500, {{10, "A", {}}, {202, "B", {}}}),
+                         MakeMarket(2000, 1, "SQ", 8, 4, 900, 1500, {{100, "A", {}}}),
+                         MakeMarket(2300, 1, "ZJ", 8, 4, 915, 1515, {{100, "A", {}}})});
+  EXPECT_NE(MarketDataList[0]->bondInfo, nullptr);
+  EXPECT_NE(MarketDataList[0]->bondValue, nullptr);
+  EXPECT_EQ(MarketDataList[1]->bondInfo, nullptr);
+  EXPECT_EQ(MarketDataList[1]->bondValue, nullptr);
+  EXPECT_EQ(MarketDataList[1]->error, 0);
+  EXPECT_NE(MarketDataList[2]->bondInfo, nullptr);  // the notional bonds of the treasury futures
+}

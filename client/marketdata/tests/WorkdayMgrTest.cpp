@@ -5,8 +5,10 @@
 
 #include "client/marketdata/tests/MarketFixtures.h"
 #include "foundation/QuotedList.h"
+#include "foundation/SettingRecheck.h"
 #include "marketdata/WorkdayMgr.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/WinTime.h"
 
 using fixtures::IniText;
 using fixtures::MakeMarket;
@@ -47,6 +49,7 @@ class WorkdayMgrTest : public ::testing::Test {
                            MakeMarket(50, 1, "NG", 8, 1, 2100, 2630, {})});
   }
   CWorkdayMgr *Workdays() { return CWorkdayMgr::Instance(); }
+  void SetUp() override { SettingRecheck::AllDue(); }  // the settings of this test's folder
 
   TempDir dir_;
   fixtures::MarketTableScope table_;
@@ -156,11 +159,26 @@ TEST_F(WorkdayMgrTest, OpenDayAsTradeDayListsWholeMarketIds) {
     SCOPED_TRACE(c.value);
     std::string line = std::string("OpenDayAsTradeDay=") + c.value;
     TempDir::Write("../cfg/usersetting.ini", IniText({"[MktID]", line.c_str()}));
+    SettingRecheck::AllDue();
     EXPECT_EQ(Workdays()->CalendarToTradeDate(1, tuesday), c.lists5001 ? tuesday : wednesday);
     EXPECT_EQ(Workdays()->TradeToCalendarDate(1, wednesday), c.lists5001 ? wednesday : tuesday);
     EXPECT_EQ(Workdays()->CalendarToTradeDate(2, tuesday), c.lists500 ? tuesday : wednesday);
     EXPECT_EQ(Workdays()->CalendarToTradeDate(3, tuesday), wednesday);
   }
+}
+
+TEST_F(WorkdayMgrTest, OpenDayAsTradeDayIsReadAgainASecondOnNotPerTick) {
+  Load();
+  platform::ManualClock clock(GetTickCount64(), platform::SourceClock().UtcMicros());
+  platform::ScopedClock useClock(clock);
+  CDateTime tuesday(2024, 3, 12), wednesday(2024, 3, 13);
+  TempDir::Write("../cfg/usersetting.ini", IniText({"[MktID]", "OpenDayAsTradeDay=5001"}));
+  SettingRecheck::AllDue();
+  EXPECT_EQ(Workdays()->CalendarToTradeDate(1, tuesday), tuesday);
+  TempDir::Write("../cfg/usersetting.ini", IniText({"[MktID]", "OpenDayAsTradeDay="}));
+  EXPECT_EQ(Workdays()->CalendarToTradeDate(1, tuesday), tuesday);
+  clock.Advance(SettingRecheck::kIntervalMs);
+  EXPECT_EQ(Workdays()->CalendarToTradeDate(1, tuesday), wednesday);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The reply handler's tests share a client whose frames are given by hand,
 // a body builder, and a market "sh" (id 1000) with the instruments "600000"
-// and "..\\x" (a code that would leave its folder).
+// and "600001"; its stored table also holds "..\\x", a code that would leave
+// its folder and so is no instrument.
 #pragma once
 
 #include <cstdio>
@@ -49,10 +50,12 @@ class InfoReplyTest : public nettest::NetTest {
   void SetUp() override {
     NetTest::SetUp();
     using fixtures::MakeMarket;
-    fixtures::WriteNameTable("sh", {fixtures::MakeStock(0, "600000", "A"), fixtures::MakeStock(0, "..\\x", "B")});
+    fixtures::WriteNameTable("sh", {fixtures::MakeStock(0, "600000", "A"), fixtures::MakeStock(0, "..\\x", "X"),
+                                    fixtures::MakeStock(0, "600001", "B")});
     fixtures::LoadMarkets({MakeMarket(1000, 0, "sh", 8, 100, 930, 1500, {{1, "A", {{930, 1130}}}})});
     ASSERT_EQ(MarketCount, 1);
     ASSERT_NE(FindStockByCode("600000", 0), nullptr);
+    ASSERT_EQ(MarketDataList[0]->loadedCount, 2);
     key_ = STKPTR(FindStockByCode("600000", 0));
     ClearRequestQueue();
     wintest::Log().clear();

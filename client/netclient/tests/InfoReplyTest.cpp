@@ -313,6 +313,21 @@ TEST_F(InfoReplyTest, ANameTableInPartsReplacesTheTableOnlyWhenComplete) {
   EXPECT_EQ(InfoRequests.live, 0);
 }
 
+// A served code that would lead out of the market's folder is no
+// instrument of the table that arrives: the rest close up.
+TEST_F(InfoReplyTest, ANameTableLeavesOutCodesThatLeaveTheirFolder) {
+  std::string part = NamePart(0, 3, 3);
+  STKINFO bad = fixtures::MakeStock(0, "..\\..\\..\\cfg\\x", "N");
+  part.replace(14 + 52, 52, reinterpret_cast<const char *>(&bad), 52);
+  Ask(kReqNameTable);
+  EXPECT_EQ(client_.Frame(51, 0, 1, part), 0);
+  ASSERT_EQ(MarketDataList[0]->loadedCount, 2);
+  EXPECT_STREQ(MarketDataList[0]->stockInfo[1].code, "700002");
+  EXPECT_EQ(+MarketDataList[0]->stockInfo[1].index, 1);
+  EXPECT_EQ(FindStockByCode("..\\..\\..\\cfg\\x", 0), nullptr);
+  for (const auto &n : Sent(WM_INFO_NEXT_REQUEST)) MemFree(reinterpret_cast<void *>(n.lParam));
+}
+
 // A part whose head counts more instruments than its frames carried would
 // let a short table pass for whole: it is dropped and nothing replaced.
 TEST_F(InfoReplyTest, ANameTablePartShortOfItsCountIsDropped) {

@@ -18,8 +18,14 @@ inline Result Decode(const uint8_t *body, int32_t length, int32_t capacity) {
   Result r{0, {}};
   if (length < 5 || std::memcmp(body, "WMC15", 5) != 0) return {203, {}};
   const int32_t limit = capacity > 5 ? capacity - 5 : 0;
-  std::vector<uint32_t> prefix(35072, 0);
-  std::vector<uint8_t> chr(35072, 0);
+  // The tables live on between calls: an entry counts only when the current
+  // block wrote it, so no call or block clears all 35,072 of them.
+  static thread_local std::vector<uint32_t> prefix(35072, 0);
+  static thread_local std::vector<uint8_t> chr(35072, 0);
+  static thread_local std::vector<uint32_t> written(35072, 0);  // the block that wrote the entry
+  static thread_local uint32_t block = 0;
+  auto prefixOf = [&](uint32_t code) { return written[code] == block ? prefix[code] : 0u; };
+  auto chrOf = [&](uint32_t code) { return written[code] == block ? chr[code] : uint8_t{0}; };
   int32_t pos = 5;
   uint64_t acc = 0;
   int have = 0;
@@ -38,8 +44,8 @@ inline Result Decode(const uint8_t *body, int32_t length, int32_t capacity) {
     if (code >= 35023) return false;
     while (code > 255) {
       if (already + s.size() >= 35023) return false;
-      s.push_back(chr[code]);
-      code = prefix[code];
+      s.push_back(chrOf(code));
+      code = prefixOf(code);
       if (code > 32767) return false;
     }
     if (already + s.size() >= 35023) return false;
@@ -54,8 +60,7 @@ inline Result Decode(const uint8_t *body, int32_t length, int32_t capacity) {
     return true;
   };
   for (;;) {
-    std::fill(prefix.begin(), prefix.end(), 0);
-    std::fill(chr.begin(), chr.end(), 0);
+    ++block;  // each block starts with empty tables
     int width = 9;
     uint32_t next = 259;
     int64_t code = read(width);
@@ -88,6 +93,7 @@ inline Result Decode(const uint8_t *body, int32_t length, int32_t capacity) {
       if (next >= 35072) return {206, {}};
       prefix[next] = previous;
       chr[next] = first;
+      written[next] = block;
       ++next;
       previous = static_cast<uint32_t>(code);
     }

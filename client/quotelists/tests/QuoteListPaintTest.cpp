@@ -11,6 +11,8 @@
 #include "platform/gdi/DrawRecorder.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/WinTime.h"
+#include "foundation/SettingRecheck.h"
 #include "quotelists/QuoteChangeTick.h"
 #include "quotelists/QuoteListPaint.h"
 #include "views/QuoteColumns.h"
@@ -60,6 +62,7 @@ class PaintTest : public ::testing::Test {
     using fixtures::ClassSpec;
     using fixtures::MakeMarket;
     using fixtures::MakeStock;
+    SettingRecheck::AllDue();  // the settings of this test's folder
     std::memcpy(savedColors_, ThemeColors, sizeof savedColors_);
     for (int n = 1; n <= kThemeColorCount; ++n) ThemeColors[n - 1] = Entry(n);
     ResetColumnNames();
@@ -177,6 +180,7 @@ class PaintTest : public ::testing::Test {
   int Background(int x, int y) const { return EntryOf(GetPixel(dc_, x, y)); }
   static void Ini(const char *path, std::initializer_list<const char *> lines) {
     TempDir::Write(path, fixtures::IniText(lines));
+    SettingRecheck::AllDue();
   }
 
   TempDir dir_;
@@ -395,6 +399,14 @@ TEST_F(PaintTest, AlignmentSettingsLeftAlignNumberNameAndCode) {
   EXPECT_EQ(Cell(9, 1)->points.at(0).x, 200 - 36 - 3);
   EXPECT_EQ(Cell(1, 0)->points.at(0).x, 3);  // header "名称"
   EXPECT_EQ(Cell(0, 0)->points.at(0).x, 200 - 12 - 3);
+
+  // Kept between cells: an edit of the file is read a second on.
+  platform::ManualClock clock(GetTickCount64(), platform::SourceClock().UtcMicros());
+  platform::ScopedClock useClock(clock);
+  TempDir::Write("../cfg/usersetting.ini", fixtures::IniText({"[Align]", "ITEM_NAME=0"}));
+  EXPECT_EQ(Cell(1, 1)->points.at(0).x, 3);
+  clock.Advance(SettingRecheck::kIntervalMs);
+  EXPECT_EQ(Cell(1, 1)->points.at(0).x, 200 - 12 - 3);
 }
 
 struct HeaderCase {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/display/InputScript.h"
 #include "platform/testing/TempDir.h"
@@ -20,8 +21,10 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
   std::vector<ScriptStep> steps;
   int bad = 0;
   ASSERT_TRUE(platform::display::ParseInputScript(
-      Utf8(u8"# a comment\r\nwait-window 连接至服务器\r\n\r\n  click 登  录\nkey RETURN\nclose\n"), &steps, &bad));
-  ASSERT_EQ(steps.size(), 4u);
+      Utf8(u8"# a comment\r\nwait-window 连接至服务器\r\n\r\n  click 登  录\nkey RETURN\nclose\nkey END\nmove-to 3 4\n"),
+      &steps, &bad));
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[5].argument, "3 4");
   EXPECT_EQ(steps[0].argument, "连接至服务器");  // GBK, as the windows have it
   EXPECT_EQ(steps[1].argument, "登  录");
   EXPECT_EQ(steps[1].line, 4);
@@ -29,7 +32,8 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
     const char *text;
     int line;
   };
-  const Case cases[] = {{"sleep 10\nrm -rf /\n", 2}, {"key NOSUCHKEY\n", 1}, {"click\n", 1}, {"wait-window\n", 1}};
+  const Case cases[] = {{"sleep 10\nrm -rf /\n", 2}, {"key NOSUCHKEY\n", 1}, {"click\n", 1}, {"wait-window\n", 1},
+                        {"move-to\n", 1},  {"answer MAYBE\n", 1}, {"answer\n", 1}};
   for (const Case &c : cases) {
     EXPECT_FALSE(platform::display::ParseInputScript(c.text, &steps, &bad)) << c.text;
     EXPECT_EQ(bad, c.line) << c.text;
@@ -40,9 +44,11 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
 }
 
 int g_clicks = 0;
+std::vector<POINT> g_moves;
 
 LRESULT CALLBACK Button(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_LBUTTONUP) ++g_clicks;
+  if (m == WM_MOUSEMOVE && w == 0) g_moves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
   return DefWindowProcA(h, m, w, l);
 }
 
@@ -51,8 +57,8 @@ LRESULT CALLBACK Button(HWND h, UINT m, WPARAM w, LPARAM l) {
 TEST(InputScript, DrivesTheWindowsByRealInputAndTakesScreenshots) {
   platform::testing::TempDir dir;
   const std::string shot = (std::filesystem::current_path() / "login.png").string();
-  platform::testing::TempDir::Write("script.txt", Utf8(u8"wait-window 演示登录\nclick 登  录\nscreenshot ") + shot +
-                                                      Utf8(u8"\nsleep 100\nclose\nwait-gone 演示登录\n"));
+  platform::testing::TempDir::Write("script.txt", Utf8(u8"wait-window 演示登录\nclick 登  录\nmove-to 40 35\nscreenshot ") + shot +
+                                                      Utf8(u8"\nsleep 100\nanswer NO\nclose\nwait-gone 演示登录\n"));
   setenv("VEXON_INPUT_SCRIPT", "script.txt", 1);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
@@ -75,8 +81,16 @@ TEST(InputScript, DrivesTheWindowsByRealInputAndTakesScreenshots) {
   }
   unsetenv("VEXON_INPUT_SCRIPT");
   EXPECT_EQ(g_clicks, 1);
+  // The pointer moved over the button after the click, to a point given in
+  // the top window's client area, no button down.
+  ASSERT_FALSE(g_moves.empty());
+  EXPECT_EQ(g_moves.back().x, 20);
+  EXPECT_EQ(g_moves.back().y, 15);
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_FALSE(IsWindow(top));  // closed by the script
+  // The script's answer, not the default button, answers the next box.
+  EXPECT_EQ(MessageBoxA(nullptr, "?", "确认", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "?", "确认", MB_YESNO), IDYES);
 }
 
 }  // namespace

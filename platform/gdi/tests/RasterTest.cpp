@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
+
+#include "platform/gdi/Raster.h"
 
 #include "platform/gdi/tests/Canvas.h"
 
@@ -357,6 +360,40 @@ TEST(Pixels, OutsideTheSurfaceIgnoredAndInvalid) {
   HDC bare = CreateCompatibleDC(nullptr);
   EXPECT_EQ(GetPixel(bare, 1, 0), CLR_INVALID);
   DeleteDC(bare);
+}
+
+// Runs of every length a row may hold, from every 4-byte place in a 16-byte
+// line: the wide stores fill the run exactly and nothing beside it.
+TEST(Pixels, WideFillCoversTheRunExactly) {
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t count : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 100, 1921}) {
+      std::vector<uint32_t> row(start + count + 8, 0xABCDEF);
+      platform::gdi::FillPixels32(row.data() + start, count, 0x123456);
+      for (size_t i = 0; i < row.size(); ++i) {
+        const bool inside = i >= start && i < start + count;
+        ASSERT_EQ(row[i], inside ? 0x123456u : 0xABCDEFu) << start << " " << count << " " << i;
+      }
+    }
+  }
+}
+
+// The same on a 24-bit picture, whose fill lays out sixteen pixels at a
+// time, through FillRect of a colour that is not a grey.
+TEST(Pixels, Wide24BitFillCoversTheRectExactly) {
+  Canvas c(70, 3, kWhite, 24);
+  HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+  for (int left = 0; left < 6; ++left) {
+    for (int width : {1, 15, 16, 17, 33, 64}) {
+      c.Clear();
+      RECT r{left, 1, left + width, 2};
+      FillRect(c.dc(), &r, brush);
+      for (int x = 0; x < 70; ++x)
+        for (int y = 0; y < 3; ++y)
+          ASSERT_EQ(c.At(x, y), y == 1 && x >= left && x < left + width ? RGB(10, 20, 30) : kWhite)
+              << left << " " << width << " " << x << "," << y;
+    }
+  }
+  DeleteObject(brush);
 }
 
 }  // namespace

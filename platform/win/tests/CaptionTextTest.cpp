@@ -1,6 +1,8 @@
 // The caption text of a window's frame: the system's caption face, bold,
-// whole inside the caption bar.
+// whole inside the caption bar; a window that paints its own frame keeps
+// it when its activation changes.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -108,6 +110,32 @@ TEST_F(WindowTest, CaptionIsTheRegularChineseFaceMadeBoldAndWholeInItsBar) {
     EXPECT_EQ(Picture(FromOrigin(caption)), Picture(expected));
     DestroyWindow(top);
   }
+}
+
+// The caption shows a change of activation through the window's own
+// WM_NCPAINT: a skinned frame is not painted over by the classic one.
+TEST_F(WindowTest, ActivationRepaintsTheFrameThroughTheWindowsOwnPainting) {
+  constexpr COLORREF kSkin = RGB(10, 200, 30);
+  HWND top = Create(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, nullptr, {100, 100, 400, 300});
+  ASSERT_NE(top, nullptr);
+  CurrentHandler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (hwnd != top || message != WM_NCPAINT) return std::nullopt;
+    HDC dc = GetWindowDC(hwnd);
+    RECT all{0, 0, 300, 200};
+    HBRUSH brush = CreateSolidBrush(kSkin);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+    return 0;
+  };
+  for (BOOL active : {TRUE, FALSE, TRUE}) {
+    SendMessageA(top, WM_NCACTIVATE, active, 0);
+    auto surface = platform::display::WindowSurface(top);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(platform::gdi::PixelToColor(surface->Get(40, 10)), kSkin) << "active " << active;
+  }
+  CurrentHandler() = nullptr;
+  DestroyWindow(top);
 }
 
 }  // namespace

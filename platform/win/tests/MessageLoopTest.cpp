@@ -131,6 +131,37 @@ TEST_F(WindowTest, FiltersTakeOnlyTheirMessages) {
   EXPECT_EQ(GetMessageA(&msg, b, 0, 0), -1);
 }
 
+// As in Windows, a queue holds at most 10,000 posted messages; a post of
+// one message once adds nothing while an equal one waits.
+TEST_F(WindowTest, PostedMessagesAreBoundedAndAPostOnceWaitsOnce) {
+  HWND a = Create(WS_POPUP);
+  using platform::windowing::kMaxPostedMessages;
+  using platform::windowing::PostMessageOnce;
+  for (size_t i = 0; i < kMaxPostedMessages; ++i) ASSERT_TRUE(PostMessageA(a, WM_USER, i, 0)) << i;
+  SetLastError(0);
+  EXPECT_FALSE(PostMessageA(a, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
+  EXPECT_FALSE(PostThreadMessageA(GetWindowThreadProcessId(a, nullptr), WM_USER, 0, 0));
+  EXPECT_FALSE(PostMessageOnce(a, WM_USER + 1, 0, 0));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(PostMessageA(a, WM_USER, 0, 0));  // room again
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(PostMessageOnce(a, WM_USER + 1, 3, 4));
+    ASSERT_TRUE(PostMessageOnce(a, WM_USER + 1, 3, 5));
+  }
+  int taken = 0;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ++taken;
+  EXPECT_EQ(taken, 2);
+  EXPECT_TRUE(PostMessageOnce(a, WM_USER + 1, 3, 4));  // taken: it may wait again
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  DestroyWindow(a);
+  EXPECT_FALSE(PostMessageOnce(a, WM_USER + 1, 3, 4));
+}
+
 TEST_F(WindowTest, MessagePostedFromAWorkerIsHandledOnTheGuiThread) {
   HWND h = Create(WS_POPUP);
   const DWORD gui = GetWindowThreadProcessId(h, nullptr);

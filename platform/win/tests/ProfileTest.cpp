@@ -195,6 +195,30 @@ TEST_F(ProfileTest, WriteMakesTheFileButNeverItsFolder) {
   }
 }
 
+// A line break would write a key or a section of its own ("Password=" into
+// the user's server settings): such a write is refused and nothing changes.
+TEST_F(ProfileTest, WritesHoldingLineBreaksAreRefused) {
+  const std::string before = TempDir::Read("../cfg/Setting.ini");
+  struct Case {
+    const char *section, *key, *value;
+  } cases[] = {
+      {"Server", "UserName", "demo\r\nPassword=planted"},
+      {"Server", "UserName", "demo\n[Other]"},
+      {"Server", "User\rName", "demo"},
+      {"Server]\r\n[Other", "k", "v"},
+  };
+  for (const Case &c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, "..\\cfg\\Setting.ini")) << c.value;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_FALSE(WritePrivateProfileSectionA("Server", "a=1\0b=2\r\nPassword=x\0", "..\\cfg\\Setting.ini"));
+  EXPECT_FALSE(WritePrivateProfileSectionA("Ser\nver", "a=1\0", "..\\cfg\\Setting.ini"));
+  EXPECT_EQ(TempDir::Read("../cfg/Setting.ini"), before);
+  DWORD count;
+  EXPECT_EQ(Read("Server", "Password", "none", 64, &count), "none");
+}
+
 TEST_F(ProfileTest, ReplacesASectionWhole) {
   const char lines[] = "x=1\0y=2\0";
   ASSERT_TRUE(WritePrivateProfileSectionA("板块", lines, "..\\cfg\\Setting.ini"));

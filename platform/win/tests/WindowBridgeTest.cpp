@@ -1,9 +1,13 @@
 // The window bridge: its frame reader, and an outside program's messages
 // to the main window and back over the socket.
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/win/WinFolders.h"
@@ -126,6 +130,63 @@ TEST_F(Bridge, WrongWindowOrMessageEndsTheConnection) {
   StopWindowBridge();
   platform::BridgeClient late{1538};
   EXPECT_FALSE(late.Connect(getpid()));
+}
+
+// A flood of one notice costs one waiting message, not one per frame.
+TEST_F(Bridge, AFloodOfOneNoticeWaitsOnce) {
+  HWND main = Create(WS_OVERLAPPEDWINDOW);
+  ASSERT_TRUE(StartWindowBridge(main));
+  platform::BridgeClient prefkit{};
+  ASSERT_TRUE(prefkit.Connect(getpid()));
+  for (int i = 0; i < 20000; ++i) ASSERT_TRUE(prefkit.Post(reinterpret_cast<uintptr_t>(main), 2128, 7, 0));
+  ASSERT_TRUE(prefkit.Post(reinterpret_cast<uintptr_t>(main), 2128, 8, 0));
+  int notices = 0;
+  bool last = false;
+  for (int i = 0; i < 400 && !last; ++i) {
+    Log().clear();
+    Pump();
+    for (const Logged &l : Log()) {
+      if (l.hwnd != main || l.message != 2128) continue;
+      l.wParam == 8 ? void(last = true) : void(++notices);
+    }
+    if (!last) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(last);
+  EXPECT_GE(notices, 1);
+  EXPECT_LT(notices, 100);  // at most one for each time the queue was emptied
+}
+
+// Sixteen programs that each hold half a frame are dropped after a second,
+// and a real program gets its place.
+TEST_F(Bridge, ClientsHoldingHalfAFrameAreDroppedAfterASecond) {
+  HWND main = Create(WS_OVERLAPPEDWINDOW);
+  ASSERT_TRUE(StartWindowBridge(main));
+  const std::string path = platform::BridgeSocketPath(getpid());
+  sockaddr_un at{};
+  at.sun_family = AF_UNIX;
+  std::memcpy(at.sun_path, path.c_str(), path.size() + 1);
+  const std::string half = platform::BridgeFrameBytes({2128, reinterpret_cast<uintptr_t>(main), 1, 1}).substr(0, 10);
+  std::vector<int> idle;
+  for (int i = 0; i < 16; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(send(fd, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+    idle.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  for (int fd : idle) {
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 1000), 1);
+    char byte;
+    EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT), 0);  // closed by the bridge
+    close(fd);
+  }
+  platform::BridgeClient prefkit{};
+  ASSERT_TRUE(prefkit.Connect(getpid()));
+  ASSERT_TRUE(prefkit.Post(reinterpret_cast<uintptr_t>(main), 2128, 5, 5));
+  auto got = WaitFor(main, 2128);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->wParam, 5u);
 }
 
 }  // namespace

@@ -255,6 +255,22 @@ TEST_F(WindowDrawTest, TheScreenContextShowsTheWindowsOnIt) {
   EXPECT_EQ(copied(299, 200), desktop);
   ShowWindow(top, SW_HIDE);
   EXPECT_EQ(copied(300, 200), desktop);  // not what an earlier copy saw
+
+  // A screen context that measures text and makes compatible objects reads
+  // no pixel, and composes no screen.
+  ShowWindow(top, SW_SHOW);
+  const int composed = platform::display::ScreenCompositions();
+  HDC screen = GetDC(nullptr);
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32A(screen, "abc", 3, &size));
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(platform::display::ScreenCompositions(), composed);
+  EXPECT_EQ(copied(300, 200), RGB(0, 200, 0));
+  EXPECT_EQ(platform::display::ScreenCompositions(), composed + 1);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/TMarketData.h"
 #include "marketdata/tests/MarketFixtures.h"
-#include "netclient/HistoryRequests.h"
+#include "marketdata/HistoryRequests.h"
 #include "netclient/InfoRequestQueue.h"
 #include "netclient/RankingReply.h"
 #include "platform/win/WinFile.h"

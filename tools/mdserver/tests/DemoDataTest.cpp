@@ -1,10 +1,15 @@
-// The demo run's data mode: the start-up transfers bring the universe and
-// its system blocks, and the feed moves a subscribed quote several times a
-// second with the markets open.
+// The demo run's data mode as the terminal takes it: the start-up
+// transfers bring the demo market with its classes, sessions, units and
+// trading codes, and the feed moves a subscribed quote several times a
+// second against the day's previous close.
 #include "client/marketdata/tests/DataFixtures.h"
+#include "marketdata/DataLoaders.h"
+#include "marketdata/TDataIO.h"
+#include "marketdata/HistoryRequests.h"
+#include "netclient/InfoRequestQueue.h"
+#include "netclient/LoginInfo.h"
 #include "netclient/QuoteNotify.h"
 #include "netclient/RealDataClnt.h"
-#include "netclient/LoginInfo.h"
 #include "tools/mdserver/DemoData.h"
 #include "tools/mdserver/tests/StartupFixture.h"
 
@@ -12,33 +17,114 @@ namespace {
 
 using platform::testing::TempDir;
 
+constexpr uint32_t kTradingDay = 20260316;
+
+mdserver::DemoToday &Today() {
+  static mdserver::DemoToday today(mdserver::DemoMarkets(kTradingDay), mdserver::DemoInstant{kTradingDay, 37800});
+  return today;
+}
+
 class DemoData : public startuptest::StartupTest {};
 
-TEST_F(DemoData, StartupTransfersBringTheMarketsAndTheSystemBlocks) {
-  const mdserver::Universe universe = mdserver::Universe::Small();
-  Serve(mdserver::DemoStartup(universe, 1021));
+TEST_F(DemoData, StartupBringsTheMarketsWithTheirSessionsUnitsAndBlocks) {
+  Serve(mdserver::DemoStartup(Today(), 1021));
   TempDir::Write("version.txt", "1021");
   TNormalClnt &client = LoggedIn();
   ASSERT_EQ(RunStartupDownloads(client, login_), 0) << client.Message();
-  EXPECT_TRUE(TempDir::Exists("../cfg/mkinfo.cfg"));
-  const std::string types = TempDir::Read("../cfg/Block/BlockType.idx");
-  EXPECT_NE(types.find("系统"), std::string::npos);
-  bool anyIndex = false;
-  for (const auto &e : std::filesystem::directory_iterator("../cfg/Block")) {
-    const std::string bytes = TempDir::Read(e.path());
-    for (const std::string &name : mdserver::DemoBlockNames()) anyIndex |= bytes.find(name) != std::string::npos;
+  TDataIO loader(login_);
+  ASSERT_EQ(MarketLoadError, 0) << client.Message();
+  ASSERT_EQ(MarketCount, 4);
+
+  // The sessions as the market objects count them: clock minute -> session
+  // minute, session minute -> clock minute.
+  struct Session {
+    int market, cls;
+    bool night;
+    int perDay;
+    std::vector<std::pair<int, int>> clockToMinute, minuteToClock;
+  } sessions[] = {
+      {0, 0, false, 240, {{570, 0}, {689, 119}, {700, 119}, {740, 120}, {780, 120}, {899, 239}}, {{0, 570}, {120, 780}}},
+      {1, 1, false, 240, {{570, 0}, {780, 120}}, {{239, 899}}},
+      // 21:00-01:00, 09:00-10:15, 10:30-11:30, 13:30-15:00 against the evening.
+      {2, 0, true, 465, {{1260, 0}, {1499, 239}, {1980, 240}, {2070, 315}, {2250, 375}}, {{240, 1980}, {315, 2070}, {464, 2339}}},
+      {3, 0, false, 240, {{570, 0}, {780, 120}}, {{120, 780}}},
+  };
+  for (const Session &s : sessions) {
+    SCOPED_TRACE(s.market);
+    TMarketData &m = *MarketDataList[s.market];
+    EXPECT_EQ(m.CrossesMidnight(), s.night);
+    EXPECT_EQ(m.ClassMinutesPerDay(s.cls), s.perDay);
+    for (auto [clock, minute] : s.clockToMinute) EXPECT_EQ(m.ClockToSessionMinute(clock, s.cls), minute) << clock;
+    for (auto [minute, clock] : s.minuteToClock) EXPECT_EQ(m.SessionMinuteToClock(minute, s.cls), clock) << minute;
   }
-  EXPECT_TRUE(anyIndex);
+  EXPECT_TRUE(MarketDataList[0]->IsIndexClass(1));
+  EXPECT_FALSE(MarketDataList[0]->IsIndexClass(0));
+
+  // Units and decimals of their kind; the futures months' trading codes.
+  int instruments = 0;
+  for (int m = 0; m < MarketCount; ++m) instruments += MarketDataList[m]->loadedCount;
+  EXPECT_GE(instruments, 40);
+  const STKINFO &stock = MarketDataList[0]->stockInfo[0];
+  EXPECT_EQ(+stock.decimals, 2);
+  EXPECT_EQ(stock.priceScale, 100u);
+  EXPECT_EQ(stock.volumeMultiplier, 100);
+  const TMarketData &index = *MarketDataList[3];
+  EXPECT_EQ(index.stockInfo[1].priceScale, 10u);
+  EXPECT_EQ(index.stockInfo[1].contractSize, 300);
+  ASSERT_NE(index.stockExInfo, nullptr);
+  EXPECT_STREQ(index.stockExInfo[1].code, index.stockInfo[1].code);
+  EXPECT_STREQ(MarketDataList[2]->stockExInfo[0].code, "");  // the main contract is not traded
+
   // A system block's items as the client reads them: the market id, then
   // the code in 21 bytes.
   const std::string block = TempDir::Read("../cfg/Block/201.dat");
-  const mdserver::UniverseMarket &first = universe.markets[0];
-  ASSERT_EQ(block.size(), 7 + 23 * first.codes.size());
-  for (size_t i = 0; i < first.codes.size(); ++i) {
+  const mdserver::DemoMarketDef &first = Today().Markets()[0];
+  ASSERT_EQ(block.size(), 7 + 23 * first.instruments.size());
+  for (size_t i = 0; i < first.instruments.size(); ++i) {
     const std::string item = block.substr(7 + 23 * i, 23);
     EXPECT_EQ(static_cast<uint8_t>(item[0]) | static_cast<uint8_t>(item[1]) << 8, first.id);
-    EXPECT_STREQ(item.c_str() + 2, first.codes[i].c_str());
+    EXPECT_STREQ(item.c_str() + 2, first.instruments[i].code.c_str());
   }
+}
+
+TEST_F(DemoData, TheNightFuturesTrendRunsFromTheEveningToTheClock) {
+  mdserver::DemoToday &today = Today();
+  const mdserver::StartupData startup = mdserver::DemoStartup(today, 1021);
+  mdserver::DataDesk desk(mdserver::DemoUniverse(today.Markets()));
+  server_.SetDataAnswerer([&](const mdserver::Frame &f) {
+    std::vector<std::string> answer = mdserver::StartupAnswer(startup, f);
+    if (answer.empty()) answer = today.Answer(f);
+    return answer.empty() ? desk.Answer(f) : answer;
+  });
+  mdserver::LoginGrant grant;
+  grant.rights = mdserver::DemoUniverse(today.Markets()).Rights();
+  server_.SetGrant(grant);
+  TempDir::Write("version.txt", "1021");
+  TNormalClnt &client = LoggedIn();
+  ASSERT_EQ(RunStartupDownloads(client, login_), 0) << client.Message();
+  TDataIO loader(login_);
+  ASSERT_EQ(MarketCount, 4);
+  ClearRequestQueue();
+  ASSERT_EQ(client.StartAsync(), 1);
+  // The clock as the feed sets it: Friday evening's night hours.
+  TMarketData &night = *MarketDataList[2];
+  night.marketState = 2;
+  night.SetMarketTime(CDateTime(2026, 3, 13, 34, 30, 0));
+  night.UpdateTradeDay();
+  RequestTrend(2, 0, 1);
+  TRENDDATA *records = nullptr;
+  int count = 0;
+  TRENDHEAD head{};
+  ASSERT_TRUE(PumpUntil([&] {
+    return InfoRequests.live == 0 && LoadTrendFile(&records, STKPTR(&night.stockInfo[0]), count, &head, 0) && count > 0;
+  }, 5000));
+  // 21:00 to 01:00 and 09:00 to 10:15 done, 10:30 begun, after the open.
+  EXPECT_EQ(count, 1 + 240 + 75 + 1);
+  const mdserver::DemoSeries &s = *today.Series(2100, night.stockInfo[0].code);
+  EXPECT_EQ(records[1].open, s.open);
+  EXPECT_EQ(records[count - 1].price, s.today.back().close);
+  MemFree(records);
+  pNormalClnt = nullptr;
 }
 
 class DemoFeedTest : public logintest::LoginTest {
@@ -55,30 +141,36 @@ class DemoFeedTest : public logintest::LoginTest {
     fixtures::MarketTableScope::DeleteMarkets();
     LoginTest::TearDown();
   }
-  mdserver::Universe universe_ = mdserver::Universe::Small();
+  mdserver::Universe universe_ = mdserver::DemoUniverse(Today().Markets());
   mdserver::RealServer real_{mdserver::LoginGrant{}.sessionId, universe_};
-  mdserver::DemoFeed feed_{real_, universe_};
+  mdserver::DemoFeed feed_{real_, Today()};
 };
 
-TEST_F(DemoFeedTest, SubscribedQuoteMovesSeveralTimesASecond) {
+TEST_F(DemoFeedTest, ASubscribedQuoteMovesSeveralTimesASecondFromItsPreviousClose) {
   LoadUniverseMarkets(universe_);
   TRealDataClnt client;
   ASSERT_EQ(client.ConnectAndLogin("alice"), 1);
   ASSERT_TRUE(PumpUntil([&] { return real_.LoggedIn(); }));
   auto *keys = new EArray<STKMS>(0);
-  keys->Add(STKMS(0, 1));
+  keys->Add(STKMS(0, 0));  // a fast stock
   ASSERT_EQ(client.Subscribe(keys, 1), 0);
   ASSERT_TRUE(real_.WaitFor(2, 3000));
   feed_.Start(50);
   std::vector<int32_t> prices;
   ASSERT_TRUE(PumpUntil(
       [&] {
-        const int32_t last = MarketDataList[0]->realData[1].last;
+        const int32_t last = MarketDataList[0]->realData[0].last;
         if (last != 0 && (prices.empty() || prices.back() != last)) prices.push_back(last);
         return prices.size() >= 3;
       },
       5000));
-  EXPECT_EQ(+MarketDataList[0]->realData[0].last, 0);  // not subscribed
+  const STKREAL &real = MarketDataList[0]->realData[0];
+  const mdserver::DemoSeries &s = *Today().Series(1000, Today().Markets()[0].instruments[0].code);
+  EXPECT_EQ(real.preClose, s.prevClose);
+  EXPECT_EQ(real.open, s.open);
+  EXPECT_EQ(real.limitUp, s.limitUp);
+  EXPECT_GT(real.volume, 0);
+  EXPECT_EQ(+MarketDataList[0]->realData[1].last, 0);  // not subscribed
 }
 
 }  // namespace

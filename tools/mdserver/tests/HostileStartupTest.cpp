@@ -81,6 +81,40 @@ TEST_F(HostileStartupTest, ServedMarketFoldersThatLeaveTheDataFolderAreRefused) 
   EXPECT_TRUE(TempDir::Read("../cfg/mkinfo.cfg") == "held");
 }
 
+// A served code that would lead out of the market's folder is no
+// instrument: no cache file is read, cut or deleted by it.
+TEST_F(HostileStartupTest, ServedCodesThatLeaveTheirFolderAreLeftOutOfTheNameTable) {
+  mdserver::StartupData data;
+  data.markets = {Market(1000, "sh")};
+  data.names[1000].entries = Entries("c", 2);
+  for (const char *bad : {"..\\..\\..\\cfg\\x", "../../../cfg/x"})
+    data.names[1000].entries.push_back(mdserver::NameEntryBytes(0, bad, "bad"));
+  data.names[1000].entries.push_back(mdserver::NameEntryBytes(0, "c0009", "last"));
+  Serve(data);
+  TempDir::Write("../cfg/x.tk1", "ticks beside");
+  TempDir::Write("../cfg/x.ot4", "store beside");
+  TNormalClnt &client = LoggedIn();
+  ASSERT_EQ(client.DownloadMarketTable(), 1);
+
+  TDataIO loader(login_);
+  ASSERT_EQ(MarketLoadError, 0) << client.Message();
+  ASSERT_EQ(MarketCount, 1);
+  TMarketData *market = MarketDataList[0];
+  ASSERT_EQ(market->loadedCount, 3);
+  EXPECT_STREQ(market->stockInfo[2].code, "c0009");
+  EXPECT_EQ(TempDir::Read("../data/sh/nametbl.vx").size(), 3 * sizeof(STKINFO));
+  HTRENDREC day[400];
+  for (int i = 0; i < market->loadedCount; ++i) {
+    market->DropStaleTicks(i);
+    market->CountTicks(i);
+    int count = 0;
+    int32_t reference = 0;
+    market->ReadHistoryTrend(i, 0, day, count, reference, nullptr);
+  }
+  EXPECT_EQ(TempDir::Read("../cfg/x.tk1"), "ticks beside");
+  EXPECT_EQ(TempDir::Read("../cfg/x.ot4"), "store beside");
+}
+
 TEST_F(HostileStartupTest, AnAnswerThatNeverEndsFailsItsTransferAndKeepsTheFiles) {
   // Each round repeats frame 0 of 2: the last frame never comes.
   auto round = [](uint8_t type, const std::string &body) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Exit 0 when two PNG screenshots differ inside a box (x0 y0 x1 y1)."""
+"""Exit 0 when two PNG screenshots of one size differ inside a box (x0 y0 x1
+y1); with --drawn, only when the box holds a drawing in both."""
 import struct
 import sys
 import zlib
@@ -41,17 +42,33 @@ def pixels(path):
     return w, h, bpp, rows
 
 
+def drawn(rows, bpp, x0, y0, x1, y1):
+    """True when the box holds more than one colour."""
+    first = rows[y0][x0 * bpp:(x0 + 1) * bpp]
+    return any(rows[y][x * bpp:(x + 1) * bpp] != first for y in range(y0, y1) for x in range(x0, x1))
+
+
 def main():
-    first, second = sys.argv[1], sys.argv[2]
-    x0, y0, x1, y1 = (int(v) for v in sys.argv[3:7])
+    args = [a for a in sys.argv[1:] if a != '--drawn']
+    first, second = args[0], args[1]
+    x0, y0, x1, y1 = (int(v) for v in args[2:6])
     w1, h1, b1, r1 = pixels(first)
     w2, h2, b2, r2 = pixels(second)
     if (w1, h1, b1) != (w2, h2, b2):
-        return 0
-    for y in range(y0, min(y1, h1)):
+        print('the screenshots differ in size: %dx%d and %dx%d' % (w1, h1, w2, h2))
+        return 1
+    if not (0 <= x0 < x1 <= w1 and 0 <= y0 < y1 <= h1):
+        print('the box lies outside the %dx%d screenshots' % (w1, h1))
+        return 1
+    # A box of one colour (a black chart) shows nothing that could move.
+    if '--drawn' in sys.argv[1:] and not (drawn(r1, b1, x0, y0, x1, y1) and drawn(r2, b2, x0, y0, x1, y1)):
+        print('nothing is drawn in the box')
+        return 1
+    for y in range(y0, y1):
         if r1[y][x0 * b1:x1 * b1] != r2[y][x0 * b2:x1 * b2]:
             return 0
     return 1
 
 
-sys.exit(main())
+if __name__ == '__main__':
+    sys.exit(main())

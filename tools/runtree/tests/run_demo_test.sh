@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The README's run command, headless and short: it must log in by injected
 # input, write the screenshots (the quote list changing between two of
-# them; then the first instrument's intraday chart and K-line chart, opened
-# by Enter and F5), stop what it started, exit 0 and print the screenshot
-# folder last. Exit 77 (skipped, not passed) while the program
-# vexon is not built.
+# them; then the first instrument's intraday chart, with the cross-hair's
+# labels, and K-line chart, opened by Enter and F5), close the terminal
+# through its menu (the settings written, the online-support client told to
+# close), answer no message box it did not expect, stop what it started,
+# exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
+# while the program vexon is not built.
 set -uo pipefail
 build=${1:?usage: run_demo_test.sh <build folder>}
 source=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -16,8 +18,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-30} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+# The demo market's clock replays its trading day from 10:30 (not the
+# market's time of day), so that the charts' shots are the same every run.
+out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-40} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
 fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
@@ -32,17 +36,51 @@ grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal
 # (below the header, left part of the screen) changed between the shots.
 python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/main.png" \
   "$work/run/screenshots/quotes.png" 0 95 1030 150 || fail "the quote list's rows did not change between the screenshots"
+# The intraday chart's cross-hair with its labels (blue boxes): the price at
+# the right axis, the time under the time axis.
+for box in "1600 80 1700 1000" "30 1000 1690 1060"; do
+  # shellcheck disable=SC2086
+  python3 "$source/tools/runtree/tests/png_has_colour.py" "$work/run/screenshots/intraday.png" 0 97 255 $box 20 ||
+    fail "the intraday chart shows no cursor label in $box"
+done
 # The K-line chart took its bars from the stand-in's history replies: the
 # day bars of the first instrument, 48 bytes each, in its cached file.
-bars="$work/run/data/sh/day/600000.da2"
+bars="$work/run/data/sh/day/600010.da2"
 [ -s "$bars" ] && [ $(( $(stat -c %s "$bars") % 48 )) -eq 0 ] || fail "the K-line chart's bars were not loaded"
-# The chart follows the live quotes: its title line's latest quote and its
-# chart area (left of the information panel) changed between the two shots.
-python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/kline.png" \
-  "$work/run/screenshots/kline-later.png" 30 80 1690 1040 || fail "the K-line chart did not move with the quotes"
+# The chart follows the live quotes. Its bars are drawn by the indicator
+# engine, which the terminal does not have yet, so what moves is the title
+# line's latest quote (the time and price right of the instrument's name).
+python3 "$source/tools/runtree/tests/png_region_differs.py" --drawn "$work/run/screenshots/kline.png" \
+  "$work/run/screenshots/kline-later.png" 200 60 900 78 || fail "the K-line chart's title line did not follow the quotes"
+# The demo market as a trader sees it: quotes against the previous close,
+# the minute trend of a stock from 09:30 and of the night-session future
+# from 21:00 to the clock, day bars with open, high, low and close.
+demo_market_checks() {
+  local shots=$work/run/screenshots checks=$source/tools/runtree/tests/demo_market_shots.py
+  for shot in trend-stock trend-future; do
+    head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+  done
+  python3 "$checks" quotes "$shots/quotes.png" || fail "the quote list's rows lack their change, open or previous close"
+  # 10:30: 60 of a stock's 240 minutes; 315 of the night future's 465.
+  python3 "$checks" trend "$shots/trend-stock.png" 60 240 || fail "the stock's minute trend is not drawn from 09:30 to the clock"
+  python3 "$checks" trend "$shots/trend-future.png" 315 465 || fail "the future's minute trend is not drawn from 21:00 to the clock"
+  python3 "$checks" daybars "$bars" || fail "the day bars are no candles"
+}
+demo_market_checks
+# The one message box of the run is the close's question.
+boxes=$(grep '^message box: ' "$work/run/vexon.log")
+[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+  fail "unexpected message boxes: $boxes"
+# The close through the menu: the online-support client was started and
+# took 1538 through the bridge; the window's settings were written.
+grep -q '^-HIDE-demo$' "$work/run/outside.log" || fail "the online-support client was not started"
+grep -q '^took 1538$' "$work/run/outside.log" || fail "the online-support client was not told to close"
+for key in WndPos QuoteCol TrendFirst; do
+  grep -q "^$key=" "$work/run/user/Setting.ini" || fail "the close did not write $key"
+done
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, the screenshots written, the quotes moving, the charts opened"
+echo "run test: logged in, the screenshots written, the quotes moving, the charts opened, closed through the menu"

@@ -100,3 +100,29 @@ TEST_F(SkinnedMainWindowX11, TheServerShowsTheSkinnedToolBarAndStatusBar) {
   };
   EXPECT_TRUE(PumpUntil(pixelsMatch, 5000)) << width << " x " << height << std::hex << ": " << seen[0] << " " << seen[1] << " " << seen[2];
 }
+
+// On the server too the frame is the window's own: three lines and no
+// caption above the menu bar, whatever the activation.
+TEST_F(SkinnedMainWindowX11, TheServerShowsTheThreeLineFrameWithoutACaption) {
+  frame_->SetWindowState(wsNormal);
+  frame_->SetBounds(0, 0, 1000, 700);
+  frame_->Show();
+  ASSERT_TRUE(PumpUntil([&] { return serverprobe::Shown(frame_->Handle()); }, 5000));
+  auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+  for (BOOL active : {FALSE, TRUE}) {
+    SendMessageA(frame_->Handle(), WM_NCACTIVATE, active, 0);
+    uint32_t lines[3] = {}, below = 0;
+    auto matches = [&] {
+      int width = 0, height = 0;
+      const std::vector<uint32_t> pixels = serverprobe::Pixels(frame_->Handle(), width, height);
+      if (width <= 200 || height <= 8) return false;
+      for (int y = 0; y < 3; ++y) lines[y] = pixels[static_cast<size_t>(y * width + 200)];
+      below = pixels[static_cast<size_t>(8 * width + 200)];
+      for (int y = 0; y < 3; ++y)
+        if (lines[y] != rgb(FrameBorderColors[y])) return false;
+      return below != rgb(GetSysColor(COLOR_ACTIVECAPTION)) && below != rgb(GetSysColor(COLOR_INACTIVECAPTION));
+    };
+    EXPECT_TRUE(PumpUntil(matches, 5000)) << "active " << active << std::hex << ": " << lines[0] << " " << lines[1]
+                                          << " " << lines[2] << " below " << below;
+  }
+}

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The demo market in the run's screenshots, by pixels.
+
+  demo_market_shots.py quotes <png>         at least 20 rows of the quote list
+                                            hold numbers in 涨跌, 幅度, 开盘, 昨结
+  demo_market_shots.py trend <png> <done> <minutes>
+                                            the intraday chart's price pane: a
+                                            line from its left edge to the clock
+                                            (<done> of the day's <minutes>
+                                            trading minutes), none after it,
+                                            none along its bottom edge
+  demo_market_shots.py daybars <da2>        day bars with open, high, low, close
+Exit 0 when it holds; else 1 with what was seen.
+"""
+import struct
+import sys
+
+from png_region_differs import pixels
+
+GRID = (76, 76, 84)        # the intraday chart's grid
+HEADER = (24, 24, 40)      # the quote list's header row
+# Cell backgrounds of the quote list: the view, odd and even rows, a changed
+# cell, the selected row, grid lines.
+CELL_BACKGROUNDS = {(0, 0, 0), (16, 16, 28), (0, 0, 160), (40, 40, 96), (64, 64, 64), HEADER}
+
+
+def at(rows, x, y):
+    return tuple(rows[y][x * 3:x * 3 + 3])
+
+
+def quotes(path):
+    w, h, bpp, rows = pixels(path)
+    assert bpp == 3
+    header = [y for y in range(h // 2) if sum(at(rows, x, y) == HEADER for x in range(0, w // 2)) > 300]
+    if not header:
+        return 'no quote list header'
+    top, bottom = header[0], header[-1]
+    # The header's words, left to right; values are right-aligned under them.
+    ink = [x for x in range(w) if any(at(rows, x, y) not in CELL_BACKGROUNDS for y in range(top, bottom + 1))]
+    words, start = [], None
+    for i, x in enumerate(ink):
+        if start is None:
+            start = x
+        if i + 1 == len(ink) or ink[i + 1] - x > 6:
+            words.append((start, x))
+            start = None
+    if len(words) < 16:
+        return 'the header has %d columns' % len(words)
+    # 序 代码 名称 开盘 最新 涨跌 幅度% 成交量 现手 成交金额 最高 最低 振幅% 量比 快速涨跌% 昨结
+    wanted = {'开盘': 3, '涨跌': 5, '幅度': 6, '昨结': 15}
+    cells = {name: (words[i - 1][1] + 2, words[i][1] + 1) for name, i in wanted.items()}
+    height = 19
+    numbered = 0
+    for row in range((h - bottom) // height):
+        y0 = bottom + 1 + row * height
+        ok = True
+        for name, (x0, x1) in cells.items():
+            ys = [y for y in range(y0, y0 + height) for x in range(x0, x1) if at(rows, x, y) not in CELL_BACKGROUNDS]
+            # A number's digits stand taller than the dashes of "---".
+            if not ys or max(ys) - min(ys) < 6:
+                ok = False
+        numbered += ok
+    return None if numbered >= 20 else 'only %d rows hold numbers' % numbered
+
+
+def trend(path, done, minutes):
+    w, h, bpp, rows = pixels(path)
+    lines = [y for y in range(h) if sum(at(rows, x, y) == GRID for x in range(w)) > w // 2]
+    if len(lines) < 4:
+        return 'no intraday chart grid'
+    # The price pane: the first run of evenly spaced grid lines (the volume
+    # pane's begin after a wider gap).
+    top = lines[0]
+    step = lines[1] - lines[0]
+    pane = [top]
+    for y in lines[1:]:
+        if y - pane[-1] > step + 3:
+            break
+        pane.append(y)
+    below = [y for y in lines if y > pane[-1]]
+    bottom = min(pane[-1] + step, below[0] if below else h) - 3
+    xs = [x for x in range(w) if at(rows, x, top) == GRID]
+    left, right = xs[0], xs[-1]
+    clock = left + (right - left) * done // minutes
+
+    def line_rows(x):
+        return [y for y in range(top + 1, bottom) if at(rows, x, y) not in ((0, 0, 0), GRID)]
+
+    drawn = [x for x in range(left + 3, clock - 3) if line_rows(x)]
+    after = [x for x in range(clock + 15, right - 5) if line_rows(x)]
+    flat = [x for x in range(left + 3, clock - 3) if line_rows(x) and min(line_rows(x)) >= bottom - 4]
+    span = clock - 3 - (left + 3)
+    if len(drawn) < span * 0.95:
+        return 'the price line covers %d of %d columns before the clock (x %d-%d)' % (len(drawn), span, left, clock)
+    if after:
+        return 'a line after the clock at x %d' % after[0]
+    if len(flat) > span // 10:
+        return 'the line runs along the bottom edge in %d columns' % len(flat)
+    return None
+
+
+def daybars(path):
+    data = open(path, 'rb').read()
+    bars = [struct.unpack_from('<Iiiii', data, at) for at in range(0, len(data) - 47, 48)]
+    if len(bars) < 100:
+        return '%d day bars' % len(bars)
+    candles = 0
+    for time, close, open_, high, low in bars:
+        if not (low > 0 and high >= max(open_, close) and low <= min(open_, close)):
+            return 'a bar of %x: open %d high %d low %d close %d' % (time, open_, high, low, close)
+        candles += open_ != close and high != low
+    return None if candles > len(bars) * 0.9 else 'only %d of %d bars have a body' % (candles, len(bars))
+
+
+def main():
+    kind = sys.argv[1]
+    if kind == 'quotes':
+        problem = quotes(sys.argv[2])
+    elif kind == 'trend':
+        problem = trend(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    else:
+        problem = daybars(sys.argv[2])
+    if problem:
+        print(problem)
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
