@@ -66,11 +66,11 @@ TEST_F(DemoData, StartupBringsTheMarketsWithTheirSessionsUnitsAndBlocks) {
   EXPECT_GE(instruments, 40);
   const STKINFO &stock = MarketDataList[0]->stockInfo[0];
   EXPECT_EQ(+stock.decimals, 2);
-  EXPECT_EQ(stock.priceScale, 100u);
-  EXPECT_EQ(stock.volumeMultiplier, 100);
+  EXPECT_EQ(uint32_t{stock.priceScale}, 100u);
+  EXPECT_EQ(+stock.volumeMultiplier, 100);
   const TMarketData &index = *MarketDataList[3];
-  EXPECT_EQ(index.stockInfo[1].priceScale, 10u);
-  EXPECT_EQ(index.stockInfo[1].contractSize, 300);
+  EXPECT_EQ(uint32_t{index.stockInfo[1].priceScale}, 10u);
+  EXPECT_EQ(+index.stockInfo[1].contractSize, 300);
   ASSERT_NE(index.stockExInfo, nullptr);
   EXPECT_STREQ(index.stockExInfo[1].code, index.stockInfo[1].code);
   EXPECT_STREQ(MarketDataList[2]->stockExInfo[0].code, "");  // the main contract is not traded
