@@ -166,10 +166,10 @@ TEST_F(DemoFeedTest, ASubscribedQuoteMovesSeveralTimesASecondFromItsPreviousClos
       5000));
   const STKREAL &real = MarketDataList[0]->realData[0];
   const mdserver::DemoSeries &s = *Today().Series(1000, Today().Markets()[0].instruments[0].code);
-  EXPECT_EQ(real.preClose, s.prevClose);
-  EXPECT_EQ(real.open, s.open);
-  EXPECT_EQ(real.limitUp, s.limitUp);
-  EXPECT_GT(real.volume, 0);
+  EXPECT_EQ(+real.preClose, s.prevClose);
+  EXPECT_EQ(+real.open, s.open);
+  EXPECT_EQ(+real.limitUp, s.limitUp);
+  EXPECT_GT(+real.volume, 0);
   EXPECT_EQ(+MarketDataList[0]->realData[1].last, 0);  // not subscribed
 }
 
