@@ -307,8 +307,9 @@ int TTechForm::Notify(int code, STKPTR instrument, int parameter, intptr_t data)
     case 1: {
       if (IsShown(instrument)) break;
       // The list a quote list hands over comes beside its attributes (the
-      // page puts it in Paging before this call): with attributes it is the
-      // one to page through; without, the chart's reference is given up.
+      // page puts it, or none, in Paging before this call): with attributes
+      // it is the one to page through; without, the chart's reference is
+      // given up.
       if (!data) {
         if (Paging.list) ReleasePagingList(Paging.list);
         Paging = PagingRef{};
