@@ -223,8 +223,8 @@ void TTechForm::LoadSavedOverlays() {
 }
 
 void LoadProgramCursors(HCURSOR (&cursors)[9]) {
-  // The program's own pictures (".\res\<name>.cur"); where one is not
-  // shipped, the system's cursor of the nearest look stands in, so that
+  // The program's own pictures (drawn at start-up, or ".\res\<name>.cur");
+  // without them the system's cursor of the nearest look stands in, so that
   // every state still shows what the mouse would do.
   struct Own {
     int state;
