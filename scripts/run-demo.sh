@@ -100,6 +100,12 @@ sleep 3000
 screenshot-screen $shots/kline.png
 sleep 4000
 screenshot-screen $shots/kline-later.png
+# A double click on the chart's main pane turns the cross-hair on with the
+# data window: the date, open, high, low and close of the day bar under it.
+click-at 900 400
+click-at 900 400
+sleep 1000
+screenshot-screen $shots/kline-data.png
 # The demo market: the stock's minute trend again (F5 from the K-line
 # chart) and the night-session future's, found by its code.
 key F5

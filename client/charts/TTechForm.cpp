@@ -223,8 +223,8 @@ void TTechForm::LoadSavedOverlays() {
 }
 
 void LoadProgramCursors(HCURSOR (&cursors)[9]) {
-  // The program's own pictures (".\res\<name>.cur"); where one is not
-  // shipped, the system's cursor of the nearest look stands in, so that
+  // The program's own pictures (drawn at start-up, or ".\res\<name>.cur");
+  // without them the system's cursor of the nearest look stands in, so that
   // every state still shows what the mouse would do.
   struct Own {
     int state;
@@ -307,8 +307,9 @@ int TTechForm::Notify(int code, STKPTR instrument, int parameter, intptr_t data)
     case 1: {
       if (IsShown(instrument)) break;
       // The list a quote list hands over comes beside its attributes (the
-      // page puts it in Paging before this call): with attributes it is the
-      // one to page through; without, the chart's reference is given up.
+      // page puts it, or none, in Paging before this call): with attributes
+      // it is the one to page through; without, the chart's reference is
+      // given up.
       if (!data) {
         if (Paging.list) ReleasePagingList(Paging.list);
         Paging = PagingRef{};

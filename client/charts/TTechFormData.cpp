@@ -196,6 +196,7 @@ bool TTechForm::GetMenuState(ChartMenuState &state) const {
   state.overlayCount = count;
   state.overlayRelative = overlays && overlays->mode != 0;
   state.axisReversed = N37->Checked;
+  state.axis = P1->Checked ? ChartAxis::Percent : L1->Checked ? ChartAxis::Log : ChartAxis::Value;
   state.subChartsReversed = ReverseSub;
   return true;
 }

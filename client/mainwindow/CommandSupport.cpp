@@ -70,18 +70,14 @@ TMultiViewChild *ShowInFoundOrActive(TMultiViewMain &page, TMultiViewChild *foun
     show.paging = PagingRef{};
     return view;
   }
-  // The found view takes the list as its own, one reference added, in place
-  // of the one it held; a list made for a view that pages through none goes.
-  if (PagingList *list = show.paging.list) {
-    if (UsesPagingList(found->Attr.kind)) {
-      AddPagingReference(list);
-      ReleasePagingList(found->Paging.list);
-      found->Paging = show.paging;
-    } else if (list->references <= 0) {
-      ReleasePagingList(list);
-    }
-    show.paging = PagingRef{};
+  // The found view takes the list (or none) as its own, in place of the one
+  // it held; a list made for a view that pages through none goes.
+  if (UsesPagingList(found->Attr.kind)) {
+    found->TakePaging(show.paging);
+  } else if (PagingList *list = show.paging.list; list && list->references <= 0) {
+    ReleasePagingList(list);
   }
+  show.paging = PagingRef{};
   const STKPTR instrument(show.attr.stock.market, show.attr.stock.cls, show.attr.stock.index);
   found->Notify(1, instrument, show.attr.currentBlock, reinterpret_cast<intptr_t>(&show.attr));
   // The view may have closed its pane: it is touched only while listed.

@@ -97,11 +97,14 @@ void TMFrame::MenuItem117Click(TObject *) {
     TMenuItem *adjust = state.adjust == ChartAdjust::Forward    ? N42
                         : state.adjust == ChartAdjust::Backward ? N43
                                                                 : N40;
-    adjust->Checked = true;
+    adjust->SetChecked(true);
+    // The chart's own menu may have changed the axis since.
+    TMenuItem *axis = state.axis == ChartAxis::Percent ? P1 : state.axis == ChartAxis::Log ? L2 : V1;
+    axis->SetChecked(true);
   }
   const bool overlays = kline && state.overlayCount > 0;
   D2->Visible = overlays;
-  if (overlays) (state.overlayRelative ? R1 : R2)->Checked = true;
+  if (overlays) (state.overlayRelative ? R1 : R2)->SetChecked(true);
   P1->Visible = !(kline && state.overlayCount == 0);
   RebuildIndicatorMenu(AnalysisIndicatorMenu);
 }
@@ -119,7 +122,7 @@ void TMFrame::V1Click(TObject *sender) {
   const auto *item = static_cast<TMenuItem *>(sender);
   const int tag = item ? static_cast<int>(item->Tag) : 0;
   chart->RunCommand(tag == 1 ? ChartCommand::PercentAxis : tag == 2 ? ChartCommand::LogAxis : ChartCommand::ValueAxis);
-  (tag == 1 ? P1 : tag == 2 ? L2 : V1)->Checked = true;
+  (tag == 1 ? P1 : tag == 2 ? L2 : V1)->SetChecked(true);
 }
 
 void TMFrame::G1Click(TObject *) {

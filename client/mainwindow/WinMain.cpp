@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "charts/ProgramCursors.h"
 #include "controls/SkinMenu.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"
@@ -192,6 +193,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       }
     }
     vexon::controls::InstallMenuHook();
+    RegisterProgramCursors();
     SetPageWindowFactory(&MakeMainPage);
     Application->CreateForm(frame);
     MFrame = frame;

@@ -68,6 +68,12 @@ HWND TMultiViewChild::PageWindow() const {
   return control && control->HandleAllocated() ? control->Handle() : nullptr;
 }
 
+void TMultiViewChild::TakePaging(const PagingRef &paging) {
+  AddPagingReference(paging.list);
+  ReleasePagingList(Paging.list);
+  Paging = paging;
+}
+
 void TMultiViewChild::DeleteCmdBox() {
   delete cmdBox_;
   cmdBox_ = nullptr;

@@ -60,6 +60,9 @@ class TMultiViewChild : public TForm {
   // The charts' and company information's paging list and position: one
   // counted reference, given back when the view goes.
   PagingRef Paging;
+  // The list handed beside new attributes, or none: the view pages through
+  // that one (a reference added) and gives back the one it held.
+  void TakePaging(const PagingRef &paging);
 
   TPopupMenu *MVCPM1 = nullptr;
 

@@ -325,11 +325,8 @@ int TMultiViewMain::ShowInLinkedViews(const VIEW_ATTR_15 &attr, bool raise, cons
     TMultiViewChild *pane = PaneAt(i);
     const int kind = pane->Attr.kind;
     if (!pane->Linked || (kind != kViewIntraday && kind != kViewKLine && kind != kViewCompanyInfo)) continue;
-    if (paging.list) {
-      AddPagingReference(paging.list);
-      ReleasePagingList(pane->Paging.list);
-      pane->Paging = paging;
-    }
+    // Always handed, so that attributes without a list leave none behind.
+    pane->TakePaging(paging);
     pane->Notify(1, instrument, block, reinterpret_cast<intptr_t>(&attr));
     result = kind == kViewCompanyInfo ? 0 : 1;
     if (raise && !raised && i < PaneCount() && PaneAt(i) == pane && pane != zoomed_ && HandleAllocated()) {

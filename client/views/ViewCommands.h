@@ -7,6 +7,9 @@
 // Adjustment items of the K-line chart's menu.
 enum class ChartAdjust { None, Forward, Backward };
 
+// The K-line chart's main axis: "数值坐标(&V)", "百分比坐标(&P)", "对数坐标(&L)".
+enum class ChartAxis { Value, Percent, Log };
+
 // The chart commands that keys and menus reach.
 enum class ChartCommand {
   InfoWindow,     // "信息窗口      Ctrl+L"
@@ -38,6 +41,7 @@ struct ChartMenuState {
   bool axisReversed = false;
   // The process-wide reversal of the sub-charts.
   bool subChartsReversed = false;
+  ChartAxis axis = ChartAxis::Value;
 };
 
 class ChartCommands {

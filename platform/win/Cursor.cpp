@@ -64,7 +64,24 @@ HCURSOR FromFile(const std::string &hostPath) {
   return AddLocked(c, std::move(object));
 }
 
+std::string Lower(std::string key) {
+  for (char &ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return key;
+}
+
 }  // namespace
+
+HCURSOR RegisterProgramCursor(const char *name, std::shared_ptr<CursorObject> picture) {
+  if (!name || !*name || !picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->argb.size() != static_cast<size_t>(picture->width) * picture->height)
+    return nullptr;
+  Cursors &c = TheCursors();
+  std::lock_guard lock(c.mutex);
+  const std::string key = Lower(name);
+  auto it = c.named.find(key);
+  if (it != c.named.end()) return it->second;
+  return c.named[key] = AddLocked(c, std::move(picture));
+}
 
 std::shared_ptr<CursorObject> DecodeCursorFile(const std::string &b) {
   if (b.size() < 6 || U16(b, 0) != 0 || (U16(b, 2) != 2 && U16(b, 2) != 1) || U16(b, 4) == 0) return nullptr;
@@ -182,8 +199,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   } else {
     key = name;
   }
-  std::string lower = key;
-  for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string lower = Lower(key);
   {
     Cursors &c = TheCursors();
     std::lock_guard lock(c.mutex);

@@ -24,4 +24,9 @@ std::shared_ptr<const CursorObject> LookupCursor(HCURSOR cursor);
 // damaged file.
 std::shared_ptr<CursorObject> DecodeCursorFile(const std::string &bytes);
 
+// A cursor resource of the program, found by LoadCursorA(program, name) as
+// Windows finds one linked into the executable. The first picture given a
+// name stays; null for no name or no picture.
+HCURSOR RegisterProgramCursor(const char *name, std::shared_ptr<CursorObject> picture);
+
 }  // namespace platform

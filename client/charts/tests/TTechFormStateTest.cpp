@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/OverlappedStock.h"
+#include "charts/ProgramCursors.h"
 #include "charts/kline/KLineZoom.h"
 #include "charts/tests/TTechFormFixture.h"
 #include "controls/ToolTip.h"
@@ -374,14 +375,27 @@ TEST_F(TechFormTest, AnOverlaysIndicatorRunsFromItsSeriesFirstChange) {
 }
 
 // The mouse states show cursors of their own, not the arrow: the program's
-// pictures where shipped, else the nearest system cursors.
+// pictures registered at start-up for the five of the program.
 TEST_F(TechFormTest, EveryMouseStateHasACursorOfItsOwn) {
+  RegisterProgramCursors();
   TestTechForm *chart = OpenChart(PaneData({"K"}));
   const HCURSOR arrow = chart->cursors[0];
   for (int state : {1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_NE(chart->cursors[state], arrow) << state;
-  EXPECT_EQ(chart->cursors[1], LoadCursorA(nullptr, IDC_CROSS));
-  EXPECT_EQ(chart->cursors[2], LoadCursorA(nullptr, IDC_HAND));
-  EXPECT_NE(chart->cursors[5], chart->cursors[2]);
+  const std::pair<int, const char *> own[] = {
+      {1, "IDC_CROSS"}, {2, "IDC_HAND"}, {3, "IDC_HAND2"}, {5, "IDC_RUBBER"}, {6, "IDC_DRAG"}};
+  for (const auto &[state, name] : own) {
+    EXPECT_EQ(chart->cursors[state], LoadCursorA(GetModuleHandleA(nullptr), name)) << name;
+    auto picture = platform::LookupCursor(chart->cursors[state]);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(picture->systemId, 0) << name;
+    EXPECT_EQ(picture->argb, DrawProgramCursor(name)->argb) << name;
+    for (const auto &[other, otherName] : own) {
+      if (other != state) {
+        EXPECT_NE(chart->cursors[state], chart->cursors[other]) << name << " " << otherName;
+      }
+    }
+  }
+  EXPECT_EQ(chart->cursors[4], LoadCursorA(nullptr, IDC_SIZENS));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "charts/TTechForm.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
 #include "foundation/UtilData.h"
@@ -18,6 +19,7 @@
 #include "platform/win/WinProfile.h"
 #include "quotelists/TReport.h"
 #include "views/PageIndex.h"
+#include "views/PagingList.h"
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
 #include "views/tests/PageGenerators.h"
@@ -150,6 +152,68 @@ TEST_F(Program, LinkedChartsFollowALinkedChart) {
   // Not a pane of the page: nothing is followed.
   SendMessageA(frame_->Handle(), WM_LINKED_SWITCH, 0, 12345);
   EXPECT_EQ(other->Attr.stock.index, 2);
+}
+
+// Attributes handed to the linked charts bring their paging list or none:
+// with none, a chart gives up the list it paged through before.
+TEST_F(Program, LinkedChartsTakeTheListHandedBesideTheAttributesOrNone) {
+  TempDir::Write("../cfg/Default.ppg", TwoChartPage());
+  Start();
+  frame_->N11->Click();  // "联动(&S)"
+  PagingList *list = NewPagingList(2);
+  ASSERT_NE(list, nullptr);
+  list->entries[0] = STKPTR(0, 0, 1);
+  list->entries[1] = STKPTR(0, 0, 2);
+  AddPagingReference(list);  // kept alive for the checks
+  VIEW_ATTR_15 attr = Page()->PaneAt(0)->Attr;
+  attr.stock = KeyBytes{0, 0, 2};
+  Page()->ShowInLinkedViews(attr, false, PagingRef{1, list});
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Page()->PaneAt(i)->Paging.list, list);
+    EXPECT_EQ(Page()->PaneAt(i)->Paging.position, 1);
+  }
+  EXPECT_EQ(list->references, 3);
+  attr.stock = KeyBytes{0, 0, 1};
+  Page()->ShowInLinkedViews(attr, false, PagingRef{});
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Page()->PaneAt(i)->Paging.list, nullptr) << i;
+  EXPECT_EQ(list->references, 1);
+  ReleasePagingList(list);
+}
+
+// The value axis chosen in the K-line chart's own menu is the one the
+// analysis menu shows checked when it opens, alone; the analysis menu's
+// item sets the chart's.
+TEST_F(Program, TheAnalysisMenuShowsTheChartsValueAxis) {
+  Start();
+  auto *chart = dynamic_cast<TTechForm *>(PaneOfKind(Page(), kViewKLine));
+  ASSERT_NE(chart, nullptr);
+  chart->Activate();
+  struct Case {
+    TMenuItem *TTechForm::*own;
+    TMenuItem *TMFrame::*shown;
+  };
+  for (const Case &c : {Case{&TTechForm::P1, &TMFrame::P1}, Case{&TTechForm::V1, &TMFrame::V1},
+                        Case{&TTechForm::L1, &TMFrame::L2}}) {
+    SCOPED_TRACE((chart->*c.own)->Caption);
+    (chart->*c.own)->Click();
+    frame_->MenuItem117->Click();  // "分析" opens
+    EXPECT_TRUE((frame_->*(c.shown))->Checked);
+    for (TMenuItem *item : {frame_->V1, frame_->P1, frame_->L2}) {
+      if (item != frame_->*c.shown) {
+        EXPECT_FALSE(item->Checked) << item->Caption;
+      }
+    }
+  }
+  frame_->P1->Click();
+  EXPECT_TRUE(chart->P1->Checked);
+  EXPECT_FALSE(chart->L1->Checked);
+  EXPECT_TRUE(frame_->P1->Checked);
+  EXPECT_FALSE(frame_->L2->Checked);
+  // The ex-rights items likewise show one mode.
+  chart->N27->Click();  // "前复权"
+  frame_->MenuItem117->Click();
+  EXPECT_TRUE(frame_->N42->Checked);
+  EXPECT_FALSE(frame_->N40->Checked);
 }
 
 // After a reconnection a list sorted by the server asks again, under a new

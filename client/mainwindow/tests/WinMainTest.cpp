@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "charts/ProgramCursors.h"
 #include "mainwindow/WinMain.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "platform/win/WinMessageBox.h"
@@ -195,4 +196,19 @@ TEST_F(WinMainTest, ARestartStartsTheProgramOnceAfterTheLoopWithoutArguments) {
   ASSERT_EQ(record_.started.size(), 1u);
   EXPECT_EQ(record_.started[0].first, ProgramPath());
   EXPECT_TRUE(record_.started[0].second.empty());
+}
+
+// The program's own cursors are its resources before any window asks.
+TEST_F(WinMainTest, TheProgramsFiveCursorsAreItsResources) {
+  LoginDriver quit(2);
+  record_.loop = [] {
+    for (const char *name : kProgramCursorNames) {
+      HCURSOR own = LoadCursorA(GetModuleHandleA(nullptr), name);
+      ASSERT_NE(own, nullptr) << name;
+      EXPECT_NE(own, LoadCursorA(nullptr, IDC_ARROW)) << name;
+      EXPECT_EQ(platform::LookupCursor(own)->argb, DrawProgramCursor(name)->argb) << name;
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(record_.loops, 1);
 }

@@ -373,6 +373,30 @@ TEST(Cursors, SystemAndProgramCursors) {
   SetCursor(before);
 }
 
+// A picture the program registers is its resource of that name, found in
+// any case; the first one given a name stays, and a bad one is refused.
+TEST(Cursors, TheProgramRegistersItsOwnPictures) {
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  auto picture = std::make_shared<platform::CursorObject>();
+  picture->width = picture->height = 2;
+  picture->hotspot = POINT{1, 1};
+  picture->argb = {0xFF000000u, 0, 0, 0xFFFFFFFFu};
+  EXPECT_EQ(LoadCursorA(self, "IDC_ZOOMTEST"), nullptr);
+  HCURSOR zoom = platform::RegisterProgramCursor("IDC_ZOOMTEST", picture);
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(LoadCursorA(self, "idc_zoomtest"), zoom);
+  EXPECT_NE(zoom, LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(platform::LookupCursor(zoom)->argb, picture->argb);
+  EXPECT_EQ(platform::RegisterProgramCursor("IDC_ZOOMTEST", std::make_shared<platform::CursorObject>(*picture)), zoom);
+  EXPECT_TRUE(DestroyCursor(zoom));  // a resource: stays
+  EXPECT_EQ(LoadCursorA(self, "IDC_ZOOMTEST"), zoom);
+  auto hollow = std::make_shared<platform::CursorObject>(*picture);
+  hollow->argb.pop_back();
+  EXPECT_EQ(platform::RegisterProgramCursor("IDC_HOLLOW", hollow), nullptr);
+  EXPECT_EQ(platform::RegisterProgramCursor("", picture), nullptr);
+  EXPECT_EQ(platform::RegisterProgramCursor("IDC_NONE", nullptr), nullptr);
+}
+
 TEST(SystemParameters, WorkAreaAndMenuAnimation) {
   RECT work{};
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));

@@ -66,11 +66,11 @@ TEST_F(DemoData, StartupBringsTheMarketsWithTheirSessionsUnitsAndBlocks) {
   EXPECT_GE(instruments, 40);
   const STKINFO &stock = MarketDataList[0]->stockInfo[0];
   EXPECT_EQ(+stock.decimals, 2);
-  EXPECT_EQ(stock.priceScale, 100u);
-  EXPECT_EQ(stock.volumeMultiplier, 100);
+  EXPECT_EQ(uint32_t{stock.priceScale}, 100u);
+  EXPECT_EQ(+stock.volumeMultiplier, 100);
   const TMarketData &index = *MarketDataList[3];
-  EXPECT_EQ(index.stockInfo[1].priceScale, 10u);
-  EXPECT_EQ(index.stockInfo[1].contractSize, 300);
+  EXPECT_EQ(uint32_t{index.stockInfo[1].priceScale}, 10u);
+  EXPECT_EQ(+index.stockInfo[1].contractSize, 300);
   ASSERT_NE(index.stockExInfo, nullptr);
   EXPECT_STREQ(index.stockExInfo[1].code, index.stockInfo[1].code);
   EXPECT_STREQ(MarketDataList[2]->stockExInfo[0].code, "");  // the main contract is not traded
@@ -166,10 +166,10 @@ TEST_F(DemoFeedTest, ASubscribedQuoteMovesSeveralTimesASecondFromItsPreviousClos
       5000));
   const STKREAL &real = MarketDataList[0]->realData[0];
   const mdserver::DemoSeries &s = *Today().Series(1000, Today().Markets()[0].instruments[0].code);
-  EXPECT_EQ(real.preClose, s.prevClose);
-  EXPECT_EQ(real.open, s.open);
-  EXPECT_EQ(real.limitUp, s.limitUp);
-  EXPECT_GT(real.volume, 0);
+  EXPECT_EQ(+real.preClose, s.prevClose);
+  EXPECT_EQ(+real.open, s.open);
+  EXPECT_EQ(+real.limitUp, s.limitUp);
+  EXPECT_GT(+real.volume, 0);
   EXPECT_EQ(+MarketDataList[0]->realData[1].last, 0);  // not subscribed
 }
 

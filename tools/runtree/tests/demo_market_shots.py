@@ -10,6 +10,8 @@
                                             trading minutes), none after it,
                                             none along its bottom edge
   demo_market_shots.py daybars <da2>        day bars with open, high, low, close
+  demo_market_shots.py datawindow <png>     the K-line chart's data window holds
+                                            a bar's date, close, open, high, low
 Exit 0 when it holds; else 1 with what was seen.
 """
 import struct
@@ -112,12 +114,57 @@ def daybars(path):
     return None if candles > len(bars) * 0.9 else 'only %d of %d bars have a body' % (candles, len(bars))
 
 
+def datawindow(path):
+    w, h, bpp, rows = pixels(path)
+    white = (255, 255, 255)
+    # The panel's raised frame: its left and top edges are white lines.
+    left = top = bottom = None
+    for x in range(w // 4):
+        run = 0
+        for y in range(h // 2):
+            run = run + 1 if at(rows, x, y) == white else 0
+            if run >= 150:
+                start = y - run + 1
+                end = start
+                while end + 1 < h and at(rows, x, end + 1) == white:
+                    end += 1
+                left, top, bottom = x, start, end
+                break
+        if left is not None:
+            break
+    if left is None:
+        return 'no data window'
+    right = left
+    while right + 1 < w and at(rows, right + 1, top) == white:
+        right += 1
+    if right - left < 40:
+        return 'the data window at (%d, %d) is %d wide' % (left, top, right - left)
+    colours = {}
+    for y in range(top + 1, bottom):
+        for x in range(left + 1, right):
+            colours[at(rows, x, y)] = colours.get(at(rows, x, y), 0) + 1
+    background = max(colours, key=colours.get)
+    # Text lines 15 pixels apart from the top: the date, then caption and
+    # value by turns (涨跌, 幅度, 收盘, 开盘, 最高, 最低, ...).
+    first = min(y for y in range(top + 1, bottom) if any(at(rows, x, y) != background for x in range(left + 1, right)))
+    for line, name in ((0, 'date'), (6, 'close'), (8, 'open'), (10, 'high'), (12, 'low')):
+        y0 = first - 2 + 15 * line
+        ys = [y for y in range(y0, min(y0 + 14, bottom)) for x in range(left + 1, right)
+              if at(rows, x, y) != background]
+        # Digits stand taller than the dashes of "------".
+        if not ys or max(ys) - min(ys) < 6:
+            return 'the data window shows no %s (line at y %d)' % (name, y0)
+    return None
+
+
 def main():
     kind = sys.argv[1]
     if kind == 'quotes':
         problem = quotes(sys.argv[2])
     elif kind == 'trend':
         problem = trend(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    elif kind == 'datawindow':
+        problem = datawindow(sys.argv[2])
     else:
         problem = daybars(sys.argv[2])
     if problem:

@@ -54,7 +54,8 @@ python3 "$source/tools/runtree/tests/png_region_differs.py" --drawn "$work/run/s
   "$work/run/screenshots/kline-later.png" 200 60 900 78 || fail "the K-line chart's title line did not follow the quotes"
 # The demo market as a trader sees it: quotes against the previous close,
 # the minute trend of a stock from 09:30 and of the night-session future
-# from 21:00 to the clock, day bars with open, high, low and close.
+# from 21:00 to the clock, day bars with open, high, low and close, and the
+# K-line chart's data window with one bar's.
 demo_market_checks() {
   local shots=$work/run/screenshots checks=$source/tools/runtree/tests/demo_market_shots.py
   for shot in trend-stock trend-future; do
@@ -65,6 +66,10 @@ demo_market_checks() {
   python3 "$checks" trend "$shots/trend-stock.png" 60 240 || fail "the stock's minute trend is not drawn from 09:30 to the clock"
   python3 "$checks" trend "$shots/trend-future.png" 315 465 || fail "the future's minute trend is not drawn from 21:00 to the clock"
   python3 "$checks" daybars "$bars" || fail "the day bars are no candles"
+  # A double click on the K-line chart: the data window of the day bar
+  # under the cross-hair.
+  [ -s "$shots/kline-data.png" ] || fail "no kline-data.png"
+  python3 "$checks" datawindow "$shots/kline-data.png" || fail "the K-line chart's data window shows no bar's prices"
 }
 demo_market_checks
 # The one message box of the run is the close's question.
