@@ -60,6 +60,7 @@ void CVxIndex::Clear() {
   std::memset(refLines, 0, sizeof refLines);
   refLineCount = 0;
   vars.clear();
+  draws.clear();
   computed = 0;
   selected = false;
   titleRect = RECT{};

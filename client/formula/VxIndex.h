@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 struct KLINEDATA;
 struct STKINFO;
 struct LinkPosition;
+class CVxIndexExpression;
+class CVxIndexDraw;
 
 // Kind bits and flags of an indicator.
 constexpr uint32_t kIndexKindMask = 0x3;
@@ -63,7 +66,17 @@ class CVxIndexVariable {
   int32_t style = 0;   // 0 line to 11
   COLORREF color = 0;
   int32_t precision = 2;
+  uint32_t thickness = 1;
+  std::shared_ptr<CVxIndexExpression> expression;  // compiled; shared by copies
   std::vector<double> values;
+};
+
+// The first error of the last compile: its message, byte position and
+// byte length in the formula text.
+struct CVxIndexError {
+  std::string message;
+  int position = 0;
+  int length = 0;
 };
 
 // What a calculation runs over.
@@ -177,6 +190,8 @@ class CVxIndex : public OverlayIndicator {
   CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
   int32_t refLineCount = 0;
   std::vector<CVxIndexVariable> vars;
+  std::vector<std::shared_ptr<CVxIndexDraw>> draws;
+  CVxIndexError error;  // kept by Clear
   uint32_t computed = 0;  // bars calculated by the last run
   bool selected = false;
   RECT titleRect{};
