@@ -131,15 +131,32 @@ class CVxIndex : public OverlayIndicator {
   CVxIndex(const CVxIndex &) = delete;
   CVxIndex &operator=(const CVxIndex &) = delete;
 
+  // The definition and the compiled form go; the error record and the
+  // chain stay.
   void Clear();
-  // The whole definition of `source`; this indicator's chain link stays.
+  // The definition of `source` (name, password, description, flags,
+  // parameters, help and formula), uncompiled: no reference lines, no
+  // compiled lists. The chain link stays.
   void Assign(const CVxIndex &source);
+  // As Assign, with the source's formula compiled into this one; an empty
+  // formula leaves it uncompiled.
+  bool AssignAndCompile(const CVxIndex &source);
   bool Compile(const char *formulaText);
+
+  // A null or empty text keeps the previous one.
+  void SetHelpText(const char *text);
+  void SetError(const char *message, int position, int length);
 
   const CVxIndexParam *GetParam(int i) const;
   void SetParam(int i, double value);
+  // False when a parameter of that name (case ignored) exists or 16 are used.
+  bool AddParam(const CVxIndexParam &param);
+  // Case ignored; -1 when absent.
+  int FindParam(const char *name) const;
+  int FindVariable(const char *name) const;
   const CVxIndexRefLine *GetRefLine(int i) const;
-  // False when the value is present or all 16 are used.
+  // True without a change when the value is present; false when all 16 are
+  // used.
   bool AddRefLine(double value, int type);
   int ApplyRefLine(const CVxIndexRefLine &) { return 0; }
 
@@ -184,6 +201,7 @@ class CVxIndex : public OverlayIndicator {
   char password[32] = {};
   std::string formula;
   std::string description;
+  std::string help;
   uint32_t flags = 0;
   CVxIndexParam params[kIndexMaxParams] = {};
   int32_t paramCount = 0;

@@ -278,6 +278,24 @@ TEST(FormulaCompilerTest, DrawingCommands) {
   EXPECT_EQ(Compile("DRAWBMP(C>O,L,'" + longText + "');"), "ERROR 图片路径长度不能超过 256。 @15+257");
 }
 
+TEST(FormulaCompilerTest, NumberRangesOfTheAttributes) {
+  const Case cases[] = {
+      {"A: C,PRECIS12345678901;", "ERROR 数值太长。此处取值范围为 0 - 6 。 @11+11"},
+      {"DRAWTEXT(C>O,L,'A'),FONTSIZE12345678901;", "ERROR 数值太长。此处取值范围为 8 - 72 。 @28+11"},
+      {"DRAWTEXT(C>O,L,'A'),ALIGN12345678901;", "ERROR 数值太长。此处取值范围为 0 - 2 。 @25+11"},
+      {"DRAWTEXT(C>O,L,'A'),ALIGN;", "ERROR 语法错误。 @25+1"},
+      {"DRAWTEXT(C>O,L,'A'),VALIGN4;", "ERROR 此处需要十进制整数，取值范围 0 - 3 。 @26+1"},
+      {"DRAWTEXT(C>O,L,'A'),VALIGN12345678901;", "ERROR 数值太长。此处取值范围为 0 - 3 。 @26+11"},
+      {"DRAWICON(C>O,L,12345678901);", "ERROR 数值太长。此处取值范围为 1 - 14 。 @15+11"},
+      {"DRAWICON(C>O,L,0);", "ERROR 此处需要十进制整数，取值范围 1 - 14 。 @15+1"},
+      {"PARTLINE(C>O,C),LINETHICK3,POINTDOT , COLOR00FF00;", "ERROR 语法错误。 @35+1"},
+      {"PARTLINE(C>O,C),LINETHICK3 ,POINTDOT, COLOR00FF00 ;",
+       "DRAW 12 flags=0 align=1 valign=1 color=65280 dot=9 thick=3 font=0 if: C O > | C\n"},
+      {"DRAWICO(C);", "ERROR 不支持此函数。 @0+7"},
+  };
+  Check(cases, std::size(cases));
+}
+
 TEST(FormulaCompilerTest, FullRecalculationReachesStatementCommandAndIndicator) {
   const Case cases[] = {
       {"A: MA(BACKSET(C>O,2),5);", "VAR A flags=0x401 precis=4 style=0 color=0 thick=1: MA(BACKSET(C O >, 2), 5)\nFULL\n"},
