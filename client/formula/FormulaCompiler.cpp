@@ -2,12 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "formula/FormulaParser.h"
 #include "formula/VxIndexExpression.h"
-#include "foundation/ThemeSettings.h"
 #include "marketdata/StockLookup.h"
 
 CVxIndexExpression::~CVxIndexExpression() = default;
@@ -19,55 +20,10 @@ int CVxIndexFunction::ArgCount() const {
   return n;
 }
 
+namespace formula_parser {
+
 namespace {
 
-struct DrawCommandName {
-  const char *name;
-  int32_t code;
-};
-constexpr DrawCommandName kDrawCommands[] = {
-    {"DRAWTEXT", kDrawText},    {"DRAWICON", kDrawIcon},   {"DRAWBMP", kDrawBmp},         {"DRAWBKBMP", kDrawBkBmp},
-    {"DRAWGBK", kDrawGbk},      {"DRAWNUMBER", kDrawNumber}, {"FILLRGN", kFillRgn},       {"STICKLINE", kStickLine},
-    {"DRAWKLINE", kDrawKLine},  {"PARTLINE", kPartLine},   {"POLYLINE", kPolyLine},       {"DRAWBARLINE", kDrawBarLine},
-    {"DRAWLINE", kDrawLine},    {"DRAWSL", kDrawSl},       {"VERTLINE", kVertLine},
-};
-
-int32_t DrawCommandCode(const char *text, size_t length) {
-  for (const DrawCommandName &d : kDrawCommands)
-    if (std::strlen(d.name) == length && std::memcmp(d.name, text, length) == 0) return d.code;
-  return 0;
-}
-
-struct LineStyle {
-  const char *word;
-  int32_t code;
-};
-// Compared in this order, so that the longer words win over their prefixes.
-constexpr LineStyle kLineStyles[] = {
-    {"KSTICK", 4},   {"BARSTICK", 5}, {"TOWERSTICK", 6}, {"VOLSTICK", 2},    {"COLORSTICK", 1},        {"CIRCLEDOT", 3},
-    {"CROSSDOT", 10}, {"POINTDOT", 9}, {"STICK", 8},      {"POINTFIGURE", 7}, {"SSL_VEXOINTERNAL", 11},
-};
-
-struct ColourWord {
-  const char *word;
-  uint8_t r, g, b;
-};
-constexpr ColourWord kColourWords[] = {
-    {"RED", 255, 0, 0},       {"GREEN", 0, 255, 0},       {"MAROON", 128, 0, 0},   {"BLUE", 0, 0, 255},
-    {"WHITE", 255, 255, 255}, {"PURPLE", 128, 0, 128},    {"GRAY", 128, 128, 128}, {"OLIVE", 128, 128, 0},
-    {"MAGENTA", 255, 0, 255}, {"LIME", 0, 255, 0},        {"BROWN", 132, 0, 0},    {"FUCHSIA", 255, 0, 255},
-    {"NAVY", 0, 0, 128},      {"YELLOW", 255, 255, 0},    {"LIRED", 255, 132, 132}, {"TEAL", 0, 128, 128},
-    {"SILVER", 192, 192, 192}, {"LIGREEN", 132, 255, 0},  {"CYAN", 0, 255, 255},   {"AQUA", 0, 255, 255},
-    {"LIBLUE", 0, 255, 255},
-};
-
-bool IsBlank(uint8_t c) { return (c >= 1 && c <= 32) || c == 127 || c == 255; }
-bool IsLead(uint8_t c) { return c >= 0x81 && c != 0xFF; }
-bool IsTrail(uint8_t c) { return c >= 0x40 && c != 0x7F && c != 0xFF; }
-bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsHex(uint8_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
-int HexValue(uint8_t c) { return IsDigit(c) ? c - '0' : c - 'A' + 10; }
 
 // Operator levels, tightest highest.
 int Level(uint8_t op) {
@@ -96,105 +52,7 @@ int Level(uint8_t op) {
 // Calls nested deeper than this are refused rather than run the stack out.
 constexpr int kMaxCallDepth = 256;
 
-class FormulaParser {
- public:
-  FormulaParser(CVxIndex &index, const std::string &text, bool skipCheck)
-      : ix_(index), s_(text), n_(text.size()), skipCheck_(skipCheck) {}
-
-  size_t SkipBlanks(size_t p) const {
-    while (p < n_) {
-      if (IsBlank(At(p))) {
-        ++p;
-      } else if (s_[p] == '{') {
-        const size_t close = s_.find('}', p + 1);
-        p = close == std::string::npos ? n_ : close + 1;
-      } else {
-        break;
-      }
-    }
-    return p;
-  }
-
-  bool ParseStatement(size_t p, size_t &after);
-
- private:
-  enum class Prev { None, Open, Compare, AndOr, Other };
-
-  uint8_t At(size_t p) const { return p < n_ ? static_cast<uint8_t>(s_[p]) : 0; }
-  bool StartsWith(size_t p, const char *word) const {
-    const size_t len = std::strlen(word);
-    return p + len <= n_ && s_.compare(p, len, word) == 0;
-  }
-  bool NameStart(size_t p) const { return IsLetter(At(p)) || (IsLead(At(p)) && IsTrail(At(p + 1))); }
-  size_t NameEnd(size_t p) const {
-    while (p < n_) {
-      if (IsLetter(At(p)) || IsDigit(At(p))) {
-        ++p;
-      } else if (IsLead(At(p)) && IsTrail(At(p + 1))) {
-        p += 2;
-      } else {
-        break;
-      }
-    }
-    return p;
-  }
-  // The end of a word or number of an attribute: a blank, ",", ";", a
-  // comment or the end.
-  bool WordEnds(size_t p) const {
-    const uint8_t c = At(p);
-    return p >= n_ || IsBlank(c) || c == ',' || c == ';' || c == '{';
-  }
-  size_t WordEnd(size_t p) const {
-    while (!WordEnds(p)) ++p;
-    return p;
-  }
-
-  bool Error(const char *message, size_t position, size_t length) {
-    if (position > n_) position = n_;
-    if (position >= n_) length = 0;
-    if (position + length > n_) length = n_ - position;
-    ix_.error.message = message;
-    ix_.error.position = static_cast<int>(position);
-    ix_.error.length = static_cast<int>(length);
-    return false;
-  }
-
-  int ParamIndex(const std::string &name) const {
-    for (int i = 0; i < ix_.paramCount && i < kIndexMaxParams; ++i)
-      if (strncasecmp(ix_.params[i].name, name.c_str(), sizeof ix_.params[i].name) == 0 &&
-          name.size() < sizeof ix_.params[i].name)
-        return i;
-    return -1;
-  }
-  int VariableIndex(const std::string &name) const {
-    if (name.empty()) return -1;
-    for (size_t i = 0; i < ix_.vars.size(); ++i)
-      if (ix_.vars[i].name[0] && strcasecmp(ix_.vars[i].name, name.c_str()) == 0) return static_cast<int>(i);
-    return -1;
-  }
-
-  bool ParseExpression(size_t p, CVxIndexExpression &target, bool &fullRecalc, size_t &end, size_t &lastEnd);
-  bool ParseCall(size_t namePos, size_t nameEnd, size_t open, const IndexFunctionEntry &entry,
-                 CVxIndexExpressionFunction &node, bool &fullRecalc, size_t &after);
-  bool ParseReference(size_t p, CVxIndexRefother &node, size_t &after);
-  bool ParseRefLines(size_t namePos, size_t p, size_t &after);
-  bool ParseLineAttribute(size_t p, CVxIndexVariable &var, size_t &next);
-  bool ParseDrawCommand(size_t p, size_t &after);
-  bool ParseDrawAttribute(size_t p, CVxIndexDraw &draw, size_t &next);
-  bool ParseColour(size_t p, int32_t &value, int &theme, size_t &next);
-  struct NumberMessages {
-    const char *noDigit, *bad, *tooLong;
-  };
-  bool ParseSmallNumber(size_t p, int low, int high, const NumberMessages &m, int &value, size_t &next);
-  bool EndOfAttribute(size_t p, size_t &next);
-
-  CVxIndex &ix_;
-  const std::string &s_;
-  const size_t n_;
-  const bool skipCheck_;
-  std::string statementName_;  // the name a statement may use for itself
-  int callDepth_ = 0;
-};
+}  // namespace
 
 bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &fullRecalc, size_t &end,
                                     size_t &lastEnd) {
@@ -205,13 +63,14 @@ bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &
   Prev prev = Prev::None;
   lastEnd = p;
   auto output = [&](const CVxIndexToken &t) { target.tokens.push_back(t); };
+  auto popOperator = [&] {
+    CVxIndexToken t;
+    t.op = ops.back();
+    output(t);
+    ops.pop_back();
+  };
   auto pushOperator = [&](uint8_t op) {
-    while (!ops.empty() && ops.back() != 0 && Level(ops.back()) >= Level(op)) {
-      CVxIndexToken t;
-      t.op = ops.back();
-      output(t);
-      ops.pop_back();
-    }
+    while (!ops.empty() && ops.back() != 0 && Level(ops.back()) >= Level(op)) popOperator();
     ops.push_back(op);
   };
   auto operand = [&](size_t e) {
@@ -220,6 +79,14 @@ bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &
     prev = Prev::Other;
     ++tokenCount;
     lastEnd = e;
+  };
+  // A call or a reference: the token names the node just appended.
+  auto nodeOperand = [&](uint8_t kind, size_t nodes, size_t e) {
+    CVxIndexToken t;
+    t.kind = kind;
+    t.index = static_cast<int32_t>(nodes - 1);
+    output(t);
+    operand(e);
   };
   for (;;) {
     p = SkipBlanks(p);
@@ -232,12 +99,7 @@ bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &
       // An empty pair or one closing after an operator would leave the
       // postfix short of an operand.
       if (operandExpected) return Error("语法错误。", p, 1);
-      while (!ops.empty() && ops.back() != 0) {
-        CVxIndexToken t;
-        t.op = ops.back();
-        output(t);
-        ops.pop_back();
-      }
+      while (!ops.empty() && ops.back() != 0) popOperator();
       if (!ops.empty()) ops.pop_back();
       --depth;
       ++p;
@@ -287,11 +149,7 @@ bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &
         size_t after = 0;
         if (!ParseCall(p, e, q, entry, *node, fullRecalc, after)) return false;
         target.functions.push_back(std::move(node));
-        CVxIndexToken t;
-        t.kind = kTokenFunction;
-        t.index = static_cast<int32_t>(target.functions.size() - 1);
-        output(t);
-        operand(after);
+        nodeOperand(kTokenFunction, target.functions.size(), after);
         p = after;
         continue;
       }
@@ -366,11 +224,7 @@ bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &
       size_t after = 0;
       if (!ParseReference(p, *node, after)) return false;
       target.references.push_back(std::move(node));
-      CVxIndexToken t;
-      t.kind = kTokenReference;
-      t.index = static_cast<int32_t>(target.references.size() - 1);
-      output(t);
-      operand(after);
+      nodeOperand(kTokenReference, target.references.size(), after);
       p = after;
       continue;
     }
@@ -434,12 +288,7 @@ bool FormulaParser::ParseExpression(size_t p, CVxIndexExpression &target, bool &
   end = p;
   if (operatorWaiting) return Error("表达式意外结束。", p, 0);
   if (depth > 0) return Error("括号不匹配。", p, 0);
-  while (!ops.empty()) {
-    CVxIndexToken t;
-    t.op = ops.back();
-    output(t);
-    ops.pop_back();
-  }
+  while (!ops.empty()) popOperator();
   return true;
 }
 
@@ -531,14 +380,7 @@ bool FormulaParser::ParseRefLines(size_t namePos, size_t p, size_t &after) {
   if (ix_.refLineCount > 0) return Error("参考线重复定义。", namePos, 7);
   for (;;) {
     p = SkipBlanks(p);
-    if (p >= n_) {
-      after = n_;
-      return true;
-    }
-    if (At(p) == ';') {
-      after = p + 1;
-      return true;
-    }
+    if (StatementEnds(p, after)) return true;
     const uint8_t c = At(p);
     if (!(IsDigit(c) || c == '+' || c == '-' || c == '.')) return Error("设置参考线时必须使用数值。", p, 1);
     bool negative = false;
@@ -567,263 +409,10 @@ bool FormulaParser::ParseRefLines(size_t namePos, size_t p, size_t &after) {
   }
 }
 
-bool FormulaParser::ParseSmallNumber(size_t p, int low, int high, const NumberMessages &m, int &value, size_t &next) {
-  if (!IsDigit(At(p)) || p >= n_) return Error(m.noDigit, p, 1);
-  size_t e = p;
-  while (!WordEnds(e)) {
-    if (!IsDigit(At(e))) return Error(m.bad, e, 1);
-    ++e;
-  }
-  if (e - p > 10) return Error(m.tooLong, p, e - p);
-  const long long v = std::atoll(s_.substr(p, e - p).c_str());
-  if (v < low || v > high) return Error(m.bad, p, e - p);
-  value = static_cast<int>(v);
-  next = e;
-  return true;
-}
-
-bool FormulaParser::ParseColour(size_t p, int32_t &value, int &theme, size_t &next) {
-  const size_t e = WordEnd(p);
-  const std::string text = s_.substr(p, e - p);
-  const size_t shown = std::max<size_t>(text.size(), 1);
-  theme = -1;
-  next = e;
-  for (const ColourWord &w : kColourWords)
-    if (text == w.word) {
-      value = w.r | (w.g << 8) | (w.b << 16);
-      return true;
-    }
-  if (text.compare(0, 8, "SYSCOLOR") == 0) {
-    const std::string digits = text.substr(8);
-    const bool ok = (digits.size() == 1 && IsDigit(digits[0])) ||
-                    (digits.size() == 2 && IsDigit(digits[0]) && IsDigit(digits[1]) && std::atoi(digits.c_str()) <= 63);
-    if (!ok) return Error("颜色值格式不正确。", p, shown);
-    theme = std::atoi(digits.c_str());
-    value = theme;
-    return true;
-  }
-  if (text.size() == 6) {
-    for (size_t i = 0; i < 6; ++i)
-      if (!IsHex(static_cast<uint8_t>(text[i]))) return Error("颜色值格式不正确。", p + i, 1);
-    auto pair = [&](int i) { return HexValue(text[i]) * 16 + HexValue(text[i + 1]); };
-    // Written blue, green, red.
-    value = (pair(0) << 16) | (pair(2) << 8) | pair(4);
-    return true;
-  }
-  return Error("颜色值格式不正确。", p, shown);
-}
-
-// After an attribute with a value: blanks, then ",", ";" or the end.
-bool FormulaParser::EndOfAttribute(size_t p, size_t &next) {
-  p = SkipBlanks(p);
-  if (p < n_ && At(p) != ',' && At(p) != ';') return Error("语法错误。", p, 1);
-  next = p;
-  return true;
-}
-
-bool FormulaParser::ParseLineAttribute(size_t p, CVxIndexVariable &var, size_t &next) {
-  p = SkipBlanks(p);
-  for (const LineStyle &style : kLineStyles) {
-    if (!StartsWith(p, style.word)) continue;
-    const size_t q = p + std::strlen(style.word);
-    if (q < n_ && At(q) != ',' && At(q) != ';') return Error("语法错误。", q, 1);
-    var.style = style.code;
-    next = q;
-    return true;
-  }
-  size_t q = 0;
-  int v = 0;
-  if (StartsWith(p, "PRECIS")) {
-    if (!ParseSmallNumber(p + 6, 0, 6,
-                          {"语法错误。", "此处需要十进制整数，取值范围 0 - 6 。", "数值太长。此处取值范围为 0 - 6 。"}, v, q))
-      return false;
-    var.precision = v;
-    return EndOfAttribute(q, next);
-  }
-  if (StartsWith(p, "LINETHICK")) {
-    if (!ParseSmallNumber(p + 9, 0, 7,
-                          {"语法错误。此处需要十进制整数，取值范围 0 - 7 。", "此处需要十进制整数，取值范围 0 - 7 。",
-                           "数值太长。此处取值范围为 0 - 7 。"},
-                          v, q))
-      return false;
-    var.thickness = static_cast<uint32_t>(v);
-    return EndOfAttribute(q, next);
-  }
-  if (StartsWith(p, "COLOR")) {
-    int32_t value = 0;
-    int theme = -1;
-    if (!ParseColour(p + 5, value, theme, q)) return false;
-    var.color = static_cast<COLORREF>(value);
-    var.flags |= 0x2;
-    if (theme >= 0) var.flags |= 0x4;
-    return EndOfAttribute(q, next);
-  }
-  return Error("控制符不可识别或不可在此使用。", p, std::max<size_t>(WordEnd(p) - p, 1));
-}
-
-bool FormulaParser::ParseDrawAttribute(size_t p, CVxIndexDraw &draw, size_t &next) {
-  const int32_t cmd = draw.command;
-  size_t q = 0;
-  int v = 0;
-  if (StartsWith(p, "ALIGN")) {
-    if (!ParseSmallNumber(p + 5, 0, 2,
-                          {"语法错误。", "此处需要十进制整数，取值范围 0 - 2 。", "数值太长。此处取值范围为 0 - 2 。"}, v, q))
-      return false;
-    draw.align = static_cast<uint16_t>(v);
-    return EndOfAttribute(q, next);
-  }
-  if (StartsWith(p, "VALIGN")) {
-    if (!ParseSmallNumber(p + 6, 0, 3,
-                          {"语法错误。", "此处需要十进制整数，取值范围 0 - 3 。", "数值太长。此处取值范围为 0 - 3 。"}, v, q))
-      return false;
-    draw.valign = static_cast<uint16_t>(v);
-    return EndOfAttribute(q, next);
-  }
-  if (StartsWith(p, "COLOR")) {
-    int32_t value = 0;
-    int theme = -1;
-    if (!ParseColour(p + 5, value, theme, q)) return false;
-    // A command keeps the theme colour's value of the moment.
-    draw.colour = theme >= 0 ? static_cast<int32_t>(ThemeColors[theme]) : value;
-    return EndOfAttribute(q, next);
-  }
-  const bool lineCommand =
-      cmd == kPartLine || cmd == kPolyLine || cmd == kDrawLine || cmd == kDrawSl || cmd == kVertLine;
-  if (lineCommand && StartsWith(p, "LINETHICK")) {
-    if (!ParseSmallNumber(p + 9, 0, 7,
-                          {"语法错误。此处需要十进制整数，取值范围 0 - 7 。", "此处需要十进制整数，取值范围 0 - 7 。",
-                           "数值太长。此处取值范围为 0 - 7 。"},
-                          v, q))
-      return false;
-    draw.thickness = static_cast<uint8_t>(v);
-    return EndOfAttribute(q, next);
-  }
-  if ((cmd == kDrawText || cmd == kDrawNumber) && StartsWith(p, "FONTSIZE")) {
-    if (!ParseSmallNumber(p + 8, 8, 72,
-                          {"语法错误。此处需要十进制整数，取值范围 8 - 72 。", "此处需要十进制整数，取值范围 8 - 72 。",
-                           "数值太长。此处取值范围为 8 - 72 。"},
-                          v, q))
-      return false;
-    draw.fontSize = static_cast<uint8_t>(v);
-    return EndOfAttribute(q, next);
-  }
-  if (cmd == kPartLine) {
-    for (const LineStyle &dot : {LineStyle{"CIRCLEDOT", 3}, LineStyle{"CROSSDOT", 10}, LineStyle{"POINTDOT", 9}}) {
-      if (!StartsWith(p, dot.word)) continue;
-      q = p + std::strlen(dot.word);
-      if (q < n_ && At(q) != ',' && At(q) != ';') return Error("语法错误。", q, 1);
-      draw.dotStyle = static_cast<uint8_t>(dot.code);
-      next = q;
-      return true;
-    }
-  }
-  return Error("控制符不可识别或不可在此使用。", p, std::max<size_t>(WordEnd(p) - p, 1));
-}
-
-bool FormulaParser::ParseDrawCommand(size_t p, size_t &after) {
-  const size_t e = NameEnd(p);
-  auto draw = std::make_shared<CVxIndexDraw>();
-  draw->command = DrawCommandCode(s_.data() + p, e - p);
-  if (!draw->command) return Error("内部错误。", e, 1);
-  const int32_t cmd = draw->command;
-  // What follows "(": a condition or not, the expressions, then a closing text,
-  // picture or icon number.
-  enum Tail { kNone, kText, kPicture, kIcon };
-  bool condition = true;
-  int expressions = 1;
-  Tail tail = kNone;
-  switch (cmd) {
-    case kDrawText: tail = kText; break;
-    case kDrawIcon: tail = kIcon; break;
-    case kDrawBmp: tail = kPicture; break;
-    case kDrawBkBmp: expressions = 0; tail = kPicture; break;
-    case kDrawGbk:
-    case kDrawNumber: expressions = 3; break;
-    case kFillRgn: expressions = 2; break;
-    case kStickLine:
-    case kDrawLine:
-    case kDrawSl: expressions = 4; break;
-    case kDrawKLine:
-    case kDrawBarLine: condition = false; expressions = 4; break;
-    case kVertLine: expressions = 0; break;
-    default: break;  // PARTLINE, POLYLINE: cond, a1
-  }
-  const int slots = (condition ? 1 : 0) + expressions + (tail != kNone ? 1 : 0);
-  size_t q = SkipBlanks(e);
-  if (At(q) != '(' || q >= n_) return Error("语法错误。", q, 1);
-  q = q + 1;
-  bool fullRecalc = false;
-  int argIndex = 0;
-  for (int slot = 0; slot < slots; ++slot) {
-    q = SkipBlanks(q);
-    const bool isTail = tail != kNone && slot == slots - 1;
-    if (!isTail) {
-      if (q >= n_ || At(q) == ',' || At(q) == ';' || At(q) == ')') return Error("语法错误。", q, 1);
-      auto expr = std::make_shared<CVxIndexExpression>();
-      size_t end = 0, lastEnd = 0;
-      if (!ParseExpression(q, *expr, fullRecalc, end, lastEnd)) return false;
-      if (expr->tokens.empty()) return Error("语法错误。", q, 1);
-      if (condition && slot == 0)
-        draw->condition = expr;
-      else
-        draw->args[argIndex++] = expr;
-      q = SkipBlanks(end);
-    } else if (tail == kIcon) {
-      size_t r = q;
-      while (!WordEnds(r) && At(r) != ')') {
-        if (!IsDigit(At(r))) return Error("此处需要十进制整数，取值范围 1 - 14 。", r, 1);
-        ++r;
-      }
-      if (r - q > 10) return Error("数值太长。此处取值范围为 1 - 14 。", q, r - q);
-      const long long icon = std::atoll(s_.substr(q, r - q).c_str());
-      if (icon < 1 || icon > 14) return Error("此处需要十进制整数，取值范围 1 - 14 。", q, std::max<size_t>(r - q, 1));
-      const int32_t number = static_cast<int32_t>(icon);
-      std::memcpy(draw->text, &number, sizeof number);
-      q = SkipBlanks(r);
-    } else {
-      if (At(q) != '\'' || q >= n_) return Error("此处应使用字符串。", q, 1);
-      const size_t close = s_.find('\'', q + 1);
-      if (close == std::string::npos) return Error("表达式意外结束。", n_, 0);
-      const size_t len = close - q - 1;
-      if (len == 0) return Error(tail == kText ? "文字不能为空。" : "图片路径不能为空。", q, 2);
-      if (len > 256)
-        return Error(tail == kText ? "文字长度不能超过256（128个汉字）。" : "图片路径长度不能超过 256。", q + 1, len);
-      std::memcpy(draw->text, s_.data() + q + 1, len);
-      q = SkipBlanks(close + 1);
-    }
-    if (slot < slots - 1) {
-      if (At(q) == ',' && q < n_) {
-        q = SkipBlanks(q + 1);
-        if (q >= n_ || At(q) == ',' || At(q) == ';' || At(q) == ')') return Error("语法错误。", q, 1);
-        continue;
-      }
-      if (At(q) == ')' && q < n_) return Error("函数缺少参数。", q, 1);
-      return Error("语法错误。", q, 1);
-    }
-  }
-  if (At(q) != ')' || q >= n_) return Error("语法错误。", q, 1);
-  q = SkipBlanks(q + 1);
-  while (q < n_ && At(q) != ';') {
-    if (At(q) != ',') return Error("语法错误。", q, 1);
-    if (!ParseDrawAttribute(SkipBlanks(q + 1), *draw, q)) return false;
-  }
-  if (fullRecalc || cmd == kPolyLine || cmd == kDrawLine) draw->flags |= kIndexAlwaysFull;
-  ix_.draws.push_back(std::move(draw));
-  after = q < n_ ? q + 1 : n_;
-  return true;
-}
-
 bool FormulaParser::ParseStatement(size_t p, size_t &after) {
   statementName_.clear();
   p = SkipBlanks(p);
-  if (p >= n_) {
-    after = n_;
-    return true;
-  }
-  if (At(p) == ';') {
-    after = p + 1;
-    return true;
-  }
+  if (StatementEnds(p, after)) return true;
   if (At(p) == ',') return Error("语法错误。", p, 1);
   CVxIndexVariable var;
   var.flags = 0;
@@ -873,9 +462,13 @@ bool FormulaParser::ParseStatement(size_t p, size_t &after) {
   return true;
 }
 
-}  // namespace
+}  // namespace formula_parser
 
-bool IsDrawCommandName(const char *text, size_t length) { return text && DrawCommandCode(text, length) != 0; }
+using formula_parser::FormulaParser;
+using formula_parser::IsLead;
+using formula_parser::IsTrail;
+
+bool IsDrawCommandName(const char *text, size_t length) { return text && formula_parser::DrawCommandCode(text, length) != 0; }
 
 bool CompileFormula(CVxIndex &index, const char *text, bool skipInstrumentCheck) {
   std::string copy = text ? text : "";  // the text may be the indicator's own formula
