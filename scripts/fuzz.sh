@@ -26,9 +26,12 @@ run() {
   local target=$1 name=$2 rc=0
   local corpus="$PWD/fuzz/corpus/${name#fuzz_}" work="$PWD/build/fuzz/work/${name#fuzz_}"
   mkdir -p "$work" "$corpus"
+  # A target's dictionary, when it has one: fuzz/<name>.dict.
+  local dict=()
+  if [ -f "fuzz/${name#fuzz_}.dict" ]; then dict=(-dict="$PWD/fuzz/${name#fuzz_}.dict"); fi
   # Absolute paths: the harnesses that read the terminal's files work in a
   # run tree of their own, its bin folder their current folder.
-  "$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$target" "$work" "$corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$PWD/build/fuzz/crashes/$name-" -print_final_stats=1 >"build/fuzz/$name.log" 2>&1 || rc=$?
   echo "$rc" >"build/fuzz/$name.status"
 }

@@ -54,12 +54,14 @@ void CVxIndex::Clear() {
   std::memset(password, 0, sizeof password);
   formula.clear();
   description.clear();
+  help.clear();
   flags = 0;
   std::memset(params, 0, sizeof params);
   paramCount = 0;
   std::memset(refLines, 0, sizeof refLines);
   refLineCount = 0;
   vars.clear();
+  draws.clear();
   computed = 0;
   selected = false;
   titleRect = RECT{};
@@ -67,17 +69,57 @@ void CVxIndex::Clear() {
 
 void CVxIndex::Assign(const CVxIndex &source) {
   if (&source == this) return;
+  Clear();
+  error = CVxIndexError{};
   std::memcpy(name, source.name, sizeof name);
   std::memcpy(password, source.password, sizeof password);
   formula = source.formula;
   description = source.description;
+  help = source.help;
   flags = source.flags;
   std::memcpy(params, source.params, sizeof params);
   paramCount = source.paramCount;
-  std::memcpy(refLines, source.refLines, sizeof refLines);
-  refLineCount = source.refLineCount;
-  vars = source.vars;
-  computed = 0;
+}
+
+bool CVxIndex::AssignAndCompile(const CVxIndex &source) {
+  if (&source == this) return Compile(std::string(formula).c_str());
+  // The compiler stores the formula again, upper-cased; an empty one
+  // compiles to nothing and leaves the copy uncompiled.
+  Assign(source);
+  return Compile(source.formula.c_str());
+}
+
+void CVxIndex::SetHelpText(const char *text) {
+  if (text && text[0]) help = text;
+}
+
+void CVxIndex::SetError(const char *message, int position, int length) {
+  error.message = message ? message : "";
+  error.position = position;
+  error.length = length;
+}
+
+bool CVxIndex::AddParam(const CVxIndexParam &param) {
+  if (paramCount >= kIndexMaxParams) return false;
+  char name[sizeof param.name + 1] = {};
+  std::memcpy(name, param.name, sizeof param.name);
+  if (FindParam(name) >= 0) return false;
+  params[paramCount++] = param;
+  return true;
+}
+
+int CVxIndex::FindParam(const char *text) const {
+  if (!text || std::strlen(text) >= sizeof params[0].name) return -1;
+  for (int i = 0; i < paramCount && i < kIndexMaxParams; ++i)
+    if (strncasecmp(params[i].name, text, sizeof params[i].name) == 0) return i;
+  return -1;
+}
+
+int CVxIndex::FindVariable(const char *text) const {
+  if (!text || !text[0] || std::strlen(text) > 15) return -1;
+  for (size_t i = 0; i < vars.size(); ++i)
+    if (strncasecmp(vars[i].name, text, sizeof vars[i].name) == 0) return static_cast<int>(i);
+  return -1;
 }
 
 bool CVxIndex::Compile(const char *formulaText) {
@@ -100,7 +142,7 @@ const CVxIndexRefLine *CVxIndex::GetRefLine(int i) const {
 
 bool CVxIndex::AddRefLine(double value, int type) {
   for (int i = 0; i < refLineCount; ++i)
-    if (refLines[i].value == value) return false;
+    if (refLines[i].value == value) return true;
   if (refLineCount >= kIndexMaxRefLines) return false;
   refLines[refLineCount] = CVxIndexRefLine{type, {}, value};
   ++refLineCount;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 struct KLINEDATA;
 struct STKINFO;
 struct LinkPosition;
+class CVxIndexExpression;
+class CVxIndexDraw;
 
 // Kind bits and flags of an indicator.
 constexpr uint32_t kIndexKindMask = 0x3;
@@ -63,7 +66,17 @@ class CVxIndexVariable {
   int32_t style = 0;   // 0 line to 11
   COLORREF color = 0;
   int32_t precision = 2;
+  uint32_t thickness = 1;
+  std::shared_ptr<CVxIndexExpression> expression;  // compiled; shared by copies
   std::vector<double> values;
+};
+
+// The first error of the last compile: its message, byte position and
+// byte length in the formula text.
+struct CVxIndexError {
+  std::string message;
+  int position = 0;
+  int length = 0;
 };
 
 // What a calculation runs over.
@@ -118,15 +131,32 @@ class CVxIndex : public OverlayIndicator {
   CVxIndex(const CVxIndex &) = delete;
   CVxIndex &operator=(const CVxIndex &) = delete;
 
+  // The definition and the compiled form go; the error record and the
+  // chain stay.
   void Clear();
-  // The whole definition of `source`; this indicator's chain link stays.
+  // The definition of `source` (name, password, description, flags,
+  // parameters, help and formula), uncompiled: no reference lines, no
+  // compiled lists. The chain link stays.
   void Assign(const CVxIndex &source);
+  // As Assign, with the source's formula compiled into this one; an empty
+  // formula leaves it uncompiled.
+  bool AssignAndCompile(const CVxIndex &source);
   bool Compile(const char *formulaText);
+
+  // A null or empty text keeps the previous one.
+  void SetHelpText(const char *text);
+  void SetError(const char *message, int position, int length);
 
   const CVxIndexParam *GetParam(int i) const;
   void SetParam(int i, double value);
+  // False when a parameter of that name (case ignored) exists or 16 are used.
+  bool AddParam(const CVxIndexParam &param);
+  // Case ignored; -1 when absent.
+  int FindParam(const char *name) const;
+  int FindVariable(const char *name) const;
   const CVxIndexRefLine *GetRefLine(int i) const;
-  // False when the value is present or all 16 are used.
+  // True without a change when the value is present; false when all 16 are
+  // used.
   bool AddRefLine(double value, int type);
   int ApplyRefLine(const CVxIndexRefLine &) { return 0; }
 
@@ -171,12 +201,15 @@ class CVxIndex : public OverlayIndicator {
   char password[32] = {};
   std::string formula;
   std::string description;
+  std::string help;
   uint32_t flags = 0;
   CVxIndexParam params[kIndexMaxParams] = {};
   int32_t paramCount = 0;
   CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
   int32_t refLineCount = 0;
   std::vector<CVxIndexVariable> vars;
+  std::vector<std::shared_ptr<CVxIndexDraw>> draws;
+  CVxIndexError error;  // kept by Clear
   uint32_t computed = 0;  // bars calculated by the last run
   bool selected = false;
   RECT titleRect{};

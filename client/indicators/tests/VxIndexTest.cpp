@@ -81,7 +81,8 @@ TEST_F(VxIndexTest, LibraryCopiesKeepTheChainAndCountColours) {
   EXPECT_STREQ(target.next->name, "MA");
   EXPECT_EQ(target.vars.size(), 1u);
   EXPECT_FALSE(library.CopyIndex("NONE", &target));
-  EXPECT_EQ(library.LastError(), "指标未定义");
+  EXPECT_EQ(target.error.message, "指标未定义");
+  EXPECT_STREQ(target.name, "K");  // the definition stays as it was
 
   target.vars.resize(3);
   target.vars[1].flags = 0;  // hidden: no colour

@@ -1,0 +1,123 @@
+// The compiled form of a formula: postfix token arrays, the calls of
+// built-in functions with their arguments, cross-instrument references and
+// drawing commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "indicators/IndexFunctions.h"
+#include "platform/win/WinTypes.h"
+
+enum : uint8_t {
+  kTokenOperator = 0,
+  kTokenNumber = 1,
+  kTokenParam = 2,
+  kTokenFunction = 3,
+  kTokenVariable = 4,  // index -1: the statement's own variable
+  kTokenReference = 5,
+  kTokenString = 6,
+};
+
+enum : uint8_t {
+  kOpMul = 4,
+  kOpDiv,
+  kOpAdd,
+  kOpSub,
+  kOpLess,
+  kOpGreater,
+  kOpLessEqual,
+  kOpGreaterEqual,
+  kOpEqual,
+  kOpNotEqual,
+  kOpAnd,
+  kOpOr,
+};
+
+// String constants are kept whole up to 31 bytes, so that an exchange code
+// such as 'SH010107' reaches the functions that look it up.
+constexpr int kStringConstantMax = 31;
+
+struct CVxIndexToken {
+  uint8_t kind = kTokenOperator;
+  uint8_t op = 0;
+  int32_t index = 0;
+  double number = 0;
+  char text[kStringConstantMax + 1] = {};
+};
+
+class CVxIndexExpressionFunction;
+class CVxIndexRefother;
+
+class CVxIndexExpression {
+ public:
+  virtual ~CVxIndexExpression();
+  std::vector<CVxIndexToken> tokens;
+  std::vector<std::unique_ptr<CVxIndexExpressionFunction>> functions;  // in call order
+  std::vector<std::unique_ptr<CVxIndexRefother>> references;          // in order of occurrence
+};
+
+// One argument of a call; the next one follows its link.
+class CVxIndexFunctionParam : public CVxIndexExpression {
+ public:
+  std::unique_ptr<CVxIndexFunctionParam> next;
+};
+
+// One call of a built-in function.
+class CVxIndexFunction {
+ public:
+  virtual ~CVxIndexFunction();
+  IndexFunctionProc function = nullptr;
+  char name[32] = {};
+  std::unique_ptr<CVxIndexFunctionParam> args;
+  int ArgCount() const;
+};
+
+class CVxIndexExpressionFunction : public CVxIndexFunction {};
+
+// "CODE$FIELD": FIELD of another instrument's bars.
+class CVxIndexRefother {
+ public:
+  uint8_t market = 255;  // 0 for SHnnnnnn, 1 for SZnnnnnn, else all markets are searched
+  char code[32] = {};
+  uint32_t priceDivisor = 1;
+  int32_t agent = -1;
+  HWND window = nullptr;
+  IndexFunctionProc field = nullptr;
+  char fieldName[16] = {};
+};
+
+enum : int32_t {
+  kDrawText = 1,
+  kDrawIcon = 2,
+  kDrawBmp = 3,
+  kDrawBkBmp = 4,
+  kDrawGbk = 5,
+  kDrawNumber = 7,
+  kFillRgn = 8,
+  kStickLine = 9,
+  kDrawKLine = 10,
+  kPartLine = 12,
+  kPolyLine = 13,
+  kDrawBarLine = 14,
+  kDrawLine = 15,
+  kDrawSl = 16,
+  kVertLine = 17,
+};
+
+// One drawing command of a formula.
+class CVxIndexDraw {
+ public:
+  int32_t command = 0;
+  uint32_t flags = 0;  // 0x400: needs full recalculation
+  std::shared_ptr<CVxIndexExpression> condition;
+  std::shared_ptr<CVxIndexExpression> args[4];
+  uint16_t align = 1;
+  uint16_t valign = 1;
+  int32_t colour = -1;
+  uint8_t dotStyle = 0;  // 0, or 3 CIRCLEDOT, 9 POINTDOT, 10 CROSSDOT
+  uint8_t thickness = 1;
+  uint8_t fontSize = 0;
+  char text[260] = {};  // DRAWTEXT's text, a picture's name, or DRAWICON's number as an int32
+};
