@@ -1,3 +1,3 @@
 set(fuzz_hotkeytext_SOURCES
-  ${PROJECT_SOURCE_DIR}/client/quotelists/HotKeyText.cpp
+  ${PROJECT_SOURCE_DIR}/client/foundation/HotKeyText.cpp
 )
