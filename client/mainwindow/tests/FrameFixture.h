@@ -13,7 +13,7 @@
 #include "news/TAlarm.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/win/WindowBridge.h"
-#include "tools/mdserver/tests/LoginThreadFixture.h"
+#include "mainwindow/tests/overstandin/LoginThreadFixture.h"
 
 namespace frametest {
 

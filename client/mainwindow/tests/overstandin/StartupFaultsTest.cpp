@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "marketdata/TMarketData.h"
-#include "tools/mdserver/tests/StartupFixture.h"
+#include "mainwindow/tests/overstandin/StartupFixture.h"
 
 using mdserver::FrameBytes;
 using namespace startuptest;

@@ -10,7 +10,7 @@
 #include "marketdata/TDataIO.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/StartupFiles.h"
-#include "tools/mdserver/tests/StartupFixture.h"
+#include "mainwindow/tests/overstandin/StartupFixture.h"
 
 using mdserver::FrameBytes;
 using namespace startuptest;

@@ -17,7 +17,7 @@
 #include "platform/win/WinHandle.h"
 #include "platform/win/WinTime.h"
 #include "tools/mdserver/DataDesk.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 namespace {
 

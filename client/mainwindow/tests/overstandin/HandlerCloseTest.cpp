@@ -8,7 +8,7 @@
 #include "netclient/RealDataClnt.h"
 #include "tools/mdserver/RealServer.h"
 #include "tools/mdserver/SplitReply.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using mdserver::FrameBytes;
 using mdserver::RecordBytes;

@@ -8,7 +8,7 @@
 #include "netclient/InfoRequestBody.h"
 #include "netclient/InfoRequestQueue.h"
 #include "tools/mdserver/SplitReply.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/gdi/TestFont.h"
 #include "platform/vcl/vcl.h"
 #include "platform/win/WinTime.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 

@@ -7,7 +7,7 @@
 
 #include "marketdata/TDataIO.h"
 #include "marketdata/TMarketData.h"
-#include "tools/mdserver/tests/StartupFixture.h"
+#include "mainwindow/tests/overstandin/StartupFixture.h"
 
 using namespace startuptest;
 using platform::testing::TempDir;

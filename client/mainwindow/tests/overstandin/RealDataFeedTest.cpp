@@ -11,7 +11,7 @@
 #include "netclient/QuoteNotify.h"
 #include "netclient/RealDataClnt.h"
 #include "tools/mdserver/RealServer.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using mdserver::ProxyKind;
 

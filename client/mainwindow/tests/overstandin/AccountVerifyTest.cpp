@@ -12,7 +12,7 @@
 #include "platform/win/WinSync.h"
 #include "platform/win/WinThread.h"
 #include "tools/mdserver/LineServer.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 using mdserver::ProxyKind;

@@ -11,7 +11,7 @@
 #include "netclient/QuoteNotify.h"
 #include "netclient/RealDataClnt.h"
 #include "tools/mdserver/DemoData.h"
-#include "tools/mdserver/tests/StartupFixture.h"
+#include "mainwindow/tests/overstandin/StartupFixture.h"
 
 namespace {
 

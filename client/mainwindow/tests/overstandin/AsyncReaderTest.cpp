@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "tools/mdserver/LzwEncoder.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 using logintest::Outcome;

@@ -3,7 +3,7 @@
 #include "netclient/login/TQuoteNetworkDlg.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/vcl/vcl.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 using logintest::Outcome;

@@ -5,7 +5,7 @@
 #include "netclient/NetMessages.h"
 #include "netclient/ServerList.h"
 #include "netclient/SpeedTestSession.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 

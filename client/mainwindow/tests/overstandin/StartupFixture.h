@@ -12,7 +12,7 @@
 #include "marketdata/tests/MarketFixtures.h"
 #include "netclient/Startup.h"
 #include "tools/mdserver/StartupData.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 namespace startuptest {
 

@@ -7,7 +7,7 @@
 #include "netclient/LoginInfo.h"
 #include "netclient/RealDataClnt.h"
 #include "tools/mdserver/RealServer.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using mdserver::Packing;
 using mdserver::RecordBytes;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 using logintest::Outcome;

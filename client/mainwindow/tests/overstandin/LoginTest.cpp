@@ -14,7 +14,7 @@
 #include "netclient/NetLog.h"
 #include "netclient/ProgramArgs.h"
 #include "platform/win/WinLibrary.h"
-#include "tools/mdserver/tests/LoginFixture.h"
+#include "mainwindow/tests/overstandin/LoginFixture.h"
 
 using logintest::LoginTest;
 using logintest::Outcome;

@@ -14,7 +14,7 @@
 #include "netclient/login/TSrvSpdTestDlg.h"
 #include "platform/win/WinMessageBox.h"
 #include "tools/mdserver/LineServer.h"
-#include "tools/mdserver/tests/LoginThreadFixture.h"
+#include "mainwindow/tests/overstandin/LoginThreadFixture.h"
 
 using namespace loginthreadtest;
 

@@ -16,7 +16,7 @@
 #include "netclient/login/TClientRight.h"
 #include "platform/win/WinTime.h"
 #include "tools/mdserver/RealServer.h"
-#include "tools/mdserver/tests/StartupFixture.h"
+#include "mainwindow/tests/overstandin/StartupFixture.h"
 
 namespace loginthreadtest {
 

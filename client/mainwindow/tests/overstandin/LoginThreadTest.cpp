@@ -2,7 +2,7 @@
 // online start, a re-login after both connections dropped, and the ways
 // both threads are cut short from the GUI thread.
 #include "netclient/InfoRequestQueue.h"
-#include "tools/mdserver/tests/LoginThreadFixture.h"
+#include "mainwindow/tests/overstandin/LoginThreadFixture.h"
 
 using namespace loginthreadtest;
 
