@@ -174,10 +174,34 @@ std::vector<std::string> MemberTexts(const BLOCK *block) {
   return texts;
 }
 
-// One section per block; a later block of the same name replaces the lines
-// of the earlier one, as an INI file holds a section once.
-// A block keeps the section it was read from while its name is that
-// section's, cut; the unread sections follow as they were read.
+// A section name as the profile functions read it back, and new in the
+// file: a lead byte left alone at its end would take the ']' as its second
+// byte, the blanks around it are trimmed, and a name already written (or
+// none, or the file's head) would merge two sections into one; such a name
+// is numbered until it is new, so that no block's members are lost.
+std::string WritableSection(std::string name, const std::vector<std::pair<std::string, std::vector<std::string>>> &written) {
+  size_t end = 0;
+  while (end < name.size()) {
+    if (end + 1 == name.size() && platform::IsGbkLead(static_cast<unsigned char>(name[end]))) break;
+    end += platform::GbkCharLength(name, end);
+  }
+  name = std::string(platform::TrimIniBlanks(std::string_view(name).substr(0, end)));
+  auto taken = [&written](const std::string &candidate) {
+    if (candidate.empty() || IsFileInfo(candidate)) return true;
+    for (const auto &section : written)
+      if (platform::EqualNoCaseGbk(section.first, candidate)) return true;
+    return false;
+  };
+  for (int n = 2; taken(name); ++n) {
+    const std::string numbered = name + std::to_string(n);
+    if (!taken(numbered)) return numbered;
+  }
+  return name;
+}
+
+// One section per block, each read back as its own; a block keeps the
+// section it was read from while its name is that section's, cut; the
+// unread sections follow as they were read.
 std::vector<std::pair<std::string, std::vector<std::string>>> SectionsOf(const BLOCKTYPE *category) {
   std::vector<std::pair<std::string, std::vector<std::string>>> sections;
   for (int i = 0; i < category->blockCount; ++i) {
@@ -189,19 +213,13 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SectionsOf(const B
       SetBlockName(cut, block->section.c_str());
       if (std::strcmp(cut, block->name) == 0) name = block->section;
     }
-    std::vector<std::string> texts = MemberTexts(block);
-    bool replaced = false;
-    for (auto &section : sections) {
-      if (platform::EqualNoCaseGbk(section.first, name)) {
-        section.second = std::move(texts);
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) sections.emplace_back(std::move(name), std::move(texts));
+    std::string section = WritableSection(std::move(name), sections);
+    sections.emplace_back(std::move(section), MemberTexts(block));
   }
-  for (const UnreadSection &unread : UnreadSections(category->filePath))
-    sections.emplace_back(unread.name, unread.entries);
+  for (const UnreadSection &unread : UnreadSections(category->filePath)) {
+    std::string section = WritableSection(unread.name, sections);
+    sections.emplace_back(std::move(section), unread.entries);
+  }
   return sections;
 }
 

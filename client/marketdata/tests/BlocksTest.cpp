@@ -203,6 +203,26 @@ TEST_F(BlocksTest, ASaveAfterALoadLosesNoBlockOfTheFile) {
   }
 }
 
+TEST_F(BlocksTest, NamesThatWouldReadBackAsAnotherStayTwoBlocks) {
+  // "[\xD7]" has no closing bracket to the reader (the lead byte takes the
+  // ']'), so that block is named "\xD7]"; a block named by a lone lead byte,
+  // written as it stands, would read back as the same name, and blocks
+  // differing only by case or blanks would merge too.
+  TempDir::Write("../user/blocks.ini", IniText({"[FileInfo]", "Version=1", "[\xD7]", "I1=SSE 600000", "[ \xD7", "I1=SSE 600036",
+                                                "[abc]", "I1=SHFE cu0803", "[FileInfo2]", "I1=SSE 600000"}));
+  ReloadBlocks();
+  BLOCKTYPE *user = FindUserBlockType();
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->blockCount, 4);
+  SetBlockName(BlockTable[user->blockIds[3]].name, " ABC ");
+  ASSERT_TRUE(SaveUserBlocks());
+  ReloadBlocks();
+  user = FindUserBlockType();
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->blockCount, 4) << TempDir::Read("../user/blocks.ini");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(BlockTable[user->blockIds[i]].memberCount, 1) << i;
+}
+
 TEST_F(BlocksTest, DefinedBlocksKeepTheirIdAndCutTheirTexts) {
   uint32_t keys[] = {K(0, 0), K(0, 1)};
   int id = DefineBlock("bond:key-that-is-longer-than-thirty-one", "ABCDEFGHIJKLMNOPQRST", {"a", "b"}, "t", 7, keys, 2, 9);
