@@ -16,16 +16,14 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "platform/testing/TempDir.h"
+#include "bench/support/MarketFile.h"
 #include "platform/win/WinWindow.h"
 
 namespace {
 
 using platform::testing::TempDir;
 
-template <class T>
-std::string Bytes(const T &record) {
-  return std::string(reinterpret_cast<const char *>(&record), sizeof(record));
-}
+using benchsupport::Bytes;
 
 // One futures market "SQ" with one instrument "cu1005", its day file of
 // `bars` bars and a trend of the first 32 minutes; the clock at 09:32 of
@@ -50,11 +48,7 @@ class MarketScene {
     info.classes[0].sessionEnd[0] = 1130;
     info.classes[0].sessionStart[1] = 1330;
     info.classes[0].sessionEnd[1] = 1500;
-    MKTFILEHEAD head{};
-    head.count = 1;
-    std::string image = Bytes(head) + Bytes(info);
-    image.resize(kMarketFileSize, '\0');
-    TempDir::Write("../cfg/mkinfo.cfg", image);
+    benchsupport::WriteMarketTable(info);
 
     STKINFO stock;
     std::memset(&stock, 0, sizeof(stock));

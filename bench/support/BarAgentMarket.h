@@ -19,6 +19,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "platform/testing/TempDir.h"
+#include "bench/support/MarketFile.h"
 
 namespace benchsupport {
 
@@ -45,11 +46,7 @@ class BarAgentMarket {
     info.classes[0].sessionCount = 1;
     info.classes[0].sessionStart[0] = 0;
     info.classes[0].sessionEnd[0] = 2359;
-    MKTFILEHEAD head{};
-    head.count = 1;
-    std::string image = Bytes(head) + Bytes(info);
-    image.resize(kMarketFileSize, '\0');
-    platform::testing::TempDir::Write("../cfg/mkinfo.cfg", image);
+    WriteMarketTable(info);
 
     std::string names;
     for (int i = 0; i < instruments; ++i) {
@@ -170,11 +167,6 @@ class BarAgentMarket {
   static constexpr int kEndMinute = 1200;
 
  private:
-  template <class T>
-  static std::string Bytes(const T &record) {
-    return std::string(reinterpret_cast<const char *>(&record), sizeof(record));
-  }
-
   platform::testing::TempDir dir_;
   TMarketData *market_ = nullptr;
   int minute_ = 0;

@@ -10,13 +10,9 @@
 #include "marketdata/StockLookup.h"
 #include "marketdata/TMarketData.h"
 #include "platform/testing/TempDir.h"
+#include "bench/support/MarketFile.h"
 
 namespace benchsupport {
-
-template <class T>
-std::string Bytes(const T &record) {
-  return std::string(reinterpret_cast<const char *>(&record), sizeof(record));
-}
 
 // Market "SH" (kind 0, id 1000): class 0 trades 09:30-11:30 and 13:00-15:00,
 // class 1 from 00:00 to `dayEnd` under `longCode`; instrument 0 "short" of
@@ -43,11 +39,7 @@ inline TMarketData *LoadTwoClassMarket(uint16_t dayEnd, uint8_t longCode) {
   info.classes[1].sessionCount = 1;
   info.classes[1].sessionStart[0] = 0;
   info.classes[1].sessionEnd[0] = dayEnd;
-  MKTFILEHEAD head{};
-  head.count = 1;
-  std::string image = Bytes(head) + Bytes(info);
-  image.resize(kMarketFileSize, '\0');
-  platform::testing::TempDir::Write("../cfg/mkinfo.cfg", image);
+  WriteMarketTable(info);
   std::string names;
   for (int cls = 0; cls < 2; ++cls) {
     STKINFO stock;
