@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,7 +57,7 @@ void CVxIndex::Clear() {
   description.clear();
   help.clear();
   flags = 0;
-  std::memset(params, 0, sizeof params);
+  for (CVxIndexParam &p : params) p = CVxIndexParam{};
   paramCount = 0;
   std::memset(refLines, 0, sizeof refLines);
   refLineCount = 0;
@@ -77,7 +78,7 @@ void CVxIndex::Assign(const CVxIndex &source) {
   description = source.description;
   help = source.help;
   flags = source.flags;
-  std::memcpy(params, source.params, sizeof params);
+  std::copy(std::begin(source.params), std::end(source.params), std::begin(params));
   paramCount = source.paramCount;
 }
 

@@ -41,12 +41,15 @@ struct CVxIndexRefLine {
   uint8_t pad4[4];
   double value;
 };
-// One parameter: its name, current value and range.
+// One parameter: its name, current value, range, default and the
+// parameter dialog's step.
 struct CVxIndexParam {
-  char name[48];
+  char name[32];
   double value;
   double minimum;
   double maximum;
+  double defaultValue = 0;
+  double step = 1;
 };
 #pragma pack(pop)
 static_assert(sizeof(CVxIndexRefLine) == 16);
