@@ -150,11 +150,6 @@ bool CVxIndex::AddRefLine(double value, int type) {
   return true;
 }
 
-// The stored values per period come with the indicator library's files;
-// until then the definition's own values are the defaults.
-void CVxIndex::LoadParamValues(int) {}
-void CVxIndex::SaveParamValues(int) {}
-
 int CVxIndex::AssignDefaultColors(int first) {
   int n = first < 3 || first > 10 ? 3 : first;
   for (CVxIndexVariable &v : vars) {

@@ -163,9 +163,11 @@ class CVxIndex : public OverlayIndicator {
   bool AddRefLine(double value, int type);
   int ApplyRefLine(const CVxIndexRefLine &) { return 0; }
 
-  // The user's values of a period (else the defaults), along the chain.
+  // The user's values of a period from "iparam.dat" (without the file, the
+  // library's values), for the chain behind first (IndexParamValues.cpp).
   void LoadParamValues(int periodCode);
-  // For one period code, or for all with slot 0.
+  // The current values for one period code, or for all with slot 0; the
+  // other periods of a new record take the library's values.
   void SaveParamValues(int slot);
   // Colours of the output lines without their own, from `first` on,
   // wrapping from 10 back to 3; the next number.

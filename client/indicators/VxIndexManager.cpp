@@ -94,7 +94,10 @@ bool Exists(const std::string &path) {
 
 }  // namespace
 
+// Once in the program; a second load (a test's second main window) reads
+// the files again in place of what the first read.
 int CVxIndexManager::Load() {
+  Clear();
   const int both = LoadIndexFiles();
   loaded_ = true;
   return both;
