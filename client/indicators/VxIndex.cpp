@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/ThemeSettings.h"
 #include "indicators/VxIndexEngine.h"
 
 namespace {
@@ -28,6 +29,11 @@ void SetIndexName(char (&out)[16], const char *name) {
 double CVxIndexVariable::GetValue(uint32_t i) const {
   if ((style >= 4 && style <= 7) || style >= 12) return 0;
   return i < values.size() ? values[i] : 0;
+}
+
+COLORREF CVxIndexVariable::LineColour() const {
+  if (!(flags & kVarThemeColour)) return color;
+  return color < static_cast<COLORREF>(kThemeColorCount) ? ThemeColors[color] : 0;
 }
 
 void CVxIndexVariable::SetValue(uint32_t i, double value) {
@@ -155,14 +161,23 @@ void CVxIndex::LoadParamValues(int) {}
 void CVxIndex::SaveParamValues(int) {}
 
 int CVxIndex::AssignDefaultColors(int first) {
-  int n = first < 3 || first > 10 ? 3 : first;
+  int k = first < 3 || first > 10 ? 3 : first;
   for (CVxIndexVariable &v : vars) {
-    if (v.IsHiddenLine() || (v.flags & 0x8)) continue;  // 0x8: a colour of its own
-    v.flags |= 0x4;
-    v.color = static_cast<COLORREF>(n);
-    n = n >= 10 ? 3 : n + 1;
+    const bool coloured = v.style == 0 || v.style == 3 || (v.style >= 8 && v.style <= 11);
+    if (!(v.flags & kVarDrawn) || (v.flags & kVarOwnColour) || !coloured) continue;
+    v.flags &= ~kVarThemeColour;
+    v.color = ThemeColors[k];
+    k = k >= 10 ? 3 : k + 1;
   }
-  return n;
+  return k;
+}
+
+void CVxIndex::SetLineColours(COLORREF colour) {
+  for (CVxIndexVariable &v : vars)
+    if ((v.flags & kVarDrawn) && !v.IsHiddenLine()) {
+      v.flags = (v.flags & ~kVarThemeColour) | kVarOwnColour;
+      v.color = colour;
+    }
 }
 
 bool CVxIndex::UsesInstrument(const STKPTR &key, bool withChain) const {
