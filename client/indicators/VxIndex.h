@@ -20,6 +20,20 @@ struct STKINFO;
 struct LinkPosition;
 class CVxIndexExpression;
 class CVxIndexDraw;
+class CVxIndex;
+struct IndexCallStates;
+
+// Bars per step of the result storage: it grows only when the count
+// outgrows a multiple of it.
+constexpr uint32_t kIndexStorageStep = 2048;
+
+// One bar of a TOWERSTICK line: A and B the top and bottom of the rising
+// part, C and D the lower and upper price of the falling part.
+struct CVxTowerRecord {
+  int32_t kind;
+  int32_t a, b, c, d;
+};
+static_assert(sizeof(CVxTowerRecord) == 20);
 
 // Kind bits and flags of an indicator.
 constexpr uint32_t kIndexKindMask = 0x3;
@@ -70,6 +84,14 @@ class CVxIndexVariable {
   // The colour the line is drawn in, its title too: a theme index n is
   // ThemeColors[n] as the theme stands now.
   COLORREF LineColour() const;
+  // Results of bars [first, first + n) of one statement.
+  void Calculate(CVxIndex &index, const char *code, int periodKind, uint32_t periodLength, const STKINFO *info,
+                 const KLINEDATA *bars, uint32_t first, uint32_t n, uint32_t priceDivisor);
+  // Room for `count` bars, in steps of kIndexStorageStep; what is held stays.
+  void Reserve(uint32_t count);
+  // KSTICK and BARSTICK: the bars copied; TOWERSTICK: its records.
+  const KLINEDATA *BarRecords() const;
+  const CVxTowerRecord *TowerRecords() const;
 
   char name[16] = {};
   uint32_t flags = kVarDrawn;
@@ -79,6 +101,7 @@ class CVxIndexVariable {
   uint32_t thickness = 1;  // LINETHICK, 0 to 7
   std::shared_ptr<CVxIndexExpression> expression;  // compiled; shared by copies
   std::vector<double> values;
+  std::vector<unsigned char> records;  // styles 4 to 7: one record per bar
 };
 
 // The first error of the last compile: its message, byte position and
@@ -225,6 +248,9 @@ class CVxIndex : public OverlayIndicator {
   std::vector<std::shared_ptr<CVxIndexDraw>> draws;
   CVxIndexError error;  // kept by Clear
   uint32_t computed = 0;  // bars calculated by the last run
+  int32_t currentVariable = -1;  // the statement being calculated
+  // What the series functions keep of a calculation for the next one.
+  std::shared_ptr<IndexCallStates> callStates;
   bool selected = false;
   RECT titleRect{};
   CVxIndex *next = nullptr;  // owned

@@ -10,6 +10,7 @@
 #include "indicators/VxIndexEngine.h"
 #include "indicators/VxIndexManager.h"
 #include "marketdata/DataFileRecords.h"
+#include "marketdata/MarketRecords.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class VxIndexTest : public ::testing::Test {
   void TearDown() override { SetIndexEngine(nullptr); }
   Recorder engine_;
   KLINEDATA bars_[10] = {};
+  STKINFO info_{};
 };
 
 CVxIndex *Make(const char *name, uint32_t flags = 0) {
@@ -60,12 +62,12 @@ TEST_F(VxIndexTest, IncrementalRunsStartTwoBarsBackAndSkipFullOnes) {
   };
   for (const Step &s : steps) {
     engine_.runs.clear();
-    head.Calculate(nullptr, "X", 7, 1, nullptr, bars_, s.count, s.chain, s.incremental);
+    head.Calculate(nullptr, "X", 7, 1, &info_, bars_, s.count, s.chain, s.incremental);
     EXPECT_EQ(engine_.runs, s.runs) << s.count;
   }
   head.LimitComputed(0);  // the bars were copied again from the first
   engine_.runs.clear();
-  head.Calculate(nullptr, "X", 7, 1, nullptr, bars_, 9, false, true);
+  head.Calculate(nullptr, "X", 7, 1, &info_, bars_, 9, false, true);
   EXPECT_EQ(engine_.runs, std::vector<std::string>{"A@0/9"});
 }
 
