@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class EBufferPool;
 struct KLINEDATA;
 struct STKINFO;
 class CVxIndex;
@@ -52,3 +53,13 @@ bool FindIndexFunction(const char *name, IndexFunctionEntry &entry);
 bool FindIndexFunctionN(const char *text, size_t length, IndexFunctionEntry &entry);
 IndexFunctionProc FindIndexFunctionProc(const char *name);
 IndexFunctionProc FindIndexFunctionProcN(const char *text, size_t length);
+
+// The pools of the functions' per-call state blocks: window rings (8,224
+// bytes), long rings (65,560 bytes) and the small records (48 bytes). Made
+// at start in that order, destroyed at exit in the reverse order; null
+// outside that time.
+extern EBufferPool *WindowStatePool;
+extern EBufferPool *LongWindowStatePool;
+extern EBufferPool *SmallStatePool;
+void InitIndexFunctionPools();
+void FreeIndexFunctionPools();

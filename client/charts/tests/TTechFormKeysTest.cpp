@@ -424,7 +424,7 @@ TEST_F(TechFormKeysTest, DeleteASelectedOverlayRecoloursTheRest) {
   for (COverlappedStock *o = chart->overlays; o; o = o->next, ++k)
     for (const CVxIndexVariable &v : static_cast<CVxIndex *>(o->index)->vars) {
       EXPECT_EQ(v.color, ThemeColors[k]);
-      EXPECT_TRUE(v.flags & 0x8);
+      EXPECT_TRUE(v.flags & kVarOwnColour);
     }
   EXPECT_EQ(Taken(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS).size(), 1u);
   EXPECT_EQ(chart->paneIndex[0]->name, std::string("K"));
