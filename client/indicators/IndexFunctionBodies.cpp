@@ -6,8 +6,7 @@
 
 namespace {
 
-// The contract-calendar, bond and turning-point functions give 0 until
-// their bodies come.
+// The contract-calendar and bond functions give 0 until their bodies come.
 void SeriesNotBuilt(const IndexBarContext &, CVxIndexFunctionParam *, uint32_t from, uint32_t to, double *out,
                     const uint8_t *) {
   std::fill(out, out + (to - from), 0.0);
@@ -92,8 +91,8 @@ const IndexFunctionBody kBodies[] = {
     BODY("REF", SeriesRef, false),
     BODY("REFX", SeriesRefx, false),
     BODY("REVERSE", SeriesReverse, false),
-    BODY("SAR", SeriesNotBuilt, false),
-    BODY("SAR_VEXO", SeriesNotBuilt, false),
+    BODY("SAR", SeriesSar, false),
+    BODY("SAR_VEXO", SeriesSarVexo, false),
     BODY("SETTLE", SeriesSettle, false),
     BODY("SGN", SeriesSgn, false),
     BODY("SIN", SeriesSin, false),
@@ -116,7 +115,7 @@ const IndexFunctionBody kBodies[] = {
     BODY("WEEKDAY", SeriesWeekday, false),
     BODY("WMA", SeriesWma, false),
     BODY("YEAR", SeriesYear, false),
-    BODY("ZIG", SeriesNotBuilt, false),
+    BODY("ZIG", SeriesZig, false),
 };
 #undef BODY
 static_assert(sizeof kBodies / sizeof kBodies[0] == kIndexFunctionCount);

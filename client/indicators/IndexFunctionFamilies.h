@@ -97,4 +97,9 @@ INDEX_SERIES(SeriesRefx);
 INDEX_SERIES(SeriesSma);
 INDEX_SERIES(SeriesValueWhen);
 
+// IndexFunctionsSar.cpp
+INDEX_SERIES(SeriesSar);
+INDEX_SERIES(SeriesSarVexo);
+INDEX_SERIES(SeriesZig);
+
 #undef INDEX_SERIES
