@@ -6,12 +6,6 @@
 
 namespace {
 
-// The contract-calendar and bond functions give 0 until their bodies come.
-void SeriesNotBuilt(const IndexBarContext &, CVxIndexFunctionParam *, uint32_t from, uint32_t to, double *out,
-                    const uint8_t *) {
-  std::fill(out, out + (to - from), 0.0);
-}
-
 #define BODY(name, series, recursive) \
   IndexFunctionBody { name, PerBarOf<series, recursive>, series, recursive }
 
@@ -29,9 +23,9 @@ const IndexFunctionBody kBodies[] = {
     BODY("BARSSINCE", SeriesBarsSince, true),
     BODY("BARSTATUS", SeriesBarStatus, false),
     BODY("BETWEEN", SeriesBetween, false),
-    BODY("BONDSINFO", SeriesNotBuilt, false),
-    BODY("BONDSINFO2", SeriesNotBuilt, false),
-    BODY("BONDYIELD", SeriesNotBuilt, false),
+    BODY("BONDSINFO", SeriesBondsInfo, false),
+    BODY("BONDSINFO2", SeriesBondsInfo2, false),
+    BODY("BONDYIELD", SeriesBondYield, false),
     BODY("C", SeriesClose, false),
     BODY("CEILING", SeriesCeiling, false),
     BODY("CLOSE", SeriesClose, false),
@@ -45,21 +39,21 @@ const IndexFunctionBody kBodies[] = {
     BODY("DATAPERIOD", SeriesDataPeriod, false),
     BODY("DATE", SeriesDate, false),
     BODY("DAY", SeriesDay, false),
-    BODY("DAYSTOEXPIRED", SeriesNotBuilt, false),
+    BODY("DAYSTOEXPIRED", SeriesDaysToExpired, false),
     BODY("DEVSQ", SeriesDevsq, false),
     BODY("DMA", SeriesDma, true),
     BODY("EMA", SeriesEma, true),
     BODY("EMA2", SeriesWma, false),
     BODY("EXP", SeriesExp, false),
-    BODY("EXPIREDATE", SeriesNotBuilt, false),
+    BODY("EXPIREDATE", SeriesExpireDate, false),
     BODY("FILTER", SeriesFilter, false),
     BODY("FLOOR", SeriesFloor, false),
     BODY("FRACPART", SeriesFracPart, false),
     BODY("H", SeriesHigh, false),
     BODY("HHV", SeriesHhv, false),
     BODY("HIGH", SeriesHigh, false),
-    BODY("HISEXPDATE", SeriesNotBuilt, false),
-    BODY("HISEXPDAYS", SeriesNotBuilt, false),
+    BODY("HISEXPDATE", SeriesHisExpDate, false),
+    BODY("HISEXPDAYS", SeriesHisExpDays, false),
     BODY("HOUR", SeriesHour, false),
     BODY("IF", SeriesIf, false),
     BODY("IFELSE", SeriesIf, false),
