@@ -56,6 +56,12 @@ struct SarArgs {
   }
 };
 
+// Without a state of the bar before, a bar is computed as just after a
+// turn: down when the window fell (raw prices), else up.
+void StartAfresh(const KLINEDATA *b, const Window &w, SarState &st) {
+  if (st.trend < -2 || st.trend > 2 || st.trend == 0) st.trend = b[w.e].close < b[w.s].open ? -1 : 1;
+}
+
 // Bar i of SAR from the state of bar i - 1 (trend 0: from scratch).
 double SarAt(const KLINEDATA *b, uint32_t i, uint32_t n, double s, double m, double d, SarState &st) {
   const Window w = WindowOf(i, n);
@@ -69,6 +75,7 @@ double SarAt(const KLINEDATA *b, uint32_t i, uint32_t n, double s, double m, dou
   auto falling = [&](double sar) {
     st.trend = -2, st.af = first, st.ep = LowestLow(b, near, i) / d, st.sar = sar;
   };
+  StartAfresh(b, w, st);
   switch (st.trend) {
     case 1: {
       const double sar = ll();
@@ -109,25 +116,8 @@ double SarAt(const KLINEDATA *b, uint32_t i, uint32_t n, double s, double m, dou
       return sar;
     }
     default:
-      break;
+      return 0;
   }
-  // From scratch: the window fell (raw prices) or it did not.
-  if (b[w.e].close < b[w.s].open) {
-    const double sar = hh();
-    if (high > sar) {
-      st.trend = 1, st.sar = sar;
-    } else {
-      falling(sar);
-    }
-    return sar;
-  }
-  const double sar = ll();
-  if (low >= sar) {
-    rising(sar);
-  } else {
-    st.trend = -1, st.sar = sar;
-  }
-  return sar;
 }
 
 // Bar i of SAR_VEXO: the reversal tests take the close, and a falling SAR
@@ -137,6 +127,7 @@ double SarVexoAt(const KLINEDATA *b, uint32_t i, uint32_t n, double s, double m,
   const double hh = HighestHigh(b, w.s, w.e) / d, ll = LowestLow(b, w.s, w.e) / d, close = b[i].close / d;
   const double first = std::min(s, m) * 0.01;
   double sar = 0;
+  StartAfresh(b, w, st);
   switch (st.trend) {
     case 1:
       st.af = first;
@@ -159,14 +150,6 @@ double SarVexoAt(const KLINEDATA *b, uint32_t i, uint32_t n, double s, double m,
       st.trend = close > sar ? 1 : -2;
       break;
     default:
-      st.af = first;
-      if (b[w.e].close < b[w.s].open) {
-        sar = hh;
-        st.trend = close > sar ? 1 : -2;
-      } else {
-        sar = ll + st.af * (hh - ll);
-        st.trend = close >= sar ? 2 : -1;
-      }
       break;
   }
   st.sar = sar;
