@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -109,7 +110,7 @@ void CVxIndex::Clear() {
   description.clear();
   help.clear();
   flags = 0;
-  std::memset(params, 0, sizeof params);
+  for (CVxIndexParam &p : params) p = CVxIndexParam{};
   paramCount = 0;
   std::memset(refLines, 0, sizeof refLines);
   refLineCount = 0;
@@ -131,7 +132,7 @@ void CVxIndex::Assign(const CVxIndex &source) {
   description = source.description;
   help = source.help;
   flags = source.flags;
-  std::memcpy(params, source.params, sizeof params);
+  std::copy(std::begin(source.params), std::end(source.params), std::begin(params));
   paramCount = source.paramCount;
 }
 
@@ -203,11 +204,6 @@ bool CVxIndex::AddRefLine(double value, int type) {
   ++refLineCount;
   return true;
 }
-
-// The stored values per period come with the indicator library's files;
-// until then the definition's own values are the defaults.
-void CVxIndex::LoadParamValues(int) {}
-void CVxIndex::SaveParamValues(int) {}
 
 int CVxIndex::AssignDefaultColors(int first) {
   int k = first < 3 || first > 10 ? 3 : first;

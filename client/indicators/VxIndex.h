@@ -55,12 +55,15 @@ struct CVxIndexRefLine {
   uint8_t pad4[4];
   double value;
 };
-// One parameter: its name, current value and range.
+// One parameter: its name, current value, range, default and the
+// parameter dialog's step.
 struct CVxIndexParam {
-  char name[48];
+  char name[32];
   double value;
   double minimum;
   double maximum;
+  double defaultValue = 0;
+  double step = 1;
 };
 #pragma pack(pop)
 static_assert(sizeof(CVxIndexRefLine) == 16);
@@ -193,9 +196,11 @@ class CVxIndex : public OverlayIndicator {
   bool AddRefLine(double value, int type);
   int ApplyRefLine(const CVxIndexRefLine &) { return 0; }
 
-  // The user's values of a period (else the defaults), along the chain.
+  // The user's values of a period from "iparam.dat" (without the file, the
+  // library's values), for the chain behind first (IndexParamValues.cpp).
   void LoadParamValues(int periodCode);
-  // For one period code, or for all with slot 0.
+  // The current values for one period code, or for all with slot 0; the
+  // other periods of a new record take the library's values.
   void SaveParamValues(int slot);
   // Drawn lines of styles 0, 3 and 8-11 without a colour of their own take
   // the value of ThemeColors[k], k counting from `first` and going from 10
