@@ -69,9 +69,9 @@ CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO 
   // Zero first: the record goes to a file whole, padding included.
   CContractInfo info;
   std::memset(&info, 0, sizeof info);
-  CopyField(info.ContractId, field.ContractId, sizeof field.ContractId);
-  CopyField(info.ExchangeId, field.ExchangeId, sizeof field.ExchangeId);
-  info.VolumeMultiple = field.VolumeMultiple;
+  CopyField(info.ContractId, field.ContractID, sizeof field.ContractID);
+  CopyField(info.ExchangeId, field.ExchangeID, sizeof field.ExchangeID);
+  info.VolumeMultiple = field.PointValue;
   info.PriceTick = field.PriceTick;
   const std::string key = SettingKey(info);
   const char *path = consign.c_str();
@@ -163,7 +163,7 @@ void LoadConsignDefaults(uint8_t marketIndex, TComboBox *dealBox, TComboBox *fas
   records.reserve(static_cast<size_t>(InstrumentFields.GetCount()));
   for (int32_t i = 0; i < InstrumentFields.GetCount(); ++i) {
     const CVexoInstrumentField &field = InstrumentFields.GetAt(i);
-    if (const STKINFO *entry = FindFuturesContract(field.ContractId, sizeof field.ContractId))
+    if (const STKINFO *entry = FindFuturesContract(field.ContractID, sizeof field.ContractID))
       records.push_back(MakeContractInfo(field, entry, consign));
   }
   ReplaceTable(records);

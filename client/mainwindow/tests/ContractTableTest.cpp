@@ -39,9 +39,9 @@ int32_t WINAPI FakeGetInvestor(void *, char *investor, void *) {
 CVexoInstrumentField Instrument(const char *id, const char *exchange, double multiple, double tick) {
   CVexoInstrumentField field;
   std::memset(&field, 0xAB, sizeof field);  // the bytes around the fields are not the table's
-  fixtures::CopyText(field.ContractId, id);
-  fixtures::CopyText(field.ExchangeId, exchange);
-  field.VolumeMultiple = multiple;
+  fixtures::CopyText(field.ContractID, id);
+  fixtures::CopyText(field.ExchangeID, exchange);
+  field.PointValue = multiple;
   field.PriceTick = tick;
   return field;
 }
