@@ -51,7 +51,7 @@ int64_t LeadingInteger(const char *text, size_t width) {
 }
 
 int CompareReferences(const char *a, const char *b, size_t width) {
-  if (TradeSystemWXBXG) return CompareBytes(a, b, width);
+  if (IsWxbxgSystem) return CompareBytes(a, b, width);
   return Sign(LeadingInteger(a, width) - LeadingInteger(b, width));
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 std::string g_investor;
 
-int32_t WINAPI FakeGetInvestor(void *, char *investor, void *) {
+int32_t WINAPI FakeGetInvestor(char *, char *investor, char *) {
   std::memset(investor, 0, 16);
   std::memcpy(investor, g_investor.data(), g_investor.size() < 16 ? g_investor.size() : 16);
   return 0;

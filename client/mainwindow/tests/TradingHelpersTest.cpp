@@ -61,7 +61,7 @@ class NightTrade : public ::testing::Test {
   ~NightTrade() override {
     ResortTrade = resort_;
     BeginMinute = begin_;
-    TradeSystemWXBXG = 0;
+    IsWxbxgSystem = 0;
   }
   uint8_t resort_;
   int32_t begin_;
@@ -102,7 +102,7 @@ TEST_F(NightTrade, OrderReferencesAreNumbersUnlessTheTradeSystemIsWXBXG) {
   const std::vector<CVexoOrderField> orders = {Order('3', '3', 0, "10"), Order('3', '3', 0, "9"),
                                                Order('3', '3', 0, " -1")};
   EXPECT_EQ(refs(orders), (std::vector<std::string>{" -1", "9", "10"}));
-  TradeSystemWXBXG = 1;
+  IsWxbxgSystem = 1;
   EXPECT_EQ(refs(orders), (std::vector<std::string>{" -1", "10", "9"}));
 }
 
