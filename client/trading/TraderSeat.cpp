@@ -51,7 +51,7 @@ int TraderSeatMgr::ApplyConsignFile(int index) const {
   if (name.empty()) return 1;
   const std::string from = platform::HostPath("..\\cfg\\" + name);
   if (!IsPlainFileName(name.c_str()) || !platform::CopyFileAtomic(from, platform::HostPath(kSharedConsignFile))) {
-    OutputDebugStringA(("trader seat: no consign file \"" + name + "\"; the shared one is deleted").c_str());
+    OutputDebugStringA(("trader seat: no consign file \"" + name + "\"; the shared one is deleted\n").c_str());
     DeleteConsignFile();
   }
   return 1;

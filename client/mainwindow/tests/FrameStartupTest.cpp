@@ -18,12 +18,12 @@ using namespace frametest;
 
 namespace {
 
-// The steps that do work, up to `to`: 1, 2, 5, 8 and 9 wait for the
-// trading area and the indicator library.
+// The steps that do work, up to `to`: 1, 2 and 5 wait for the indicator
+// library.
 std::vector<int> Steps(int to) {
   std::vector<int> v;
   for (int i = 3; i <= to; ++i)
-    if (i != 5 && i != 8 && i != 9) v.push_back(i);
+    if (i != 5) v.push_back(i);
   return v;
 }
 
