@@ -15,13 +15,21 @@
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinProfile.h"
+#include "trading/Shortcuts.h"
+#include "trading/TradeCommon.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
 
-CContractInfo *ContractTable = nullptr;
-int32_t ContractCount = 0;
-EArray<ContractNameList> ContractNames(64);
-ContractTableHooks ContractHooks;
+namespace {
+std::string VarietyNameOf(const CContractInfo &info) {
+  char name[32];
+  FormatContractVarietyName(info, name);
+  return name;
+}
+}  // namespace
+
+ContractTableHooks ContractHooks{[](const CContractInfo &info) { return std::string(ContractSettingKey(info)); },
+                                 VarietyNameOf, {}, LoadOrderShortcuts};
 
 namespace {
 
@@ -83,14 +91,14 @@ CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO 
   uint32_t stop[3];
   GetPrivateProfileStringA("AutoBuyStop", key.c_str(), "0,0,0", text, sizeof text, path);
   ParseStopSetting(text, stop);
-  info.BuyStopSwitch = stop[0];
-  info.BuyStopSecond = stop[1];
-  info.BuyStopThird = stop[0] ? stop[2] : 0;
+  info.BuyStopLoss = stop[0];
+  info.BuyTakeProfit = stop[1];
+  info.BuyTrailingStop = stop[0] ? stop[2] : 0;
   GetPrivateProfileStringA("AutoSellStop", key.c_str(), "0,0,0", text, sizeof text, path);
   ParseStopSetting(text, stop);
-  info.SellStopSwitch = stop[0];
-  info.SellStopSecond = stop[1];
-  info.SellStopThird = stop[0] ? stop[2] : 0;
+  info.SellStopLoss = stop[0];
+  info.SellTakeProfit = stop[1];
+  info.SellTrailingStop = stop[0] ? stop[2] : 0;
   return info;
 }
 

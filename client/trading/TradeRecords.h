@@ -51,6 +51,26 @@ struct ConditionOrder {
 static_assert(sizeof(ConditionOrder) == 136);
 static_assert(offsetof(ConditionOrder, Key) == 128);
 
+// An order shortcut of the investor's [ShortCut]: the code typed (at most 7
+// characters) and the contract it stands for.
+struct ShortContractName {
+  char ShortCode[8];
+  char ContractId[32];
+};
+static_assert(sizeof(ShortContractName) == 40);
+static_assert(offsetof(ShortContractName, ContractId) == 8);
+
+// An option shortcut, also the record of "OptionShortcut.dat" (written with
+// zero padding).
+struct OptionShortcut {
+  uint8_t Number;
+  char Choice;  // a digit character
+  uint8_t padding[2];
+  int32_t Amount;
+};
+static_assert(sizeof(OptionShortcut) == 8);
+static_assert(offsetof(OptionShortcut, Amount) == 4);
+
 #pragma pack(pop)
 
 // A row of the process-wide position list. It holds a pointer, so it is a
