@@ -78,5 +78,5 @@ double BondsCalculator::CalcNetBasis(const STKPTR &bond, const STKPTR &future, i
 
 double BondsCalculator::CalcImpliedRepoRate(const STKPTR &bond, const STKPTR &future, int32_t bondPrice,
                                             int32_t futurePrice) const {
-  return Delivery(bond, future, bondPrice, futurePrice, ImpliedRepoRate);
+  return Delivery(bond, future, bondPrice, futurePrice, ImpliedRepoRate) * 100;
 }

@@ -35,7 +35,7 @@ class BondsCalculator : public Calculator {
   // A bond against a future: raw prices as a sort reply carries them (0:
   // each instrument's last price, or its reference before the first
   // trade). 0 when data is missing: no bond record, no factor, no delivery
-  // day, no price. The repo rate as a fraction.
+  // day, no price. The repo rate in percent, as the columns "TF03收益%" show it.
   double CalcNetBasis(const STKPTR &bond, const STKPTR &future, int32_t bondPrice, int32_t futurePrice) const;
   double CalcImpliedRepoRate(const STKPTR &bond, const STKPTR &future, int32_t bondPrice, int32_t futurePrice) const;
 

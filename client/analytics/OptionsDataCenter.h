@@ -53,6 +53,9 @@ class OptionsDataCenter : public CommonDataCenter, public OptionFiguresSink {
   // what a cache of the underlyings is compared with.
   static uint32_t UnderlyingsGeneration();
 
+  // Reads the markets' option files afresh (OptionFile.h); with a window,
+  // posts WM_LOGIN_DATA_INIT (1) to it.
+  void Load(HWND window) override;
   // Enters or replaces the record of an option (the option file's load).
   void SetOptionsData(const STKPTR &key, const OptionsData &data);
   // Null when the option is unknown.
