@@ -30,6 +30,8 @@
 #include "foundation/ThemeSettings.h"
 #include "indicators/VxIndexManager.h"
 #include "platform/vcl/Grids.h"
+#include "trading/TraderBinding.h"
+#include "trading/TraderSeat.h"
 
 namespace {
 
@@ -94,6 +96,11 @@ void TMFrame::FormCreate(TObject *) {
     TradePanel->SetHeight(height < kLowerSplitterMin ? kLowerSplitterMin : height);
   }
   Step(7);
+  TraderSeatMgr::Instance()->Reload();
+  Step(8);
+  // The trading panel's set-up binds the logger and then the seat's plug-in.
+  if (BindTradeLogger()) BindTraderDll(Handle(), TradeSeatIndex);
+  Step(9);
   FillTempFolderPath();
   Step(10);
   TitleText = Cfg().ReadString(7, "AppTitle", "Title1", "vexo");

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-runtree <root> --info-port N --real-port N --user NAME --password-env VARIABLE "
-               "--version V --outside PROGRAM\n");
+               "--version V --outside PROGRAM --trading FOLDER\n");
   return 2;
 }
 
@@ -252,12 +252,20 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
   return !ec;
 }
 
+// The trading stand-ins: the test plug-in, named by the one seat, with the
+// trade logger and "Orbkernel" beside it.
+bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg) {
+  for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
+    if (!CopyInto(from / file, bin / file)) return false;
+  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) return Usage();
   const fs::path root = fs::absolute(argv[1]);
-  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside;
+  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside, trading;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     std::string *target = arg == "--info-port"      ? &infoPort
@@ -266,11 +274,14 @@ int main(int argc, char **argv) {
                           : arg == "--password-env" ? &passwordEnv
                           : arg == "--version"      ? &version
                           : arg == "--outside"      ? &outside
+                          : arg == "--trading"      ? &trading
                                                     : nullptr;
     if (!target) return Usage();
     *target = argv[i + 1];
   }
-  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty()) return Usage();
+  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty() ||
+      trading.empty())
+    return Usage();
   const char *password = std::getenv(passwordEnv.c_str());
   if (!password || !*password) {
     std::fprintf(stderr, "vexon-runtree: %s holds no password\n", passwordEnv.c_str());
@@ -308,7 +319,7 @@ int main(int argc, char **argv) {
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
-      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe");
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

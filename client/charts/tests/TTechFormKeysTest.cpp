@@ -385,12 +385,12 @@ TEST_F(TechFormKeysTest, DeleteTakesTheLineUnderTheMouseBeforeAnySelection) {
   TLine *other = CreateLineByKind(24);
   TLine *hit = CreateLineByKind(24);
   for (TLine *l : {other, hit}) {
-    l->anchorCount = 1;
-    l->context.paneRect = chart->paneRect[0];
+    l->state = 1;
+    l->context.pane = chart->paneRect[0];
     chart->lines[chart->lineCount++] = l;
   }
-  other->points[0].y = 40;
-  hit->points[0].y = 100;
+  other->anchors[0].y = 40;
+  hit->anchors[0].y = 100;
   chart->lastMousePoint = POINT{200, 101};
   chart->mouseState = 3;
   std::filesystem::create_directories("../user");

@@ -19,12 +19,10 @@ using namespace frametest;
 
 namespace {
 
-// The steps that do work, up to `to`: 1, 2, 8 and 9 wait for the trading
-// area.
+// The steps that do work, up to `to`: 1 and 2 wait for the trading area.
 std::vector<int> Steps(int to) {
   std::vector<int> v;
-  for (int i = 3; i <= to; ++i)
-    if (i != 8 && i != 9) v.push_back(i);
+  for (int i = 3; i <= to; ++i) v.push_back(i);
   return v;
 }
 

@@ -69,7 +69,7 @@ class Library : public ProgramFrame {
   void SetUp() override {
     ProgramFrame::SetUp();
     TempDir::Write("../cfg/Default.ppg", pagegen::TwoPanePage(16, "默认"));
-    // Two groups, in the library files that the main window's creation reads.
+    // Two groups, written to the library files.
     IndexManager.Clear();
     IndexManager.AddIndex("主图", Definition("K", kIndexMainChart, "K线", "K: C, KSTICK;"));
     IndexManager.AddIndex("主图", Definition("MA", kIndexOverMain, "均线", "MA5: MA(C,5);"));
@@ -78,8 +78,8 @@ class Library : public ProgramFrame {
                                              "DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA: EMA(DIF,MID); "
                                              "MACD: (DIF-DEA)*2, COLORSTICK;",
                                              {{"SHORT", 12}, {"LONG", 26}, {"MID", 9}}));
+    // The main window's creation loads the library again from its files.
     ASSERT_EQ(IndexManager.SaveIndexFiles(), 1);
-    IndexManager.Clear();
     for (int i = 0; i < kThemeColorCount; ++i) ThemeColors[i] = RGB(i, 2 * i, 3 * i);
     InstallIndicatorLibrary();  // as the program's start does
   }
@@ -192,7 +192,6 @@ TEST_F(Library, ANewKLineChartHasItsDefaultPanesCompiled) {
 // The display options check the names against the library; the picker and
 // the charts' refresh come in the same record.
 TEST_F(Library, TheDisplayOptionsAskTheLibrary) {
-  IndexManager.Load();  // as the main window's creation does
   const QuoteOptionHost &host = GetQuoteOptionHost();
   ASSERT_NE(host.findIndicator, nullptr);
   EXPECT_NE(host.pickInstrument, nullptr);
