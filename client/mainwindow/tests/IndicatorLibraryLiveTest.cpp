@@ -125,21 +125,14 @@ TEST_F(Library, TheIndicatorSubmenusShowTheLibraryAndFillTheChart) {
 
 // Over the installation's own system file: the main window's creation
 // loads it and both submenus list its groups and indicators.
-class ShippedLibrary : public ProgramFrame {
+class ShippedLibrary : public Library {
  public:
+  // Without the two groups of its own: the fixture's run tree holds the
+  // shipped file.
   void SetUp() override {
     ProgramFrame::SetUp();
     IndexManager.Clear();
     InstallIndicatorLibrary();
-  }
-  void TearDown() override {
-    ProgramFrame::TearDown();
-    SetIndexEngine(nullptr);
-    SetIndicatorFlagsLookup(nullptr);
-    IsMainChartIndicator = nullptr;
-    SetIndicatorMenuSource(nullptr);
-    SetQuoteOptionHost({});
-    IndexManager.Clear();
   }
 };
 
