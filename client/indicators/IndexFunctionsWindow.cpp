@@ -114,12 +114,15 @@ double Mean(const double *x, size_t k) {
   return sum / k;
 }
 
-// (k·ΣX² − (ΣX)²) over the window, in one pass.
+// (k·ΣX² − (ΣX)²) over the window, in one pass. The values are taken from
+// the window's first one, which leaves the spread as it is but keeps the
+// squares small: a flat window gives 0, not the rounding of its level.
 double SpreadSum(const double *x, size_t k) {
   double sum = 0, squares = 0;
   for (size_t j = 0; j < k; ++j) {
-    sum += x[j];
-    squares += x[j] * x[j];
+    const double d = x[j] - x[0];
+    sum += d;
+    squares += d * d;
   }
   return k * squares - sum * sum;
 }
