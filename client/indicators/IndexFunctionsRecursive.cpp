@@ -30,32 +30,46 @@ constexpr uint32_t kCrossLookback = 511;
 
 }  // namespace
 
+// With a constant period the step is two products, rounded as the
+// quotient is to within an ulp or two.
 void SeriesEma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *) {
-  ScratchSeries x, length;
-  EvaluateArg(args, c, from, to, x);
+  ScratchSeries xb, length;
+  const double *x = ArgValues(args, c, from, to, xb);
+  double y = Previous(out, from), fixed = 0;
+  uint32_t k = 0;
+  if (from == 0) out[k++] = y = x[0];
+  if (ArgConstant(IndexArg(args, 1), c, fixed)) {
+    const double n = Period(fixed), a = 2 / (n + 1), b = (n - 1) / (n + 1);
+    for (; k < to - from; ++k) out[k] = y = a * x[k] + b * y;
+    return;
+  }
   EvaluateArg(IndexArg(args, 1), c, from, to, length);
-  double y = Previous(out, from);
-  for (uint32_t k = 0; k < to - from; ++k) {
-    if (from + k == 0) {
-      y = x[k];
-    } else {
-      const double n = Period(length[k]);
-      y = (2 * x[k] + (n - 1) * y) / (n + 1);
-    }
-    out[k] = y;
+  for (; k < to - from; ++k) {
+    const double n = Period(length[k]);
+    out[k] = y = (2 * x[k] + (n - 1) * y) / (n + 1);
   }
 }
 
 void SeriesSma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *) {
-  ScratchSeries x, length, weight;
-  EvaluateArg(args, c, from, to, x);
+  ScratchSeries xb, length, weight;
+  const double *x = ArgValues(args, c, from, to, xb);
+  double y = Previous(out, from), n = 0, m = 0;
+  if (ArgConstant(IndexArg(args, 1), c, n) && ArgConstant(IndexArg(args, 2), c, m)) {
+    n = Period(n);
+    if (!(n >= 1 && m > 0 && m <= n)) return std::fill(out, out + (to - from), 0.0);
+    const double a = m / n, b = (n - m) / n;
+    uint32_t k = 0;
+    if (from == 0) out[k++] = y = x[0];
+    for (; k < to - from; ++k) out[k] = y = a * x[k] + b * y;
+    return;
+  }
   EvaluateArg(IndexArg(args, 1), c, from, to, length);
   EvaluateArg(IndexArg(args, 2), c, from, to, weight);
-  double y = Previous(out, from);
   for (uint32_t k = 0; k < to - from; ++k) {
-    const double n = Period(length[k]), m = weight[k];
+    n = Period(length[k]);
+    m = weight[k];
     if (!(n >= 1 && m > 0 && m <= n)) {
       out[k] = 0;
       continue;
@@ -127,8 +141,8 @@ void Reference(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
     lo = lo < 0 ? bars[k] : std::min(lo, bars[k]);
     hi = std::max(hi, bars[k]);
   }
-  ScratchSeries x;
-  if (lo >= 0) EvaluateArg(args, c, static_cast<uint32_t>(lo), static_cast<uint32_t>(hi + 1), x);
+  ScratchSeries xb;
+  const double *x = lo >= 0 ? ArgValues(args, c, static_cast<uint32_t>(lo), static_cast<uint32_t>(hi + 1), xb) : nullptr;
   for (uint32_t k = 0; k < n; ++k) out[k] = bars[k] < 0 ? 0 : x[static_cast<size_t>(bars[k] - lo)];
 }
 
@@ -154,9 +168,8 @@ void SeriesRefx(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t 
 void SeriesCross(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                  const uint8_t *) {
   const uint32_t lo = from - std::min(from, kCrossLookback);
-  ScratchSeries a, b;
-  EvaluateArg(args, c, lo, to, a);
-  EvaluateArg(IndexArg(args, 1), c, lo, to, b);
+  ScratchSeries ab, bb;
+  const double *a = ArgValues(args, c, lo, to, ab), *b = ArgValues(IndexArg(args, 1), c, lo, to, bb);
   int64_t differed = -1;
   for (uint32_t i = lo; i < to; ++i) {
     const size_t k = i - lo;

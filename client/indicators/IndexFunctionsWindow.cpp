@@ -28,13 +28,14 @@ struct Window {
       starts[k] = WindowStart(length[k], from + k);
       if (starts[k] >= 0) lo = std::min<uint32_t>(lo, static_cast<uint32_t>(starts[k]));
     }
-    if (lo < to) EvaluateArg(args, c, lo, to, x);
+    if (lo < to) x = ArgValues(args, c, lo, to, buffer);
   }
-  double X(int64_t bar) { return x[static_cast<size_t>(bar - lo)]; }
+  double X(int64_t bar) const { return x[static_cast<size_t>(bar - lo)]; }
 
   Scratch<int64_t> starts;
   uint32_t lo;
-  ScratchSeries x;
+  ScratchSeries buffer;
+  const double *x = nullptr;
 };
 
 // SUM-like: a running sum over windows whose starts do not go back, the
@@ -104,7 +105,7 @@ void OverWindow(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t 
   Window w(c, args, from, to);
   for (uint32_t k = 0; k < to - from; ++k) {
     const int64_t s = w.starts[k];
-    out[k] = s < 0 ? 0 : statistic(&w.x[static_cast<size_t>(s - w.lo)], static_cast<size_t>(from + k - s + 1));
+    out[k] = s < 0 ? 0 : statistic(w.x + (s - w.lo), static_cast<size_t>(from + k - s + 1));
   }
 }
 
