@@ -23,7 +23,7 @@ struct IndexCallStates {
     std::vector<double> values;
     uint32_t valid = 0;
   };
-  std::unordered_map<const CVxIndexFunction *, Values> calls;
+  std::unordered_map<const void *, Values> calls;  // by call, or by body for the bar's fields
 };
 
 namespace {
@@ -79,15 +79,16 @@ bool AnyNeeded(const uint8_t *need, size_t n) {
 void EvaluateCall(const CVxIndexFunction &call, const IndexBarContext &context, uint32_t from, uint32_t to,
                   double *out, const uint8_t *need);
 
-// A recursive call's values of bars [0, to), kept with the indicator: it
-// runs on from the first bar it does not hold. Null for any other call, or
-// without an indicator.
+// A recursive call's values of bars [0, to), or a bar field's, kept with
+// the indicator: it runs on from the first bar it does not hold. Null for
+// any other call, or without an indicator.
 const double *HeldValues(const CVxIndexFunction &call, const IndexBarContext &context, uint32_t to) {
   if (!call.function || !context.index) return nullptr;
   const IndexFunctionBody *body = FindIndexFunctionBody(call.function);
-  if (!body || !body->series || !body->recursive) return nullptr;
+  if (!body || !body->series || !(body->recursive || body->shared)) return nullptr;
   if (!context.index->callStates) context.index->callStates = std::make_shared<IndexCallStates>();
-  IndexCallStates::Values &held = context.index->callStates->calls[&call];
+  const void *key = body->shared ? static_cast<const void *>(body) : &call;
+  IndexCallStates::Values &held = context.index->callStates->calls[key];
   if (held.valid < to) {
     if (held.values.size() < to)
       held.values.resize((static_cast<size_t>(to) + kIndexStorageStep - 1) / kIndexStorageStep * kIndexStorageStep);
@@ -209,7 +210,7 @@ void Kernel(double *out, const double *l, double lv, const double *r, double rv,
 // One operator over the range: the operands evaluated in the order and
 // under the skips of the operator, the result in `left`.
 void Reduce(const CVxIndexExpression &e, uint8_t op, Operand &left, Operand &right, const IndexBarContext &context,
-            uint32_t from, uint32_t to, const uint8_t *need) {
+            uint32_t from, uint32_t to, const uint8_t *need, double *target) {
   const size_t n = to - from;
   bool any = true;
   if (op == kOpDiv) {
@@ -240,6 +241,10 @@ void Reduce(const CVxIndexExpression &e, uint8_t op, Operand &left, Operand &rig
     left.series = std::move(right.series);
     left.constant = false;
     out = left.series.data();
+    left.data = out;
+  } else if (target) {  // the last operator writes where the result goes
+    out = target;
+    left.constant = false;
     left.data = out;
   } else {
     out = left.Own(n);
@@ -394,7 +399,7 @@ namespace {
 
 // The reduction of an expression over the range to one operand.
 Operand Reduction(const CVxIndexExpression &e, const IndexBarContext &context, uint32_t from, uint32_t to,
-                  const uint8_t *need) {
+                  const uint8_t *need, double *target = nullptr) {
   const size_t count = e.tokens.size();
   if (count == 0 || (count > 1 && e.tokens.back().kind != kTokenOperator)) return Operand{};
   Scratch<Operand> stack(count);
@@ -410,7 +415,7 @@ Operand Reduction(const CVxIndexExpression &e, const IndexBarContext &context, u
       stack[depth++] = Operand{};
       continue;
     }
-    Reduce(e, t.op, stack[depth - 2], stack[depth - 1], context, from, to, need);
+    Reduce(e, t.op, stack[depth - 2], stack[depth - 1], context, from, to, need, &t == &e.tokens.back() ? target : nullptr);
     stack[--depth] = Operand{};
   }
   Operand result = std::move(stack[depth - 1]);
@@ -425,7 +430,7 @@ void EvaluateSeries(const CVxIndexExpression &e, const IndexBarContext &context,
                     double *out, const uint8_t *need) {
   if (to <= from) return;
   const size_t n = to - from;
-  const Operand result = Reduction(e, context, from, to, need);
+  const Operand result = Reduction(e, context, from, to, need, out);
   if (result.constant)
     std::fill(out, out + n, result.value);
   else if (result.data != out)

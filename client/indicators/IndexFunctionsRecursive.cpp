@@ -28,6 +28,27 @@ double Previous(const double *out, uint32_t from) { return from > 0 ? out[-1] : 
 
 constexpr uint32_t kCrossLookback = 511;
 
+// y(k) = a·x(k) + b·y(k - 1) over n bars from the value y before them. The
+// recursion steps four bars at a time (y(k + 4) = b⁴·y(k) + the four bars'
+// own part), so that the chain of products that waits on the previous value
+// is a quarter as long; the rounding differs from the bar-by-bar steps in
+// the last places only.
+void Recurse(const double *x, size_t n, double a, double b, double y, double *out) {
+  const double b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const double p0 = a * x[k];
+    const double p1 = a * x[k + 1] + b * p0;
+    const double p2 = a * x[k + 2] + b * p1;
+    const double p3 = a * x[k + 3] + b * p2;
+    out[k] = p0 + b * y;
+    out[k + 1] = p1 + b2 * y;
+    out[k + 2] = p2 + b3 * y;
+    out[k + 3] = y = p3 + b4 * y;
+  }
+  for (; k < n; ++k) out[k] = y = a * x[k] + b * y;
+}
+
 }  // namespace
 
 // With a constant period the step is two products, rounded as the
@@ -40,8 +61,8 @@ void SeriesEma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   uint32_t k = 0;
   if (from == 0) out[k++] = y = x[0];
   if (ArgConstant(IndexArg(args, 1), c, fixed)) {
-    const double n = Period(fixed), a = 2 / (n + 1), b = (n - 1) / (n + 1);
-    for (; k < to - from; ++k) out[k] = y = a * x[k] + b * y;
+    const double n = Period(fixed);
+    if (k < to - from) Recurse(x + k, to - from - k, 2 / (n + 1), (n - 1) / (n + 1), y, out + k);
     return;
   }
   EvaluateArg(IndexArg(args, 1), c, from, to, length);
@@ -59,10 +80,9 @@ void SeriesSma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   if (ArgConstant(IndexArg(args, 1), c, n) && ArgConstant(IndexArg(args, 2), c, m)) {
     n = Period(n);
     if (!(n >= 1 && m > 0 && m <= n)) return std::fill(out, out + (to - from), 0.0);
-    const double a = m / n, b = (n - m) / n;
     uint32_t k = 0;
     if (from == 0) out[k++] = y = x[0];
-    for (; k < to - from; ++k) out[k] = y = a * x[k] + b * y;
+    if (k < to - from) Recurse(x + k, to - from - k, m / n, (n - m) / n, y, out + k);
     return;
   }
   EvaluateArg(IndexArg(args, 1), c, from, to, length);

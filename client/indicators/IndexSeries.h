@@ -36,6 +36,8 @@ struct IndexFunctionBody {
   IndexFunctionProc perBar;  // never null
   IndexSeriesProc series;    // null: perBar at each bar wanted
   bool recursive;
+  // A field of the bar alone: one kept series per indicator serves all its calls.
+  bool shared = false;
 };
 
 // The body of row `row` of the table (0 .. kIndexFunctionCount - 1).
