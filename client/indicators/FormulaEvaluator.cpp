@@ -58,14 +58,18 @@ struct Operand {
   }
 };
 
-// The marks of `need` (all when null) where `keep` says so.
-ScratchMarks NarrowNeed(const uint8_t *need, size_t n, Operand &left, bool (*keep)(double), bool &any) {
+// The marks of `need` (all when null) where `keep` says so; `all` when
+// that is every bar, and then no marks are needed at all.
+template <typename Keep>
+ScratchMarks NarrowNeed(const uint8_t *need, size_t n, const Operand &left, Keep keep, bool &any, bool &all) {
   ScratchMarks marks(n);
-  any = false;
+  size_t kept = 0;
   for (size_t k = 0; k < n; ++k) {
-    marks[k] = (!need || need[k]) && keep(left.At(k)) ? 1 : 0;
-    any = any || marks[k];
+    marks[k] = (!need || need[k]) && keep(left.At(k));
+    kept += marks[k];
   }
+  any = kept > 0;
+  all = !need && kept == n;
   return marks;
 }
 
@@ -212,16 +216,17 @@ void Kernel(double *out, const double *l, double lv, const double *r, double rv,
 void Reduce(const CVxIndexExpression &e, uint8_t op, Operand &left, Operand &right, const IndexBarContext &context,
             uint32_t from, uint32_t to, const uint8_t *need, double *target) {
   const size_t n = to - from;
-  bool any = true;
+  bool any = true, all = false;
   if (op == kOpDiv) {
     EvaluateOperand(e, right, context, from, to, need);
-    ScratchMarks marks = NarrowNeed(need, n, right, Holds, any);
-    if (any) EvaluateOperand(e, left, context, from, to, marks.data());
+    ScratchMarks marks = NarrowNeed(need, n, right, Holds, any, all);
+    if (any) EvaluateOperand(e, left, context, from, to, all ? nullptr : marks.data());
     left.token = nullptr;
   } else if (op == kOpAnd || op == kOpOr) {
     EvaluateOperand(e, left, context, from, to, need);
-    ScratchMarks marks = NarrowNeed(need, n, left, op == kOpAnd ? Holds : Fails, any);
-    if (any) EvaluateOperand(e, right, context, from, to, marks.data());
+    ScratchMarks marks = op == kOpAnd ? NarrowNeed(need, n, left, Holds, any, all)
+                                      : NarrowNeed(need, n, left, Fails, any, all);
+    if (any) EvaluateOperand(e, right, context, from, to, all ? nullptr : marks.data());
     right.token = nullptr;
   } else {
     EvaluateOperand(e, left, context, from, to, need);

@@ -87,14 +87,12 @@ void SeriesMax(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   for (CVxIndexFunctionParam *a = args->next.get(); a; a = a->next.get()) {
     double fixed = 0;
     if (ArgConstant(a, c, fixed)) {
-      for (uint32_t k = 0; k < to - from; ++k)
-        if (fixed > out[k]) out[k] = fixed;
+      for (uint32_t k = 0; k < to - from; ++k) out[k] = fixed > out[k] ? fixed : out[k];
       continue;
     }
     ScratchSeries buffer;
     const double *v = ArgValues(a, c, from, to, buffer, need);
-    for (uint32_t k = 0; k < to - from; ++k)
-      if (v[k] > out[k]) out[k] = v[k];
+    for (uint32_t k = 0; k < to - from; ++k) out[k] = v[k] > out[k] ? v[k] : out[k];
   }
 }
 
@@ -105,14 +103,12 @@ void SeriesMin(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   for (CVxIndexFunctionParam *a = args->next.get(); a; a = a->next.get()) {
     double fixed = 0;
     if (ArgConstant(a, c, fixed)) {
-      for (uint32_t k = 0; k < to - from; ++k)
-        if (fixed < out[k]) out[k] = fixed;
+      for (uint32_t k = 0; k < to - from; ++k) out[k] = fixed < out[k] ? fixed : out[k];
       continue;
     }
     ScratchSeries buffer;
     const double *v = ArgValues(a, c, from, to, buffer, need);
-    for (uint32_t k = 0; k < to - from; ++k)
-      if (v[k] < out[k]) out[k] = v[k];
+    for (uint32_t k = 0; k < to - from; ++k) out[k] = v[k] < out[k] ? v[k] : out[k];
   }
 }
 

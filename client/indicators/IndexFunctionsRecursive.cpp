@@ -170,6 +170,15 @@ void Reference(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
 
 void SeriesRef(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *) {
+  double fixed = 0;
+  if (ArgConstant(IndexArg(args, 1), c, fixed) && fixed >= 0) {  // one stretch of X, shifted
+    const uint32_t n = fixed >= to ? to : static_cast<uint32_t>(fixed);
+    const uint32_t lo = from > n ? from - n : 0, hi = std::max(to > n ? to - n : 0, lo + 1);
+    ScratchSeries xb;
+    const double *x = ArgValues(args, c, lo, hi, xb);
+    for (uint32_t i = from; i < to; ++i) out[i - from] = x[(i <= n ? 0 : i - n) - lo];
+    return;
+  }
   Reference(c, args, from, to, out, [](int64_t i, double n) -> int64_t {
     return n >= static_cast<double>(i) ? 0 : i - static_cast<int64_t>(n);
   });

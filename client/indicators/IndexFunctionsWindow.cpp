@@ -23,9 +23,10 @@ struct Window {
   Window(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to)
       : starts(to - from), lo(to) {
     ScratchSeries length;
-    EvaluateArg(IndexArg(args, 1), c, from, to, length);
+    fixed = ArgConstant(IndexArg(args, 1), c, constantLength);
+    if (!fixed) EvaluateArg(IndexArg(args, 1), c, from, to, length);
     for (uint32_t k = 0; k < to - from; ++k) {
-      starts[k] = WindowStart(length[k], from + k);
+      starts[k] = WindowStart(fixed ? constantLength : length[k], from + k);
       if (starts[k] >= 0) lo = std::min<uint32_t>(lo, static_cast<uint32_t>(starts[k]));
     }
     if (lo < to) x = ArgValues(args, c, lo, to, buffer);
@@ -36,7 +37,12 @@ struct Window {
   uint32_t lo;
   ScratchSeries buffer;
   const double *x = nullptr;
+  bool fixed = false;  // one length for every bar
+  double constantLength = 0;
 };
+
+// Windows up to this length are summed whole at every bar.
+constexpr double kSummedWindow = 64;
 
 // SUM-like: a running sum over windows whose starts do not go back, the
 // window summed afresh where one does.
@@ -44,6 +50,32 @@ template <typename Value, typename Result>
 void RunningSum(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                 Value value, Result result) {
   Window w(c, args, from, to);
+  if (w.fixed && w.constantLength >= 1 && w.constantLength <= kSummedWindow && w.lo < to) {
+    // A short window is summed whole at each bar: no running sum to drift,
+    // so a flat stretch averages to its own price and two averages of it
+    // compare equal.
+    const int64_t n = static_cast<int64_t>(w.constantLength);
+    for (int64_t i = from; i < to; ++i) {
+      const int64_t s = std::max<int64_t>(0, i - n + 1);
+      double sum = 0;
+      for (int64_t j = s; j <= i; ++j) sum += value(w.X(j));
+      out[i - from] = result(sum, i - s + 1);
+    }
+    return;
+  }
+  if (w.fixed && w.constantLength >= 1 && w.lo < to) {
+    // One length n: each bar adds its value and drops the one n bars back.
+    const int64_t n = w.constantLength >= to ? to : static_cast<int64_t>(w.constantLength);
+    double sum = 0;
+    for (int64_t j = w.starts[0]; j <= from; ++j) sum += value(w.X(j));
+    out[0] = result(sum, from - w.starts[0] + 1);
+    for (int64_t i = from + 1; i < to; ++i) {
+      sum += value(w.X(i));
+      if (i >= n) sum -= value(w.X(i - n));
+      out[i - from] = result(sum, std::min<int64_t>(n, i + 1));
+    }
+    return;
+  }
   double sum = 0;
   int64_t held = -1, last = -1;  // the window summed: bars held .. last
   for (uint32_t k = 0; k < to - from; ++k) {
@@ -71,6 +103,24 @@ template <typename Better>
 void Extreme(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
              Better better) {
   Window w(c, args, from, to);
+  if (w.fixed && w.constantLength >= 1 && w.constantLength < to && w.lo < to) {
+    // One length n: in blocks of n bars, the best from each block's start
+    // and to each block's end; a window spans at most two blocks.
+    const uint32_t n = static_cast<uint32_t>(w.constantLength), lo = w.lo, count = to - lo;
+    ScratchSeries ahead(count), behind(count);
+    for (uint32_t j = 0; j < count; ++j)
+      ahead[j] = (lo + j) % n == 0 || j == 0 ? w.x[j] : better(w.x[j], ahead[j - 1]) ? w.x[j] : ahead[j - 1];
+    for (uint32_t j = count; j-- > 0;)
+      behind[j] = (lo + j + 1) % n == 0 || j + 1 == count ? w.x[j] : better(w.x[j], behind[j + 1]) ? w.x[j] : behind[j + 1];
+    for (uint32_t k = 0; k < to - from; ++k) {
+      const int64_t s = w.starts[k];
+      const uint32_t i = from + k - lo, first = static_cast<uint32_t>(s) - lo;
+      const double a = behind[first], b = ahead[i];
+      // A window within one block starts where the block's run does.
+      out[k] = (from + k) / n == static_cast<uint32_t>(s) / n ? b : better(b, a) ? b : a;
+    }
+    return;
+  }
   Scratch<int64_t> queue(to - std::min(w.lo, to) + 1);
   size_t head = 0, tail = 0;
   int64_t added = static_cast<int64_t>(w.lo) - 1, front = 0;
