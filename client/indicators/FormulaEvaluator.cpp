@@ -36,7 +36,6 @@ int32_t NextSerial() {
 }
 
 bool Holds(double v) { return v != 0 && !std::isnan(v); }
-bool Fails(double v) { return !Holds(v); }
 
 // An operand on the reduction's stack: a token not yet evaluated, a
 // constant, or a series over the range: its own buffer, or a view of values
@@ -219,13 +218,13 @@ void Reduce(const CVxIndexExpression &e, uint8_t op, Operand &left, Operand &rig
   bool any = true, all = false;
   if (op == kOpDiv) {
     EvaluateOperand(e, right, context, from, to, need);
-    ScratchMarks marks = NarrowNeed(need, n, right, Holds, any, all);
+    ScratchMarks marks = NarrowNeed(need, n, right, [](double v) { return Holds(v); }, any, all);
     if (any) EvaluateOperand(e, left, context, from, to, all ? nullptr : marks.data());
     left.token = nullptr;
   } else if (op == kOpAnd || op == kOpOr) {
     EvaluateOperand(e, left, context, from, to, need);
-    ScratchMarks marks = op == kOpAnd ? NarrowNeed(need, n, left, Holds, any, all)
-                                      : NarrowNeed(need, n, left, Fails, any, all);
+    ScratchMarks marks = op == kOpAnd ? NarrowNeed(need, n, left, [](double v) { return Holds(v); }, any, all)
+                                      : NarrowNeed(need, n, left, [](double v) { return !Holds(v); }, any, all);
     if (any) EvaluateOperand(e, right, context, from, to, all ? nullptr : marks.data());
     right.token = nullptr;
   } else {

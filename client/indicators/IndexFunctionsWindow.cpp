@@ -21,19 +21,27 @@ int64_t WindowStart(double length, uint32_t i) {
 // X over every bar a window of the range needs, and each bar's window start.
 struct Window {
   Window(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to)
-      : starts(to - from), lo(to) {
-    ScratchSeries length;
+      : from(from), lo(to) {
     fixed = ArgConstant(IndexArg(args, 1), c, constantLength);
-    if (!fixed) EvaluateArg(IndexArg(args, 1), c, from, to, length);
-    for (uint32_t k = 0; k < to - from; ++k) {
-      starts[k] = WindowStart(fixed ? constantLength : length[k], from + k);
-      if (starts[k] >= 0) lo = std::min<uint32_t>(lo, static_cast<uint32_t>(starts[k]));
+    if (fixed) {  // the starts do not go back: the first bar's is the lowest
+      if (WindowStart(constantLength, from) >= 0) lo = static_cast<uint32_t>(WindowStart(constantLength, from));
+    } else {
+      ScratchSeries length;
+      EvaluateArg(IndexArg(args, 1), c, from, to, length);
+      starts = Scratch<int64_t>(to - from);
+      for (uint32_t k = 0; k < to - from; ++k) {
+        starts[k] = WindowStart(length[k], from + k);
+        if (starts[k] >= 0) lo = std::min<uint32_t>(lo, static_cast<uint32_t>(starts[k]));
+      }
     }
     if (lo < to) x = ArgValues(args, c, lo, to, buffer);
   }
+  // The first bar of the window of bar from + k, or -1.
+  int64_t Start(uint32_t k) { return fixed ? WindowStart(constantLength, from + k) : starts[k]; }
   double X(int64_t bar) const { return x[static_cast<size_t>(bar - lo)]; }
 
-  Scratch<int64_t> starts;
+  uint32_t from;
+  Scratch<int64_t> starts;  // when the length varies
   uint32_t lo;
   ScratchSeries buffer;
   const double *x = nullptr;
@@ -67,8 +75,8 @@ void RunningSum(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t 
     // One length n: each bar adds its value and drops the one n bars back.
     const int64_t n = w.constantLength >= to ? to : static_cast<int64_t>(w.constantLength);
     double sum = 0;
-    for (int64_t j = w.starts[0]; j <= from; ++j) sum += value(w.X(j));
-    out[0] = result(sum, from - w.starts[0] + 1);
+    for (int64_t j = w.Start(0); j <= from; ++j) sum += value(w.X(j));
+    out[0] = result(sum, from - w.Start(0) + 1);
     for (int64_t i = from + 1; i < to; ++i) {
       sum += value(w.X(i));
       if (i >= n) sum -= value(w.X(i - n));
@@ -79,7 +87,7 @@ void RunningSum(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t 
   double sum = 0;
   int64_t held = -1, last = -1;  // the window summed: bars held .. last
   for (uint32_t k = 0; k < to - from; ++k) {
-    const int64_t i = from + k, s = w.starts[k];
+    const int64_t i = from + k, s = w.Start(k);
     if (s < 0) {
       out[k] = 0;
       continue;
@@ -113,7 +121,7 @@ void Extreme(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t fro
     for (uint32_t j = count; j-- > 0;)
       behind[j] = (lo + j + 1) % n == 0 || j + 1 == count ? w.x[j] : better(w.x[j], behind[j + 1]) ? w.x[j] : behind[j + 1];
     for (uint32_t k = 0; k < to - from; ++k) {
-      const int64_t s = w.starts[k];
+      const int64_t s = w.Start(k);
       const uint32_t i = from + k - lo, first = static_cast<uint32_t>(s) - lo;
       const double a = behind[first], b = ahead[i];
       // A window within one block starts where the block's run does.
@@ -125,7 +133,7 @@ void Extreme(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t fro
   size_t head = 0, tail = 0;
   int64_t added = static_cast<int64_t>(w.lo) - 1, front = 0;
   for (uint32_t k = 0; k < to - from; ++k) {
-    const int64_t i = from + k, s = w.starts[k];
+    const int64_t i = from + k, s = w.Start(k);
     if (s < 0) {
       out[k] = 0;
       continue;
@@ -154,7 +162,7 @@ void OverWindow(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t 
                 Statistic statistic) {
   Window w(c, args, from, to);
   for (uint32_t k = 0; k < to - from; ++k) {
-    const int64_t s = w.starts[k];
+    const int64_t s = w.Start(k);
     out[k] = s < 0 ? 0 : statistic(w.x + (s - w.lo), static_cast<size_t>(from + k - s + 1));
   }
 }
@@ -224,7 +232,7 @@ void SeriesWma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   double cumulative = 0;
   int64_t summed = -1;  // the weighted sum from bar 0 holds bars 0 .. summed
   for (uint32_t k = 0; k < to - from; ++k) {
-    const int64_t i = from + k, s = w.starts[k];
+    const int64_t i = from + k, s = w.Start(k);
     if (s < 0) {
       out[k] = 0;
       continue;
