@@ -93,8 +93,7 @@ const double *HeldValues(const CVxIndexFunction &call, const IndexBarContext &co
   const void *key = body->shared ? static_cast<const void *>(body) : &call;
   IndexCallStates::Values &held = context.index->callStates->calls[key];
   if (held.valid < to) {
-    if (held.values.size() < to)
-      held.values.resize((static_cast<size_t>(to) + kIndexStorageStep - 1) / kIndexStorageStep * kIndexStorageStep);
+    if (held.values.size() < to) held.values.resize(IndexStorageFor(to, held.values.size()));
     const uint32_t start = held.valid;
     held.valid = to;  // a call of itself in its own arguments reads what is held
     body->series(context, call.args.get(), start, to, held.values.data() + start, nullptr);

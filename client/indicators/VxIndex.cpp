@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,9 +62,18 @@ uint32_t RecordSize(int32_t style) {
 
 }  // namespace
 
+uint64_t IndexStorageFor(uint64_t count, uint64_t capacity) {
+  const uint64_t step = kIndexStorageStep;
+  if (count <= capacity) return capacity;
+  // Geometric, so that a series growing bar by bar is copied a few times
+  // only, whatever its length.
+  const uint64_t wanted = std::max(count, capacity + capacity / 2);
+  return (wanted + step - 1) / step * step;
+}
+
 void CVxIndexVariable::Reserve(uint32_t count) {
-  const uint64_t capacity = (static_cast<uint64_t>(count) + kIndexStorageStep - 1) / kIndexStorageStep * kIndexStorageStep;
   auto grow = [&](auto &storage, size_t size) {
+    const uint64_t capacity = IndexStorageFor(count, storage.capacity() / size);
     if (storage.capacity() < capacity * size) storage.reserve(capacity * size);
     if (storage.size() < count * size) storage.resize(count * size, 0);
   };

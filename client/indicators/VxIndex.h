@@ -26,6 +26,9 @@ struct IndexCallStates;
 // Bars per step of the result storage: it grows only when the count
 // outgrows a multiple of it.
 constexpr uint32_t kIndexStorageStep = 2048;
+// The capacity, in bars, for `count` bars where `capacity` are held: the
+// same when they fit, else a larger multiple of the step.
+uint64_t IndexStorageFor(uint64_t count, uint64_t capacity);
 
 // One bar of a TOWERSTICK line: A and B the top and bottom of the rising
 // part, C and D the lower and upper price of the falling part.

@@ -194,7 +194,8 @@ TEST_F(FormulaEvaluatorTest, IncrementalRunsRecomputeFromTwoBarsBeforeTheLastCou
     for (uint32_t i = 0; i < c.after; ++i)
       EXPECT_EQ(index.vars[0].GetValue(i), i < c.firstRecomputed ? -1 : bars[i].close / 100.0)
           << c.before << " to " << c.after << " at " << i;
-    EXPECT_GE(index.vars[0].values.capacity(), c.after > 2048 ? 4096u : 2048u);
+    EXPECT_GE(index.vars[0].values.capacity(), c.after);
+    EXPECT_EQ(index.vars[0].values.capacity() % kIndexStorageStep, 0u);
   }
 }
 
