@@ -17,6 +17,7 @@
 #include "marketdata/TMarketData.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
+#include "news/TAlarm.h"
 
 namespace {
 
@@ -142,6 +143,51 @@ void BM_RoadOverWalk(benchmark::State &state) {
   DestroyWindow(counter);
 }
 BENCHMARK(BM_RoadOverWalk)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The alert engine's share: A with no alert, B with 100 alerts on
+// instruments the stream never quotes, through the main window with its
+// alert switch on, in a market of 3,200 (the quoted ones 100 apart).
+void BM_AlertsOnOtherInstruments(benchmark::State &state) {
+  auto *frame = new TMFrame(Application);
+  OnePage page;
+  frame->PageWindow = &page;
+  frame->AlarmSwitch->Checked = true;
+  SetMainWindowHandle(frame->Handle());
+  TAlarm *program = Alarm;
+  {
+    TAlarm none, hundred;
+    none.Alerts.clear();
+    hundred.Alerts.clear();
+    for (uint16_t i = 0; hundred.Alerts.size() < 100; ++i) {
+      if (i % 100 == 99) continue;  // quoted
+      AlarmData alert;
+      alert.key = STKPTR(0, 0, i);
+      for (uint32_t &t : alert.thresholds) t = kAlarmUnset;
+      alert.thresholds[kAlarmPriceAbove] = 1;
+      hundred.AddAlert(alert);
+    }
+    StreamSide side(100 * kInstruments, frame->Handle(), false);
+    RunPaired(
+        state,
+        [&] {
+          Alarm = &none;
+          side();
+        },
+        [&] {
+          Alarm = &hundred;
+          side();
+        });
+    for (const AlarmData &alert : hundred.Alerts)
+      if (alert.fired) std::abort();  // none of them was quoted
+  }
+  Alarm = program;
+  MarketDataList[0] = nullptr;
+  ClearMarketTable();
+  SetMainWindowHandle(nullptr);
+  frame->PageWindow = nullptr;
+  delete frame;
+}
+BENCHMARK(BM_AlertsOnOtherInstruments)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareRecordWalk(benchmark::State &state) { BareWalk(state, false); }
 void BM_MainWindowQuoteRoad(benchmark::State &state) { MainWindowRoad(state, false); }

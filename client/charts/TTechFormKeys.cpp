@@ -236,22 +236,8 @@ void TTechForm::EscapeKey() {
 // --- paging -----------------------------------------------------------------
 
 void TTechForm::PageInstrument(bool previous) {
-  const STKPTR shown(Attr.stock.market, Attr.stock.cls, Attr.stock.index);
-  STKPTR next = shown;
-  if (PagingList *list = Paging.list) {
-    const int count = list->count;
-    if (count <= 0) return;
-    int pos = Paging.position;
-    if (pos < 0 || pos >= count) pos = 0;  // a position from outside stays inside the list
-    Paging.position = previous ? (pos + count - 1) % count : (pos + 1) % count;
-    next = list->entries[Paging.position];
-  } else {
-    next = previous ? PrevInstrumentInBlock(Attr.currentBlock, shown) : NextInstrumentInBlock(Attr.currentBlock, shown);
-    if (next.market == shown.market && next.index == shown.index && shown.market < MarketCount &&
-        MarketDataList[shown.market])
-      next = previous ? PrevStockOfMarket(MarketDataList[shown.market], shown)
-                      : NextStockOfMarket(MarketDataList[shown.market], shown);
-  }
+  if (Paging.list && Paging.list->count <= 0) return;
+  const STKPTR next = PagedInstrument(Paging, Attr, previous);
   Attr.stock = KeyBytes{next.market, next.cls, next.index};
   barCache.SetInstrument(next);
   if (Active)
@@ -403,11 +389,7 @@ void TTechForm::DeleteByKey() {
       delete o;
       int k = 4;
       for (COverlappedStock *r = overlays; r; r = r->next) {
-        if (auto *ri = static_cast<CVxIndex *>(r->index))
-          for (CVxIndexVariable &v : ri->vars) {
-            v.flags = (v.flags & ~0x4u) | 0x8u;
-            v.color = ThemeColors[k];
-          }
+        if (auto *ri = static_cast<CVxIndex *>(r->index)) ri->SetLineColours(ThemeColors[k]);
         k = k >= 10 ? 4 : k + 1;
       }
       // The view stays on the same first date when it is still on the axis.

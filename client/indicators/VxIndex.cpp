@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/ThemeSettings.h"
 #include "indicators/VxIndexEngine.h"
 #include "marketdata/DataFileRecords.h"
 
@@ -36,6 +37,11 @@ bool CarriesValues(int32_t style) { return !((style >= 4 && style <= 7) || style
 double CVxIndexVariable::GetValue(uint32_t i) const {
   if (!CarriesValues(style)) return 0;
   return i < values.size() ? values[i] : 0;
+}
+
+COLORREF CVxIndexVariable::LineColour() const {
+  if (!(flags & kVarThemeColour)) return color;
+  return color < static_cast<COLORREF>(kThemeColorCount) ? ThemeColors[color] : 0;
 }
 
 void CVxIndexVariable::SetValue(uint32_t i, double value) {
@@ -113,7 +119,7 @@ void CVxIndex::Clear() {
   description.clear();
   help.clear();
   flags = 0;
-  std::memset(params, 0, sizeof params);
+  for (CVxIndexParam &p : params) p = CVxIndexParam{};
   paramCount = 0;
   std::memset(refLines, 0, sizeof refLines);
   refLineCount = 0;
@@ -135,7 +141,7 @@ void CVxIndex::Assign(const CVxIndex &source) {
   description = source.description;
   help = source.help;
   flags = source.flags;
-  std::memcpy(params, source.params, sizeof params);
+  std::copy(std::begin(source.params), std::end(source.params), std::begin(params));
   paramCount = source.paramCount;
 }
 
@@ -208,20 +214,24 @@ bool CVxIndex::AddRefLine(double value, int type) {
   return true;
 }
 
-// The stored values per period come with the indicator library's files;
-// until then the definition's own values are the defaults.
-void CVxIndex::LoadParamValues(int) {}
-void CVxIndex::SaveParamValues(int) {}
-
 int CVxIndex::AssignDefaultColors(int first) {
-  int n = first < 3 || first > 10 ? 3 : first;
+  int k = first < 3 || first > 10 ? 3 : first;
   for (CVxIndexVariable &v : vars) {
-    if (v.IsHiddenLine() || (v.flags & 0x8)) continue;  // 0x8: a colour of its own
-    v.flags |= 0x4;
-    v.color = static_cast<COLORREF>(n);
-    n = n >= 10 ? 3 : n + 1;
+    const bool coloured = v.style == 0 || v.style == 3 || (v.style >= 8 && v.style <= 11);
+    if (!(v.flags & kVarDrawn) || (v.flags & kVarOwnColour) || !coloured) continue;
+    v.flags &= ~kVarThemeColour;
+    v.color = ThemeColors[k];
+    k = k >= 10 ? 3 : k + 1;
   }
-  return n;
+  return k;
+}
+
+void CVxIndex::SetLineColours(COLORREF colour) {
+  for (CVxIndexVariable &v : vars)
+    if ((v.flags & kVarDrawn) && !v.IsHiddenLine()) {
+      v.flags = (v.flags & ~kVarThemeColour) | kVarOwnColour;
+      v.color = colour;
+    }
 }
 
 bool CVxIndex::UsesInstrument(const STKPTR &key, bool withChain) const {

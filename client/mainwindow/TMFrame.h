@@ -319,6 +319,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
     int32_t collapseTag = 0, orderTag = 10;
     bool docked = true;
   } TradeLayout;
+  // The chosen trader seat: an index into the seat list and its box.
+  int TradeSeatIndex = 0;
   // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
   void WriteTradingLayout(const char *investor);
 

@@ -9,7 +9,6 @@
 #include "charts/ProgramCursors.h"
 #include "controls/SkinMenu.h"
 #include "foundation/ConfigureMgr.h"
-#include "indicators/FormulaEngine.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/CrashDumpFilter.h"
 #include "mainwindow/MainPage.h"
@@ -195,8 +194,6 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     vexon::controls::InstallMenuHook();
     RegisterProgramCursors();
-    // The charts compile and calculate their indicators through it.
-    SetIndexEngine(&FormulaEngine());
     SetPageWindowFactory(&MakeMainPage);
     Application->CreateForm(frame);
     MFrame = frame;

@@ -23,6 +23,8 @@ bool SameTitle(const NEWSITEM &item, const char *title) {
   return true;
 }
 
+std::string StorePath() { return platform::HostPath(std::string(kDataRoot) + "data\\info\\news.ntl"); }
+
 }  // namespace
 
 TNewsIndex::~TNewsIndex() {
@@ -57,14 +59,36 @@ bool TNewsIndex::Save() {
   int kept = count < kNewsFileEntries ? count : kNewsFileEntries;
   std::string bytes(kNewsFileMagic, sizeof kNewsFileMagic);
   bytes.append(reinterpret_cast<const char *>(entries + (count - kept)), sizeof(NEWSITEM) * static_cast<size_t>(kept));
-  std::string path = std::string(kDataRoot) + "data\\info\\news.ntl";
-  if (!platform::WriteFileAtomic(platform::HostPath(path), bytes)) return false;
+  if (!platform::WriteFileAtomic(StorePath(), bytes)) return false;
   dirty = 0;
   return true;
 }
 
+bool TNewsIndex::Load() {
+  MemFree(entries);
+  entries = nullptr;
+  capacity = count = 0;
+  dirty = 0;
+  std::string bytes;
+  if (!platform::ReadWholeFile(StorePath(), bytes)) return false;
+  if (bytes.size() < sizeof kNewsFileMagic || bytes.compare(0, sizeof kNewsFileMagic, kNewsFileMagic, sizeof kNewsFileMagic))
+    return false;
+  const size_t whole = (bytes.size() - sizeof kNewsFileMagic) / sizeof(NEWSITEM);
+  const int n = static_cast<int>(whole < static_cast<size_t>(kNewsFileEntries) ? whole : kNewsFileEntries);
+  if (n == 0) return true;
+  entries = static_cast<NEWSITEM *>(MemAlloc(sizeof(NEWSITEM) * static_cast<size_t>(n)));
+  if (!entries) return false;
+  std::memcpy(entries, bytes.data() + sizeof kNewsFileMagic + (whole - static_cast<size_t>(n)) * sizeof(NEWSITEM),
+              sizeof(NEWSITEM) * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entries[i].title[sizeof entries[i].title - 1] = '\0';
+  capacity = count = n;
+  return true;
+}
+
 void CreateNewsIndex() {
-  if (!NewsIndex) NewsIndex = new TNewsIndex;
+  if (NewsIndex) return;
+  NewsIndex = new TNewsIndex;
+  NewsIndex->Load();
 }
 
 void DestroyNewsIndex() {

@@ -36,6 +36,10 @@ class TNewsIndex {
   // Writes the magic and the newest 5,000 entries when the index changed
   // since it was saved; true when the file was written.
   bool Save();
+  // Reads the store back: at most its newest 5,000 whole entries after the
+  // magic, each title ended within its field. False, the index left empty,
+  // when the file is missing or is no news store. The index stays clean.
+  bool Load();
 
   uint8_t dirty = 0;
   uint8_t updating = 0;      // while set the news views show a wait notice
@@ -44,7 +48,7 @@ class TNewsIndex {
   int32_t count = 0;
 };
 
-// The one index of the process, made at static start-up.
+// The one index of the process, made at static start-up from its store.
 extern TNewsIndex *NewsIndex;
 void CreateNewsIndex();
 // Saves it and frees it.

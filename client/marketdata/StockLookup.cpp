@@ -85,8 +85,11 @@ STKPTR PrevStockOfMarket(TMarketData *market, const STKPTR &key) {
 int32_t GetReferencePrice(const STKINFO *entry) {
   if (!entry) return 0;
   const STKREAL *real = GetStockRealData(STKPTR(entry));
-  if (!real) return 0;
-  int32_t preClose = real->preClose, preSettle = real->preSettle;
+  return real ? GetReferencePrice(entry, *real) : 0;
+}
+
+int32_t GetReferencePrice(const STKINFO *entry, const STKREAL &real) {
+  const int32_t preClose = real.preClose, preSettle = real.preSettle;
   if (IsFuturesClass(entry)) return preSettle != 0 ? preSettle : preClose;
   return preClose != 0 ? preClose : preSettle;
 }

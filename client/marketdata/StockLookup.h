@@ -32,4 +32,6 @@ STKPTR PrevStockOfMarket(TMarketData *market, const STKPTR &key);
 // The previous settlement of a futures instrument, else the previous close;
 // when that is 0, the other one. 0 for no entry.
 int32_t GetReferencePrice(const STKINFO *entry);
+// The same of a given real-time record.
+int32_t GetReferencePrice(const STKINFO *entry, const STKREAL &real);
 int32_t GetReferencePriceByPtr(const STKPTR &key);

@@ -15,3 +15,11 @@ COLORREF GetPriceColor(int32_t value, int32_t reference);
 // it.
 STKPTR NextInstrumentInBlock(int blockId, const STKPTR &instrument);
 STKPTR PrevInstrumentInBlock(int blockId, const STKPTR &instrument);
+
+struct PagingRef;
+struct VIEW_ATTR_15;
+// The instrument a view pages to from the one it shows: the next (previous)
+// of its paging list, wrapping, when it has one (a position from outside
+// taken as 0); else the block's neighbour, or the market's when the block
+// gives none.
+STKPTR PagedInstrument(PagingRef &paging, const VIEW_ATTR_15 &attr, bool previous);

@@ -29,3 +29,4 @@
 #include "platform/win/WinException.h"
 #include "platform/win/WinDebug.h"
 #include "platform/win/WinDbgHelp.h"
+#include "platform/win/WinSound.h"

@@ -8,7 +8,9 @@
 //                    clrfont.ini (a theme of 68 colours and 17 fonts),
 //                    defui.ini, UserPath.ini naming the user folder, the
 //                    calendar the stand-in trades by (holiday.ini, FridayEx.ini)
-//                    and the start page vxpage0.ppg (one quote list)
+//                    the start page vxpage0.ppg (one quote list) and the
+//                    shipped system indicators VxIndexS.dat, as the build
+//                    wrote them
 //   <root>/user/     the demo account, remembered, its password protected
 //   <root>/Kindlink/ the online-support client's stand-in
 //
@@ -237,7 +239,7 @@ bool StartPage(const fs::path &file) {
   return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
 }
 
-bool Outside(const fs::path &program, const fs::path &to) {
+bool CopyInto(const fs::path &program, const fs::path &to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
   fs::copy_file(program, to, fs::copy_options::overwrite_existing, ec);
@@ -293,14 +295,14 @@ int main(int argc, char **argv) {
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
-      StartPage(cfg / "vxpage0.ppg") &&
+      StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
-      Outside(outside, root / "Kindlink" / "Kindlink.exe") && Outside(outside, bin / "VexoMsgr.dll") &&
-      Outside(outside, bin / "Prefkit.exe") && Outside(outside, bin / "Calcpad.exe") &&
-      Outside(outside, bin / "Netprobe.exe") && Outside(outside, bin / "VXUpd.exe");
+      CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
+      CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe");
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

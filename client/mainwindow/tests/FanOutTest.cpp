@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mainwindow/LinkContracts.h"
+#include "news/AlarmWindows.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/tests/MarketFixtures.h"
@@ -94,6 +95,28 @@ TEST_F(FanOut, AQuotePushedByTheServerReachesTheViews) {
   ASSERT_TRUE(PumpUntil([&] { return !view_->calls.empty(); }, 5000));
   EXPECT_EQ(view_->calls[0].code, 0);
   EXPECT_EQ(STKPTR(view_->calls[0].key).index, 1);
+}
+
+// An alert crossed by a pushed quote: the main window shows the
+// fired-alerts window with its row.
+TEST_F(FanOut, AQuoteCrossingAnAlertShowsTheFiredAlert) {
+  ASSERT_NE(Alarm, nullptr);
+  AlarmData alert;
+  alert.key = STKPTR(0, 0, 1);
+  for (uint32_t &t : alert.thresholds) t = kAlarmUnset;
+  alert.thresholds[kAlarmPriceAbove] = 1200;
+  ASSERT_GE(Alarm->AddAlert(alert), 0);
+  SendMessageA(frame_->Handle(), WM_REBUILD_SUBSCRIPTIONS, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !real_.LastSubscription().keys.empty(); }));
+  mdserver::Quote5 quote;
+  quote.time = 93001;
+  quote.high = quote.low = quote.last = 1234;
+  quote.volume = 12;
+  ASSERT_TRUE(real_.PushQuote(1000, 1, quote));
+  ASSERT_TRUE(PumpUntil([&] { return AlarmWin && AlarmWin->Visible(); }, 5000));
+  EXPECT_NE(Alarm->Alerts.back().fired, 0u);
+  EXPECT_EQ(AlarmWin->Grid->Cells(1, 1), "name 600036(600036)");
+  EXPECT_EQ(AlarmWin->Grid->Cells(2, 1).substr(0, 14), "价格高于或等于");
 }
 
 TEST(LinkContracts, AFiveCharacterCodeIsTriedWithAOneAfterItsLetters) {

@@ -89,3 +89,40 @@ TEST(NewsIndex, AnEmptyIndexWritesNothingAtTheEnd) {
   EXPECT_EQ(NewsIndex, nullptr);
   EXPECT_FALSE(TempDir::Exists("../data/info/news.ntl"));
 }
+
+TEST(NewsIndex, TheStoreIsReadBackAtStartWithoutBeingRewritten) {
+  TempDir dir;
+  std::filesystem::create_directories("../data/info");
+  {
+    TNewsIndex index;
+    Fill(index, 3, Alternating);
+    std::memset(index.entries[2].title, 'Y', sizeof index.entries[2].title);  // no terminator
+    index.dirty = 1;
+    ASSERT_TRUE(index.Save());
+  }
+  // A torn last entry is left out.
+  TempDir::Write("../data/info/news.ntl", TempDir::Read("../data/info/news.ntl") + std::string(40, 'z'));
+  CreateNewsIndex();
+  ASSERT_NE(NewsIndex, nullptr);
+  ASSERT_EQ(NewsIndex->count, 3);
+  NEWSITEM out[3];
+  ASSERT_EQ(NewsIndex->GetLatest(0, out, 3), 3);
+  EXPECT_EQ(out[0].id, 1);
+  EXPECT_EQ(NewsType(out[1]), 2u);
+  EXPECT_EQ(std::string(out[2].title), std::string(79, 'Y'));
+  EXPECT_EQ(NewsIndex->dirty, 0);
+  DestroyNewsIndex();
+
+  struct Case {
+    const char *what;
+    std::string bytes;
+  } damaged[] = {{"another magic", "vxni02" + std::string(92, 'a')}, {"shorter than the magic", "vxn"}};
+  for (const Case &c : damaged) {
+    SCOPED_TRACE(c.what);
+    TempDir::Write("../data/info/news.ntl", c.bytes);
+    TNewsIndex index;
+    EXPECT_FALSE(index.Load());
+    EXPECT_EQ(index.count, 0);
+    EXPECT_EQ(index.GetLatest(0, out, 3), 0);
+  }
+}

@@ -72,6 +72,12 @@ demo_market_checks() {
   python3 "$checks" datawindow "$shots/kline-data.png" || fail "the K-line chart's data window shows no bar's prices"
 }
 demo_market_checks
+# The shipped system indicators are in the run tree; a run that changed no
+# indicator and no parameter wrote neither of the user's files.
+[ -s "$work/run/cfg/VxIndexS.dat" ] || fail "the run tree has no cfg/VxIndexS.dat"
+for f in vxindexu.dat iparam.dat; do
+  [ ! -e "$work/run/user/$f" ] || fail "a run that changed nothing wrote $f"
+done
 # The one message box of the run is the close's question.
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
 [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
