@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "indicators/FormulaEngine.h"
+#include "indicators/IndexSeries.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexExpression.h"
 #include "marketdata/DataFileRecords.h"
@@ -68,6 +69,17 @@ void ExpectNear(const std::vector<double> &got, const std::vector<double> &want,
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_NEAR(got[i], want[i], tolerance * std::max(1.0, std::fabs(want[i]))) << what << " at bar " << i;
+}
+
+// Each row's code is the body bound in its place.
+TEST(IndexFunctionBodiesTest, EveryRowRunsItsOwnBody) {
+  for (int i = 0; i < GetIndexFunctionCount(); ++i) {
+    IndexFunctionEntry row{};
+    ASSERT_TRUE(GetIndexFunction(i, row));
+    EXPECT_STREQ(IndexFunctionBodyAt(i).name, row.name) << i;
+    EXPECT_EQ(row.function, IndexFunctionBodyAt(i).perBar) << row.name;
+    EXPECT_EQ(FindIndexFunctionBody(row.function)->perBar, row.function) << row.name;
+  }
 }
 
 TEST_F(FormulaEvaluatorTest, TextbookIndicatorsOnFiveBars) {
