@@ -4,6 +4,7 @@ set(fuzz_formula_SOURCES
   ${PROJECT_SOURCE_DIR}/client/indicators/FormulaEvaluator.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/FormulaListing.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionBodies.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionHelp.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctions.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionsMath.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionsQuote.cpp
