@@ -135,8 +135,7 @@ void EvaluateOperand(const CVxIndexExpression &e, Operand &o, const IndexBarCont
       const int32_t i = t->index >= 0 ? t->index : index ? index->currentVariable : -1;
       if (!index || i < 0 || static_cast<size_t>(i) >= index->vars.size()) return;
       const CVxIndexVariable &v = index->vars[i];
-      const bool carries = !((v.style >= 4 && v.style <= 7) || v.style >= 12);
-      if (carries && static_cast<size_t>(to) <= v.values.size()) {
+      if (v.CarriesValues() && static_cast<size_t>(to) <= v.values.size()) {
         o.constant = false;
         o.data = v.values.data() + from;
         return;

@@ -28,14 +28,8 @@ void SetIndexName(char (&out)[16], const char *name) {
   if (name) std::strncpy(out, name, sizeof out - 1);
 }
 
-namespace {
-
-bool CarriesValues(int32_t style) { return !((style >= 4 && style <= 7) || style >= 12); }
-
-}  // namespace
-
 double CVxIndexVariable::GetValue(uint32_t i) const {
-  if (!CarriesValues(style)) return 0;
+  if (!CarriesValues()) return 0;
   return i < values.size() ? values[i] : 0;
 }
 
@@ -45,7 +39,7 @@ COLORREF CVxIndexVariable::LineColour() const {
 }
 
 void CVxIndexVariable::SetValue(uint32_t i, double value) {
-  if (!CarriesValues(style) || i == UINT32_MAX) return;
+  if (!CarriesValues() || i == UINT32_MAX) return;
   if (i >= values.size()) Reserve(i + 1);
   values[i] = value;
 }

@@ -83,6 +83,7 @@ constexpr uint32_t kVarAlwaysFull = 0x400;
 class CVxIndexVariable {
  public:
   // Line styles 4-7 and 12 on carry no values.
+  bool CarriesValues() const { return !((style >= 4 && style <= 7) || style >= 12); }
   double GetValue(uint32_t i) const;
   void SetValue(uint32_t i, double value);
   // Written SYSCOLOR0: the line keeps out of the value panel.
