@@ -15,6 +15,8 @@ void SeriesNotBuilt(const IndexBarContext &, CVxIndexFunctionParam *, uint32_t f
 
 #define BODY(name, series, recursive) \
   IndexFunctionBody { name, PerBarOf<series, recursive>, series, recursive }
+#define FIELD(name, series) \
+  IndexFunctionBody { name, PerBarOf<series, false>, series, false, true }
 
 const IndexFunctionBody kBodies[] = {
     BODY("ABS", SeriesAbs, false),
@@ -33,9 +35,9 @@ const IndexFunctionBody kBodies[] = {
     BODY("BONDSINFO", SeriesNotBuilt, false),
     BODY("BONDSINFO2", SeriesNotBuilt, false),
     BODY("BONDYIELD", SeriesNotBuilt, false),
-    BODY("C", SeriesClose, false),
+    FIELD("C", SeriesClose),
     BODY("CEILING", SeriesCeiling, false),
-    BODY("CLOSE", SeriesClose, false),
+    FIELD("CLOSE", SeriesClose),
     BODY("COLORRGB", SeriesColorRgb, false),
     BODY("COS", SeriesCos, false),
     BODY("COUNT", SeriesCount, false),
@@ -56,9 +58,9 @@ const IndexFunctionBody kBodies[] = {
     BODY("FILTER", SeriesFilter, false),
     BODY("FLOOR", SeriesFloor, false),
     BODY("FRACPART", SeriesFracPart, false),
-    BODY("H", SeriesHigh, false),
+    FIELD("H", SeriesHigh),
     BODY("HHV", SeriesHhv, false),
-    BODY("HIGH", SeriesHigh, false),
+    FIELD("HIGH", SeriesHigh),
     BODY("HISEXPDATE", SeriesNotBuilt, false),
     BODY("HISEXPDAYS", SeriesNotBuilt, false),
     BODY("HOUR", SeriesHour, false),
@@ -72,12 +74,12 @@ const IndexFunctionBody kBodies[] = {
     BODY("ISLASTPERIOD", SeriesIsLastBar, false),
     BODY("ISSTOCK", SeriesIsContract, false),
     BODY("ISUP", SeriesIsUp, false),
-    BODY("L", SeriesLow, false),
+    FIELD("L", SeriesLow),
     BODY("LLV", SeriesLlv, false),
     BODY("LN", SeriesLn, false),
     BODY("LOG", SeriesLog, false),
     BODY("LONGCROSS", SeriesLongCross, false),
-    BODY("LOW", SeriesLow, false),
+    FIELD("LOW", SeriesLow),
     BODY("MA", SeriesMa, false),
     BODY("MAX", SeriesMax, false),
     BODY("MIN", SeriesMin, false),
@@ -85,8 +87,8 @@ const IndexFunctionBody kBodies[] = {
     BODY("MOD", SeriesMod, false),
     BODY("MONTH", SeriesMonth, false),
     BODY("NOT", SeriesNot, false),
-    BODY("O", SeriesOpen, false),
-    BODY("OPEN", SeriesOpen, false),
+    FIELD("O", SeriesOpen),
+    FIELD("OPEN", SeriesOpen),
     BODY("POW", SeriesPow, false),
     BODY("RANGE", SeriesRange, false),
     BODY("REF", SeriesRef, false),
@@ -108,17 +110,18 @@ const IndexFunctionBody kBodies[] = {
     BODY("TIME", SeriesTime, false),
     BODY("TIME0", SeriesTime0, false),
     BODY("TIMETOT0", SeriesTimeToSeconds, false),
-    BODY("V", SeriesVolume, false),
+    FIELD("V", SeriesVolume),
     BODY("VALUEWHEN", SeriesValueWhen, true),
     BODY("VAR", SeriesVar, false),
     BODY("VARP", SeriesVarp, false),
-    BODY("VOL", SeriesVolume, false),
+    FIELD("VOL", SeriesVolume),
     BODY("WEEKDAY", SeriesWeekday, false),
     BODY("WMA", SeriesWma, false),
     BODY("YEAR", SeriesYear, false),
     BODY("ZIG", SeriesNotBuilt, false),
 };
 #undef BODY
+#undef FIELD
 static_assert(sizeof kBodies / sizeof kBodies[0] == kIndexFunctionCount);
 
 }  // namespace
