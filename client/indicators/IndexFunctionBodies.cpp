@@ -6,13 +6,6 @@
 
 namespace {
 
-// The contract-calendar, bond and turning-point functions give 0 until
-// their bodies come.
-void SeriesNotBuilt(const IndexBarContext &, CVxIndexFunctionParam *, uint32_t from, uint32_t to, double *out,
-                    const uint8_t *) {
-  std::fill(out, out + (to - from), 0.0);
-}
-
 #define BODY(name, series, recursive) \
   IndexFunctionBody { name, PerBarOf<series, recursive>, series, recursive }
 #define FIELD(name, series) \
@@ -32,9 +25,9 @@ const IndexFunctionBody kBodies[] = {
     BODY("BARSSINCE", SeriesBarsSince, true),
     BODY("BARSTATUS", SeriesBarStatus, false),
     BODY("BETWEEN", SeriesBetween, false),
-    BODY("BONDSINFO", SeriesNotBuilt, false),
-    BODY("BONDSINFO2", SeriesNotBuilt, false),
-    BODY("BONDYIELD", SeriesNotBuilt, false),
+    BODY("BONDSINFO", SeriesBondsInfo, false),
+    BODY("BONDSINFO2", SeriesBondsInfo2, false),
+    BODY("BONDYIELD", SeriesBondYield, false),
     FIELD("C", SeriesClose),
     BODY("CEILING", SeriesCeiling, false),
     FIELD("CLOSE", SeriesClose),
@@ -48,21 +41,21 @@ const IndexFunctionBody kBodies[] = {
     BODY("DATAPERIOD", SeriesDataPeriod, false),
     BODY("DATE", SeriesDate, false),
     BODY("DAY", SeriesDay, false),
-    BODY("DAYSTOEXPIRED", SeriesNotBuilt, false),
+    BODY("DAYSTOEXPIRED", SeriesDaysToExpired, false),
     BODY("DEVSQ", SeriesDevsq, false),
     BODY("DMA", SeriesDma, true),
     BODY("EMA", SeriesEma, true),
     BODY("EMA2", SeriesWma, false),
     BODY("EXP", SeriesExp, false),
-    BODY("EXPIREDATE", SeriesNotBuilt, false),
+    BODY("EXPIREDATE", SeriesExpireDate, false),
     BODY("FILTER", SeriesFilter, false),
     BODY("FLOOR", SeriesFloor, false),
     BODY("FRACPART", SeriesFracPart, false),
     FIELD("H", SeriesHigh),
     BODY("HHV", SeriesHhv, false),
     FIELD("HIGH", SeriesHigh),
-    BODY("HISEXPDATE", SeriesNotBuilt, false),
-    BODY("HISEXPDAYS", SeriesNotBuilt, false),
+    BODY("HISEXPDATE", SeriesHisExpDate, false),
+    BODY("HISEXPDAYS", SeriesHisExpDays, false),
     BODY("HOUR", SeriesHour, false),
     BODY("IF", SeriesIf, false),
     BODY("IFELSE", SeriesIf, false),
@@ -94,8 +87,8 @@ const IndexFunctionBody kBodies[] = {
     BODY("REF", SeriesRef, false),
     BODY("REFX", SeriesRefx, false),
     BODY("REVERSE", SeriesReverse, false),
-    BODY("SAR", SeriesNotBuilt, false),
-    BODY("SAR_VEXO", SeriesNotBuilt, false),
+    BODY("SAR", SeriesSar, false),
+    BODY("SAR_VEXO", SeriesSarVexo, false),
     BODY("SETTLE", SeriesSettle, false),
     BODY("SGN", SeriesSgn, false),
     BODY("SIN", SeriesSin, false),
@@ -118,7 +111,7 @@ const IndexFunctionBody kBodies[] = {
     BODY("WEEKDAY", SeriesWeekday, false),
     BODY("WMA", SeriesWma, false),
     BODY("YEAR", SeriesYear, false),
-    BODY("ZIG", SeriesNotBuilt, false),
+    BODY("ZIG", SeriesZig, false),
 };
 #undef BODY
 #undef FIELD

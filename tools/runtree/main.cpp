@@ -235,6 +235,12 @@ class PlainRecords : public RecordContext {
 bool StartPage(const fs::path &file) {
   PlainRecords context;
   const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  // Its K-line chart (F5) shows the price pane and the default sub-chart
+  // indicators of the shipped library.
+  MVCDATA_16 &data = top->pane->data;
+  data.chartPanes = 3;
+  for (const auto &[pane, name] : {std::pair<int, const char *>{0, "K"}, {1, "VOL"}, {2, "MACD"}})
+    std::strncpy(data.paneIndicators[pane], name, sizeof data.paneIndicators[pane] - 1);
   char name[64] = "行情报价";
   return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
 }

@@ -141,11 +141,12 @@ TEST_F(IndexLibraryFileTest, LoadingCompilesTakesTheFullUpdateFlagFromTheCompile
   record += Record("MANY", "X:C;", 0x8, seventeen, std::string(600, 'd'));
   std::string cut = std::string(1, '\1') + longName.substr(0, 16) + Field("", 32) + Text("") + U32(0) + Text("N:C;") +
                     Text("") + U32(0x8);
-  PutSystem(Plain(Group("G", record + cut)));
+  // A group name read again, in any case, joins the group read first.
+  PutSystem(Plain(Group("G", record + cut) + Group("H", "") + Group("g", Record("LATE", "L:C;", 0x8))));
 
   CVxIndexManager m;
   m.LoadIndexFiles();
-  ASSERT_EQ(Shape(m), "G:ZZ,PLAIN,MANY,ABCDEFGHIJKLMNO;");
+  ASSERT_EQ(Shape(m), "G:ZZ,PLAIN,MANY,ABCDEFGHIJKLMNO,LATE;H:;");
   EXPECT_EQ(m.FindIndex("ZZ")->flags, 0x8u | kIndexAlwaysFull);
   EXPECT_EQ(m.FindIndex("PLAIN")->flags, 0x8u);
   const CVxIndex *many = m.FindIndex("MANY");
