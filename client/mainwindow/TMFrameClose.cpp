@@ -116,6 +116,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   WriteParameterKeys();
   step(12);
   SaveTableDefs();
+  SaveOptionTableColumns();
   step(13);
   delete AlarmWin;
   AlarmWin = nullptr;
