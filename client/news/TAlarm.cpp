@@ -82,8 +82,6 @@ bool TAlarm::Load() {
        at += sizeof(AlarmData)) {
     AlarmData alert;
     std::memcpy(static_cast<void *>(&alert), bytes.data() + at, sizeof alert);
-    // The path is the user's text: always ended.
-    alert.sound[sizeof alert.sound - 1] = '\0';
     Alerts.push_back(alert);
   }
   unkept_ = bytes.substr(at);
@@ -122,7 +120,9 @@ void TAlarm::CheckQuote(const STKPTR &key, const STKREAL &real) {
     GetLocalTime(&now);
     static_assert(sizeof now == sizeof alert.fireTime);
     std::memcpy(alert.fireTime, &now, sizeof now);
-    if (alert.sound[0] && PlaySound) PlaySound(alert.sound);
+    // The path as stored: it may fill its field without an end.
+    const std::string sound(alert.sound, strnlen(alert.sound, sizeof alert.sound));
+    if (!sound.empty() && PlaySound) PlaySound(sound.c_str());
     if (CViewFrame *frame = ViewFrame()) PostMessageA(frame->FrameWindow(), WM_ALARM_TRIGGERED, i, 0);
   }
 }

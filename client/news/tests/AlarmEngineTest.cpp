@@ -131,6 +131,13 @@ TEST_F(AlarmEngineTest, AnAlertFiresOnceADayWithItsTimeAndSound) {
   alarm_.CheckQuote(future_, Quote(1070));
   EXPECT_EQ(Fired().size(), 1u);
   EXPECT_EQ(sounds_.size(), 2u);
+
+  // A stored path may fill its field without an end.
+  AlarmData full = Alert(future_, kAlarmPriceAbove, 1000);
+  std::memset(full.sound, 'a', sizeof full.sound);
+  alarm_.AddAlert(full);
+  alarm_.CheckQuote(future_, Quote(1001));
+  EXPECT_EQ(sounds_.back(), std::string(sizeof full.sound, 'a'));
 }
 
 TEST_F(AlarmEngineTest, TheListEditedInPlaceIsTestedAsItIsNow) {
