@@ -32,6 +32,16 @@ uint32_t InstrumentSlot(const STKPTR &key) { return static_cast<uint32_t>(key.ma
 
 bool Set(uint32_t threshold) { return threshold != kAlarmUnset; }
 
+uint32_t DateOf(const SYSTEMTIME &t) { return (uint32_t{t.wYear} * 100 + t.wMonth) * 100 + t.wDay; }
+
+// Fired on a day before `today`: a store read after the day roll was missed
+// (the program was not running at midnight) still holds yesterday's fires.
+bool FiredBefore(const AlarmData &alert, uint32_t today) {
+  SYSTEMTIME at;
+  std::memcpy(&at, alert.fireTime, sizeof at);
+  return DateOf(at) < today;
+}
+
 }  // namespace
 
 uint32_t AlarmHits(const AlarmData &alert, const STKINFO *entry, const STKREAL &real) {
@@ -109,15 +119,17 @@ void TAlarm::CheckQuote(const STKPTR &key, const STKREAL &real) {
   const auto found = byInstrument_.find(InstrumentSlot(key));
   if (found == byInstrument_.end()) return;
   const STKINFO *entry = GetStockInfo(key);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
   for (const uint16_t i : found->second) {
     if (i >= Alerts.size()) continue;
     AlarmData &alert = Alerts[i];
-    if (alert.fired || InstrumentSlot(alert.key) != InstrumentSlot(key)) continue;
+    if (InstrumentSlot(alert.key) != InstrumentSlot(key)) continue;
+    if (alert.fired && FiredBefore(alert, DateOf(now))) ClearFiredState(alert);
+    if (alert.fired) continue;
     const uint32_t hits = AlarmHits(alert, entry, real);
     if (!hits) continue;
     alert.fired = hits;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
     static_assert(sizeof now == sizeof alert.fireTime);
     std::memcpy(alert.fireTime, &now, sizeof now);
     // The path as stored: it may fill its field without an end.
