@@ -8,6 +8,8 @@ namespace {
 
 #define BODY(name, series, recursive) \
   IndexFunctionBody { name, PerBarOf<series, recursive>, series, recursive }
+#define FIELD(name, series) \
+  IndexFunctionBody { name, PerBarOf<series, false>, series, false, true }
 
 const IndexFunctionBody kBodies[] = {
     BODY("ABS", SeriesAbs, false),
@@ -26,9 +28,9 @@ const IndexFunctionBody kBodies[] = {
     BODY("BONDSINFO", SeriesBondsInfo, false),
     BODY("BONDSINFO2", SeriesBondsInfo2, false),
     BODY("BONDYIELD", SeriesBondYield, false),
-    BODY("C", SeriesClose, false),
+    FIELD("C", SeriesClose),
     BODY("CEILING", SeriesCeiling, false),
-    BODY("CLOSE", SeriesClose, false),
+    FIELD("CLOSE", SeriesClose),
     BODY("COLORRGB", SeriesColorRgb, false),
     BODY("COS", SeriesCos, false),
     BODY("COUNT", SeriesCount, false),
@@ -49,9 +51,9 @@ const IndexFunctionBody kBodies[] = {
     BODY("FILTER", SeriesFilter, false),
     BODY("FLOOR", SeriesFloor, false),
     BODY("FRACPART", SeriesFracPart, false),
-    BODY("H", SeriesHigh, false),
+    FIELD("H", SeriesHigh),
     BODY("HHV", SeriesHhv, false),
-    BODY("HIGH", SeriesHigh, false),
+    FIELD("HIGH", SeriesHigh),
     BODY("HISEXPDATE", SeriesHisExpDate, false),
     BODY("HISEXPDAYS", SeriesHisExpDays, false),
     BODY("HOUR", SeriesHour, false),
@@ -65,12 +67,12 @@ const IndexFunctionBody kBodies[] = {
     BODY("ISLASTPERIOD", SeriesIsLastBar, false),
     BODY("ISSTOCK", SeriesIsContract, false),
     BODY("ISUP", SeriesIsUp, false),
-    BODY("L", SeriesLow, false),
+    FIELD("L", SeriesLow),
     BODY("LLV", SeriesLlv, false),
     BODY("LN", SeriesLn, false),
     BODY("LOG", SeriesLog, false),
     BODY("LONGCROSS", SeriesLongCross, false),
-    BODY("LOW", SeriesLow, false),
+    FIELD("LOW", SeriesLow),
     BODY("MA", SeriesMa, false),
     BODY("MAX", SeriesMax, false),
     BODY("MIN", SeriesMin, false),
@@ -78,8 +80,8 @@ const IndexFunctionBody kBodies[] = {
     BODY("MOD", SeriesMod, false),
     BODY("MONTH", SeriesMonth, false),
     BODY("NOT", SeriesNot, false),
-    BODY("O", SeriesOpen, false),
-    BODY("OPEN", SeriesOpen, false),
+    FIELD("O", SeriesOpen),
+    FIELD("OPEN", SeriesOpen),
     BODY("POW", SeriesPow, false),
     BODY("RANGE", SeriesRange, false),
     BODY("REF", SeriesRef, false),
@@ -101,17 +103,18 @@ const IndexFunctionBody kBodies[] = {
     BODY("TIME", SeriesTime, false),
     BODY("TIME0", SeriesTime0, false),
     BODY("TIMETOT0", SeriesTimeToSeconds, false),
-    BODY("V", SeriesVolume, false),
+    FIELD("V", SeriesVolume),
     BODY("VALUEWHEN", SeriesValueWhen, true),
     BODY("VAR", SeriesVar, false),
     BODY("VARP", SeriesVarp, false),
-    BODY("VOL", SeriesVolume, false),
+    FIELD("VOL", SeriesVolume),
     BODY("WEEKDAY", SeriesWeekday, false),
     BODY("WMA", SeriesWma, false),
     BODY("YEAR", SeriesYear, false),
     BODY("ZIG", SeriesZig, false),
 };
 #undef BODY
+#undef FIELD
 static_assert(sizeof kBodies / sizeof kBodies[0] == kIndexFunctionCount);
 
 }  // namespace

@@ -12,6 +12,7 @@
 //                    shipped system indicators VxIndexS.dat, as the build
 //                    wrote them
 //   <root>/user/     the demo account, remembered, its password protected
+//   <root>/data/     the stand-in's news and company information (DemoNews.h)
 //   <root>/Kindlink/ the online-support client's stand-in
 //
 //   vexon-runtree <root> --info-port N --real-port N --user NAME
@@ -33,6 +34,7 @@
 #include "platform/win/windows.h"
 #include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
+#include "tools/mdserver/DemoNews.h"
 #include "tools/runtree/ToolGlyphs.h"
 #include "views/PageFile.h"
 #include "views/RecordContext.h"
@@ -220,6 +222,23 @@ bool Calendar(const fs::path &cfg) {
          WriteText(cfg / "FridayEx.ini", mdserver::DemoFridayIni(night));
 }
 
+// The stand-in's news and company information, where the terminal reads
+// them from its information folder.
+bool Information(const fs::path &data) {
+  const mdserver::DemoCompanyText company = mdserver::DemoCompanyInfo();
+  // The layout version an installed data folder carries (2, the terminal's
+  // data layout); a folder without it is set aside at the first start, and
+  // what lies in it with it.
+  const uint32_t layout = 2;
+  if (!WriteText(data / "ver.id", std::string(reinterpret_cast<const char *>(&layout), sizeof layout))) return false;
+  fs::create_directories(data / "info" / "news");
+  fs::create_directories(data / company.folder / "f10");
+  bool ok = WriteText(data / "info" / "news.ntl", mdserver::DemoNewsStore(static_cast<uint32_t>(std::stoul(Today()))));
+  for (const mdserver::DemoNewsItem &item : mdserver::DemoNewsItems())
+    ok = WriteText(data / "info" / "news" / (std::to_string(item.id) + ".txt"), item.text) && ok;
+  return WriteText(data / company.folder / "f10" / (company.code + ".txt"), company.text) && ok;
+}
+
 // The page records of a tree without market tables: no instrument, no block.
 class PlainRecords : public RecordContext {
  public:
@@ -313,6 +332,7 @@ int main(int argc, char **argv) {
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
       StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
