@@ -82,12 +82,20 @@ bool AnyNeeded(const uint8_t *need, size_t n) {
 void EvaluateCall(const CVxIndexFunction &call, const IndexBarContext &context, uint32_t from, uint32_t to,
                   double *out, const uint8_t *need);
 
+const IndexFunctionBody *BodyOf(const CVxIndexFunction &call) {
+  if (call.bodyFor != call.function) {
+    call.body = FindIndexFunctionBody(call.function);
+    call.bodyFor = call.function;
+  }
+  return call.body;
+}
+
 // A recursive call's values of bars [0, to), or a bar field's, kept with
 // the indicator: it runs on from the first bar it does not hold. Null for
 // any other call, or without an indicator.
 const double *HeldValues(const CVxIndexFunction &call, const IndexBarContext &context, uint32_t to) {
   if (!call.function || !context.index) return nullptr;
-  const IndexFunctionBody *body = FindIndexFunctionBody(call.function);
+  const IndexFunctionBody *body = BodyOf(call);
   if (!body || !body->series || !(body->recursive || body->shared)) return nullptr;
   if (!context.index->callStates) context.index->callStates = std::make_shared<IndexCallStates>();
   const void *key = body->shared ? static_cast<const void *>(body) : &call;
@@ -270,7 +278,7 @@ void EvaluateCall(const CVxIndexFunction &call, const IndexBarContext &context, 
   const size_t n = to - from;
   std::fill(out, out + n, 0.0);
   if (!call.function || !AnyNeeded(need, n)) return;
-  const IndexFunctionBody *body = FindIndexFunctionBody(call.function);
+  const IndexFunctionBody *body = BodyOf(call);
   CVxIndexFunctionParam *args = call.args.get();
   if (!body || !body->series) {
     IndexBarContext at = context;

@@ -48,7 +48,7 @@ const IndexFunctionBody kBodies[] = {
     BODY("EMA2", SeriesWma, false),
     BODY("EXP", SeriesExp, false),
     BODY("EXPIREDATE", SeriesExpireDate, false),
-    BODY("FILTER", SeriesFilter, false),
+    BODY("FILTER", SeriesFilter, true),
     BODY("FLOOR", SeriesFloor, false),
     BODY("FRACPART", SeriesFracPart, false),
     FIELD("H", SeriesHigh),

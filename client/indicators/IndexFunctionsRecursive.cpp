@@ -251,16 +251,22 @@ void SeriesBackSet(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32
   }
 }
 
-// 1 where X holds and no earlier mark lies within N bars before.
+// 1 where X holds and no earlier mark lies within N bars before. Its values
+// are kept: a run goes on from the last mark within N bars before it.
 void SeriesFilter(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                   const uint8_t *) {
   const uint32_t r = RoundedCount(EvaluateArgAt(IndexArg(args, 1), c, from), to);
+  uint64_t next = 0;  // the first bar that may be marked
+  for (uint32_t back = 1; back <= std::min(from, r); ++back)
+    if (out[-static_cast<int64_t>(back)] != 0) {
+      next = static_cast<uint64_t>(from) - back + r + 1;
+      break;
+    }
   ScratchSeries x;
-  EvaluateArg(args, c, 0, to, x);
-  std::fill(out, out + (to - from), 0.0);
-  for (uint64_t b = 0; b < to; ++b) {
-    if (x[b] == 0) continue;
-    if (b >= from) out[b - from] = 1;
-    b += r;
+  EvaluateArg(args, c, from, to, x);
+  for (uint32_t i = from; i < to; ++i) {
+    const bool mark = i >= next && x[i - from] != 0;
+    out[i - from] = mark;
+    if (mark) next = static_cast<uint64_t>(i) + r + 1;
   }
 }

@@ -24,9 +24,9 @@ void EvaluateSeries(const CVxIndexExpression &expression, const IndexBarContext 
                     double *out, const uint8_t *need = nullptr);
 
 // A series body: the call's values over [from, to) into out[0 .. to - from).
-// A recursive body may read out[-1], its own value at bar from - 1, when
-// from > 0: the evaluator keeps its values between calls and runs it on from
-// the first bar it does not hold.
+// A recursive body may read out[-1] back to out[-from], its own values at
+// the bars before: the evaluator keeps its values between calls and runs it
+// on from the first bar it does not hold.
 using IndexSeriesProc = void (*)(const IndexBarContext &context, CVxIndexFunctionParam *args, uint32_t from,
                                  uint32_t to, double *out, const uint8_t *need);
 

@@ -249,9 +249,10 @@ class CVxIndex : public OverlayIndicator {
   std::string description;
   std::string help;
   uint32_t flags = 0;
-  CVxIndexParam params[kIndexMaxParams] = {};
+  // The packed records' doubles kept at their natural alignment.
+  alignas(8) CVxIndexParam params[kIndexMaxParams] = {};
   int32_t paramCount = 0;
-  CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
+  alignas(8) CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
   int32_t refLineCount = 0;
   std::vector<CVxIndexVariable> vars;
   std::vector<std::shared_ptr<CVxIndexDraw>> draws;

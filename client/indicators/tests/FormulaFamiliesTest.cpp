@@ -74,7 +74,7 @@ Quotes QuotesOf(const std::vector<KLINEDATA> &bars, double divisor) {
     q.o.push_back(b.open / divisor);
     q.h.push_back(b.high / divisor);
     q.l.push_back(b.low / divisor);
-    q.v.push_back(b.volume);
+    q.v.push_back(static_cast<double>(b.volume));  // by value: the record is packed
     q.time.push_back(b.time);
   }
   return q;

@@ -108,7 +108,7 @@ TEST_F(IndexLibraryFileTest, TheFilesSplitByTheSystemFlagAndASecondSaveIsTheSame
   const CVxIndex *macd = first.FindIndex("macd");
   ASSERT_NE(macd, nullptr);
   EXPECT_EQ(macd->paramCount, 3);
-  EXPECT_EQ(macd->params[1].defaultValue, 26);
+  EXPECT_EQ(+macd->params[1].defaultValue, 26);  // by value: a packed field
   EXPECT_EQ(macd->help, "用法");
 
   ASSERT_EQ(first.SaveIndexFiles(), 1);
