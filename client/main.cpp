@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "mainwindow/IndicatorLibraryLink.h"
 #include "mainwindow/StaticStartup.h"
 #include "mainwindow/TGlobalErrRptDlg.h"
 #include "mainwindow/WinMain.h"
@@ -21,14 +22,17 @@ int main(int argc, char **argv) {
     report.ShowModal();
     return 0;
   }
-  // The objects the hooks are for are plain globals today (the agent table,
-  // the window map, the skinned menus, the buffer pools) and the indicator
-  // manager is still to come: no hook is bound yet.
-  StaticStartup startup(ProgramEnvironment(), StaticObjectHooks{});
-  // The views and the quote lists ask for the block list and the display
-  // options through hooks.
+  // The agent table, the window map and the skinned menus are plain globals
+  // today; the formula engine's objects take their places in the order.
+  StaticObjectHooks hooks;
+  hooks.indicatorManager = IndicatorManagerStartup();
+  hooks.bufferPools = FunctionPoolsStartup();
+  StaticStartup startup(ProgramEnvironment(), hooks);
+  // The views and the quote lists ask for the block list, the display
+  // options and the indicator library through hooks.
   InstallBlockListDialog();
   InstallReportDisplayOptions();
+  InstallIndicatorLibrary();
   char empty[] = "";
   return WinMain(nullptr, nullptr, empty, 1);
 }

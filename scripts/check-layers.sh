@@ -2,6 +2,8 @@
 # The layers of the terminal, kept: every #include "..." under client/ and
 # tools/ may reach only a floor below its own (docs/architecture.md), and a
 # stand-in under tools/ never reaches into client/: the stand-ins are peers.
+# shared/, the plug-in interface, is open to both and reaches only the
+# layer's types (platform/).
 # An include that breaks the table is named by file and line, and the check
 # fails; the includes listed in scripts/layers-known.txt are the ones still
 # to move down, reported only when they are gone (so the list shrinks).
@@ -33,11 +35,11 @@ trading
 tradelists
 autoorders
 mainwindow
-main.cpp
+main.cpp indexlib.cpp
 '
 
 dirs=()
-for d in client tools; do [ -d "$d" ] && dirs+=("$d"); done
+for d in client tools shared; do [ -d "$d" ] && dirs+=("$d"); done
 [ ${#dirs[@]} -gt 0 ] || exit 0
 
 { grep -rn --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' \
@@ -59,6 +61,7 @@ function norm(p,   n, parts, out, i, k) {
 function part(p,   a, n) {
   n = split(p, a, "/")
   if (a[1] == "platform") return "platform"
+  if (a[1] == "shared") return "shared"
   if (a[1] == "client") return "client/" a[2]
   if (a[1] == "tools" && n > 2) return "tools/" a[2]
   return ""
@@ -96,13 +99,17 @@ BEGIN {
   # "tools/..."), a client folder ("marketdata/..."), or a file beside the
   # includer.
   split(inc, head, "/")
-  if (head[1] == "platform" || head[1] == "client" || head[1] == "tools") target = norm(inc)
+  if (head[1] == "platform" || head[1] == "client" || head[1] == "tools" || head[1] == "shared") target = norm(inc)
   else if (head[1] in rank || head[1] in folder) target = norm("client/" inc)
   else target = norm(dir "/" inc)
   from = part(file); to = part(target)
   if (from == to || to == "") next
   why = ""
-  if (from ~ /^tools\//) {
+  if (to == "shared") {
+    # The plug-in interface: the terminal and the stand-ins compile against it.
+  } else if (from == "shared") {
+    if (to != "platform") why = "the plug-in interface reaches beyond the layer"
+  } else if (from ~ /^tools\//) {
     if (to ~ /^client\//) why = "a stand-in reaches into the terminal"
   } else if (from ~ /^client\//) {
     fa = floor_of(from); ta = floor_of(to)

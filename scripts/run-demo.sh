@@ -16,7 +16,9 @@ program=${VEXON_PROGRAM:-$build/vexon}
 mdserver=$build/tools/mdserver/vexon-mdserver
 runtree=$build/tools/runtree/vexon-runtree
 outside=$build/tools/outside/vexon-outside
-for f in "$program" "$mdserver" "$runtree" "$outside" "$build/dbghelp.so"; do
+trading=$build/tools/testtrader
+for f in "$program" "$mdserver" "$runtree" "$outside" "$build/dbghelp.so" "$trading/TestTrader.so" \
+  "$trading/Orbkernel.so" "$trading/vxlogger.so"; do
   if [ ! -x "$f" ] && [ ! -f "$f" ]; then
     echo "run: $f is not built" >&2
     exit 3
@@ -72,7 +74,7 @@ for _ in $(seq 50); do
 done
 
 "$runtree" "$run" --info-port "$info" --real-port "$real" --user demo --password-env VEXON_DEMO_PASSWORD \
-  --outside "$outside" >/dev/null
+  --outside "$outside" --trading "$trading" >/dev/null
 unset VEXON_DEMO_PASSWORD
 # The program folder is the one the program lies in: a copy, not a link.
 cp "$program" "$run/bin/vexon"
@@ -195,7 +197,7 @@ if [ -n "$control" ]; then
   pids+=($!)
 fi
 
-export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log
+export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log VEXON_TRADE_JOURNAL=$run/trade.log
 echo "run: market data on 127.0.0.1:$info (real time $real), run tree $run"
 # The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
 (cd "$run/bin" && TZ=Asia/Shanghai exec ./vexon) >"$run/vexon.log" 2>&1 &

@@ -41,6 +41,14 @@ class BondsDataCenter : public CommonDataCenter {
   // The centre of data-centre code 3.
   static BondsDataCenter *Get();
 
+  // Builds the records afresh from the markets' bond records and bond
+  // values: one BondData per bond; the financial futures (the class-102
+  // instruments, each with its notional bond and the days to its delivery)
+  // with the factors of the bonds for their contract month (March, June,
+  // September, December); a bond's pattern the code of the first of them
+  // it has a factor for. With a window, posts WM_LOGIN_DATA_INIT (3).
+  void Load(HWND window) override;
+
   void SetBondData(const STKPTR &key, const BondData &data);
   // Null when the bond is unknown.
   const BondData *GetBondData(const STKPTR &key) const;

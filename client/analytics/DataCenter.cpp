@@ -1,5 +1,6 @@
 #include "analytics/DataCenter.h"
 
+#include "analytics/AnalyticsFigures.h"
 #include "analytics/BondsDataCenter.h"
 #include "analytics/OptionsDataCenter.h"
 #include "analytics/SBStockDataCenter.h"
@@ -42,6 +43,8 @@ void DataCenter::Init(HWND window) {
   if (CommonDataCenter *bar = GetDataCenter(2)) bar->Load(nullptr);
   if (window) PostMessageA(window, WM_LOGIN_DATA_INIT, 1, 0);
   if (CommonDataCenter *options = GetDataCenter(1)) options->Load(nullptr);
+  if (CommonDataCenter *bonds = GetDataCenter(3)) bonds->Load(nullptr);
+  SetColumnFigures(&AnalyticsFigures::Instance());
 }
 
 void DataCenter::ReleaseAll() {

@@ -25,8 +25,9 @@ class DataCenter {
   static DataCenter *Instance();
   // Null for a code that names no centre.
   static CommonDataCenter *GetDataCenter(int32_t type);
-  // The start-up load: the status-bar instruments, then the option data;
-  // a window hears 2736 (0) before and 2736 (1) after the option data.
+  // The start-up load: the status-bar instruments, then the option data,
+  // then the bond data, and the quote columns' figures installed; a window
+  // hears 2736 (0) before and 2736 (1) after the option data.
   static void Init(HWND window);
   // Deletes every centre (shutdown); a later GetDataCenter makes a new one.
   static void ReleaseAll();

@@ -1,6 +1,10 @@
 #include "analytics/OptionsDataCenter.h"
 
+#include "analytics/OptionFile.h"
+#include "analytics/OptionsCalculator.h"
 #include "marketdata/StockLookup.h"
+#include "netclient/LoginHost.h"
+#include "platform/win/WinWindow.h"
 
 #include <cstring>
 
@@ -20,6 +24,15 @@ uint32_t OptionsDataCenter::UnderlyingsGeneration() { return underlyingsGenerati
 
 OptionsDataCenter *OptionsDataCenter::Get() {
   return static_cast<OptionsDataCenter *>(DataCenter::GetDataCenter(1));
+}
+
+void OptionsDataCenter::Load(HWND window) {
+  options_.clear();
+  underlyings_.clear();
+  ++underlyingsGeneration_;
+  LoadOptionFiles(*this);
+  if (OptionsCalculator *calculator = OptionsCalculator::Get()) calculator->ReloadSettings();
+  if (window) PostMessageA(window, WM_LOGIN_DATA_INIT, 1, 0);
 }
 
 void OptionsDataCenter::SetOptionsData(const STKPTR &key, const OptionsData &data) { options_[Slot(key)] = data; }

@@ -20,7 +20,8 @@ struct OptionsData {
   int32_t kindCode;              // 0: 110 futures option, 111 stock option, 112 index option
   int32_t callPut;               // 4: negative a call, positive a put, 0 not given
   int32_t strike;                // 8: in the instrument's price scale
-  uint8_t terms[36];             // 12
+  int32_t exerciseRatio;         // 12: units of the underlying an option delivers, 0 not given
+  uint8_t terms[32];             // 16
   PackedDateTime expireDate;     // 48
   PackedDateTime exerciseStart;  // 52
   PackedDateTime exerciseEnd;    // 56
@@ -38,7 +39,7 @@ struct OptionsData {
 #pragma pack(pop)
 static_assert(sizeof(OptionsData) == 144);
 static_assert(offsetof(OptionsData, strike) == 8 && offsetof(OptionsData, expireDate) == 48);
-static_assert(offsetof(OptionsData, expireFromFeed) == 60);
+static_assert(offsetof(OptionsData, expireFromFeed) == 60 && offsetof(OptionsData, exerciseRatio) == 12);
 static_assert(offsetof(OptionsData, exerciseStyle) == 84);
 static_assert(offsetof(OptionsData, historicalVolatility) == 88);
 static_assert(offsetof(OptionsData, vega) == 136);
@@ -52,6 +53,9 @@ class OptionsDataCenter : public CommonDataCenter, public OptionFiguresSink {
   // what a cache of the underlyings is compared with.
   static uint32_t UnderlyingsGeneration();
 
+  // Reads the markets' option files afresh (OptionFile.h); with a window,
+  // posts WM_LOGIN_DATA_INIT (1) to it.
+  void Load(HWND window) override;
   // Enters or replaces the record of an option (the option file's load).
   void SetOptionsData(const STKPTR &key, const OptionsData &data);
   // Null when the option is unknown.

@@ -402,11 +402,7 @@ void TTechForm::ApplySettings() {
     for (COverlappedStock *o = overlays; o; o = o->next, k = (k + 1) % 7) {
       auto *index = static_cast<CVxIndex *>(o->index);
       if (!index) continue;
-      for (CVxIndexVariable &v : index->vars)
-        if (!v.IsHiddenLine()) {
-          v.flags = (v.flags & ~0x4u) | 0x8u;
-          v.color = ThemeColors[4 + k];
-        }
+      index->SetLineColours(ThemeColors[4 + k]);
     }
   }
   if (OnResize) OnResize(this);

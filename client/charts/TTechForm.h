@@ -228,6 +228,8 @@ class TTechForm : public TDrawView,
   void EraseIdxClick(TObject *sender);
   void DeleteLinesOfPane(int pane);
   void UpdateLineContexts();
+  // The object's pane context from the chart's bars, view and pane `c`.
+  void AssignLineContext(TLine &line, int c);
   void DeleteAllLines() override;
   // The drawn-line and reference-line stores (TTechFormLines.cpp): the
   // chart's instrument and period in "linerec.dat" and "RefLine.dat" of the

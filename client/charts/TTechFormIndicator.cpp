@@ -116,11 +116,7 @@ void TTechForm::SetIndicator(const char *name, int compute) {
         if (!index || !IndexManager.CopyIndex(name, index)) continue;
         index->LoadParamValues(Attr.period);
         if (calc) CalcOverlay(o, true, false);
-        for (CVxIndexVariable &v : index->vars)
-          if (!v.IsHiddenLine()) {
-            v.flags = (v.flags & ~0x4u) | 0x8u;
-            v.color = ThemeColors[k];
-          }
+        index->SetLineColours(ThemeColors[k]);
         k = k >= 10 ? 4 : k + 1;
       }
       repaint();

@@ -8,11 +8,11 @@
 #include "charts/kline/LineStore.h"
 #include "charts/kline/RefLineStore.h"
 #include "drawing/TLine.h"
+#include "drawing/TTextLineDlg.h"
 #include "indicators/VxIndex.h"
 #include "foundation/UserPath.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
-#include "platform/win/WinGdi.h"
 
 namespace {
 
@@ -32,18 +32,6 @@ bool InstrumentNames(const TTechForm &chart, std::string &market, std::string &c
 bool LineKey(const TTechForm &chart, LineStoreKey &key) {
   key.period = chart.Attr.period;
   return InstrumentNames(chart, key.market, key.code);
-}
-
-// A text object keeps its label's extent for its hit test.
-void MeasureLabel(TLine &line) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontA(line.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, line.fontFace);
-  HGDIOBJ old = SelectObject(dc, font);
-  GetTextExtentPoint32A(dc, line.label, static_cast<int>(std::strlen(line.label)), &line.labelExtent);
-  SelectObject(dc, old);
-  DeleteObject(font);
-  DeleteDC(dc);
 }
 
 }  // namespace
@@ -84,7 +72,12 @@ void TTechForm::LoadLines() {
     if (pane < 0) continue;
     TLine *line = LineFromRecord(r);
     if (!line) continue;
-    if (line->kind == 15) MeasureLabel(*line);
+    if (line->kind == 15) {
+      // The hit test needs the label's extent, measured at normal weight.
+      const SIZE size = MeasureLabelText(line->label, line->fontFace, line->fontHeight, 0);
+      line->labelWidth = size.cx;
+      line->labelHeight = size.cy;
+    }
     line->context.paneIndex = pane;
     lines[lineCount++] = line;
   }

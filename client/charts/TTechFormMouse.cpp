@@ -254,14 +254,14 @@ void TTechForm::DeriveMouseState(bool realEvent, int x, int y) {
     TLine *line = lines[i];
     const int part = line->HitTest(POINT{x, y});
     const bool hit = part != -1;
-    if (line->hover != hit) {
-      line->hover = hit;
+    if ((line->highlighted != 0) != hit) {
+      line->highlighted = hit ? 1 : 0;
       UpdateScreen(true);
     }
     if (!hit || found) continue;
     found = true;
     if (open && tool == 18) mouseState = 5;
-    else if (part == 256) mouseState = line->state == 2 ? 3 : 2;
+    else if (part == 256) mouseState = line->state == 1 ? 3 : 2;
     else mouseState = 6;
   }
 }

@@ -103,8 +103,7 @@ bool TTechForm::EditLineAt(int x, int y) {
       if (Panel2) Panel2->SetVisible(false);
       LeaveCursorMode();
       mouseState = part == 256 ? 3 : 6;
-      line->grabbedPart = part;
-      line->grabPoint = p;
+      line->activePart = part;
       {
         WindowDC dc(Handle());
         line->OnMouseDown(x, y, dc);
@@ -119,8 +118,8 @@ bool TTechForm::EditLineAt(int x, int y) {
   TLine *line = lines[editLine];
   WindowDC dc(Handle());
   line->OnMouseDown(x, y, dc);
-  const LONG partner = line->points[2].x;
-  if (IsLinkedKind(*line) && line->state == 2 && line->subState == 1 && partner >= 0 &&
+  const LONG partner = IsLinkedKind(*line) ? line->points[2].x : -1;
+  if (IsLinkedKind(*line) && line->state == 2 && line->editMode == 1 && partner >= 0 &&
       static_cast<uint32_t>(partner) < lineCount && partner != editLine) {
     TLine *other = lines[partner];
     LineToolPalette *palette = OpenPalette();
@@ -164,12 +163,8 @@ void TTechForm::DrawWithTool(int c, int x, int y) {
     created = true;
   }
   TLine *line = lines[editLine];
-  const int level = SoundZoomLevel(zoomLevel);
-  const KLineViewport view = Viewport();
-  line->context.Assign(c, barCache.timeAxis(), barCache.timeCount(), barCache.FirstVisibleBar(view),
-                       barCache.VisibleBarCount(view), PanePlot(c), paneRange[c][0], paneRange[c][1],
-                       kZoomBarWidth[level], kZoomBarGap[level]);
-  if (IsLinkedKind(*line)) line->points[2].x = -1;
+  AssignLineContext(*line, c);
+  if (IsLinkedKind(*line) && line->points) line->points[2].x = -1;
   const int kind = line->kind;
   const bool mayLieOutside = kind == 1 || kind == 2 || kind == 3 || kind == 9 || kind == 12;
   POINT at{x, y};
@@ -205,22 +200,21 @@ void TTechForm::DrawWithTool(int c, int x, int y) {
 
 void TTechForm::MoveEditedLine(int x, int y) {
   TLine *line = lines[editLine];
-  RECT allowed = line->context.paneRect;
-  if (lineEditState == 2 && line->subState == 2) {
+  RECT allowed = line->context.pane;
+  const bool whole = line->editMode == 2 || (line->kind >= 15 && line->kind <= 23);
+  if (lineEditState == 2 && line->state == 2 && whole && line->anchorCount > 0) {
     // The whole line moves with the pointer: keep it inside the pane.
-    const int kind = line->kind;
-    const POINT g = line->grabPoint;
-    if (kind == 10 || (kind >= 15 && kind <= 17) || (kind >= 20 && kind <= 27)) {
-      const POINT a = line->points[0];
+    const POINT g{line->dragX, line->dragY};
+    if (line->anchorCount == 1) {
+      const LinePoint &a = line->anchors[0];
       allowed.left = std::max(allowed.left, allowed.left + g.x - a.x);
       allowed.right = std::min(allowed.right, allowed.right + g.x - a.x);
       allowed.top = std::max(allowed.top, allowed.top + g.y - a.y);
       allowed.bottom = std::min(allowed.bottom, allowed.bottom + g.y - a.y);
     } else {
-      const LONG left = std::min(line->points[0].x, line->points[1].x);
-      const LONG right = std::max(line->points[0].x, line->points[1].x);
-      const LONG top = std::min(line->points[0].y, line->points[1].y);
-      const LONG bottom = std::max(line->points[0].y, line->points[1].y);
+      const LinePoint &p0 = line->anchors[0], &p1 = line->anchors[1];
+      const LONG left = std::min(p0.x, p1.x), right = std::max(p0.x, p1.x);
+      const LONG top = std::min(p0.y, p1.y), bottom = std::max(p0.y, p1.y);
       allowed.left += std::max<LONG>(0, g.x - left);
       allowed.right -= std::max<LONG>(0, right - g.x);
       allowed.top += std::max<LONG>(0, g.y - top);
@@ -234,20 +228,20 @@ void TTechForm::MoveEditedLine(int x, int y) {
     if (line->state == 0) {
       line->OnMouseMove(x, y, dc);
     } else if (line->state == 2) {
-      if (line->subState == 2) line->DragTo(x, y);
-      else if (line->subState == 1) line->MovePoint(line->grabbedPart, POINT{x, y});
+      if (line->editMode == 2) line->DragTo(x, y);
+      else if (line->editMode == 1) line->MovePoint(line->activePart, POINT{x, y});
       if (kind == 5) line->BuildGoldenLines();
       else if (kind == 6) line->BuildPercentLines();
       else if (kind == 29) line->BuildEighthLines();
       UpdateScreen(true);
     }
-  } else if (kind >= 15 && kind <= 23) {
+  } else if (kind >= 15 && kind <= 23 && line->state == 2) {
     line->DragTo(x, y);
     UpdateScreen(true);
   } else {
     line->OnMouseMove(x, y, dc);
-    const LONG partner = line->points[2].x;
-    if (IsLinkedKind(*line) && line->state == 2 && line->subState == 1 && partner >= 0 &&
+    const LONG partner = IsLinkedKind(*line) ? line->points[2].x : -1;
+    if (IsLinkedKind(*line) && line->state == 2 && line->editMode == 1 && partner >= 0 &&
         static_cast<uint32_t>(partner) < lineCount && partner != editLine) {
       TLine *other = lines[partner];
       other->Redraw(dc, true);

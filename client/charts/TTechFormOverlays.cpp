@@ -120,11 +120,7 @@ bool TTechForm::AddOverlay(const STKPTR &key, bool relative, bool redraw) {
     if (!oi) continue;
     oi->selected = false;
     if (redraw) CalcOverlay(o, true, false);
-    for (CVxIndexVariable &v : oi->vars)
-      if (!v.IsHiddenLine()) {
-        v.flags = (v.flags & ~0x4u) | 0x8u;
-        v.color = ThemeColors[4 + n % 7];
-      }
+    oi->SetLineColours(ThemeColors[4 + n % 7]);
   }
   if (redraw) {
     PaintChart();

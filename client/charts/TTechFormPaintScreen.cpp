@@ -7,6 +7,7 @@
 
 #include "charts/TTechForm.h"
 #include "charts/TTechFormPaint.h"
+#include "drawing/LuoliTable.h"
 #include "drawing/TLine.h"
 #include "marketdata/ReferMgr.h"
 #include "marketdata/DataFileRecords.h"
@@ -101,7 +102,7 @@ void TTechForm::ComposeScreen(HDC target, bool ownSelection) {
   for (uint32_t i = 0; i < lineCount; ++i) {
     TLine *line = lines[i];
     if (!line) continue;
-    if (line->state == 2) line->PaintSelected(target, ownSelection && line->selected);
+    if (line->state == 1) line->PaintSelected(target, ownSelection && line->highlighted);
     else line->Paint(target, false);
   }
   DrawCursorLabels(target, false);
@@ -183,7 +184,7 @@ void TTechForm::DrawCursorLabels(HDC dc, bool erase) {
       for (uint32_t i = 0; i < lineCount; ++i) {
         TLine *line = lines[i];
         if (!line) continue;
-        if (line->state == 2) line->PaintSelected(temp, line->selected);
+        if (line->state == 1) line->PaintSelected(temp, line->highlighted);
         else line->Paint(temp, false);
       }
       SetViewportOrgEx(temp, origin.x, origin.y, nullptr);
@@ -275,8 +276,8 @@ void TTechForm::PaintLuoli(HDC dc) {
   if (cursorBar >= 0 && static_cast<uint32_t>(cursorBar) < barCache.timeCount()) t = barCache.timeAxis()[cursorBar];
   LayerDC target(Handle(), dc);
   const RECT area = ValueArea(0);
-  DrawLuoliTable(target.get(), POINT{area.left, paneRect[0].top + kPaneTitleStrip},
-                 PackedYear(t) * 10000 + PackedMonth(t) * 100 + PackedDay(t));
+  DrawLuoliTable(target.get(), area.left, paneRect[0].top + kPaneTitleStrip,
+                 static_cast<int>(PackedYear(t) * 10000 + PackedMonth(t) * 100 + PackedDay(t)));
 }
 
 void TTechForm::SetLoadProgress(int percent) {

@@ -212,25 +212,20 @@ void TTechForm::DeleteLinesOfPane(int pane) {
   lineCount = kept;
 }
 
-void TTechForm::UpdateLineContexts() {
+void TTechForm::AssignLineContext(TLine &line, int c) {
   const KLineViewport view = Viewport();
-  const uint32_t first = barCache.FirstVisibleBar(view);
-  const uint32_t visible = barCache.VisibleBarCount(view);
   const int level = SoundZoomLevel(zoomLevel);
+  line.context.Assign(c, STKPTR(stockInfo), barCache.timeAxis(), static_cast<int32_t>(barCache.timeCount()),
+                      barCache.bars(), static_cast<int32_t>(barCache.barCount()),
+                      static_cast<int32_t>(barCache.FirstVisibleBar(view)),
+                      static_cast<int32_t>(barCache.VisibleBarCount(view)), PanePlot(c), paneRange[c][0],
+                      paneRange[c][1], kZoomBarWidth[level], kZoomBarGap[level]);
+}
+
+void TTechForm::UpdateLineContexts() {
   for (uint32_t i = 0; i < lineCount; ++i) {
     const int p = lines[i]->context.paneIndex;
-    if (p < 0 || p >= kMaxChartPanes) continue;
-    RECT area = paneRect[p];
-    area.top += 17;
-    area.bottom -= 3;
-    if (!(Attr.uiFlags & 0x20)) {
-      if (Attr.uiFlags & 0x40)
-        area.right -= axisWidth;
-      else
-        area.left += axisWidth;
-    }
-    lines[i]->context.Assign(p, barCache.timeAxis(), barCache.timeCount(), first, visible, area, paneRange[p][0],
-                             paneRange[p][1], kZoomBarWidth[level], kZoomBarGap[level]);
+    if (p >= 0 && p < kMaxChartPanes) AssignLineContext(*lines[i], p);
   }
 }
 

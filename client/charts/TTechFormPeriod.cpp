@@ -22,6 +22,7 @@
 #include "views/FrameMessages.h"
 #include "views/TInputTextDlg.h"
 #include "foundation/WipeText.h"
+#include "indicators/IndexPassword.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/WinMessageBox.h"
@@ -50,21 +51,6 @@ bool LeadingInt(const std::string &text, int32_t &out) {
   }
   out = static_cast<int32_t>(negative ? -value : value);
   return true;
-}
-
-unsigned char FoldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c; }
-
-// The entered text equals the stored password, case ignored, compared over
-// the whole field so that the time taken tells nothing of where they part.
-bool SamePassword(const std::string &entered, const char (&stored)[32]) {
-  const size_t storedLength = strnlen(stored, sizeof stored);
-  unsigned diff = entered.size() != storedLength ? 1u : 0u;
-  for (size_t i = 0; i < sizeof stored; ++i) {
-    const unsigned char a = i < entered.size() ? static_cast<unsigned char>(entered[i]) : 0;
-    const unsigned char b = i < storedLength ? static_cast<unsigned char>(stored[i]) : 0;
-    diff |= static_cast<unsigned>(FoldCase(a) ^ FoldCase(b));
-  }
-  return diff == 0;
 }
 
 // A definition that the charts must reload when it was edited.
@@ -308,7 +294,7 @@ bool TTechForm::AskFormulaPassword(const CVxIndex &library) {
     std::string entered = result == mrOk ? dialog.Edit1->Text() : std::string();
     dialog.WipeText();
     if (result != mrOk) return false;
-    const bool same = SamePassword(entered, library.password);
+    const bool same = CheckIndexPassword(library.password, entered);
     WipeString(entered);
     if (same) return true;
   }

@@ -28,11 +28,6 @@ namespace {
 
 bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-COLORREF LineColour(const CVxIndexVariable &v) {
-  if (v.flags & 0x4) return v.color >= 1 && v.color <= kThemeColorCount ? Colour(static_cast<int>(v.color)) : 0;
-  return v.color;
-}
-
 bool CountedStyle(int style) { return !(style >= 4 && style <= 7) && style < 12; }
 
 // The parameter a line's name carries between its first two underscores
@@ -233,7 +228,7 @@ void TTechForm::DrawPaneTitles(HDC dc, bool redrawCursor) {
           digits = std::min<int>(digits, std::min(info->decimals, leg->stockInfo->decimals));
         char text[48];
         std::snprintf(text, sizeof text, "%.*f", digits, v);
-        w.Put(text, LineColour(head->vars[0]));
+        w.Put(text, head->vars[0].LineColour());
         w.x += 10;
       }
       if (leg->mode == 2 && head && head->vars.size() > 1) {
@@ -246,7 +241,7 @@ void TTechForm::DrawPaneTitles(HDC dc, bool redrawCursor) {
                                  : ratioLow;
         char text[48];
         std::snprintf(text, sizeof text, "%.*f", std::clamp(GetDecimalDigits(ratio), 0, 4), ratio);
-        w.Put(text, LineColour(head->vars[1]));
+        w.Put(text, head->vars[1].LineColour());
       }
       leg->titleRect = RECT{begin, strip.top, std::min<LONG>(w.x, strip.right), strip.bottom};
       continue;
@@ -300,7 +295,7 @@ void TTechForm::DrawPaneTitles(HDC dc, bool redrawCursor) {
             std::snprintf(text, sizeof text, "%.*f ", decimals, value);
           }
           const bool own = v.style == 0 || v.style == 3 || v.style == 11;
-          if (!w.Put(text, own ? LineColour(v) : Colour(13))) break;
+          if (!w.Put(text, own ? v.LineColour() : Colour(13))) break;
         }
       index->titleRect = w.x > begin ? RECT{begin, strip.top, std::min<LONG>(w.x, strip.right), strip.bottom}
                                      : RECT{begin, strip.top, begin, strip.bottom};
@@ -328,7 +323,7 @@ void TTechForm::DrawPaneTitles(HDC dc, bool redrawCursor) {
             barsAt(cursorBar, mainBar, ownBar)))
         barsAt(static_cast<int>(timeCount) - 1, mainBar, ownBar);
       auto *index = static_cast<CVxIndex *>(o->index);
-      const COLORREF nameColour = index && !index->vars.empty() ? LineColour(index->vars[0]) : Colour(13);
+      const COLORREF nameColour = index && !index->vars.empty() ? index->vars[0].LineColour() : Colour(13);
       const int begin = w.x;
       w.Put(o->stockInfo ? Terminated(o->stockInfo->name, sizeof o->stockInfo->name) : o->code, nameColour);
       w.x += 2;

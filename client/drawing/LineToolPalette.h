@@ -5,7 +5,15 @@
 
 class LineToolPalette {
  public:
-  virtual ~LineToolPalette() = default;
+  // The palette made last, whose 自动吸附 box the objects' snapping follows.
+  LineToolPalette() { Created() = this; }
+  virtual ~LineToolPalette() {
+    if (Created() == this) Created() = nullptr;
+  }
+  static LineToolPalette *&Created() {
+    static LineToolPalette *palette = nullptr;
+    return palette;
+  }
   virtual void SetBounds(int left, int top, int width) = 0;
   virtual bool Shown() const = 0;
   virtual void SetShown(bool shown) = 0;

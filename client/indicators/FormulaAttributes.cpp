@@ -136,8 +136,8 @@ bool FormulaParser::ParseLineAttribute(size_t p, CVxIndexVariable &var, size_t &
     int theme = -1;
     if (!ParseColour(p + 5, value, theme, q)) return false;
     var.color = static_cast<COLORREF>(value);
-    var.flags |= 0x2;
-    if (theme >= 0) var.flags |= 0x4;
+    var.flags |= kVarOwnColour;
+    if (theme >= 0) var.flags |= kVarThemeColour;
     return EndOfAttribute(q, next);
   }
   return Error("控制符不可识别或不可在此使用。", p, std::max<size_t>(WordEnd(p) - p, 1));

@@ -1,6 +1,7 @@
 #include "indicators/FormulaEngine.h"
 
 #include "indicators/FormulaCompiler.h"
+#include "indicators/FormulaEvaluator.h"
 
 // A chart's copy compiles without the instrument check: the library's
 // formulas were checked when they were written.
@@ -8,10 +9,13 @@ bool CVxFormulaEngine::Compile(CVxIndex &index, const char *formulaText) {
   return CompileFormula(index, formulaText ? formulaText : "", true);
 }
 
-// The evaluator fills these in; until then the lines stay without values.
-void CVxFormulaEngine::Evaluate(CVxIndex &, const CVxIndexInput &, uint32_t) {}
+void CVxFormulaEngine::Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) {
+  CalculateIndicator(index, input, from);
+}
 
-bool CVxFormulaEngine::UsesInstrument(const CVxIndex &, const STKPTR &) { return false; }
+bool CVxFormulaEngine::UsesInstrument(const CVxIndex &index, const STKPTR &key) {
+  return IndexUsesInstrument(index, key);
+}
 
 bool CVxFormulaEngine::GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) { return false; }
 

@@ -1,14 +1,12 @@
 #include "indicators/IndexFunctions.h"
 
+#include "indicators/IndexSeries.h"
+
 #include <strings.h>
 
 #include <cstring>
 
 namespace {
-
-// The bodies come with the evaluator; until then every function gives 0,
-// the engine's value for an undefined result.
-double NotYetComputed(IndexBarContext *, CVxIndexFunctionParam *) { return 0; }
 
 struct Row {
   const char *name;
@@ -130,9 +128,9 @@ void Fill(const Row &row, IndexFunctionEntry &entry) {
   entry.flags = row.flags;
   entry.minArgs = row.minArgs;
   entry.maxArgs = row.maxArgs;
-  entry.function = NotYetComputed;
+  entry.function = IndexFunctionBodyAt(static_cast<int>(&row - kRows)).perBar;
   entry.category = row.category;
-  std::strncpy(entry.help, row.help, sizeof entry.help - 1);
+  JoinIndexFunctionHelp(row.name, row.help, entry.help);
 }
 
 // The row of that name, or -1. A name outside the table's range, or one that
@@ -187,8 +185,12 @@ bool FindIndexFunctionN(const char *text, size_t length, IndexFunctionEntry &ent
   return true;
 }
 
-IndexFunctionProc FindIndexFunctionProc(const char *name) { return Find(name) >= 0 ? NotYetComputed : nullptr; }
+IndexFunctionProc FindIndexFunctionProc(const char *name) {
+  const int i = Find(name);
+  return i >= 0 ? IndexFunctionBodyAt(i).perBar : nullptr;
+}
 
 IndexFunctionProc FindIndexFunctionProcN(const char *text, size_t length) {
-  return FindN(text, length) >= 0 ? NotYetComputed : nullptr;
+  const int i = FindN(text, length);
+  return i >= 0 ? IndexFunctionBodyAt(i).perBar : nullptr;
 }

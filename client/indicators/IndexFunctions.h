@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class EBufferPool;
 struct KLINEDATA;
 struct STKINFO;
 class CVxIndex;
@@ -44,6 +45,14 @@ struct IndexFunctionEntry {
 
 constexpr int kIndexFunctionCount = 100;
 
+// The help's further lines of a row ("用法：" and "参数：", then "说明：" and
+// "示例：" where there is more to say), LF between them; null for a name
+// not in the table.
+const char *IndexFunctionHelpLines(const char *name);
+// A row's help field: its first line, then the further lines; what does not
+// fit is left off at a line's end.
+void JoinIndexFunctionHelp(const char *name, const char *firstLine, char (&help)[1027]);
+
 int GetIndexFunctionCount();
 bool GetIndexFunction(int index, IndexFunctionEntry &entry);
 // Case is ignored.
@@ -52,3 +61,13 @@ bool FindIndexFunction(const char *name, IndexFunctionEntry &entry);
 bool FindIndexFunctionN(const char *text, size_t length, IndexFunctionEntry &entry);
 IndexFunctionProc FindIndexFunctionProc(const char *name);
 IndexFunctionProc FindIndexFunctionProcN(const char *text, size_t length);
+
+// The pools of the functions' per-call state blocks: window rings (8,224
+// bytes), long rings (65,560 bytes) and the small records (48 bytes). Made
+// at start in that order, destroyed at exit in the reverse order; null
+// outside that time.
+extern EBufferPool *WindowStatePool;
+extern EBufferPool *LongWindowStatePool;
+extern EBufferPool *SmallStatePool;
+void InitIndexFunctionPools();
+void FreeIndexFunctionPools();

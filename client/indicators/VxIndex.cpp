@@ -2,10 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "foundation/ThemeSettings.h"
 #include "indicators/VxIndexEngine.h"
+#include "marketdata/DataFileRecords.h"
 
 namespace {
 
@@ -26,13 +29,67 @@ void SetIndexName(char (&out)[16], const char *name) {
 }
 
 double CVxIndexVariable::GetValue(uint32_t i) const {
-  if ((style >= 4 && style <= 7) || style >= 12) return 0;
+  if (!CarriesValues()) return 0;
   return i < values.size() ? values[i] : 0;
 }
 
+COLORREF CVxIndexVariable::LineColour() const {
+  if (!(flags & kVarThemeColour)) return color;
+  return color < static_cast<COLORREF>(kThemeColorCount) ? ThemeColors[color] : 0;
+}
+
 void CVxIndexVariable::SetValue(uint32_t i, double value) {
-  if (i >= values.size()) values.resize(i + 1, 0);
+  if (!CarriesValues() || i == UINT32_MAX) return;
+  if (i >= values.size()) Reserve(i + 1);
   values[i] = value;
+}
+
+namespace {
+
+uint32_t RecordSize(int32_t style) {
+  switch (style) {
+    case 4:
+    case 5:
+      return sizeof(KLINEDATA);
+    case 6:
+      return sizeof(CVxTowerRecord);
+    case 7:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+uint64_t IndexStorageFor(uint64_t count, uint64_t capacity) {
+  const uint64_t step = kIndexStorageStep;
+  if (count <= capacity) return capacity;
+  // Geometric, so that a series growing bar by bar is copied a few times
+  // only, whatever its length.
+  const uint64_t wanted = std::max(count, capacity + capacity / 2);
+  return (wanted + step - 1) / step * step;
+}
+
+void CVxIndexVariable::Reserve(uint32_t count) {
+  auto grow = [&](auto &storage, size_t size) {
+    const uint64_t capacity = IndexStorageFor(count, storage.capacity() / size);
+    if (storage.capacity() < capacity * size) storage.reserve(capacity * size);
+    if (storage.size() < count * size) storage.resize(count * size, 0);
+  };
+  if (const uint32_t size = RecordSize(style))
+    grow(records, size);
+  else
+    grow(values, 1);
+}
+
+const KLINEDATA *CVxIndexVariable::BarRecords() const {
+  return (style == 4 || style == 5) && !records.empty() ? reinterpret_cast<const KLINEDATA *>(records.data())
+                                                        : nullptr;
+}
+
+const CVxTowerRecord *CVxIndexVariable::TowerRecords() const {
+  return style == 6 && !records.empty() ? reinterpret_cast<const CVxTowerRecord *>(records.data()) : nullptr;
 }
 
 CVxIndex::CVxIndex() = default;
@@ -56,13 +113,14 @@ void CVxIndex::Clear() {
   description.clear();
   help.clear();
   flags = 0;
-  std::memset(params, 0, sizeof params);
+  for (CVxIndexParam &p : params) p = CVxIndexParam{};
   paramCount = 0;
   std::memset(refLines, 0, sizeof refLines);
   refLineCount = 0;
   vars.clear();
   draws.clear();
   computed = 0;
+  callStates.reset();
   selected = false;
   titleRect = RECT{};
 }
@@ -77,7 +135,7 @@ void CVxIndex::Assign(const CVxIndex &source) {
   description = source.description;
   help = source.help;
   flags = source.flags;
-  std::memcpy(params, source.params, sizeof params);
+  std::copy(std::begin(source.params), std::end(source.params), std::begin(params));
   paramCount = source.paramCount;
 }
 
@@ -125,6 +183,7 @@ int CVxIndex::FindVariable(const char *text) const {
 bool CVxIndex::Compile(const char *formulaText) {
   vars.clear();
   computed = 0;
+  callStates.reset();
   return g_engine ? g_engine->Compile(*this, formulaText ? formulaText : "") : false;
 }
 
@@ -149,20 +208,24 @@ bool CVxIndex::AddRefLine(double value, int type) {
   return true;
 }
 
-// The stored values per period come with the indicator library's files;
-// until then the definition's own values are the defaults.
-void CVxIndex::LoadParamValues(int) {}
-void CVxIndex::SaveParamValues(int) {}
-
 int CVxIndex::AssignDefaultColors(int first) {
-  int n = first < 3 || first > 10 ? 3 : first;
+  int k = first < 3 || first > 10 ? 3 : first;
   for (CVxIndexVariable &v : vars) {
-    if (v.IsHiddenLine() || (v.flags & 0x8)) continue;  // 0x8: a colour of its own
-    v.flags |= 0x4;
-    v.color = static_cast<COLORREF>(n);
-    n = n >= 10 ? 3 : n + 1;
+    const bool coloured = v.style == 0 || v.style == 3 || (v.style >= 8 && v.style <= 11);
+    if (!(v.flags & kVarDrawn) || (v.flags & kVarOwnColour) || !coloured) continue;
+    v.flags &= ~kVarThemeColour;
+    v.color = ThemeColors[k];
+    k = k >= 10 ? 3 : k + 1;
   }
-  return n;
+  return k;
+}
+
+void CVxIndex::SetLineColours(COLORREF colour) {
+  for (CVxIndexVariable &v : vars)
+    if ((v.flags & kVarDrawn) && !v.IsHiddenLine()) {
+      v.flags = (v.flags & ~kVarThemeColour) | kVarOwnColour;
+      v.color = colour;
+    }
 }
 
 bool CVxIndex::UsesInstrument(const STKPTR &key, bool withChain) const {
@@ -177,6 +240,10 @@ void CVxIndex::Calculate(HWND window, const char *code, int dataKind, uint32_t p
   for (CVxIndex *i = this; i; i = withChain ? i->next : nullptr) {
     if (incremental && (i->flags & kIndexAlwaysFull)) continue;
     if (!i->name[0]) continue;
+    if (!info) {  // nothing to calculate for: neither this one nor its chain
+      i->computed = 0;
+      return;
+    }
     uint32_t from = 0;
     if (incremental && i->computed <= input.count) from = i->computed > 2 ? i->computed - 2 : 0;
     if (g_engine) g_engine->Evaluate(*i, input, from);

@@ -20,6 +20,23 @@ struct STKINFO;
 struct LinkPosition;
 class CVxIndexExpression;
 class CVxIndexDraw;
+class CVxIndex;
+struct IndexCallStates;
+
+// Bars per step of the result storage: it grows only when the count
+// outgrows a multiple of it.
+constexpr uint32_t kIndexStorageStep = 2048;
+// The capacity, in bars, for `count` bars where `capacity` are held: the
+// same when they fit, else a larger multiple of the step.
+uint64_t IndexStorageFor(uint64_t count, uint64_t capacity);
+
+// One bar of a TOWERSTICK line: A and B the top and bottom of the rising
+// part, C and D the lower and upper price of the falling part.
+struct CVxTowerRecord {
+  int32_t kind;
+  int32_t a, b, c, d;
+};
+static_assert(sizeof(CVxTowerRecord) == 20);
 
 // Kind bits and flags of an indicator.
 constexpr uint32_t kIndexKindMask = 0x3;
@@ -41,34 +58,57 @@ struct CVxIndexRefLine {
   uint8_t pad4[4];
   double value;
 };
-// One parameter: its name, current value and range.
+// One parameter: its name, current value, range, default and the
+// parameter dialog's step.
 struct CVxIndexParam {
-  char name[48];
+  char name[32];
   double value;
   double minimum;
   double maximum;
+  double defaultValue = 0;
+  double step = 1;
 };
 #pragma pack(pop)
 static_assert(sizeof(CVxIndexRefLine) == 16);
 static_assert(offsetof(CVxIndexRefLine, value) == 8);
 static_assert(sizeof(CVxIndexParam) == 72);
 
+// Flag bits of an output line.
+constexpr uint32_t kVarDrawn = 0x1;
+constexpr uint32_t kVarOwnColour = 0x2;    // the formula gave the colour
+constexpr uint32_t kVarThemeColour = 0x4;  // the colour is a ThemeColors index
+constexpr uint32_t kVarAlwaysFull = 0x400;
+
 // One output line of a calculated indicator.
 class CVxIndexVariable {
  public:
   // Line styles 4-7 and 12 on carry no values.
+  bool CarriesValues() const { return !((style >= 4 && style <= 7) || style >= 12); }
   double GetValue(uint32_t i) const;
   void SetValue(uint32_t i, double value);
-  bool IsHiddenLine() const { return (flags & 1) == 0; }
+  // Written SYSCOLOR0: the line keeps out of the value panel.
+  bool IsHiddenLine() const { return (flags & kVarThemeColour) && color == 0; }
+  // The colour the line is drawn in, its title too: a theme index n is
+  // ThemeColors[n] as the theme stands now.
+  COLORREF LineColour() const;
+  // Results of bars [first, first + n) of one statement.
+  void Calculate(CVxIndex &index, const char *code, int periodKind, uint32_t periodLength, const STKINFO *info,
+                 const KLINEDATA *bars, uint32_t first, uint32_t n, uint32_t priceDivisor);
+  // Room for `count` bars, in steps of kIndexStorageStep; what is held stays.
+  void Reserve(uint32_t count);
+  // KSTICK and BARSTICK: the bars copied; TOWERSTICK: its records.
+  const KLINEDATA *BarRecords() const;
+  const CVxTowerRecord *TowerRecords() const;
 
   char name[16] = {};
-  uint32_t flags = 1;  // bit 0 drawn line; bit 2 colour is a theme colour number
-  int32_t style = 0;   // 0 line to 11
+  uint32_t flags = kVarDrawn;
+  int32_t style = 0;  // 0 line to 11
   COLORREF color = 0;
-  int32_t precision = 2;
-  uint32_t thickness = 1;
+  int32_t precision = 4;   // digits after the point, 0 to 6
+  uint32_t thickness = 1;  // LINETHICK, 0 to 7
   std::shared_ptr<CVxIndexExpression> expression;  // compiled; shared by copies
   std::vector<double> values;
+  std::vector<unsigned char> records;  // styles 4 to 7: one record per bar
 };
 
 // The first error of the last compile: its message, byte position and
@@ -160,13 +200,19 @@ class CVxIndex : public OverlayIndicator {
   bool AddRefLine(double value, int type);
   int ApplyRefLine(const CVxIndexRefLine &) { return 0; }
 
-  // The user's values of a period (else the defaults), along the chain.
+  // The user's values of a period from "iparam.dat" (without the file, the
+  // library's values), for the chain behind first (IndexParamValues.cpp).
   void LoadParamValues(int periodCode);
-  // For one period code, or for all with slot 0.
+  // The current values for one period code, or for all with slot 0; the
+  // other periods of a new record take the library's values.
   void SaveParamValues(int slot);
-  // Colours of the output lines without their own, from `first` on,
-  // wrapping from 10 back to 3; the next number.
+  // Drawn lines of styles 0, 3 and 8-11 without a colour of their own take
+  // the value of ThemeColors[k], k counting from `first` and going from 10
+  // back to 3; the next k, for the indicator chained behind.
   int AssignDefaultColors(int first);
+  // Every drawn, visible line takes `colour` as its own (an overlaid
+  // instrument's copy of the main indicator).
+  void SetLineColours(COLORREF colour);
   bool UsesInstrument(const STKPTR &key, bool withChain) const;
 
   // Every output line over the bars; an incremental run starts two bars
@@ -211,6 +257,9 @@ class CVxIndex : public OverlayIndicator {
   std::vector<std::shared_ptr<CVxIndexDraw>> draws;
   CVxIndexError error;  // kept by Clear
   uint32_t computed = 0;  // bars calculated by the last run
+  int32_t currentVariable = -1;  // the statement being calculated
+  // What the series functions keep of a calculation for the next one.
+  std::shared_ptr<IndexCallStates> callStates;
   bool selected = false;
   RECT titleRect{};
   CVxIndex *next = nullptr;  // owned

@@ -1,7 +1,6 @@
 // What compiles and runs the formulas. The indicator calls it for each
-// indicator of a run; until the formula compiler is built no engine is
-// installed and indicators stay without output lines. Tests install one of
-// their own.
+// indicator of a run; the program installs its formula engine at start,
+// tests one of their own. Without one indicators have no output lines.
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,8 @@ class CVxIndexRefother;
 class CVxIndexExpression {
  public:
   virtual ~CVxIndexExpression();
+  // The value at the context's current bar.
+  double Evaluate(const IndexBarContext &context) const;
   std::vector<CVxIndexToken> tokens;
   std::vector<std::unique_ptr<CVxIndexExpressionFunction>> functions;  // in call order
   std::vector<std::unique_ptr<CVxIndexRefother>> references;          // in order of occurrence
@@ -72,6 +74,8 @@ class CVxIndexFunction {
   char name[32] = {};
   std::unique_ptr<CVxIndexFunctionParam> args;
   int ArgCount() const;
+  // The bound function at the context's current bar; 0 without one.
+  double Call(const IndexBarContext &context) const;
 };
 
 class CVxIndexExpressionFunction : public CVxIndexFunction {};
@@ -79,6 +83,20 @@ class CVxIndexExpressionFunction : public CVxIndexFunction {};
 // "CODE$FIELD": FIELD of another instrument's bars.
 class CVxIndexRefother {
  public:
+  CVxIndexRefother() = default;
+  // Gives up its data agent.
+  ~CVxIndexRefother();
+  CVxIndexRefother(const CVxIndexRefother &) = delete;
+  CVxIndexRefother &operator=(const CVxIndexRefother &) = delete;
+
+  // Finds the instrument and takes a data agent of its bars for the window;
+  // the agent held before goes only after the new one is taken, so an agent
+  // both share stays loaded. 0 for an empty code.
+  int Subscribe(HWND owner, int periodKind, uint32_t periodLength);
+  // The field at the referenced bar at or before the current bar's time; 0
+  // without an agent or such a bar.
+  double GetValue(const IndexBarContext &context) const;
+
   uint8_t market = 255;  // 0 for SHnnnnnn, 1 for SZnnnnnn, else all markets are searched
   char code[32] = {};
   uint32_t priceDivisor = 1;
@@ -86,7 +104,15 @@ class CVxIndexRefother {
   HWND window = nullptr;
   IndexFunctionProc field = nullptr;
   char fieldName[16] = {};
+  // The instrument found: market 255 and index 65535 while none is.
+  uint8_t keyMarket = 255;
+  uint8_t keyClass = 255;
+  uint16_t keyIndex = 65535;
 };
+
+// The bar whose time equals `time`, else the last one before it; -1 when
+// there is none.
+int FindBarAtOrBefore(const KLINEDATA *bars, int count, uint32_t time);
 
 enum : int32_t {
   kDrawText = 1,

@@ -2,6 +2,7 @@
 // and the lock that keeps its dialogs and its background save apart.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ class CVxIndexManager {
   struct Group {
     std::string name;
     std::vector<CVxIndex *> indexes;  // owned
+    // Records of the system [0] and user [1] file that did not compile, as
+    // read: written back unchanged.
+    std::vector<std::string> kept[2];
   };
   // What the save thread runs, under the library's lock.
   using SaveProc = std::function<void(CVxIndexManager &)>;
@@ -35,9 +39,25 @@ class CVxIndexManager {
   // The first group of that name (case ignored), or null.
   Group *FindGroup(const char *name);
   void AddGroup(Group group);
-  // Starts the save thread when a save is installed; counts every request.
+  // Reads the system file "..\cfg\VxIndexS.dat" and the user's
+  // "vxindexu.dat", once, at the main window's creation; 1 when both were
+  // read. From then on a save writes both files.
+  int Load();
+  int LoadIndexFiles();
+  // Both files, each replaced whole; the first save after a file was read
+  // in part keeps the old one beside it (".bak"). 1 or 0.
+  int SaveIndexFiles();
+  // Starts the save thread, which runs the installed save or, once the
+  // library was loaded, SaveIndexFiles; a library never loaded is never
+  // saved. Counts every request.
   bool SaveInBackground();
   void SetSaveProc(SaveProc save) { save_ = std::move(save); }
+  bool Loaded() const { return loaded_; }
+
+  // The rest of a damaged file from the record that fell short, with its
+  // group's name in front: written back at the end of that file.
+  const std::string &DamagedTail(int file) const { return tails_[file & 1]; }
+  void SetDamagedTail(int file, std::string bytes) { tails_[file & 1] = std::move(bytes); }
 
   // Takes the definition into the group (made when absent).
   void AddIndex(const char *group, CVxIndex *index);
@@ -52,6 +72,10 @@ class CVxIndexManager {
   std::vector<Group> groups_;
   SaveProc save_;
   int saves_ = 0;
+  bool loaded_ = false;
+  std::string tails_[2];
+  bool backupDue_[2] = {};  // the file on disk was read in part or not at all
+  std::atomic<int> running_{0};
 };
 
 extern CVxIndexManager IndexManager;

@@ -3,6 +3,7 @@
 // entries FormCreate installs. The hooks reach the main window through
 // MFrame, so a hook left installed after the window went does nothing.
 #include "mainwindow/AppHook.h"
+#include "mainwindow/IndicatorLibraryLink.h"
 #include "mainwindow/MainPage.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/vcl/Forms.h"
@@ -92,7 +93,9 @@ class FrameHookHost : public AppHookHost {
     MFrame->SearchPageIndex = pageIndex;
     MFrame->OpenPageClick(nullptr);
   }
-  void SetIndicator(const char *) override {}
+  void SetIndicator(const char *name) override {
+    if (TMultiViewMain *window = PageWindowOf(MFrame)) ShowIndicatorInChart(window->ActivePane(), name);
+  }
 };
 
 AppHook &FrameHook() {
@@ -118,5 +121,7 @@ void TMFrame::InstallAppHooks() {
 }
 
 void TMFrame::CreateKeyboardSearch() {
-  if (!SmartKB) SmartKB = new TSmartKB(this);
+  if (SmartKB) return;
+  SmartKB = new TSmartKB(this);
+  SmartKB->search.indicators = &LibraryIndicatorCatalog();
 }

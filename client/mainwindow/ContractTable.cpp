@@ -15,13 +15,21 @@
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinProfile.h"
+#include "trading/Shortcuts.h"
+#include "trading/TradeCommon.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
 
-CContractInfo *ContractTable = nullptr;
-int32_t ContractCount = 0;
-EArray<ContractNameList> ContractNames(64);
-ContractTableHooks ContractHooks;
+namespace {
+std::string VarietyNameOf(const CContractInfo &info) {
+  char name[32];
+  FormatContractVarietyName(info, name);
+  return name;
+}
+}  // namespace
+
+ContractTableHooks ContractHooks{[](const CContractInfo &info) { return std::string(ContractSettingKey(info)); },
+                                 VarietyNameOf, {}, LoadOrderShortcuts};
 
 namespace {
 
@@ -69,9 +77,9 @@ CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO 
   // Zero first: the record goes to a file whole, padding included.
   CContractInfo info;
   std::memset(&info, 0, sizeof info);
-  CopyField(info.ContractId, field.ContractId, sizeof field.ContractId);
-  CopyField(info.ExchangeId, field.ExchangeId, sizeof field.ExchangeId);
-  info.VolumeMultiple = field.VolumeMultiple;
+  CopyField(info.ContractId, field.ContractID, sizeof field.ContractID);
+  CopyField(info.ExchangeId, field.ExchangeID, sizeof field.ExchangeID);
+  info.VolumeMultiple = field.PointValue;
   info.PriceTick = field.PriceTick;
   const std::string key = SettingKey(info);
   const char *path = consign.c_str();
@@ -83,14 +91,14 @@ CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO 
   uint32_t stop[3];
   GetPrivateProfileStringA("AutoBuyStop", key.c_str(), "0,0,0", text, sizeof text, path);
   ParseStopSetting(text, stop);
-  info.BuyStopSwitch = stop[0];
-  info.BuyStopSecond = stop[1];
-  info.BuyStopThird = stop[0] ? stop[2] : 0;
+  info.BuyStopLoss = stop[0];
+  info.BuyTakeProfit = stop[1];
+  info.BuyTrailingStop = stop[0] ? stop[2] : 0;
   GetPrivateProfileStringA("AutoSellStop", key.c_str(), "0,0,0", text, sizeof text, path);
   ParseStopSetting(text, stop);
-  info.SellStopSwitch = stop[0];
-  info.SellStopSecond = stop[1];
-  info.SellStopThird = stop[0] ? stop[2] : 0;
+  info.SellStopLoss = stop[0];
+  info.SellTakeProfit = stop[1];
+  info.SellTrailingStop = stop[0] ? stop[2] : 0;
   return info;
 }
 
@@ -163,7 +171,7 @@ void LoadConsignDefaults(uint8_t marketIndex, TComboBox *dealBox, TComboBox *fas
   records.reserve(static_cast<size_t>(InstrumentFields.GetCount()));
   for (int32_t i = 0; i < InstrumentFields.GetCount(); ++i) {
     const CVexoInstrumentField &field = InstrumentFields.GetAt(i);
-    if (const STKINFO *entry = FindFuturesContract(field.ContractId, sizeof field.ContractId))
+    if (const STKINFO *entry = FindFuturesContract(field.ContractID, sizeof field.ContractID))
       records.push_back(MakeContractInfo(field, entry, consign));
   }
   ReplaceTable(records);

@@ -1,7 +1,7 @@
 // What the main window's menus built from data need from outside: the
 // opener of web links (tests stand in), the indicator library of the
-// indicator submenus (unset until that library exists: the submenus stay
-// empty) and the online-service program's setting.
+// indicator submenus (the program's start installs it; unset, the submenus
+// stay empty) and the online-service program's setting.
 #pragma once
 
 #include <string>

@@ -73,7 +73,7 @@ OrderPanelChoices OrderPanelChoicesFor(int onlySpeculation, bool tradeSystemWXBX
 }
 
 OrderPanelChoices ReadOrderPanelChoices() {
-  return OrderPanelChoicesFor(Cfg().ReadInt(kUserSetting, "Trade", "OnlySpeculation", 0), TradeSystemWXBXG != 0,
+  return OrderPanelChoicesFor(Cfg().ReadInt(kUserSetting, "Trade", "OnlySpeculation", 0), IsWxbxgSystem != 0,
                               Cfg().ReadInt(kUserSetting, "Trade", "ShowDingjinCangdan", 0));
 }
 

@@ -32,6 +32,11 @@
 #include "views/ViewFrame.h"
 
 class LineToolPalette;
+class TMFrame;
+// The drawing-tool palette that the "画线工具" button makes (TMFrameMenuDrawing.cpp).
+LineToolPalette *MakeLineToolBox(TMFrame *frame);
+// The K-line chart's line property dialog, unless one is installed already.
+void InstallLinePropertyDialog();
 class ReLoginThread;
 class TDrawGrid;
 class TToolBar;
@@ -319,6 +324,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
     int32_t collapseTag = 0, orderTag = 10;
     bool docked = true;
   } TradeLayout;
+  // The chosen trader seat: an index into the seat list and its box.
+  int TradeSeatIndex = 0;
   // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
   void WriteTradingLayout(const char *investor);
 

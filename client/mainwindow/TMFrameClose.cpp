@@ -14,6 +14,7 @@
 #include "drawing/LineToolPalette.h"
 #include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
+#include "trading/TraderSeat.h"
 #include "marketdata/BlockGroup.h"
 #include "marketdata/BlockMenu.h"
 #include "marketdata/BlockTables.h"
@@ -86,16 +87,17 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   step(4);
   AutoOrderSwitch = 0;
   step(5);
-  // The investor, empty without a plug-in (its finalise entry comes with
-  // the trading session).
+  // The investor, empty without a plug-in; then the plug-in logs out.
   char investor[16] = {};
   if (TraderApi.GetInvestor) TraderApi.GetInvestor(nullptr, investor, nullptr);
   investor[sizeof investor - 1] = 0;
+  if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
   step(6);
   MemFree(ContractTable);
   ContractTable = nullptr;
   ContractCount = 0;
   ContractNames.Clear();
+  TraderSeatMgr::Instance()->Clear();
   step(7);
   if (investor[0] && TradePanel->Visible()) WriteTradingLayout(investor);
   step(8);
@@ -116,6 +118,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   WriteParameterKeys();
   step(12);
   SaveTableDefs();
+  SaveOptionTableColumns();
   step(13);
   delete AlarmWin;
   AlarmWin = nullptr;

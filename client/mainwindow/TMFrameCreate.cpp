@@ -28,7 +28,10 @@
 #include "views/PageIndex.h"
 #include "views/PaneRequests.h"
 #include "foundation/ThemeSettings.h"
+#include "indicators/VxIndexManager.h"
 #include "platform/vcl/Grids.h"
+#include "trading/TraderBinding.h"
+#include "trading/TraderSeat.h"
 
 namespace {
 
@@ -72,15 +75,18 @@ void TMFrame::FormCreate(TObject *) {
   StartupSteps.clear();
   SetViewFrame(this);
   // Each step is recorded once its work is done. 1, 2 (the trading area's
-  // subclassed headers and digit edits), 5 (the indicator library) and 8,
-  // 9 (the trading seats, the panel and its plug-in) have nothing to do
-  // until those parts exist, and are not recorded.
+  // subclassed headers and digit edits) and 8, 9 (the trading seats, the
+  // panel and its plug-in) have nothing to do until those parts exist, and
+  // are not recorded.
   NewsItem->Visible = DirectInt("TMenu", "ShowMenuItemNews", 1, kUserSettingFile) != 0;
   BGInfoItem->Visible = DirectInt("TMenu", "ShowMenuItemBGInfo", 1, kUserSettingFile) != 0;
   std::string trade = DirectString("TMenu", "MenuItem", "交易", kUserSettingFile, 49);
   TradeMenu->Caption = trade.empty() ? "交易" : trade;
   Step(3);
   if (CalcCenter::Instance()->GetCalculator(0)) Step(4);
+  // The indicator library, once: its files tell their own errors.
+  IndexManager.Load();
+  Step(5);
   LoadPageIndex();
   Step(6);
   {
@@ -90,6 +96,11 @@ void TMFrame::FormCreate(TObject *) {
     TradePanel->SetHeight(height < kLowerSplitterMin ? kLowerSplitterMin : height);
   }
   Step(7);
+  TraderSeatMgr::Instance()->Reload();
+  Step(8);
+  // The trading panel's set-up binds the logger and then the seat's plug-in.
+  if (BindTradeLogger()) BindTraderDll(Handle(), TradeSeatIndex);
+  Step(9);
   FillTempFolderPath();
   Step(10);
   TitleText = Cfg().ReadString(7, "AppTitle", "Title1", "vexo");

@@ -51,7 +51,7 @@ int64_t LeadingInteger(const char *text, size_t width) {
 }
 
 int CompareReferences(const char *a, const char *b, size_t width) {
-  if (TradeSystemWXBXG) return CompareBytes(a, b, width);
+  if (IsWxbxgSystem) return CompareBytes(a, b, width);
   return Sign(LeadingInteger(a, width) - LeadingInteger(b, width));
 }
 
@@ -97,14 +97,14 @@ int CompareTradesByTime(const void *a, const void *b) {
 int ComparePositions(const void *a, const void *b) {
   const auto *x = static_cast<const InvestorPosition_Lite *>(a), *y = static_cast<const InvestorPosition_Lite *>(b);
   if (const int d = CompareNoCase(x->ContractId, y->ContractId, sizeof x->ContractId)) return d;
-  if (const int d = x->SortValue1 - y->SortValue1) return d;
-  return x->SortValue2 - y->SortValue2;
+  if (const int d = x->SortWord1() - y->SortWord1()) return d;
+  return x->SortWord2() - y->SortWord2();
 }
 
 int CompareTransferDetails(const void *a, const void *b) {
   const auto *x = static_cast<const CVexoTransferDetailField *>(a);
   const auto *y = static_cast<const CVexoTransferDetailField *>(b);
-  return CompareNoCase(x->SortText, y->SortText, sizeof x->SortText);
+  return CompareNoCase(x->ApplyTime, y->ApplyTime, sizeof x->ApplyTime);
 }
 
 int TimeTextToMinutes(const char *text) {
@@ -130,8 +130,8 @@ void ShiftTimeText(char *text, int amount) {
 
 char *GetOrderStatusText(const CVexoOrderField *order, char *output) {
   const char *text = "未知";
-  const char action = order->PendingAction;
-  switch (order->Status) {
+  const char action = order->SubmitStatus;
+  switch (order->OrderStatus) {
     case '0': text = "已成交"; break;
     case '1':
       text = action == '1' ? "部分成交，申请撤单"
@@ -151,7 +151,7 @@ char *GetOrderStatusText(const CVexoOrderField *order, char *output) {
                              : "未成交 (Q)";
       break;
     case '4': text = action == '4' ? "拒绝申报" : "未成交 (NQ)"; break;
-    case '5': text = order->TradedVolume > 0 ? "部分成交，已撤单" : "未成交，已撤单"; break;
+    case '5': text = order->VolumeTraded > 0 ? "部分成交，已撤单" : "未成交，已撤单"; break;
     case 'a': text = "正在申报"; break;
     case 'p': text = "等待申报"; break;  // an opening order held here until its trigger
     default: break;
@@ -161,10 +161,10 @@ char *GetOrderStatusText(const CVexoOrderField *order, char *output) {
 }
 
 int IsOrderActive(const CVexoOrderField *order) {
-  switch (order->Status) {
+  switch (order->OrderStatus) {
     case '0':
     case '5': return 0;
-    case '4': return order->PendingAction == '4' ? 0 : 1;
+    case '4': return order->SubmitStatus == '4' ? 0 : 1;
     default: return 1;
   }
 }

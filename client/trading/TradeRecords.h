@@ -1,70 +1,45 @@
-// The trading records as the main program keeps them, with the fields the
-// main window reads; the bytes between them belong to the trading lists and
-// are carried as they stand. Texts are fixed fields, zero-terminated unless
-// they fill the field.
+// The trading records the main program keeps: the plug-in's own records
+// (shared/TradeFields.h, one definition on both sides), today's trades,
+// the positions and the condition orders. Texts are fixed fields,
+// zero-terminated unless they fill the field.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "shared/TradeFields.h"
+
+struct StopOrderPointer;
 
 #pragma pack(push, 1)
 
-// A contract the plug-in reports (the main window's contract list).
-struct CVexoInstrumentField {
-  char ContractId[32];
-  char ExchangeId[8];
-  uint8_t reserved1[32];
-  double VolumeMultiple;
-  uint8_t reserved2[8];
-  double PriceTick;
-  uint8_t reserved3[40];
-};
-static_assert(sizeof(CVexoInstrumentField) == 136);
-static_assert(offsetof(CVexoInstrumentField, ExchangeId) == 32);
-static_assert(offsetof(CVexoInstrumentField, VolumeMultiple) == 72);
-static_assert(offsetof(CVexoInstrumentField, PriceTick) == 88);
-
-// An order of the order list.
-struct CVexoOrderField {
-  uint8_t reserved1[128];
-  char OrderRef[32];
-  uint8_t reserved2[35];
-  char PendingAction;
-  char Status;
-  uint8_t reserved3[15];
-  int32_t TradedVolume;
-  uint8_t reserved4[72];
-};
-static_assert(sizeof(CVexoOrderField) == 288);
-static_assert(offsetof(CVexoOrderField, OrderRef) == 128);
-static_assert(offsetof(CVexoOrderField, PendingAction) == 195);
-static_assert(offsetof(CVexoOrderField, Status) == 196);
-static_assert(offsetof(CVexoOrderField, TradedVolume) == 212);
-
-// A trade of today's trade list.
+// A trade of today's trade list, built from the full trade record.
 struct Trade_Lite {
-  uint8_t reserved1[99];
+  char ContractId[32];
+  char Direction;
+  char OffsetFlag;
+  char HedgeFlag;
+  char OrderRef[32];
+  char OrderNumber[32];
   char TradeId[32];
   char TradeTime[9];  // "hh:mm:ss"
-  uint8_t reserved2[36];
+  uint8_t reserved1[4];
+  double Price;
+  int32_t Volume;
+  uint8_t reserved2[4];
+  double CloseProfit;  // GNNT and WXBXG only
+  double Fee;
 };
 static_assert(sizeof(Trade_Lite) == 176);
+static_assert(offsetof(Trade_Lite, OrderRef) == 35);
+static_assert(offsetof(Trade_Lite, OrderNumber) == 67);
 static_assert(offsetof(Trade_Lite, TradeId) == 99);
 static_assert(offsetof(Trade_Lite, TradeTime) == 131);
-
-// A row of the position list: the contract, then two 16-bit sort values.
-struct InvestorPosition_Lite {
-  char ContractId[32];
-  int16_t SortValue1;
-  int16_t SortValue2;
-  uint8_t reserved1[48];
-  uint32_t Key;  // the instrument key (STKPTR) as its four bytes
-  uint8_t reserved2[104];
-};
-static_assert(sizeof(InvestorPosition_Lite) == 192);
-static_assert(offsetof(InvestorPosition_Lite, SortValue1) == 32);
-static_assert(offsetof(InvestorPosition_Lite, SortValue2) == 34);
-static_assert(offsetof(InvestorPosition_Lite, Key) == 84);
+static_assert(offsetof(Trade_Lite, Price) == 144);
+static_assert(offsetof(Trade_Lite, Volume) == 152);
+static_assert(offsetof(Trade_Lite, CloseProfit) == 160);
+static_assert(offsetof(Trade_Lite, Fee) == 168);
 
 // A condition order as it is kept in memory (its first 128 bytes are stored).
 struct ConditionOrder {
@@ -76,13 +51,70 @@ struct ConditionOrder {
 static_assert(sizeof(ConditionOrder) == 136);
 static_assert(offsetof(ConditionOrder, Key) == 128);
 
-// A bank transfer of the transfer list.
-struct CVexoTransferDetailField {
-  uint8_t reserved1[112];
-  char SortText[20];
-  uint8_t reserved2[32];
+// An order shortcut of the investor's [ShortCut]: the code typed (at most 7
+// characters) and the contract it stands for.
+struct ShortContractName {
+  char ShortCode[8];
+  char ContractId[32];
 };
-static_assert(sizeof(CVexoTransferDetailField) == 164);
-static_assert(offsetof(CVexoTransferDetailField, SortText) == 112);
+static_assert(sizeof(ShortContractName) == 40);
+static_assert(offsetof(ShortContractName, ContractId) == 8);
+
+// An option shortcut, also the record of "OptionShortcut.dat" (written with
+// zero padding).
+struct OptionShortcut {
+  uint8_t Number;
+  char Choice;  // a digit character
+  uint8_t padding[2];
+  int32_t Amount;
+};
+static_assert(sizeof(OptionShortcut) == 8);
+static_assert(offsetof(OptionShortcut, Amount) == 4);
 
 #pragma pack(pop)
+
+// A row of the process-wide position list. It holds a pointer, so it is a
+// record of native width, kept only in memory and copied field by field.
+struct InvestorPosition_Lite {
+  char ContractId[32];  // byte 31 always 0
+  char Direction;       // '2' long, '3' short
+  char HedgeFlag;
+  char DateKind;  // 0 undivided, 1 the earlier days' part, 2 today's part
+  char reserved1;
+  int32_t Volume;
+  int32_t FrozenVolume;  // frozen by closing orders
+  int32_t PassVolume;    // the quote monitor's
+  double OpenAvgPrice;
+  double HoldAvgPrice;
+  double OlderOpenAvgPrice;
+  double OlderHoldAvgPrice;
+  StopOrderPointer *Stops;  // null while the row has no stop settings
+  uint32_t Key;             // the instrument key (STKPTR) as its four bytes
+  double Margin;            // kept by the position list
+  uint8_t UpdatedMark;
+  char ExtraText[32];
+  char ExtraText2[39];
+  double RefFactor;
+  int32_t TodayVolume;
+  double TodayPrice;
+
+  // Plain: InvestorPosition_Lite{} is all zeros.
+  InvestorPosition_Lite() = default;
+  // The row of a position record; the key is looked up by contract.
+  explicit InvestorPosition_Lite(const CVexoPositionField &from);
+
+  // The sort words of the position list: direction with hedge, and the
+  // date kind with the byte after it, as little-endian 16-bit values.
+  int16_t SortWord1() const { return Word(&Direction); }
+  int16_t SortWord2() const { return Word(&DateKind); }
+
+ private:
+  static int16_t Word(const char *at) {
+    int16_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  }
+};
+static_assert(offsetof(InvestorPosition_Lite, Direction) == 32);
+static_assert(offsetof(InvestorPosition_Lite, DateKind) == 34);
+static_assert(offsetof(InvestorPosition_Lite, Volume) == 36);

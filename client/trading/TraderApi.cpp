@@ -1,4 +1,6 @@
 #include "trading/TraderApi.h"
 
 TraderApiTable TraderApi;
-uint8_t TradeSystemWXBXG = 0;
+uint8_t IsForlinkSystem = 0;
+uint8_t IsWxbxgSystem = 0;
+uint8_t CloseYesterdayWords = 0;

@@ -1,6 +1,8 @@
 #include "platform/win/LayerServices.h"
 
 #include "platform/win/FileObject.h"
+#include "platform/win/WinProfile.h"
+#include "platform/win/WinWindow.h"
 
 namespace platform {
 
@@ -10,7 +12,8 @@ int FaultFileDescriptor(HANDLE file) {
 }
 
 const VexonLayerServices &LayerServices() {
-  static const VexonLayerServices services{sizeof(VexonLayerServices), FaultFileDescriptor};
+  static const VexonLayerServices services{sizeof(VexonLayerServices), FaultFileDescriptor, ::PostMessageA,
+                                           ::GetPrivateProfileStringA, ::GetPrivateProfileIntA};
   return services;
 }
 

@@ -13,6 +13,12 @@ struct VexonLayerServices {
   // The descriptor of an open file handle, or -1. Safe in a fault handler:
   // it never waits (-1 while another thread changes the handle table).
   int (*FaultFileDescriptor)(HANDLE file);
+  // A trading plug-in posts its events to the host's windows and reads its
+  // settings files through the program's own functions.
+  BOOL (*PostMessageA)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  DWORD (*GetPrivateProfileStringA)(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                                    LPCSTR fileName);
+  UINT (*GetPrivateProfileIntA)(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 };
 
 using VexonLayerAttachProc = void (*)(const VexonLayerServices *services);

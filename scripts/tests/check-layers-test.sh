@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check over a small tree of its own: a tree whose includes run
 # down passes; one include up, one between folders of one floor, one from a
-# stand-in into the terminal, one from the program into a stand-in each fail,
+# stand-in into the terminal, one from the program into a stand-in, one from
+# the plug-in interface into the terminal each fail,
 # naming the file and line; a listed include passes and a stale entry fails.
 set -euo pipefail
 check=$(cd "$(dirname "$0")/.." && pwd)/check-layers.sh
@@ -58,6 +59,14 @@ rm "$tree/tools/mdserver/Frame.cpp"
 put client/mainwindow/TMFrameLogin.cpp '#include "tools/mdserver/DataDesk.h"'
 expect fail "the program including a stand-in" "the terminal reaches a stand-in"
 rm "$tree/client/mainwindow/TMFrameLogin.cpp"
+
+put shared/TradeFields.h '#include "platform/win/WinTypes.h"'
+put client/trading/TraderApi.h '#include "shared/TradeFields.h"'
+put tools/testtrader/TestTrader.cpp '#include "shared/TradeFields.h"'
+expect pass "the terminal and a stand-in on the plug-in interface"
+put shared/TradeFields.h '#include "trading/TraderApi.h"'
+expect fail "the plug-in interface including the terminal" "the plug-in interface reaches beyond the layer"
+rm -r "$tree/shared" "$tree/client/trading" "$tree/tools/testtrader"
 
 put client/newfolder/Thing.cpp '#include "foundation/EArray.h"'
 expect fail "a folder missing from the table" "missing from the layer table"

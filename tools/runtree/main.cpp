@@ -8,7 +8,9 @@
 //                    clrfont.ini (a theme of 68 colours and 17 fonts),
 //                    defui.ini, UserPath.ini naming the user folder, the
 //                    calendar the stand-in trades by (holiday.ini, FridayEx.ini)
-//                    and the start page vxpage0.ppg (one quote list)
+//                    the start page vxpage0.ppg (one quote list) and the
+//                    shipped system indicators VxIndexS.dat, as the build
+//                    wrote them
 //   <root>/user/     the demo account, remembered, its password protected
 //   <root>/data/     the stand-in's news and company information (DemoNews.h)
 //   <root>/Kindlink/ the online-support client's stand-in
@@ -44,7 +46,7 @@ namespace fs = std::filesystem;
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-runtree <root> --info-port N --real-port N --user NAME --password-env VARIABLE "
-               "--version V --outside PROGRAM\n");
+               "--version V --outside PROGRAM --trading FOLDER\n");
   return 2;
 }
 
@@ -252,15 +254,29 @@ class PlainRecords : public RecordContext {
 bool StartPage(const fs::path &file) {
   PlainRecords context;
   const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  // Its K-line chart (F5) shows the price pane and the default sub-chart
+  // indicators of the shipped library.
+  MVCDATA_16 &data = top->pane->data;
+  data.chartPanes = 3;
+  for (const auto &[pane, name] : {std::pair<int, const char *>{0, "K"}, {1, "VOL"}, {2, "MACD"}})
+    std::strncpy(data.paneIndicators[pane], name, sizeof data.paneIndicators[pane] - 1);
   char name[64] = "行情报价";
   return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
 }
 
-bool Outside(const fs::path &program, const fs::path &to) {
+bool CopyInto(const fs::path &program, const fs::path &to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
   fs::copy_file(program, to, fs::copy_options::overwrite_existing, ec);
   return !ec;
+}
+
+// The trading stand-ins: the test plug-in, named by the one seat, with the
+// trade logger and "Orbkernel" beside it.
+bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg) {
+  for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
+    if (!CopyInto(from / file, bin / file)) return false;
+  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll");
 }
 
 }  // namespace
@@ -268,7 +284,7 @@ bool Outside(const fs::path &program, const fs::path &to) {
 int main(int argc, char **argv) {
   if (argc < 2) return Usage();
   const fs::path root = fs::absolute(argv[1]);
-  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside;
+  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside, trading;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     std::string *target = arg == "--info-port"      ? &infoPort
@@ -277,11 +293,14 @@ int main(int argc, char **argv) {
                           : arg == "--password-env" ? &passwordEnv
                           : arg == "--version"      ? &version
                           : arg == "--outside"      ? &outside
+                          : arg == "--trading"      ? &trading
                                                     : nullptr;
     if (!target) return Usage();
     *target = argv[i + 1];
   }
-  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty()) return Usage();
+  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty() ||
+      trading.empty())
+    return Usage();
   const char *password = std::getenv(passwordEnv.c_str());
   if (!password || !*password) {
     std::fprintf(stderr, "vexon-runtree: %s holds no password\n", passwordEnv.c_str());
@@ -312,14 +331,15 @@ int main(int argc, char **argv) {
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
-      StartPage(cfg / "vxpage0.ppg") && Information(root / "data") &&
+      StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
-      Outside(outside, root / "Kindlink" / "Kindlink.exe") && Outside(outside, bin / "VexoMsgr.dll") &&
-      Outside(outside, bin / "Prefkit.exe") && Outside(outside, bin / "Calcpad.exe") &&
-      Outside(outside, bin / "Netprobe.exe") && Outside(outside, bin / "VXUpd.exe");
+      CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
+      CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

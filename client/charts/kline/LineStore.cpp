@@ -31,7 +31,7 @@ LKEEPER MakeLineRecord(const TLine &line, std::string_view paneIndicator, const 
   SetFieldText(r.market, sizeof r.market, key.market);
   SetFieldText(r.code, sizeof r.code, key.code);
   r.kind = line.kind;
-  const int anchors = line.anchorCount < kMaxLineAnchors ? line.anchorCount : kMaxLineAnchors;
+  const int anchors = line.anchorCount < 2 ? line.anchorCount : 2;
   for (int i = 0; i < anchors; ++i) {
     r.times[i] = line.anchors[i].time;
     r.values[i] = line.anchors[i].value;
@@ -48,7 +48,7 @@ TLine *LineFromRecord(const LKEEPER &r) {
   TLine *line = CreateLineByKind(r.kind);
   if (!line) return nullptr;
   line->colour = r.colour;
-  line->state = 2;
+  line->state = 1;
   if (r.kind == 15) {
     // The object's buffers keep a terminator: a full field loses its last byte.
     SetFieldText(line->label, sizeof line->label - 1, FieldText(r.label, sizeof r.label));
@@ -56,14 +56,13 @@ TLine *LineFromRecord(const LKEEPER &r) {
     line->fontStyle = r.fontStyle;
     SetFieldText(line->fontFace, sizeof line->fontFace - 1, FieldText(r.fontFace, sizeof r.fontFace));
   }
-  if (r.kind == 1 || r.kind == 2) line->points[2] = POINT{-1, -1};
-  const int anchors = AnchorCountOfKind(r.kind);
+  if (r.kind == 1 || r.kind == 2) line->points[2].x = line->points[2].y = -1;
+  const int anchors = line->anchorCount;
   for (int i = 0; i < anchors; ++i) {
     line->anchors[i].time = r.times[i];
     line->anchors[i].value = r.values[i];
     line->anchors[i].state = 1;
   }
-  line->anchorCount = static_cast<uint16_t>(anchors);
   return line;
 }
 

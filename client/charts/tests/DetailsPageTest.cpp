@@ -171,13 +171,10 @@ TEST_F(DetailsPage, OptionsShowTheirTermsAndADashForWhatCannotBeComputed) {
     Rows expected;
     const char *labels[] = {"类型", "行权方式", "期权种类", "行权价格", "到期日", "剩余天数"};
     for (int i = 0; i < 6; ++i) expected.emplace_back(labels[i], c.terms[static_cast<size_t>(i)]);
-    for (const char *refused : {"内在价值", "时间价值", "溢价率", "杠杆比率", "行权比例"}) expected.emplace_back(refused, V("-"));
-    expected.emplace_back("历史波动率", V("0.00"));
-    expected.emplace_back("Delta", V("0.50"));
-    expected.emplace_back("Gamma", V("0.01234568"));
-    expected.emplace_back("Rho", V("0.00"));
-    expected.emplace_back("Theta", V("0.00"));
-    expected.emplace_back("Vega", V("-1.23"));
+    // No underlying: no figure, whatever the feed left in the record.
+    for (const char *refused : {"内在价值", "时间价值", "溢价率", "杠杆比率", "行权比例", "历史波动率", "Delta", "Gamma",
+                                "Rho", "Theta", "Vega"})
+      expected.emplace_back(refused, V("-"));
     EXPECT_EQ(rows, expected);
   }
 }

@@ -55,8 +55,8 @@ TEST_F(LineStoreChartTest, ReloadRestoresIntoTheFirstPaneOfTheIndicator) {
   TLine *label = chart->lines[1];
   EXPECT_EQ(label->context.paneIndex, 0);
   EXPECT_EQ(std::string(label->label), std::string(255, 'W'));
-  EXPECT_GT(label->labelExtent.cx, 0);
-  EXPECT_GT(label->labelExtent.cy, 0);
+  EXPECT_GT(label->labelWidth, 0);
+  EXPECT_GT(label->labelHeight, 0);
 
   // Saving drops what no pane shows and keeps other instruments and periods.
   chart->SaveLines();

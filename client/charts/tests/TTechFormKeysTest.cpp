@@ -385,12 +385,12 @@ TEST_F(TechFormKeysTest, DeleteTakesTheLineUnderTheMouseBeforeAnySelection) {
   TLine *other = CreateLineByKind(24);
   TLine *hit = CreateLineByKind(24);
   for (TLine *l : {other, hit}) {
-    l->anchorCount = 1;
-    l->context.paneRect = chart->paneRect[0];
+    l->state = 1;
+    l->context.pane = chart->paneRect[0];
     chart->lines[chart->lineCount++] = l;
   }
-  other->points[0].y = 40;
-  hit->points[0].y = 100;
+  other->anchors[0].y = 40;
+  hit->anchors[0].y = 100;
   chart->lastMousePoint = POINT{200, 101};
   chart->mouseState = 3;
   std::filesystem::create_directories("../user");
@@ -424,7 +424,7 @@ TEST_F(TechFormKeysTest, DeleteASelectedOverlayRecoloursTheRest) {
   for (COverlappedStock *o = chart->overlays; o; o = o->next, ++k)
     for (const CVxIndexVariable &v : static_cast<CVxIndex *>(o->index)->vars) {
       EXPECT_EQ(v.color, ThemeColors[k]);
-      EXPECT_TRUE(v.flags & 0x8);
+      EXPECT_TRUE(v.flags & kVarOwnColour);
     }
   EXPECT_EQ(Taken(main_->Handle(), WM_REBUILD_SUBSCRIPTIONS).size(), 1u);
   EXPECT_EQ(chart->paneIndex[0]->name, std::string("K"));

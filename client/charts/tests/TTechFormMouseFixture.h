@@ -47,9 +47,17 @@ class StandInLine : public TLine {
   bool OnMouseDown(int x, int y, HDC) override {
     downs.push_back(POINT{x, y});
     if (refuse) return false;
-    if (state == 0 && static_cast<int>(downs.size()) >= clicks) state = 1;
-    if (dropCompletes && grabbedPart != -1 && downs.size() > 1) state = 1;
-    subState = grabbedPart == 256 ? 2 : grabbedPart >= 0 ? 1 : 0;
+    if (state == 0) {
+      if (static_cast<int>(downs.size()) >= clicks) state = 1;
+    } else if (state == 1) {
+      // Picked: the chart has put the hit result in activePart.
+      state = 2;
+      editMode = activePart == 256 ? 2 : 1;
+      dragX = x, dragY = y;
+    } else if (dropCompletes) {
+      state = 1;
+      editMode = 0;
+    }
     return true;
   }
   void OnMouseMove(int x, int y, HDC) override {
@@ -253,9 +261,8 @@ class MouseTest : public techfix::TechFormTest {
     auto *line = MakeStandIn(kind);
     line->hitArea = area;
     line->hitPart = part;
-    line->anchorCount = 2;
-    line->context.paneRect = chart->PanePlot(0);
-    if (kind == 1 || kind == 2) line->points[2].x = -1;
+    line->state = 1;
+    line->context.pane = chart->PanePlot(0);
     chart->lines[chart->lineCount++] = line;
     chart->editLine = static_cast<int32_t>(chart->lineCount);
     return line;

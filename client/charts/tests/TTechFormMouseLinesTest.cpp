@@ -58,7 +58,7 @@ TEST_F(MouseLines, ATwoPointLineIsSavedAndARefusedOneGoesWithItsTool) {
     EXPECT_EQ(chart->mouseState, 1);
     EXPECT_EQ(line->points[2].x, -1);  // no partner
     EXPECT_EQ(line->context.paneIndex, 0);
-    EXPECT_EQ(line->context.paneRect.top, chart->paneRect[0].top + 17);
+    EXPECT_EQ(line->context.pane.top, chart->paneRect[0].top + 17);
 
     Click(chart, b);
     EXPECT_EQ(line->downs.size(), 2u);
@@ -134,15 +134,14 @@ TEST_F(MouseLines, AGrabbedLineMovesWithItsPartnerAndDropsAtTheNextClick) {
     const POINT grab = InMain(chart, 40, 40);
     StandInLine *held = AddLine(chart, 1, RECT{grab.x - 3, grab.y - 3, grab.x + 3, grab.y + 3}, 0);
     StandInLine *partner = AddLine(chart, 1, RECT{});
-    held->state = partner->state = 2;
-    held->points[0] = POINT{grab.x, grab.y};
+    held->anchors[0].x = grab.x, held->anchors[0].y = grab.y;
     held->points[2].x = 1;
 
     Click(chart, grab);
     EXPECT_EQ(chart->lineEditState, 2);
     EXPECT_EQ(chart->editLine, 0);
     EXPECT_EQ(chart->mouseState, 6);  // a handle, not the body
-    EXPECT_EQ(held->grabbedPart, 0);
+    EXPECT_EQ(held->activePart, 0);
     EXPECT_FALSE(chart->cursorMode);
     EXPECT_FALSE(chart->Panel2->Visible());
 
@@ -150,15 +149,15 @@ TEST_F(MouseLines, AGrabbedLineMovesWithItsPartnerAndDropsAtTheNextClick) {
     const POINT to = InMain(chart, 90, 70);
     Mouse(chart, WM_MOUSEMOVE, to);
     ASSERT_EQ(held->moves.size(), 1u);
-    EXPECT_EQ(held->clipsDuringMove[0], ScreenRect(chart, held->context.paneRect));
+    EXPECT_EQ(held->clipsDuringMove[0], ScreenRect(chart, held->context.pane));
     EXPECT_TRUE(Unclipped());
     EXPECT_EQ(partner->snaps, std::vector<bool>{false});
 
-    held->points[0] = to;
+    held->anchors[0].x = to.x, held->anchors[0].y = to.y;
     Click(chart, to);
     EXPECT_EQ(held->downs.size(), 2u);
     EXPECT_EQ(partner->snaps, (std::vector<bool>{false, c.snapped}));
-    EXPECT_EQ(partner->points[0].x, to.x);
+    EXPECT_EQ(partner->anchors[0].x, to.x);
     EXPECT_EQ(chart->mouseState, 2);
   }
 }
@@ -167,7 +166,6 @@ TEST_F(MouseLines, ADropThatCompletesTheLineSavesIt) {
   MouseChart *chart = Chart({"K"});
   const POINT grab = InMain(chart, 40, 40);
   StandInLine *line = AddLine(chart, 3, RECT{grab.x - 3, grab.y - 3, grab.x + 3, grab.y + 3});
-  line->state = 2;
   line->dropCompletes = true;
   const int saves = chart->lineSaves;
   Click(chart, grab);
@@ -185,11 +183,10 @@ TEST_F(MouseLines, AWholeLineMovedStaysInsideThePane) {
   const POINT anchor = InMain(chart, 40, 40);
   const POINT grab{anchor.x + 10, anchor.y + 5};
   StandInLine *line = AddLine(chart, 24, RECT{grab.x - 3, grab.y - 3, grab.x + 3, grab.y + 3});
-  line->state = 2;
-  line->points[0] = anchor;
+  line->anchors[0].x = anchor.x, line->anchors[0].y = anchor.y;
   Click(chart, grab);
-  ASSERT_EQ(line->subState, 2);
-  const RECT pane = line->context.paneRect;
+  ASSERT_EQ(line->editMode, 2);
+  const RECT pane = line->context.pane;
   // Past the pane's corner: the pointer comes back (a move of its own).
   Mouse(chart, WM_MOUSEMOVE, POINT{pane.left + 2, pane.top + 2});
   ASSERT_FALSE(line->clipsDuringMove.empty());

@@ -222,10 +222,10 @@ class TechPaintTest : public techfix::TechFormTest {
   }
 
   // The chart frees it.
-  TestLine *AddLine(TTechForm &chart, POINT a, POINT b, int state = 2) {
+  TestLine *AddLine(TTechForm &chart, POINT a, POINT b, int state = 1) {
     auto *line = new TestLine(lineLog_);
-    line->points[0] = a;
-    line->points[1] = b;
+    line->points[0].x = a.x, line->points[0].y = a.y;
+    line->points[1].x = b.x, line->points[1].y = b.y;
     line->state = state;
     chart.lines[chart.lineCount++] = line;
     return line;

@@ -140,7 +140,7 @@ TEST_F(TechScreenTest, ErasingTheValueLabelRestoresAnObjectCrossingIt) {
   EXPECT_EQ(chart->dateLabelRect.right, 0);
 
   // The paint handler shows no selection; an object being drawn is painted plainly.
-  line->selected = true;
+  line->highlighted = 1;
   AddLine(*chart, POINT{0, 0}, POINT{1, 1}, 0);
   lineLog_.clear();
   chart->UpdateScreen(true);

@@ -159,6 +159,34 @@ TEST_F(TechPaintTest, PaneTitlesOfParametersAndStyles) {
             (std::vector<std::string>{"MACD(5)", "DIF:1.50 ", "2.50 "}));
 }
 
+// A pane title writes each value in its line's colour: the theme's colours
+// in turn for lines without one, ThemeColors[5] for COLORSYSCOLOR5; a
+// line's value has 4 decimals unless the formula says otherwise.
+TEST_F(TechPaintTest, PaneTitleAndItsLineShareAColour) {
+  PaintTechForm *chart = Open(Key(kFut, 0), {"K", "MACD"}, DayBars(10), 1200, 400);
+  CVxIndex *macd = chart->paneIndex[1];
+  macd->vars.resize(3);
+  const char *names[3] = {"DIF", "DEA", "M"};
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(macd->vars[i].name, names[i]);
+    macd->vars[i].values.assign(10, 1.5 + i);
+  }
+  macd->vars[1].flags = kVarDrawn | kVarOwnColour | kVarThemeColour;
+  macd->vars[1].color = 5;
+  chart->ApplySettings();
+  const DrawRecorder log = Painted(*chart);
+  struct Want {
+    const char *text;
+    COLORREF colour;
+  } wants[] = {{"DIF:1.5000 ", ThemeColors[3]}, {"DEA:2.5000 ", ThemeColors[5]}, {"M:3.5000 ", ThemeColors[4]}};
+  for (int i = 0; i < 3; ++i) {
+    const DrawRecord *title = log.FindText(wants[i].text);
+    ASSERT_NE(title, nullptr) << log.Dump();
+    EXPECT_EQ(title->textColor, wants[i].colour) << wants[i].text;
+    EXPECT_EQ(macd->vars[i].LineColour(), wants[i].colour) << wants[i].text;
+  }
+}
+
 TEST_F(TechPaintTest, OverlayDifferenceOfZeroIsFalling) {
   const std::vector<KLINEDATA> bars = DayBars(10);
   PaintTechForm *chart = Open(Key(kFut, 0), {"K"}, bars, 1200, 300);

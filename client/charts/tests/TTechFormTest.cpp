@@ -309,9 +309,10 @@ TEST_F(TechFormTest, HoverTipsOverExRightsMarksAndDrawnLines) {
   chart->paneRange[0][0] = 10;
   chart->paneRange[0][1] = 20;
   TLine *line = CreateLineByKind(24);
-  line->anchorCount = 1;
-  line->points[0] = POINT{0, 200};
-  line->context.paneRect = chart->paneRect[0];
+  line->state = 1;
+  line->anchors[0].x = 0;
+  line->anchors[0].y = 200;
+  line->context.pane = chart->paneRect[0];
   chart->lines[chart->lineCount++] = line;
   chart->hoverPending = 1;
   SendMessageA(chart->Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(300, 201));

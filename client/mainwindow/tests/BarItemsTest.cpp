@@ -75,7 +75,7 @@ TEST_F(MenuCommandsTest, PageNamePanelOpensThePagesPopup) {
   EXPECT_TRUE(handled);
 }
 
-int32_t WINAPI PluginInvestor(void *, char *investor, void *) {
+int32_t WINAPI PluginInvestor(char *, char *investor, char *) {
   std::strcpy(investor, "plugin01");
   return 0;
 }

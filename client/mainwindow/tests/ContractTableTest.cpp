@@ -30,7 +30,7 @@ namespace {
 
 std::string g_investor;
 
-int32_t WINAPI FakeGetInvestor(void *, char *investor, void *) {
+int32_t WINAPI FakeGetInvestor(char *, char *investor, char *) {
   std::memset(investor, 0, 16);
   std::memcpy(investor, g_investor.data(), g_investor.size() < 16 ? g_investor.size() : 16);
   return 0;
@@ -39,9 +39,9 @@ int32_t WINAPI FakeGetInvestor(void *, char *investor, void *) {
 CVexoInstrumentField Instrument(const char *id, const char *exchange, double multiple, double tick) {
   CVexoInstrumentField field;
   std::memset(&field, 0xAB, sizeof field);  // the bytes around the fields are not the table's
-  fixtures::CopyText(field.ContractId, id);
-  fixtures::CopyText(field.ExchangeId, exchange);
-  field.VolumeMultiple = multiple;
+  fixtures::CopyText(field.ContractID, id);
+  fixtures::CopyText(field.ExchangeID, exchange);
+  field.PointValue = multiple;
   field.PriceTick = tick;
   return field;
 }
@@ -92,6 +92,8 @@ class ContractTableTest : public vcltest::VclTest {
 
     g_investor = "8001";
     TraderApi.GetInvestor = FakeGetInvestor;
+    programHooks_ = ContractHooks;
+    ContractHooks = ContractTableHooks{};
     form_ = new TForm(Application);
     dealBox_ = new TComboBox(form_);
     dealBox_->SetParent(form_);
@@ -101,7 +103,7 @@ class ContractTableTest : public vcltest::VclTest {
 
   void TearDown() override {
     TraderApi = TraderApiTable{};
-    ContractHooks = ContractTableHooks{};
+    ContractHooks = programHooks_;
     InstrumentFields.Clear();
     PositionList.Clear();
     ConditionOrders.Clear();
@@ -126,6 +128,7 @@ class ContractTableTest : public vcltest::VclTest {
 
   TempDir dir_;
   fixtures::MarketTableScope table_;
+  ContractTableHooks programHooks_;
   TForm *form_ = nullptr;
   TComboBox *dealBox_ = nullptr;
   TComboBox *fastBox_ = nullptr;
@@ -167,16 +170,16 @@ TEST_F(ContractTableTest, MissingSettingsGiveTheDefaultsAndTheHookNamesTheKey) {
   EXPECT_EQ(ContractTable[0].DefaultVolume, 1);
   EXPECT_EQ(ContractTable[0].DefaultCloseVolume, 0);
   EXPECT_EQ(ContractTable[0].DefaultHedge, 0);
-  EXPECT_EQ(ContractTable[0].BuyStopSwitch, 0u);
-  EXPECT_EQ(ContractTable[0].SellStopSecond, 0u);
+  EXPECT_EQ(ContractTable[0].BuyStopLoss, 0u);
+  EXPECT_EQ(ContractTable[0].SellTakeProfit, 0u);
 
   // Contracts chosen by variety keep their settings under the letters.
   ContractHooks.settingKey = [](const CContractInfo &) { return std::string("a"); };
   Load(2);
   ASSERT_EQ(ContractCount, 1);
   EXPECT_EQ(ContractTable[0].DefaultVolume, 7);
-  EXPECT_EQ(ContractTable[0].BuyStopSwitch, 4u);
-  EXPECT_EQ(ContractTable[0].BuyStopSecond, 0u);
+  EXPECT_EQ(ContractTable[0].BuyStopLoss, 4u);
+  EXPECT_EQ(ContractTable[0].BuyTakeProfit, 0u);
 }
 
 TEST_F(ContractTableTest, StopSettingsReadAsThreeNumbers) {
@@ -315,3 +318,20 @@ TEST_F(ContractTableFrame, ANameTableReplyRebuildsTheTableAndTheDealBox) {
 }
 
 }  // namespace
+
+TEST_F(ContractTableTest, TheProgramsHooksKeyTheSettingsNameTheVarietiesAndReadTheShortcuts) {
+  ContractHooks = programHooks_;
+  TempDir::Write("../cfg/usersetting.ini", IniText({"[Parameter]", "SelectContractTwice=1"}));
+  Consign({"[DefVol]", "a=3", "[ShortCut]", "sc1=x,a1405"});
+  for (const char *id : {"a1405", "a1409", "b1405"}) InstrumentFields.Add(Instrument(id, "DCE", 1, 1));
+  Load(2);
+  ASSERT_EQ(ContractCount, 3);
+  EXPECT_EQ(ContractTable[0].DefaultVolume, 3);
+  EXPECT_EQ(ContractTable[1].DefaultVolume, 3) << "both contracts of the key a";
+  EXPECT_EQ(ContractTable[2].DefaultVolume, 1);
+  ASSERT_GE(ContractNames.GetCount(), 1);
+  EXPECT_STREQ(ContractNames.GetAt(0).Name, "a  C");
+  ASSERT_EQ(OrderShortcuts.GetCount(), 1);
+  EXPECT_STREQ(OrderShortcuts.GetAt(0).ContractId, "a1405");
+  OrderShortcuts.Clear();
+}

@@ -4,6 +4,7 @@
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
+#include "indicators/VxIndexManager.h"
 #include "marketdata/BlockTables.h"
 #include "netclient/ESockWnd.h"
 #include "netclient/RankingReply.h"
@@ -18,12 +19,10 @@ using namespace frametest;
 
 namespace {
 
-// The steps that do work, up to `to`: 1, 2, 5, 8 and 9 wait for the
-// trading area and the indicator library.
+// The steps that do work, up to `to`: 1 and 2 wait for the trading area.
 std::vector<int> Steps(int to) {
   std::vector<int> v;
-  for (int i = 3; i <= to; ++i)
-    if (i != 5 && i != 8 && i != 9) v.push_back(i);
+  for (int i = 3; i <= to; ++i) v.push_back(i);
   return v;
 }
 
@@ -93,6 +92,13 @@ TEST_F(FrameTest, TheBindingsOfTheStartUp) {
   EXPECT_TRUE(frame->Timer1->Enabled());
   EXPECT_TRUE(frame->TrendFirstItem->Checked);
   EXPECT_EQ(frame->StartupSteps.back(), 40);
+  // Step 5 read the installation's system indicators.
+  std::vector<std::string> groups;
+  for (const CVxIndexManager::Group &g : IndexManager.Groups()) groups.push_back(g.name);
+  EXPECT_EQ(groups, (std::vector<std::string>{"主图指标", "趋势指标", "超买超卖", "成交量指标"}));
+  ASSERT_NE(IndexManager.FindIndex("macd"), nullptr);
+  EXPECT_EQ(IndexManager.FindIndex("macd")->paramCount, 3);
+  EXPECT_TRUE(IndexManager.Loaded());
 }
 
 TEST_F(FrameTest, TheSavedWindowPositionIsUsedOnlyWhenItFits) {

@@ -135,7 +135,7 @@ TEST_F(HelpMenuFrame, TheContactPageAndOrderPanelsTakeTheSettings) {
                                            "telephone=电话: 010-1\r\nWebSite=https://acme.example/\r\n"
                                            "[Trade]\r\nHelpURL=https://acme.example/help\r\n") +
                                    c.trade);
-    TradeSystemWXBXG = c.wxbxg ? 1 : 0;
+    IsWxbxgSystem = c.wxbxg ? 1 : 0;
     hooktest::PlainTradingArea area(frame_);
     SetTradingArea(&area);
     frame_->ApplyHelpSettings();
@@ -159,7 +159,7 @@ TEST_F(HelpMenuFrame, TheContactPageAndOrderPanelsTakeTheSettings) {
     area.LabelHelpUrl->OnClick(area.LabelHelpUrl);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://acme.example/", "https://acme.example/help"}));
   }
-  TradeSystemWXBXG = 0;
+  IsWxbxgSystem = 0;
   SetWebLinkOpener(nullptr);
 
   // A help address that is no web address leaves the program nothing to

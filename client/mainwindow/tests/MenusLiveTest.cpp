@@ -21,7 +21,7 @@ class MenusLive : public LiveFrame {
   }
 };
 
-int32_t WINAPI Investor(void *, char *id, void *) {
+int32_t WINAPI Investor(char *, char *id, char *) {
   std::strcpy(id, "8001");
   return 0;
 }

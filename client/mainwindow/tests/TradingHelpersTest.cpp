@@ -41,9 +41,9 @@ Trade_Lite Trade(const char *time, const char *id = "1") {
 
 CVexoOrderField Order(char status, char action, int32_t traded = 0, const char *ref = "") {
   auto order = Zeroed<CVexoOrderField>();
-  order.Status = status;
-  order.PendingAction = action;
-  order.TradedVolume = traded;
+  order.OrderStatus = status;
+  order.SubmitStatus = action;
+  order.VolumeTraded = traded;
   CopyText(order.OrderRef, ref);
   return order;
 }
@@ -61,7 +61,7 @@ class NightTrade : public ::testing::Test {
   ~NightTrade() override {
     ResortTrade = resort_;
     BeginMinute = begin_;
-    TradeSystemWXBXG = 0;
+    IsWxbxgSystem = 0;
   }
   uint8_t resort_;
   int32_t begin_;
@@ -102,7 +102,7 @@ TEST_F(NightTrade, OrderReferencesAreNumbersUnlessTheTradeSystemIsWXBXG) {
   const std::vector<CVexoOrderField> orders = {Order('3', '3', 0, "10"), Order('3', '3', 0, "9"),
                                                Order('3', '3', 0, " -1")};
   EXPECT_EQ(refs(orders), (std::vector<std::string>{" -1", "9", "10"}));
-  TradeSystemWXBXG = 1;
+  IsWxbxgSystem = 1;
   EXPECT_EQ(refs(orders), (std::vector<std::string>{" -1", "10", "9"}));
 }
 
@@ -110,20 +110,20 @@ TEST(TradingSorts, PositionsTransfersAndContracts) {
   auto position = [](const char *id, int16_t first, int16_t second) {
     auto p = Zeroed<InvestorPosition_Lite>();
     CopyText(p.ContractId, id);
-    p.SortValue1 = first;
-    p.SortValue2 = second;
+    std::memcpy(&p.Direction, &first, sizeof first);
+    std::memcpy(&p.DateKind, &second, sizeof second);
     return p;
   };
   std::vector<std::string> got;
   for (const auto &p : Sorted<InvestorPosition_Lite>({position("SR1409", 0, 0), position("a1405", 2, 1), position("A1405", 1, 5),
                                position("a1405", 2, 0)},
                               ComparePositions))
-    got.push_back(std::string(p.ContractId) + " " + std::to_string(p.SortValue1) + std::to_string(p.SortValue2));
+    got.push_back(std::string(p.ContractId) + " " + std::to_string(p.SortWord1()) + std::to_string(p.SortWord2()));
   EXPECT_EQ(got, (std::vector<std::string>{"A1405 15", "a1405 20", "a1405 21", "SR1409 00"}));
 
   auto transfer = [](const char *text) {
     auto t = Zeroed<CVexoTransferDetailField>();
-    CopyText(t.SortText, text);
+    CopyText(t.ApplyTime, text);
     return t;
   };
   const auto x = transfer("abc"), y = transfer("ABD"), z = transfer("ABC");

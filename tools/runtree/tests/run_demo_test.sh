@@ -24,7 +24,7 @@ out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_D
       VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-75} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
-fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
+fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
@@ -72,6 +72,12 @@ demo_market_checks() {
   python3 "$checks" datawindow "$shots/kline-data.png" || fail "the K-line chart's data window shows no bar's prices"
 }
 demo_market_checks
+# The shipped system indicators are in the run tree; a run that changed no
+# indicator and no parameter wrote neither of the user's files.
+[ -s "$work/run/cfg/VxIndexS.dat" ] || fail "the run tree has no cfg/VxIndexS.dat"
+for f in vxindexu.dat iparam.dat; do
+  [ ! -e "$work/run/user/$f" ] || fail "a run that changed nothing wrote $f"
+done
 # The alert set by injected input fired when the price path crossed it: the
 # fired-alerts window (right of the alert list) holds its row, selected and
 # written; the news view lists the stand-in's headlines under the selected
@@ -97,9 +103,21 @@ grep -q '^took 1538$' "$work/run/outside.log" || fail "the online-support client
 for key in WndPos QuoteCol TrendFirst; do
   grep -q "^$key=" "$work/run/user/Setting.ini" || fail "the close did not write $key"
 done
+# Trading is bound at the start: "Orbkernel" loaded before the test plug-in,
+# and each binding asked the logger's and the plug-in's versions once; the
+# close logged the plug-in out.
+trade=$work/run/trade.log
+[ -s "$trade" ] || fail "the trading stand-ins journalled nothing"
+orbkernel=$(grep -n '^Orbkernel load$' "$trade" | head -n 1 | cut -d: -f1)
+plugin=$(grep -n '^TestTrader load$' "$trade" | head -n 1 | cut -d: -f1)
+[ -n "$orbkernel" ] && [ -n "$plugin" ] && [ "$orbkernel" -lt "$plugin" ] || fail "Orbkernel was not loaded before the plug-in"
+bindings=$(grep -c '^TestTrader GetTraderDllVersion$' "$trade")
+[ "$bindings" -ge 1 ] && [ "$(grep -c '^vxlogger GetDllVersion$' "$trade")" -eq "$bindings" ] ||
+  fail "the versions were not asked once for each binding"
+grep -q '^TestTrader TradeFinalize$' "$trade" || fail "the close did not log the plug-in out"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, the screenshots written, the quotes moving, the charts opened, closed through the menu"
+echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, closed through the menu"

@@ -101,6 +101,9 @@ class LoginThreadTest : public startuptest::StartupTest {
     StartupTest::SetUp();
     Serve(SmallStart());
     platform::testing::TempDir::Write("version.txt", "1021");
+    // The installation's system indicators, which the main window loads.
+    platform::testing::TempDir::Write("../cfg/VxIndexS.dat",
+                                      platform::testing::TempDir::Read(VEXON_SYSTEM_LIBRARY));
     ASSERT_TRUE(real_.Start());
     ASSERT_TRUE(silent_.Start());
     Write(kServerIni, "Server", "Port2", std::to_string(real_.Port()));

@@ -1,0 +1,108 @@
+#include "tools/testtrader/Scenario.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "shared/TradeFields.h"
+#include "shared/TraderInterface.h"
+#include "tools/testtrader/Journal.h"
+#include "tools/testtrader/Pool.h"
+
+namespace testtrader {
+namespace {
+
+constexpr const char *kSettings = ".\\TestTrader.ini";
+
+const VexonLayerServices *layer = nullptr;
+HWND hostWindow = nullptr;
+UINT hostMessage = 0;
+
+// An entry of the table, when the program's layer is new enough to have all
+// the entries this plug-in knows.
+template <class F>
+F Entry(F VexonLayerServices::*entry) {
+  return layer && layer->size >= sizeof(VexonLayerServices) ? layer->*entry : nullptr;
+}
+
+template <size_t N>
+void Put(char (&field)[N], const std::string &text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
+}
+
+}  // namespace
+
+void Attach(const VexonLayerServices *services) { layer = services; }
+
+int32_t Setting(const char *key, int32_t defaultValue) {
+  auto read = Entry(&VexonLayerServices::GetPrivateProfileIntA);
+  return read ? static_cast<int32_t>(read("TestTrader", key, defaultValue, kSettings)) : defaultValue;
+}
+
+std::string SettingText(const char *section, const char *key, const char *defaultValue) {
+  auto read = Entry(&VexonLayerServices::GetPrivateProfileStringA);
+  if (!read) return defaultValue;
+  char buffer[256] = {};
+  read(section, key, defaultValue, buffer, sizeof buffer, kSettings);
+  return buffer;
+}
+
+void SetHost(HWND window, UINT message) {
+  hostWindow = window;
+  hostMessage = message;
+}
+
+bool HasHost() { return hostWindow && hostMessage; }
+
+void Post(uint32_t code, void *block) {
+  auto post = Entry(&VexonLayerServices::PostMessageA);
+  if (HasHost() && post && post(hostWindow, hostMessage, code, reinterpret_cast<LPARAM>(block))) {
+    standin::Journal("TestTrader", "post " + std::to_string(code) + (block ? " block" : " 0"));
+    return;
+  }
+  ReturnBlock(block);
+}
+
+void PostFailure(uint32_t code, const char *text) {
+  char *block = static_cast<char *>(TakeBlock());
+  if (block) std::strncpy(block, text, trader::kBlockSize - 1);
+  Post(code + TRADE_EVENT_FAILED, block);
+}
+
+void PostLoginDone(const char *investor) {
+  auto *login = static_cast<CVexoLoginField *>(TakeBlock());
+  if (login) {
+    login->LoginState[0] = '0';
+    login->LoginState[1] = '1';
+    Put(login->MessageFile, std::string(".\\") + investor + ".txt");
+  }
+  Post(TEV_LOGIN_DONE, login);
+}
+
+void PostContracts() {
+  for (int n = 1;; ++n) {
+    const std::string line = SettingText("Contracts", std::to_string(n).c_str(), "");
+    if (line.empty()) break;
+    auto *c = static_cast<CVexoInstrumentField *>(TakeBlock());
+    if (!c) continue;
+    std::string items[4];
+    size_t start = 0;
+    for (std::string &item : items) {
+      const size_t comma = line.find(',', start);
+      item = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      start = comma == std::string::npos ? line.size() : comma + 1;
+    }
+    Put(c->ContractID, items[0]);
+    Put(c->ExchangeID, items[1]);
+    Put(c->ContractName, items[0]);
+    c->PointValue = std::atof(items[2].c_str());
+    c->PriceTick = std::atof(items[3].c_str());
+    c->ContractUnit = 100;
+    Post(TEV_CONTRACT, c);
+  }
+  PostEndOfList(TEV_CONTRACT);
+}
+
+void PostEndOfList(uint32_t code) { Post(code, nullptr); }
+
+}  // namespace testtrader

@@ -1,0 +1,35 @@
+// The scenario driver of the test plug-in: its switches and what it answers.
+// Everything comes from ".\TestTrader.ini" of the program's folder, read
+// through the program's own profile functions ([TestTrader] Version,
+// ShortName, Kind, LoginResult, ServerN; [Contracts] 1, 2, ... as
+// "id,exchange,multiplier,tick"), and its events go to the host's window
+// with the host's PostMessageA.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win/LayerServices.h"
+
+namespace testtrader {
+
+void Attach(const VexonLayerServices *services);
+
+int32_t Setting(const char *key, int32_t defaultValue);
+std::string SettingText(const char *section, const char *key, const char *defaultValue);
+
+// The window and message of the login; posting needs both.
+void SetHost(HWND window, UINT message);
+bool HasHost();
+// Posts the event with the block (or 0); a block that cannot be posted
+// goes back to the pool.
+void Post(uint32_t code, void *block);
+// A failure form with its text in a block.
+void PostFailure(uint32_t code, const char *text);
+
+// The answers of the login and the list queries.
+void PostLoginDone(const char *investor);
+void PostContracts();
+void PostEndOfList(uint32_t code);
+
+}  // namespace testtrader
