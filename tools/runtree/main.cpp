@@ -56,6 +56,14 @@ bool Put(const fs::path &file, const char *section, const char *key, const std::
   return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != FALSE;
 }
 
+// The installation's key of the indicator library files, as the build's
+// settings hold it.
+bool LibraryKey(const char *from, const fs::path &setting) {
+  char key[64] = {};
+  return GetPrivateProfileStringA("Formula", "LibraryKey", "", key, sizeof key, from) != 0 &&
+         Put(setting, "Formula", "LibraryKey", key);
+}
+
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -333,6 +341,7 @@ int main(int argc, char **argv) {
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
       StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      LibraryKey(VEXON_SYSTEM_SETTINGS, setting) &&
       Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
