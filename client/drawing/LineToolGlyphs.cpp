@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "drawing/LineCoordinates.h"
 #include "platform/win/WinGdi.h"
 
 namespace {
@@ -71,17 +72,9 @@ void Shape(HDC dc, int tag, COLORREF ink) {
       if (tag == 14) Rectangle(dc, 16, 0, 18, 17);
       break;
     case 16: case 17: case 20: case 21: case 22: case 23: {
-      static const POINT kArrows[6][8] = {
-          {{0, -9}, {-4, -5}, {-2, -5}, {-2, 3}, {2, 3}, {2, -5}, {4, -5}, {0, -9}},
-          {{0, 9}, {-4, 5}, {-2, 5}, {-2, -3}, {2, -3}, {2, 5}, {4, 5}, {0, 9}},
-          {{4, 4}, {4, -3}, {2, -1}, {-5, -8}, {-8, -5}, {-1, 2}, {-3, 4}, {4, 4}},
-          {{-4, 4}, {-4, -3}, {-2, -1}, {5, -8}, {8, -5}, {1, 2}, {3, 4}, {-4, 4}},
-          {{4, -4}, {4, 3}, {2, 1}, {-5, 8}, {-8, 5}, {-1, -2}, {-3, -4}, {4, -4}},
-          {{-4, -4}, {-4, 3}, {-2, 1}, {5, 8}, {8, 5}, {1, -2}, {3, -4}, {-4, -4}},
-      };
-      const int i = tag <= 17 ? tag - 16 : tag - 18;
+      const POINT *shape = ArrowOutline(tag);
       POINT outline[8];
-      for (int k = 0; k < 8; ++k) outline[k] = POINT{9 + kArrows[i][k].x, 9 + kArrows[i][k].y};
+      for (int k = 0; k < 8; ++k) outline[k] = POINT{9 + shape[k].x, 9 + shape[k].y};
       Polyline(dc, outline, 8);
       break;
     }
