@@ -116,6 +116,17 @@ click-at 900 400
 click-at 900 400
 sleep 1000
 screenshot-screen $shots/kline-data.png
+# The drawing tools over the K-line chart: Alt+F12 opens the palette at the
+# main window's right, its second button "两点线段" chooses the segment, and
+# two clicks of the main pane draw one.
+key ALT+F12
+sleep 1000
+click-at 1754 64
+click-at 500 300
+move-to 1100 150
+click-at 1100 150
+sleep 1000
+screenshot-screen $shots/kline-line.png
 # The demo market: the stock's minute trend again (F5 from the K-line
 # chart) and the night-session future's, found by its code.
 key F5

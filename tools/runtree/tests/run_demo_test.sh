@@ -92,6 +92,21 @@ alert_news_checks() {
   python3 "$has" "$shots/company.png" 112 112 108 30 90 700 380 2000 || fail "the company information view shows no text"
 }
 alert_news_checks
+# The drawing tools: the palette opened by Alt+F12 over the K-line chart,
+# "两点线段" chosen and two clicks of the main pane draw a segment, stored
+# in the user folder's "linerec.dat": the magic, one 368-byte record of
+# kind 2 for the first instrument ("sh", "600010") and the day period (8).
+[ -s "$work/run/screenshots/kline-line.png" ] || fail "no kline-line.png"
+python3 - "$work/run/user/linerec.dat" <<'CHECK' || fail "linerec.dat does not hold the drawn segment"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"VSL6" and len(data) == 8 + 368, len(data)
+assert struct.unpack_from("<i", data, 4)[0] == 1
+r = data[8:]
+assert struct.unpack_from("<i", r, 16)[0] == 8
+assert r[20:29].split(b"\0")[0] == b"sh" and r[29:50].split(b"\0")[0] == b"600010"
+assert struct.unpack_from("<H", r, 50)[0] == 2
+CHECK
 # The one message box of the run is the close's question.
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
 [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
@@ -120,4 +135,4 @@ sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, closed through the menu"
+echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
