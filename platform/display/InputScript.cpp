@@ -109,8 +109,14 @@ int KeyOf(const std::string &name) {
     const int n = std::atoi(name.c_str() + 1);
     if (n >= 1 && n <= 12) return VK_F1 + n - 1;
   }
+  // A letter or a digit: the chords' second key.
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
   return 0;
 }
+
+// "CTRL+<key>": Ctrl held down around the key; the key alone otherwise.
+bool IsCtrlChord(const std::string &name) { return name.rfind("CTRL+", 0) == 0; }
+int ChordKey(const std::string &name) { return KeyOf(IsCtrlChord(name) ? name.substr(5) : name); }
 
 void Click(HWND h, POINT p) {
   InjectMouse(h, WM_MOUSEMOVE, 0, p);
@@ -157,9 +163,11 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
   } else if (s.command == "type") {
     InjectText(a);
   } else if (s.command == "key") {
-    const int vk = KeyOf(a);
+    const int vk = ChordKey(a);
+    if (IsCtrlChord(a)) InjectKeyEvent(VK_CONTROL, true, false);
     InjectKeyEvent(vk, true, false);
     InjectKeyEvent(vk, false, false);
+    if (IsCtrlChord(a)) InjectKeyEvent(VK_CONTROL, false, false);
   } else if (s.command == "screenshot") {
     if (!SaveWindowScreenshot(r.current, a)) Tell(s, "could not write");
   } else if (s.command == "close") {
@@ -211,7 +219,7 @@ bool ParseInputScript(const std::string &text, std::vector<ScriptStep> *steps, i
     for (const char *c : kCommands) known |= s.command == c;
     const bool needsArgument = s.command != "close";
     if (line.size() > kMaxLine || !known || (needsArgument && s.argument.empty()) ||
-        (s.command == "key" && KeyOf(s.argument) == 0) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
+        (s.command == "key" && ChordKey(s.argument) == 0) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
         steps->size() >= kMaxSteps) {
       *badLine = number;
       return false;
