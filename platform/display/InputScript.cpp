@@ -109,6 +109,8 @@ int KeyOf(const std::string &name) {
     const int n = std::atoi(name.c_str() + 1);
     if (n >= 1 && n <= 12) return VK_F1 + n - 1;
   }
+  // A letter or a digit: the chords' second key.
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
   return 0;
 }
 

@@ -207,6 +207,18 @@ bool ColumnSchemes(const fs::path &setting) {
     ok = Put(setting, section, "Count", "16") && Put(setting, section, "Id", "0,9,1,3,6,10,11,7,24,8,4,5,12,13,21,2") &&
          Put(setting, section, "ColWidth", "8,8,10,8,8,8,8,8,8,8,8,8,8,8,8,8");
   }
+  // The treasury futures' (13), bonds' (14) and options' (15) lists, and the
+  // option board's two sides, with their figures.
+  const char *const kFigures[][3] = {
+      {"TableDef13", "11", "0,9,1,6,10,11,62,65,7,59,30"},
+      {"TableDef14", "13", "0,9,1,6,10,62,63,64,65,66,70,7,8"},
+      {"TableDef15", "16", "0,9,1,6,10,11,81,74,75,82,83,84,85,86,87,59"},
+      {"OpCTableDef", "8", "6,10,85,86,74,75,7,59"},
+      {"OpPTableDef", "8", "6,10,85,86,74,75,7,59"},
+  };
+  for (const auto &f : kFigures)
+    ok = ok && Put(setting, f[0], "Count", f[1]) && Put(setting, f[0], "Id", f[2]) &&
+         Put(setting, f[0], "ColWidth", f[0][0] == 'O' ? "8,8,8,8,8,8,8,8" : "4,13,16,8,8,8,8,8,8,8,8,8,8,8,8,8");
   return ok;
 }
 

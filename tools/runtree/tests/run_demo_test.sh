@@ -21,7 +21,7 @@ chmod 700 "$work/runtime"
 # The demo market's clock replays its trading day from 10:30 (not the
 # market's time of day), so that the charts' shots are the same every run.
 out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-75} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-150} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
 fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
@@ -107,6 +107,20 @@ assert struct.unpack_from("<i", r, 16)[0] == 8
 assert r[20:29].split(b"\0")[0] == b"sh" and r[29:50].split(b"\0")[0] == b"600010"
 assert struct.unpack_from("<H", r, 50)[0] == 2
 CHECK
+# The derivatives: the option board of the copper future, its calls' cells
+# drawn (the up colour of their changes) over the shaded in-the-money rows,
+# and an option's page "资" of the chart's panel, its rows of terms and
+# figures in the panel's text colour.
+option_checks() {
+  local shots=$work/run/screenshots has=$source/tools/runtree/tests/png_has_colour.py
+  for shot in option-list option-board option-details; do
+    head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+  done
+  python3 "$has" "$shots/option-board.png" 34 34 31 340 120 830 300 2000 || fail "the option board shades no in-the-money call"
+  python3 "$has" "$shots/option-board.png" 255 60 60 340 120 830 300 200 || fail "the option board's calls show no quotes"
+  python3 "$has" "$shots/option-details.png" 133 133 122 1478 420 1700 730 1500 || fail "the option's page shows no terms or figures"
+}
+option_checks
 # The one message box of the run is the close's question.
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
 [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
