@@ -574,6 +574,10 @@ void CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t fr
       index.vars[v].Reserve(count);
   }
   index.currentVariable = -1;
+  for (const auto &d : index.draws)
+    if (d && count > from)
+      d->Evaluate(index, input.code, input.dataKind, static_cast<int>(input.periodLength), input.stockInfo, input.bars,
+                  from, count - from, divisor);
 }
 
 bool IndexUsesInstrument(const CVxIndex &index, const STKPTR &key) {
