@@ -30,10 +30,13 @@
 
 #include "platform/gdi/ImageFile.h"
 #include "foundation/ThemeSettings.h"
+#include "indicators/VxIndexManager.h"
+#include "mainwindow/IndicatorLibraryLink.h"
 #include "platform/win/windows.h"
 #include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
 #include "tools/runtree/ToolGlyphs.h"
+#include "views/DefaultViewAttr.h"
 #include "views/PageFile.h"
 #include "views/RecordContext.h"
 
@@ -138,11 +141,22 @@ bool Skin(const fs::path &folder) {
 
 // A dark theme: the colours the quote list gives a role (its backgrounds
 // dark, its texts light: COLOR17 is the grid and its odd rows), the
+// charts' falling and rising bars and indicator lines (COLOR02 to COLOR11), the
 // falling, unchanged and rising colours (COLOR19 to COLOR21), the rest a
 // ramp in between.
 COLORREF ThemeColor(int entry) {
   switch (entry) {
     case 1: return RGB(0, 0, 0);        // view background
+    case 2: return RGB(0, 255, 0);      // falling bars
+    case 3: return RGB(255, 60, 60);    // rising bars
+    case 4: return RGB(255, 255, 255);  // the indicators' lines, in turn
+    case 5: return RGB(255, 255, 0);
+    case 6: return RGB(255, 0, 255);
+    case 7: return RGB(0, 200, 0);
+    case 8: return RGB(0, 160, 255);
+    case 9: return RGB(255, 128, 0);
+    case 10: return RGB(128, 128, 255);
+    case 11: return RGB(200, 200, 200);
     case 17: return RGB(0, 0, 0);       // the grid, odd rows
     case 18: return RGB(192, 192, 192); // 序, 时间
     case 19: return RGB(0, 255, 0);     // falling
@@ -158,6 +172,7 @@ COLORREF ThemeColor(int entry) {
     case 38: return RGB(255, 170, 170); // changed and rising
     case 39: return RGB(255, 255, 0);   // a changed volume
     case 42: return RGB(255, 255, 255); // text on a highlight
+    case 43: return RGB(255, 255, 255); // a chart's highest and lowest prices
     case 47: return RGB(230, 230, 120); // names and codes
     case 48: return RGB(220, 220, 0);   // volumes
     case 49: return RGB(0, 210, 210);   // amounts, open interest
@@ -231,11 +246,25 @@ class PlainRecords : public RecordContext {
   bool FindInstrument(const char *, KeyBytes &) override { return false; }
 };
 
-// System page 0, which an installation ships: the default page's one quote list.
-bool StartPage(const fs::path &file) {
+// System page 0, which an installation ships: the default page's one quote
+// list. Its pane's K-line chart takes the library's sub-chart indicators of
+// [UI] SubGraph, so the shipped library is read first, as the program reads
+// it ("..\cfg\VxIndexS.dat" from the program's folder).
+bool StartPage(const fs::path &file, const fs::path &bin) {
+  std::error_code ec;
+  const fs::path was = fs::current_path(ec);
+  fs::current_path(bin, ec);
+  if (ec) return false;
+  InstallIndicatorLibrary();
+  IndexManager.Load();
   PlainRecords context;
   const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  VIEW_ATTR_15 chart(context);
+  SetDefaultViewAttr(kViewKLine, chart);
+  top->pane->data.chartPanes = chart.paneCount;
+  std::memcpy(top->pane->data.paneIndicators, chart.paneIndicators, sizeof top->pane->data.paneIndicators);
   char name[64] = "行情报价";
+  fs::current_path(was, ec);
   return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
 }
 
@@ -295,7 +324,7 @@ int main(int argc, char **argv) {
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
-      StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") && StartPage(cfg / "vxpage0.ppg", bin) &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
