@@ -130,13 +130,15 @@ void MakeMarket() {
   MarketDataList[0] = market;
 }
 
-// The shipped system library, read as the main window reads it at start.
-void LoadSystemLibrary() {
+// The shipped system library, read as the main window reads it at start;
+// false without the three panes' indicators.
+bool LoadSystemLibrary() {
   const std::filesystem::path cfg = std::filesystem::current_path().parent_path() / "cfg";
   std::filesystem::copy_file(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat",
                              std::filesystem::copy_options::overwrite_existing);
   IndexManager.Clear();
   IndexManager.Load();
+  return IndexManager.FindIndex("K") && IndexManager.FindIndex("VOL") && IndexManager.FindIndex("MACD");
 }
 
 // Pane data of three panes ("K", "VOL", "MACD"), the information panel hidden.
@@ -220,7 +222,10 @@ void QuoteThroughAgents(benchmark::State &state, bool newMinute) {
   MakeTree();
   benchsupport::BarAgentMarket scene;
   SetIndexEngine(&FormulaEngine());
-  LoadSystemLibrary();
+  if (!LoadSystemLibrary()) {
+    state.SkipWithError("the shipped library has not the chart's indicators");
+    return;
+  }
   {
     auto *main = new TForm(Application);
     TTechForm *charts[2] = {OpenAgentChart(main, newMinute ? 1 : 8, 0), OpenAgentChart(main, newMinute ? 1 : 8, 1)};
@@ -269,7 +274,10 @@ void BM_FullRepaint(benchmark::State &state) {
   MakeMarket();
   MaxRecords = 10000;
   SetIndexEngine(&FormulaEngine());
-  LoadSystemLibrary();
+  if (!LoadSystemLibrary()) {
+    state.SkipWithError("the shipped library has not the chart's indicators");
+    return;
+  }
   {
     auto *main = new TForm(Application);
     TickingBars bars(3000);
