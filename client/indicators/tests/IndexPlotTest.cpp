@@ -10,6 +10,7 @@
 namespace paintfix {
 namespace {
 
+constexpr COLORREF kWhite = RGB(255, 255, 255);
 using platform::gdi::DrawRecorder;
 using platform::gdi::ScopedDrawRecording;
 
@@ -41,6 +42,56 @@ TEST_F(IndexPaintTest, CandlesByTheirDirection) {
   EXPECT_EQ(At(XL(0), Y(11, low, high)), kRising);
   EXPECT_EQ(At(XL(0) + 2, Y(11, low, high)), kBack);
   EXPECT_EQ(At(XL(1) + 2, Y(11, low, high)), kFalling);
+}
+
+TEST_F(IndexPaintTest, CandleBodiesOneRowOnePixelAndInverted) {
+  // Over [0, 103] a value unit is one pixel.
+  SetBars({{50.2, 50.6, 50.2, 50.6, 1}, {10, 20, 10, 20, 1}, {60, 80, 60, 80, 1}});
+  Make("K: C, KSTICK;");
+  Plot(View(0, 103));
+  // A one-row body is a line across the slot in the rising pen.
+  for (int x = XL(0); x < XL(0) + 5; ++x) EXPECT_EQ(At(x, 70), kRising) << x;
+  EXPECT_EQ(At(XL(0) + 5, 70), kBack);
+  EXPECT_EQ(At(XL(1) + 1, 110), kRising);
+  EXPECT_EQ(At(XL(1) + 1, 99), kBack);
+  // Inverted, the body's rectangle lies a row higher.
+  Clear();
+  CVxIndexView inverted = View(0, 103);
+  inverted.reversed = true;
+  Plot(inverted);
+  EXPECT_EQ(At(XL(1) + 1, 26), kRising);
+  EXPECT_EQ(At(XL(1) + 1, 37), kBack);
+  // A slot one pixel wide: a vertical line.
+  Clear();
+  CVxIndexView narrow = View(0, 103);
+  narrow.barWidth = 1;
+  Plot(narrow);
+  EXPECT_EQ(At(2 * 1 + 1, 105), kRising);  // bar 1 at x = 2 + 1
+  EXPECT_EQ(At(2 * 1 + 2, 105), kBack);
+}
+
+TEST_F(IndexPaintTest, AZeroSpanPaintsNothing) {
+  SetCloses({5, 5, 5});
+  Make("A: C, COLORFFFFFF; B: C, COLORSTICK;");
+  Plot(View(5, 5));
+  EXPECT_EQ(Count(kBack), kW * kH);
+  EXPECT_FALSE(index_->HitTest(View(5, 5), POINT{XC(1), 60}));
+}
+
+TEST_F(IndexPaintTest, VolumeAtPriceHistogramBehindTheLine) {
+  std::vector<double> closes;
+  for (int i = 0; i < 10; ++i) closes.push_back(10 + i);
+  SetCloses(closes);
+  Make("A: C, SSL_VEXOINTERNAL, COLORFFFFFF;");
+  Plot(View(10, 20));
+  // Six bins of 15 rows (103 / 15), each bin's bar 10 rows from 6 below
+  // its top, blended at 72 of 255 over the black picture.
+  const COLORREF histogram = At(150, PaneTitleHeight + 6 + 2);
+  EXPECT_NE(histogram, kBack);
+  EXPECT_LT(GetRValue(histogram), GetRValue(ThemeColors[4]));
+  EXPECT_EQ(At(150, PaneTitleHeight + 3), kBack);
+  EXPECT_EQ(At(150, PaneTitleHeight + 6 + 11), kBack);
+  EXPECT_EQ(At(XC(1), Y(11, 10, 20)), kWhite);
 }
 
 TEST_F(IndexPaintTest, BarsTowersSticksAndDots) {
