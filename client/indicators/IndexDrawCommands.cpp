@@ -15,6 +15,25 @@
 #include "indicators/VxIndexExpression.h"
 #include "marketdata/DataFileRecords.h"
 
+namespace {
+
+// The call frame of the bars [0, end) of the indicator's series.
+IndexBarContext BarContext(CVxIndex &owner, const char *code, int periodKind, int periodLength, const STKINFO *info,
+                           const KLINEDATA *bars, uint32_t end, uint32_t priceDivisor) {
+  IndexBarContext context;
+  context.periodKind = static_cast<uint8_t>(periodKind);
+  context.periodLength = periodLength;
+  if (code) std::strncpy(context.code, code, sizeof context.code - 1);
+  context.instrument = info;
+  context.bars = bars;
+  context.barCount = end;
+  context.priceDivisor = priceDivisor ? priceDivisor : 1;
+  context.index = &owner;
+  return context;
+}
+
+}  // namespace
+
 void CVxIndexDraw::SetBit(uint32_t bar, bool on) {
   if (bar / 8 >= conditionBits.size()) return;
   const uint8_t bit = static_cast<uint8_t>(1u << (bar % 8));
@@ -33,15 +52,7 @@ void CVxIndexDraw::Evaluate(CVxIndex &owner, const char *code, int periodKind, i
   if (count == 0 || !bars || command == kDrawBkBmp || command == kDrawGbk) return;
   const uint32_t end = first + count;
   Reserve(end);
-  IndexBarContext context;
-  context.periodKind = static_cast<uint8_t>(periodKind);
-  context.periodLength = periodLength;
-  if (code) std::strncpy(context.code, code, sizeof context.code - 1);
-  context.instrument = info;
-  context.bars = bars;
-  context.barCount = end;
-  context.priceDivisor = priceDivisor ? priceDivisor : 1;
-  context.index = &owner;
+  const IndexBarContext context = BarContext(owner, code, periodKind, periodLength, info, bars, end, priceDivisor);
   ScratchSeries scratch(count);
   ScratchMarks marks(count);
   auto series = [&](const std::shared_ptr<CVxIndexExpression> &e, const uint8_t *need) {
@@ -138,15 +149,10 @@ void PaintBackground(const CVxIndex &owner, CVxIndexDraw &d, HDC dc, const char 
   if (pane.bars[0].time >= t || pane.bars[pane.barCount - 1].time < pane.times[pane.first]) return;
   const int j = FindBarAtOrBefore(pane.bars, static_cast<int>(pane.barCount), t);
   if (j < 0) return;
-  IndexBarContext context;
-  context.periodKind = static_cast<uint8_t>(periodKind);
-  context.periodLength = static_cast<int32_t>(periodLength);
-  if (code) std::strncpy(context.code, code, sizeof context.code - 1);
-  context.instrument = info;
-  context.bars = pane.bars;
-  context.barCount = static_cast<uint32_t>(j) + 1;
-  context.priceDivisor = owner.priceDivisor ? owner.priceDivisor : 1;
-  context.index = const_cast<CVxIndex *>(&owner);  // the calls keep their values in it
+  // The calls keep their values in the indicator.
+  const IndexBarContext context =
+      BarContext(const_cast<CVxIndex &>(owner), code, periodKind, static_cast<int>(periodLength), info, pane.bars,
+                 static_cast<uint32_t>(j) + 1, owner.priceDivisor);
   auto at = [&](const std::shared_ptr<CVxIndexExpression> &e) {
     double v = 0;
     if (e) EvaluateSeries(*e, context, static_cast<uint32_t>(j), static_cast<uint32_t>(j) + 1, &v);

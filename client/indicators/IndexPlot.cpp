@@ -99,15 +99,22 @@ class Plotter {
     }
   }
 
+  // Each visible bar with a finite value of the line: f(bar, data bar, value).
+  template <typename F>
+  void EachValue(const CVxIndexVariable &v, F &&f) {
+    for (uint32_t i = pane_.first; i < pane_.end; ++i) {
+      const int j = pane_.DataBar(i);
+      const double value = j >= 0 ? ValueAt(v, j) : NAN;
+      if (std::isfinite(value)) f(i, j, value);
+    }
+  }
+
   void Stick(const CVxIndexVariable &v) {
     const bool own = v.flags & kVarOwnColour;
     const COLORREF line = v.LineColour();
     const double base = std::clamp(0.0, pane_.min, pane_.max);
     const int yb = pane_.Y(base);
-    for (uint32_t i = pane_.first; i < pane_.end; ++i) {
-      const int j = pane_.DataBar(i);
-      const double value = j >= 0 ? ValueAt(v, j) : NAN;
-      if (!std::isfinite(value)) continue;
+    EachValue(v, [&](uint32_t i, int, double value) {
       COLORREF c = line;
       if (v.style == 1 && !own) c = value >= 0 ? ThemeColors[2] : ThemeColors[1];
       const int x = pane_.XC(i), y = pane_.Y(value);
@@ -118,7 +125,7 @@ class Plotter {
         Segment(dc_, x, yb, x, y);
       }
       Mark(POINT{x, y});
-    }
+    });
   }
 
   void Volume(const CVxIndexVariable &v) {
@@ -126,10 +133,7 @@ class Plotter {
     const BarInks inks(own, v.LineColour(), ThemeColors[1], ThemeColors[2], ThemeColors[2]);
     const double base = std::clamp(0.0, pane_.min, pane_.max);
     const int yb = pane_.Y(base);
-    for (uint32_t i = pane_.first; i < pane_.end; ++i) {
-      const int j = pane_.DataBar(i);
-      const double value = j >= 0 ? ValueAt(v, j) : NAN;
-      if (!std::isfinite(value)) continue;
+    EachValue(v, [&](uint32_t i, int j, double value) {
       const KLINEDATA &bar = pane_.bars[j];
       const int k = bar.open <= bar.close ? 1 : 0;
       const int yv = pane_.Y(value);
@@ -152,20 +156,17 @@ class Plotter {
       }
       SelectObject(dc_, old);
       Mark(POINT{pane_.XC(i), pane_.max <= 0 ? bottom - 1 : top});
-    }
+    });
   }
 
   void Dots(const CVxIndexVariable &v) {
     const COLORREF c = v.LineColour();
     ScopedGdi pen(dc_, CreatePen(PS_SOLID, 1, c));
-    for (uint32_t i = pane_.first; i < pane_.end; ++i) {
-      const int j = pane_.DataBar(i);
-      const double value = j >= 0 ? ValueAt(v, j) : NAN;
-      if (!std::isfinite(value)) continue;
+    EachValue(v, [&](uint32_t i, int, double value) {
       const POINT pt{pane_.XC(i), pane_.Y(value)};
       DrawDot(dc_, v.style, pt.x, pt.y, static_cast<int>(v.thickness));
       Mark(pt);
-    }
+    });
   }
 
   void Candles(const CVxIndexVariable &v) {
