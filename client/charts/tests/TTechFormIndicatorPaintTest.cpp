@@ -34,7 +34,9 @@ class TechIndicatorPaintTest : public TechPaintTest {
     IndexManager.Clear();
     std::filesystem::create_directories(folder_.Root() / "cfg");
     std::filesystem::copy_file(VEXON_SYSTEM_LIBRARY, folder_.Root() / "cfg" / "VxIndexS.dat");
-    IndexManager.Load();
+    // The files as Load reads them, without marking the library loaded: a
+    // later test's save would write them from its thread.
+    IndexManager.LoadIndexFiles();
     ASSERT_NE(IndexManager.FindIndex("MACD"), nullptr);
   }
   // Swinging day bars, as on the chart's own screenshot.
