@@ -35,7 +35,7 @@ trading
 tradelists
 autoorders
 mainwindow
-main.cpp
+main.cpp indexlib.cpp
 '
 
 dirs=()

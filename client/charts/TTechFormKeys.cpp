@@ -389,11 +389,7 @@ void TTechForm::DeleteByKey() {
       delete o;
       int k = 4;
       for (COverlappedStock *r = overlays; r; r = r->next) {
-        if (auto *ri = static_cast<CVxIndex *>(r->index))
-          for (CVxIndexVariable &v : ri->vars) {
-            v.flags = (v.flags & ~0x4u) | 0x8u;
-            v.color = ThemeColors[k];
-          }
+        if (auto *ri = static_cast<CVxIndex *>(r->index)) ri->SetLineColours(ThemeColors[k]);
         k = k >= 10 ? 4 : k + 1;
       }
       // The view stays on the same first date when it is still on the axis.

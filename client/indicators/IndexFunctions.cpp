@@ -130,7 +130,7 @@ void Fill(const Row &row, IndexFunctionEntry &entry) {
   entry.maxArgs = row.maxArgs;
   entry.function = IndexFunctionBodyAt(static_cast<int>(&row - kRows)).perBar;
   entry.category = row.category;
-  std::strncpy(entry.help, row.help, sizeof entry.help - 1);
+  JoinIndexFunctionHelp(row.name, row.help, entry.help);
 }
 
 // The row of that name, or -1. A name outside the table's range, or one that

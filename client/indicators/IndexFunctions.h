@@ -45,6 +45,14 @@ struct IndexFunctionEntry {
 
 constexpr int kIndexFunctionCount = 100;
 
+// The help's further lines of a row ("用法：" and "参数：", then "说明：" and
+// "示例：" where there is more to say), LF between them; null for a name
+// not in the table.
+const char *IndexFunctionHelpLines(const char *name);
+// A row's help field: its first line, then the further lines; what does not
+// fit is left off at a line's end.
+void JoinIndexFunctionHelp(const char *name, const char *firstLine, char (&help)[1027]);
+
 int GetIndexFunctionCount();
 bool GetIndexFunction(int index, IndexFunctionEntry &entry);
 // Case is ignored.

@@ -4,8 +4,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "indicators/IndexFunctions.h"
 
@@ -80,8 +82,57 @@ TEST(IndexFunctionsTest, RowsAsTheFamiliesGiveThem) {
     EXPECT_EQ(row.minArgs, c.minArgs) << c.name;
     EXPECT_EQ(row.maxArgs, c.maxArgs) << c.name;
     EXPECT_EQ(row.category, c.category) << c.name;
-    EXPECT_STREQ(row.help, c.help) << c.name;
+    EXPECT_EQ(std::string(row.help).substr(0, std::string(row.help).find('\n')), c.help) << c.name;
   }
+}
+
+// Past the first line every row tells how it is written and what its
+// arguments are, then what it gives and an example, each line whole within
+// the field.
+TEST(IndexFunctionsTest, HelpLinesFollowTheFirstInTheirOrder) {
+  const std::vector<std::string> order = {"用法：", "参数：", "说明：", "示例："};
+  for (int i = 0; i < 100; ++i) {
+    IndexFunctionEntry row{};
+    ASSERT_TRUE(GetIndexFunction(i, row));
+    const char *further = IndexFunctionHelpLines(row.name);
+    ASSERT_NE(further, nullptr) << row.name;
+    const std::string help = row.help;
+    const std::string first = help.substr(0, help.find('\n'));
+    EXPECT_EQ(help, first + "\n" + further) << row.name << ": cut short";
+    std::vector<std::string> lines;
+    for (size_t at = first.size() + 1; at <= help.size();) {
+      const size_t end = std::min(help.find('\n', at), help.size());
+      lines.push_back(help.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 2u) << row.name;
+    size_t next = 0;
+    for (const std::string &line : lines) {
+      while (next < order.size() && line.compare(0, order[next].size(), order[next]) != 0) ++next;
+      EXPECT_LT(next, order.size()) << row.name << ": " << line;
+      ++next;
+    }
+    EXPECT_EQ(lines[0].compare(0, order[0].size(), order[0]), 0) << row.name;
+    EXPECT_NE(lines[0].find(row.name), std::string::npos) << row.name;
+    EXPECT_EQ(lines[1].compare(0, order[1].size(), order[1]), 0) << row.name;
+    EXPECT_EQ(lines[1] == "参数：无", row.maxArgs == 0) << row.name;
+  }
+  EXPECT_EQ(IndexFunctionHelpLines("MAX1"), nullptr);
+
+  // What does not fit the field is left off at a line's end.
+  char help[1027];
+  const std::string longFirst(1010, 'A');
+  JoinIndexFunctionHelp("BONDSINFO", longFirst.c_str(), help);
+  EXPECT_EQ(std::string(help), longFirst);
+  const std::string shorter(700, 'A');
+  JoinIndexFunctionHelp("BONDSINFO", shorter.c_str(), help);
+  const std::string kept = help;
+  EXPECT_GT(kept.size(), shorter.size());
+  EXPECT_LT(kept.size(), sizeof help);
+  EXPECT_EQ(std::string(IndexFunctionHelpLines("BONDSINFO")).compare(0, kept.size() - shorter.size() - 1,
+                                                                     kept.substr(shorter.size() + 1)),
+            0);
+  EXPECT_EQ(std::string(IndexFunctionHelpLines("BONDSINFO"))[kept.size() - shorter.size() - 1], '\n');
 }
 
 TEST(IndexFunctionsTest, NamesBetweenNeighboursAndOutsideAreAbsent) {

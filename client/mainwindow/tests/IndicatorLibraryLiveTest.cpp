@@ -69,7 +69,8 @@ class Library : public ProgramFrame {
   void SetUp() override {
     ProgramFrame::SetUp();
     TempDir::Write("../cfg/Default.ppg", pagegen::TwoPanePage(16, "默认"));
-    // Two groups, as the library files would give them.
+    // Two groups, written to the library files.
+    IndexManager.Clear();
     IndexManager.AddIndex("主图", Definition("K", kIndexMainChart, "K线", "K: C, KSTICK;"));
     IndexManager.AddIndex("主图", Definition("MA", kIndexOverMain, "均线", "MA5: MA(C,5);"));
     IndexManager.AddIndex("副图", Definition("VOL", kIndexSubChart, "成交量", "VOL: V, VOLSTICK;"));
@@ -77,6 +78,8 @@ class Library : public ProgramFrame {
                                              "DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA: EMA(DIF,MID); "
                                              "MACD: (DIF-DEA)*2, COLORSTICK;",
                                              {{"SHORT", 12}, {"LONG", 26}, {"MID", 9}}));
+    // The main window's creation loads the library again from its files.
+    ASSERT_EQ(IndexManager.SaveIndexFiles(), 1);
     for (int i = 0; i < kThemeColorCount; ++i) ThemeColors[i] = RGB(i, 2 * i, 3 * i);
     InstallIndicatorLibrary();  // as the program's start does
   }

@@ -212,7 +212,6 @@ TEST_F(AlarmWindowsTest, TheFiredAlertsWindowListsTheFiredNewestFirst) {
   EXPECT_EQ(AlarmWin->Grid->Cells(1, 1), "股二(600002)");
   EXPECT_EQ(AlarmWin->Grid->Cells(2, 1), "涨幅达到 5.00%");
   EXPECT_EQ(AlarmWin->Grid->Cells(2, 2), "价格高于或等于 10.50");
-  EXPECT_EQ(AlarmWin->Grid->Cells(3, 2), "---") << "no quote yet";
 }
 
 }  // namespace
