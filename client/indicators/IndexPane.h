@@ -12,8 +12,6 @@
 struct KLINEDATA;
 class EDibBitmap;
 
-constexpr int PaneTitleHeight = 17;
-
 // A pixel offset d above the range's bottom as a y coordinate.
 inline int PaneValueToY(bool inverted, const RECT *r, int d) {
   return inverted ? r->top + PaneTitleHeight + d : r->bottom - d;

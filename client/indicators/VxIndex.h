@@ -133,6 +133,9 @@ struct CVxIndexInput {
 
 
 // --- painting over a chart's pane ---
+// The strip at the top of a pane where the chart writes the indicator's
+// name and values.
+constexpr int PaneTitleHeight = 17;
 // The pane as the chart hands it to the painting operations: the pane with
 // its title strip (the values lie below the strip), the visible positions
 // of the time axis, the bars, the zoom's bar width and gap, the value range

@@ -29,7 +29,7 @@ class CVxIndexEngine {
                                  const CVxIndexView &) {}
   virtual void PlotView(const CVxIndex &index, HDC dc, const CVxIndexView &view, const CVxPlotMarks &) {
     RECT values = view.area;
-    values.top += 17;
+    values.top += PaneTitleHeight;
     Plot(index, dc, values, view.first, view.visible, view.low, view.high);
   }
   virtual bool HitTest(const CVxIndex &, const CVxIndexView &, POINT) { return false; }

@@ -199,6 +199,29 @@ TEST_F(DrawCommandTest, TextsNumbersAndTheirPlaces) {
   EXPECT_EQ(cd->points[0].x, XC(3) - 12 - 2);
 }
 
+TEST_F(DrawCommandTest, TextPlacesByAlignAndValign) {
+  // 'AB' is 12 x 12 in the test font, anchored at bar 2's centre and y(10).
+  const int x = XC(2), y = Y(10, 0, 20);
+  const int edge = kH - y < y - PaneTitleHeight ? PaneTitleHeight : kH;
+  struct Case {
+    int align, valign;
+    POINT at;
+  } cases[] = {{0, 0, {x + 3, y + 3}},   {1, 1, {x - 6, y - 6}}, {2, 2, {x - 14, y - 14}},
+               {0, 3, {x + 3, ((y + edge) >> 1) - 6}}};
+  for (const Case &c : cases) {
+    Make("DRAWTEXT(C = 12, 10, 'AB'), ALIGN" + std::to_string(c.align) + ", VALIGN" + std::to_string(c.valign) + ";");
+    DrawRecorder log;
+    {
+      ScopedDrawRecording on(log);
+      Plot(View(0, 20));
+    }
+    const auto *t = log.FindText("AB");
+    ASSERT_NE(t, nullptr) << c.align << c.valign;
+    EXPECT_EQ(t->points[0].x, c.at.x) << c.align << c.valign;
+    EXPECT_EQ(t->points[0].y, c.at.y) << c.align << c.valign;
+  }
+}
+
 // Pictures in "..\cfg\Bmp\" and "..\cfg\Icon\" of a folder of their own.
 class PictureTest : public DrawCommandTest {
  protected:
