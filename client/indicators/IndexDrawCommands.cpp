@@ -8,31 +8,13 @@
 #include <cstring>
 
 #include "foundation/ThemeSettings.h"
+#include "indicators/FormulaEvaluator.h"
 #include "indicators/IndexDrawPictures.h"
 #include "indicators/IndexPaint.h"
 #include "indicators/IndexPane.h"
 #include "indicators/IndexSeries.h"
 #include "indicators/VxIndexExpression.h"
 #include "marketdata/DataFileRecords.h"
-
-namespace {
-
-// The call frame of the bars [0, end) of the indicator's series.
-IndexBarContext BarContext(CVxIndex &owner, const char *code, int periodKind, int periodLength, const STKINFO *info,
-                           const KLINEDATA *bars, uint32_t end, uint32_t priceDivisor) {
-  IndexBarContext context;
-  context.periodKind = static_cast<uint8_t>(periodKind);
-  context.periodLength = periodLength;
-  if (code) std::strncpy(context.code, code, sizeof context.code - 1);
-  context.instrument = info;
-  context.bars = bars;
-  context.barCount = end;
-  context.priceDivisor = priceDivisor ? priceDivisor : 1;
-  context.index = &owner;
-  return context;
-}
-
-}  // namespace
 
 void CVxIndexDraw::SetBit(uint32_t bar, bool on) {
   if (bar / 8 >= conditionBits.size()) return;
@@ -52,7 +34,7 @@ void CVxIndexDraw::Evaluate(CVxIndex &owner, const char *code, int periodKind, i
   if (count == 0 || !bars || command == kDrawBkBmp || command == kDrawGbk) return;
   const uint32_t end = first + count;
   Reserve(end);
-  const IndexBarContext context = BarContext(owner, code, periodKind, periodLength, info, bars, end, priceDivisor);
+  const IndexBarContext context = IndexSeriesContext(owner, code, periodKind, periodLength, info, bars, end, priceDivisor);
   ScratchSeries scratch(count);
   ScratchMarks marks(count);
   auto series = [&](const std::shared_ptr<CVxIndexExpression> &e, const uint8_t *need) {
@@ -151,7 +133,7 @@ void PaintBackground(const CVxIndex &owner, CVxIndexDraw &d, HDC dc, const char 
   if (j < 0) return;
   // The calls keep their values in the indicator.
   const IndexBarContext context =
-      BarContext(const_cast<CVxIndex &>(owner), code, periodKind, static_cast<int>(periodLength), info, pane.bars,
+      IndexSeriesContext(const_cast<CVxIndex &>(owner), code, periodKind, static_cast<int>(periodLength), info, pane.bars,
                  static_cast<uint32_t>(j) + 1, owner.priceDivisor);
   auto at = [&](const std::shared_ptr<CVxIndexExpression> &e) {
     double v = 0;
