@@ -9,6 +9,7 @@
 #include "charts/tests/TTechFormPaintFixture.h"
 #include "indicators/FormulaEngine.h"
 #include "indicators/IndexPane.h"
+#include "platform/gdi/DrawRecorder.h"
 #include "platform/testing/TempDir.h"
 
 namespace kpaintfix {
@@ -70,7 +71,11 @@ TEST_F(TechIndicatorPaintTest, CandlesVolumeAndMacdFromTheLibrary) {
   PaintTechForm *chart = Open(Key(kFut, 0), {"K", "VOL", "MACD"}, bars, 1200, 480);
   ASSERT_NE(chart->paneIndex[0], nullptr);
   ASSERT_TRUE(IndexNameIs(chart->paneIndex[2], "MACD"));
-  chart->PaintChart();
+  platform::gdi::DrawRecorder log;
+  {
+    platform::gdi::ScopedDrawRecording on(log);
+    chart->PaintChart();
+  }
   const CVxIndexView view = chart->PaneView(0, nullptr, 0);
   const uint32_t last = std::min(view.first + view.visible, view.timeCount) - 1;
   // A rising and a falling candle's bodies, by their middles.
@@ -126,6 +131,27 @@ TEST_F(TechIndicatorPaintTest, CandlesVolumeAndMacdFromTheLibrary) {
   }
   EXPECT_TRUE(up);
   EXPECT_TRUE(down);
+
+  // The pane's title: DIF and DEA at the last bar as their definitions give
+  // them, each in its line's colour.
+  auto ema = [&](const std::vector<double> &x, int n) {
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) y[i] = i == 0 ? x[0] : (2 * x[i] + (n - 1) * y[i - 1]) / (n + 1);
+    return y;
+  };
+  std::vector<double> close;
+  for (const KLINEDATA &b : bars) close.push_back(b.close / 100.0);
+  const std::vector<double> fast = ema(close, 12), slow = ema(close, 26);
+  std::vector<double> dif(close.size());
+  for (size_t i = 0; i < close.size(); ++i) dif[i] = fast[i] - slow[i];
+  const std::vector<double> dea = ema(dif, 9);
+  for (auto [line, value] : {std::pair{0, dif.back()}, std::pair{1, dea.back()}}) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s:%.4f ", line == 0 ? "DIF" : "DEA", value);
+    const auto *title = log.FindText(text);
+    ASSERT_NE(title, nullptr) << text << "\n" << log.Dump();
+    EXPECT_EQ(title->textColor, macd->vars[line].LineColour()) << text;
+  }
 }
 
 // For a person to look at: the library's K, VOL and MACD over swinging bars.
