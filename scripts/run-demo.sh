@@ -126,15 +126,16 @@ sleep 1000
 key RETURN
 sleep 3000
 screenshot-screen $shots/trend-future.png
-# A price alert on the first instrument, as a user sets one: "预警" (right
-# of "交易", which the bound trading plug-in shows) then "预警设置", its code,
-# "添加", a rise of 9% in the editor, "确定". The price path crosses it on
-# cue (below), and the fired-alerts window shows it.
+# A price alert on the first instrument, as a user sets one: "预警设置"
+# (the demo user's hot key 97), its code, "添加", a rise of 9% in the
+# editor, "确定". The price path crosses it on cue (below), and the
+# fired-alerts window shows it.
 wait-window vexo
-click-at 312 10
+click-at 900 300
+type 9
+sleep 500
+type 7
 sleep 1000
-key DOWN
-key DOWN
 key RETURN
 wait-window 预警
 type 600010

@@ -11,7 +11,8 @@
 //                    the start page vxpage0.ppg (one quote list) and the
 //                    shipped system indicators VxIndexS.dat, as the build
 //                    wrote them
-//   <root>/user/     the demo account, remembered, its password protected
+//   <root>/user/     the demo account, remembered, its password protected,
+//                    and its hot key 97 for "预警设置"
 //   <root>/data/     the stand-in's news and company information (DemoNews.h)
 //   <root>/Kindlink/ the online-support client's stand-in
 //
@@ -349,6 +350,8 @@ int main(int argc, char **argv) {
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
+      // The demo user's own hot key for "预警设置" (command 81, none built in).
+      Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
       CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg);
