@@ -149,11 +149,22 @@ bool Skin(const fs::path &folder) {
 
 // A dark theme: the colours the quote list gives a role (its backgrounds
 // dark, its texts light: COLOR17 is the grid and its odd rows), the
+// charts' falling and rising bars and indicator lines (COLOR02 to COLOR11), the
 // falling, unchanged and rising colours (COLOR19 to COLOR21), the rest a
 // ramp in between.
 COLORREF ThemeColor(int entry) {
   switch (entry) {
     case 1: return RGB(0, 0, 0);        // view background
+    case 2: return RGB(0, 255, 0);      // falling bars
+    case 3: return RGB(255, 60, 60);    // rising bars
+    case 4: return RGB(255, 255, 255);  // the indicators' lines, in turn
+    case 5: return RGB(255, 255, 0);
+    case 6: return RGB(255, 0, 255);
+    case 7: return RGB(0, 200, 0);
+    case 8: return RGB(0, 160, 255);
+    case 9: return RGB(255, 128, 0);
+    case 10: return RGB(128, 128, 255);
+    case 11: return RGB(200, 200, 200);
     case 17: return RGB(0, 0, 0);       // the grid, odd rows
     case 18: return RGB(192, 192, 192); // 序, 时间
     case 19: return RGB(0, 255, 0);     // falling
@@ -169,6 +180,7 @@ COLORREF ThemeColor(int entry) {
     case 38: return RGB(255, 170, 170); // changed and rising
     case 39: return RGB(255, 255, 0);   // a changed volume
     case 42: return RGB(255, 255, 255); // text on a highlight
+    case 43: return RGB(255, 255, 255); // a chart's highest and lowest prices
     case 47: return RGB(230, 230, 120); // names and codes
     case 48: return RGB(220, 220, 0);   // volumes
     case 49: return RGB(0, 210, 210);   // amounts, open interest

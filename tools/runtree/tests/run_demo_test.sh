@@ -2,7 +2,8 @@
 # The README's run command, headless and short: it must log in by injected
 # input, write the screenshots (the quote list changing between two of
 # them; then the first instrument's intraday chart, with the cross-hair's
-# labels, and K-line chart, opened by Enter and F5), close the terminal
+# labels, and K-line chart with its candles, volume and MACD panes, opened
+# by Enter and F5), close the terminal
 # through its menu (the settings written, the online-support client told to
 # close), answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
@@ -47,11 +48,31 @@ done
 # day bars of the first instrument, 48 bytes each, in its cached file.
 bars="$work/run/data/sh/day/600010.da2"
 [ -s "$bars" ] && [ $(( $(stat -c %s "$bars") % 48 )) -eq 0 ] || fail "the K-line chart's bars were not loaded"
-# The chart follows the live quotes. Its bars are drawn by the indicator
-# engine, which the terminal does not have yet, so what moves is the title
-# line's latest quote (the time and price right of the instrument's name).
+# The chart follows the live quotes: its title line's latest quote (the
+# time and price right of the instrument's name) moved between the shots.
 python3 "$source/tools/runtree/tests/png_region_differs.py" --drawn "$work/run/screenshots/kline.png" \
   "$work/run/screenshots/kline-later.png" 200 60 900 78 || fail "the K-line chart's title line did not follow the quotes"
+# The shipped library's indicators, painted by the formula engine in the
+# theme's colours (the run tree's clrfont.ini): in the chart's area (x 95 to
+# 1690, y 60 to 1040), candles rising and falling in its upper 60%, volume
+# bars of both colours in the next 16%, the MACD pane's DIF and DEA lines
+# (the first two line colours) in the bottom 24%.
+colour() { python3 "$source/tools/runtree/tests/theme_colour.py" "$work/run/cfg/clrfont.ini" "$1"; }
+kline_has() {  # <theme colour> <y0> <y1> <pixels> <what>
+  local rgb
+  rgb=$(colour "$1") || fail "no theme colour $1"
+  for shot in kline kline-later; do
+    # shellcheck disable=SC2086
+    python3 "$source/tools/runtree/tests/png_has_colour.py" "$work/run/screenshots/$shot.png" $rgb 95 "$2" 1690 "$3" "$4" ||
+      fail "$shot.png shows no $5"
+  done
+}
+kline_has 2 60 648 2000 "rising candles"
+kline_has 1 60 648 2000 "falling candles"
+kline_has 2 648 805 5000 "rising volume bars"
+kline_has 1 648 805 5000 "falling volume bars"
+kline_has 3 805 1040 200 "DIF line"
+kline_has 4 805 1040 200 "DEA line"
 # The demo market as a trader sees it: quotes against the previous close,
 # the minute trend of a stock from 09:30 and of the night-session future
 # from 21:00 to the clock, day bars with open, high, low and close, and the
