@@ -35,6 +35,8 @@ class TechIndicatorPaintTest : public TechPaintTest {
     IndexManager.Clear();
     std::filesystem::create_directories(folder_.Root() / "cfg");
     std::filesystem::copy_file(VEXON_SYSTEM_LIBRARY, folder_.Root() / "cfg" / "VxIndexS.dat");
+    // With the installation's setting that holds the files' key.
+    std::filesystem::copy_file(VEXON_SYSTEM_SETTINGS, folder_.Root() / "cfg" / "Setting.ini");
     // The files as Load reads them, without marking the library loaded: a
     // later test's save would write them from its thread.
     IndexManager.LoadIndexFiles();
