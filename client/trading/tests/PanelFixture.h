@@ -93,7 +93,6 @@ class PanelFixture : public TradingFixture {
     return out;
   }
 
- protected:
   RecordingHost host_;
   std::unique_ptr<TradingPanel> panel_;
 };
