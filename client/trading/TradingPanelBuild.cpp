@@ -197,6 +197,7 @@ void TradingPanel::BuildOrderPanels() {
   ComboBox1002 = ComboBoxOffset;
   ComboBoxHedge2 = Make<TComboBox>(p, nullptr, 60, 52, 120, 20);
   ComboBoxHedge3 = Make<TComboBox>(p, nullptr, 60, 76, 120, 20);
+  ComboBoxHedge3->SetVisible(false);
   ComboBoxPriceType = Make<TComboBox>(p, nullptr, 60, 100, 120, 20);
   ComboBoxPriceType->SetStyle(csDropDownList);
   ComboBox1005 = ComboBoxPriceType;
@@ -220,6 +221,11 @@ void TradingPanel::BuildOrderPanels() {
   PanelF22->SetHeight(60);
   XPComboBoxF1 = Make<TComboBox>(PanelF22, nullptr, 4, 4, 100, 20);
   XPEditF19 = Make<TEdit>(PanelF22, "1", 110, 4, 60, 20);
+  for (TComboBox *hedge : {ComboBoxHedge, ComboBoxHedge2}) {
+    hedge->SetStyle(csDropDownList);
+    hedge->Items()->Add("投机");
+    hedge->Items()->Add("保值");
+  }
   XPButton48 = Make<TButton>(area_, "<", 0, 0, 8, 100);
   XPButton48->SetVisible(false);
 }
