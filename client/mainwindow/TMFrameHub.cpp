@@ -106,7 +106,7 @@ void TMFrame::WndProc(TMessage &message) {
     case WM_INFO_REPLY: OnInfoReply(message.WParam, message.LParam); return;
     case WM_INFO_NEXT_REQUEST: OnInfoNextRequest(message.WParam, message.LParam); return;
     case WM_TRADE_LOGIN_STEP:
-      if (Trading) Trading->OnTradeLoginStep();
+      if (Trading) Trading->OnTradeLoginStep(message.WParam);
       return;
     case WM_ORDER_PANEL_FOCUS:
       if (Trading && Trading->PasswordEdit->HandleAllocated() &&

@@ -152,14 +152,18 @@ void TradingPanel::XPButton5Click() {
   loginThird_ = third;
   loginSecType_ = secType;
   SharedAccount = account;
+  if (GetPrivateProfileIntA("Option", "ChangeUserId", 0, "..\\cfg\\Trading.ini") != 0 && StartUserIdDownload()) return;
   PostMessageA(host_.MainWindow(), kTradeLoginStep, 0, 0);
 }
 
-void TradingPanel::OnTradeLoginStep() { TradeLogin(); }
+void TradingPanel::WipeLogin() {
+  WipeString(loginPassword_);
+  WipeString(loginThird_);
+}
 
 void TradingPanel::TradeLogin() {
   if (LoginAccount.empty()) {
-    WipeString(loginPassword_);
+    WipeLogin();
     SetStatus("登录失败，客户号不存在。", clRed, 11);
     return ReenableLoginPage();
   }
@@ -169,8 +173,7 @@ void TradingPanel::TradeLogin() {
                                                          LoginAccount.c_str(), loginPassword_.c_str(),
                                                          loginSecType_ != 0 ? loginThird_.c_str() : "", ini.c_str())
                              : -1;
-  WipeString(loginPassword_);
-  WipeString(loginThird_);
+  WipeLogin();
   if (result != 0) {
     SetStatus(TradeLoginResultText(result), clRed, 11);
     return ReenableLoginPage();

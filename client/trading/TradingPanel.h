@@ -77,8 +77,12 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
 
   // The trade login.
   void XPButton5Click() override;
-  // Message 2824.
-  void OnTradeLoginStep();
+  // Message 2824; `failed` 1 when the user id could not be fetched.
+  void OnTradeLoginStep(WPARAM failed = 0);
+  // The close: a running user-id download is waited for, a bounded time.
+  void WaitForDownload();
+  // The whole download may last this long.
+  int DownloadTimeoutMs = 10000;
   void TradeLogin();
 
   // The login page's aids.
@@ -181,6 +185,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void SetLoginPageEnabled(bool on);
   void SetStatus(const std::string &text, TColor color, int size);
   void ReenableLoginPage();
+  void WipeLogin();
+  bool StartUserIdDownload();
   void StoreUnlock(const std::string &password);
   bool UnlockMatches(const std::string &password) const;
   void LayoutTradingPage(int step, int L, int Y, int Hc, int Wb, int C, int Bt, int Ow, int OwShown, int Oh,
@@ -199,10 +205,17 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   bool unlockSet_ = false;
   std::string loginPassword_, loginThird_;
   int loginSecType_ = 0;
+  std::shared_ptr<struct UserIdJob> download_;
+  HANDLE downloadThread_ = nullptr;
 };
 
 // The status text of a TradeInitialize result.
 const char *TradeLoginResultText(int32_t result);
+
+// The id a user-id download returned: what follows the first double quote,
+// its last character dropped, when that is 1 to 31 printable characters;
+// else empty.
+std::string ReturnedUserId(const std::string &text);
 
 // The set-up's process-wide flag: 1 until the first set-up, then 2.
 extern int FirstTradeSetup;

@@ -39,6 +39,7 @@ TListView *List(TWinControl *parent, int columns) {
 TradingPanel::TradingPanel(TradingPanelHost &host) : host_(host) { Build(); }
 
 TradingPanel::~TradingPanel() {
+  WaitForDownload();
   if (GetTradingArea() == this) SetTradingArea(nullptr);
   if (GetTradingPanelLink() == this) SetTradingPanelLink(nullptr);
   delete verifyPicture_;
