@@ -80,6 +80,7 @@ void TradingPanel::Build() {
   BuildPages();
   BuildOrderPanels();
   BuildLists();
+  area_->OnResize = [this](TObject *) { Panel7Resize(); };
   SetTradingArea(this);
   SetTradingPanelLink(this);
 }

@@ -250,6 +250,8 @@ void TradingPanel::Panel11Resize() {
   XPCheckBox1->SetLeft(third - 1);
   Label1->SetLeft(XPCheckBox1->Left() + XPCheckBox1->Width() + 5);
   for (TControl *c : {XPButton5, XPButton6, XPButton28}) c->SetLeft(c->Left() + s);
+  // The mode buttons stand under the edits and go with them.
+  for (TControl *c : ModeButtons) c->SetLeft(c->Left() + s);
 }
 
 void TradingPanel::Panel13Resize() {

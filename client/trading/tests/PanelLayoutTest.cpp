@@ -41,6 +41,8 @@ class PanelLayout : public trading_test::PanelFixture {
     ::OrderEntryMode = mode;
     panel_->XPButton48->Tag = folded;
     panel_->SetLoginStep(step);
+    // A new size lays the area out by itself; counted is the call below.
+    Posted(2626);
     panel_->Panel7Resize();
   }
 };
@@ -218,6 +220,7 @@ TEST_F(PanelLayout, TheInnerPanels) {
   EXPECT_EQ(p.XPCheckBox1->Left(), 574);
   EXPECT_EQ(p.Label1->Left(), 574 + 80 + 5);
   EXPECT_EQ(p.XPButton5->Left(), 415);
+  EXPECT_EQ(p.ModeButtons[0]->Left(), 355);
   EXPECT_EQ(p.Label27->Left() + p.Label27->Width(), p.PasswordEdit->Left() + p.PasswordEdit->Width());
 
   struct Wide {
