@@ -66,6 +66,13 @@ void TMFrame::SetupTradePanel(int mode) {
   if (!Trading) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
+    // "清空" of the login page and what it asks of the panel.
+    Trading->Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
+    Commands.tradeSystemShortName = [this] { return Trading->ShortName(); };
+    Commands.clearAccountBox = [this] {
+      Trading->AccountCombo->Items()->Clear();
+      Trading->AccountCombo->SetText("");
+    };
   }
   Trading->SetupTradePanel(mode);
 }

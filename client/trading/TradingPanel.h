@@ -140,6 +140,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int FocusInputSeconds() override;
   bool ExpressOrder() override;
 
+  // The short name of the trade system, "" without a plug-in.
+  std::string ShortName();
   // The index of the offset combo's item with that text, or -1.
   int FindOffsetItem(const std::string &word);
 
@@ -192,8 +194,6 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void LayoutTradingPage(int step, int L, int Y, int Hc, int Wb, int C, int Bt, int Ow, int OwShown, int Oh,
                          bool docked);
   int Th();
-  // The short name of the trade system, "" without a plug-in.
-  std::string ShortName();
 
   TradingPanelHost &host_;
   TPanel *area_ = nullptr;

@@ -3,6 +3,7 @@
 // what the layout places.
 #include <cstring>
 
+#include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
 #include "trading/TradingPanel.h"
 
@@ -34,6 +35,45 @@ TListView *List(TWinControl *parent, int columns) {
   return v;
 }
 
+// Panel7: while floating it answers the frame's hit test, minimum size and
+// cursors, so that the layer moves and sizes it by the mouse; it paints its
+// frame and caption.
+class AreaPanel : public TPanel {
+ public:
+  AreaPanel(TComponent *owner, TradingPanel &panel) : TPanel(owner), panel_(panel) {}
+
+ protected:
+  void WndProc(TMessage &message) override {
+    switch (message.Msg) {
+      case WM_NCHITTEST: {
+        POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        ::ScreenToClient(Handle(), &p);
+        message.Result = panel_.Panel7NcHittest(p.x, p.y);
+        return;
+      }
+      case WM_GETMINMAXINFO:
+        panel_.Panel7GetMinMaxInfo(*reinterpret_cast<MINMAXINFO *>(message.LParam));
+        message.Result = 0;
+        return;
+      case WM_SETCURSOR: {
+        const TCursor cursor = TradingPanel::HitCursor(static_cast<SHORT>(LOWORD(message.LParam)));
+        if (cursor != crDefault) {
+          SetCursor(Screen->Cursors(cursor));
+          message.Result = 1;
+          return;
+        }
+        break;
+      }
+      default: break;
+    }
+    TPanel::WndProc(message);
+  }
+  void Paint() override { panel_.Panel7Draw(*Canvas()); }
+
+ private:
+  TradingPanel &panel_;
+};
+
 }  // namespace
 
 TradingPanel::TradingPanel(TradingPanelHost &host) : host_(host) { Build(); }
@@ -48,7 +88,9 @@ TradingPanel::~TradingPanel() {
 
 void TradingPanel::Build() {
   TWinControl *host = host_.HostPanel();
-  area_ = Make<TPanel>(host, nullptr, 0, 0, host->Width(), host->Height());
+  area_ = new AreaPanel(host, *this);
+  area_->SetParent(host);
+  area_->SetBounds(0, 0, host->Width(), host->Height());
   area_->Name = "Panel7";
   area_->BevelOuter = bvNone;
   area_->SetAlign(alClient);

@@ -70,6 +70,14 @@ TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
   EXPECT_EQ(trading->XPListBox1->Items()->Count(), 2);
   EXPECT_EQ(trading->LoginStep(), 0);
   EXPECT_TRUE(trading->Panel11->Visible());
+  // "清空" reads the panel's trade system and empties its account box.
+  ASSERT_TRUE(frame->Commands.tradeSystemShortName);
+  EXPECT_EQ(frame->Commands.tradeSystemShortName(), "TALVORA");
+  trading->AccountCombo->Items()->Add("7007");
+  trading->AccountCombo->SetText("7007");
+  frame->Commands.clearAccountBox();
+  EXPECT_EQ(trading->AccountCombo->Items()->Count(), 0);
+  EXPECT_EQ(trading->AccountCombo->Text(), "");
   trading->AccountCombo->SetText("8001");
   trading->PasswordEdit->SetText("pw1234");
   trading->ThirdEdit->SetText(trading->VerifyCode());

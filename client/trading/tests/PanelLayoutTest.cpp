@@ -174,6 +174,10 @@ TEST_F(PanelLayout, TheFloatingFrame) {
     EXPECT_EQ(p.Panel7NcHittest(h.x, h.y), h.code);
     EXPECT_EQ(TradingPanel::HitCursor(h.code), h.cursor);
   }
+  // The area's window answers the layer's hit test the same way.
+  POINT caption{450, 10};
+  ClientToScreen(p.Panel7->Handle(), &caption);
+  EXPECT_EQ(SendMessageA(p.Panel7->Handle(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
   MINMAXINFO info{};
   p.Panel7GetMinMaxInfo(info);
   EXPECT_EQ(info.ptMinTrackSize.x, 320);
