@@ -176,8 +176,8 @@ void TradingPanel::BuildLoginPage() {
     ModeButtons[i] = Make<TRadioButton>(p, kModes[i], 200 + i * 70, 124, 68, 18);
     ModeButtons[i]->OnClick = [this](TObject *) { XPRadioButtonUI1Click(); };
   }
-  XPCheckBox1 = Make<TCheckBox>(p, "保存客户号", 419, 124, 80, 18);
-  Label1 = Make<TLabel>(p, "清空", 504, 126, 30, 14);
+  XPCheckBox1 = Make<TCheckBox>(p, "保存客户号", 419, 38, 80, 18);
+  Label1 = Make<TLabel>(p, "清空", 504, 40, 30, 14);
   XPButton5 = Make<TButton>(p, "登录", 260, 150, 75, 25);
   XPButton5->OnClick = [this](TObject *) { XPButton5Click(); };
   XPButton6 = Make<TButton>(p, "取消", 345, 150, 75, 25);

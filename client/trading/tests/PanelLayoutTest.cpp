@@ -4,15 +4,21 @@
 // own resize rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/display/Display.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/windows.h"
 #include "trading/TradingPrefs.h"
 #include "trading/tests/PanelFixture.h"
 
 namespace {
+
+// The screenshots go beside the test binary.
+const std::filesystem::path g_buildFolder = std::filesystem::current_path();
 
 struct Rect {
   int l, t, w, h;
@@ -242,6 +248,20 @@ TEST_F(PanelLayout, TheInnerPanels) {
     EXPECT_EQ(p.XPButton50->Left(), w.width / 2 - 70 - 2);
     EXPECT_EQ(p.XPButton52->Left(), w.width / 2 + 1);
     EXPECT_EQ(p.XPButton51->Top(), 170);
+  }
+}
+
+// The login page docked and the floating frame as a trader sees them.
+TEST_F(PanelLayout, Screenshots) {
+  panel_->SetupTradePanel(0);
+  host_.form->Show();
+  for (auto [docked, name] : {std::pair{true, "trade_login_page.png"}, {false, "trade_float_frame.png"}}) {
+    SCOPED_TRACE(name);
+    host_.splitter->Tag = 0;
+    Lay(0, 0, docked, 900, 300);
+    panel_->Panel7->Invalidate();
+    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(platform::display::SaveWindowScreenshot(host_.form->Handle(), (g_buildFolder / name).string()));
   }
 }
 
