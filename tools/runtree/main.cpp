@@ -11,7 +11,9 @@
 //                    the start page vxpage0.ppg (one quote list) and the
 //                    shipped system indicators VxIndexS.dat, as the build
 //                    wrote them
-//   <root>/user/     the demo account, remembered, its password protected
+//   <root>/user/     the demo account, remembered, its password protected,
+//                    and its hot key 97 for "预警设置"
+//   <root>/data/     the stand-in's news and company information (DemoNews.h)
 //   <root>/Kindlink/ the online-support client's stand-in
 //
 //   vexon-runtree <root> --info-port N --real-port N --user NAME
@@ -33,6 +35,7 @@
 #include "platform/win/windows.h"
 #include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
+#include "tools/mdserver/DemoNews.h"
 #include "tools/runtree/ToolGlyphs.h"
 #include "views/PageFile.h"
 #include "views/RecordContext.h"
@@ -220,6 +223,23 @@ bool Calendar(const fs::path &cfg) {
          WriteText(cfg / "FridayEx.ini", mdserver::DemoFridayIni(night));
 }
 
+// The stand-in's news and company information, where the terminal reads
+// them from its information folder.
+bool Information(const fs::path &data) {
+  const mdserver::DemoCompanyText company = mdserver::DemoCompanyInfo();
+  // The layout version an installed data folder carries (2, the terminal's
+  // data layout); a folder without it is set aside at the first start, and
+  // what lies in it with it.
+  const uint32_t layout = 2;
+  if (!WriteText(data / "ver.id", std::string(reinterpret_cast<const char *>(&layout), sizeof layout))) return false;
+  fs::create_directories(data / "info" / "news");
+  fs::create_directories(data / company.folder / "f10");
+  bool ok = WriteText(data / "info" / "news.ntl", mdserver::DemoNewsStore(static_cast<uint32_t>(std::stoul(Today()))));
+  for (const mdserver::DemoNewsItem &item : mdserver::DemoNewsItems())
+    ok = WriteText(data / "info" / "news" / (std::to_string(item.id) + ".txt"), item.text) && ok;
+  return WriteText(data / company.folder / "f10" / (company.code + ".txt"), company.text) && ok;
+}
+
 // The page records of a tree without market tables: no instrument, no block.
 class PlainRecords : public RecordContext {
  public:
@@ -235,6 +255,12 @@ class PlainRecords : public RecordContext {
 bool StartPage(const fs::path &file) {
   PlainRecords context;
   const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  // Its K-line chart (F5) shows the price pane and the default sub-chart
+  // indicators of the shipped library.
+  MVCDATA_16 &data = top->pane->data;
+  data.chartPanes = 3;
+  for (const auto &[pane, name] : {std::pair<int, const char *>{0, "K"}, {1, "VOL"}, {2, "MACD"}})
+    std::strncpy(data.paneIndicators[pane], name, sizeof data.paneIndicators[pane] - 1);
   char name[64] = "行情报价";
   return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
 }
@@ -311,10 +337,13 @@ int main(int argc, char **argv) {
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
       StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
+      // The demo user's own hot key for "预警设置" (command 81, none built in).
+      Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
       CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg, userFolder);
