@@ -113,6 +113,20 @@ TEST_F(PanelLogin, TheChecksComeInOrderAndNeverDisableThePage) {
   EXPECT_TRUE(Logins().empty());
 }
 
+TEST_F(PanelLogin, AClickWhileTheAccountBoxHasTheFocusDoesNothing) {
+  host_.form->Show();
+  Fill("A9", "secret");
+  panel_->Label10->SetCaption("kept");
+  panel_->AccountCombo->SetFocus();
+  ASSERT_TRUE(GetFocus() == panel_->AccountCombo->Handle() || IsChild(panel_->AccountCombo->Handle(), GetFocus()));
+  panel_->XPButton5Click();
+  EXPECT_EQ(panel_->Status(), "kept");
+  EXPECT_EQ(Posted(2824), 0);
+  panel_->AccountCombo->SetText("");
+  panel_->XPButton5Click();
+  EXPECT_EQ(panel_->Status(), "登录失败。请填写用户号及交易密码。") << "an empty box is checked as usual";
+}
+
 TEST_F(PanelLogin, AWrongCodeDrawsANewOne) {
   platform::ManualClock clock(0, 1'700'000'000'000'000);
   platform::ScopedClock scope(clock);
