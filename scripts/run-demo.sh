@@ -223,6 +223,10 @@ key RETURN
 sleep 1000
 screenshot-screen $shots/news-item.png
 wait-window vexo
+# The trading area on its login page (F12), as a trader opens it.
+key F12
+sleep 1500
+screenshot-screen $shots/trade-login.png
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
 click-at 30 10

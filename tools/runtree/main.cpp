@@ -304,12 +304,16 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
   return !ec;
 }
 
-// The trading stand-ins: the test plug-in, named by the one seat, with the
-// trade logger and "Orbkernel" beside it.
-bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg) {
+// The trading stand-ins: the test plug-in, named by the one seat that is
+// chosen, with the trade logger and "Orbkernel" beside it; its trading
+// server; the trading area high enough for its login page.
+bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, const fs::path &user) {
   for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
     if (!CopyInto(from / file, bin / file)) return false;
-  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll");
+  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll") &&
+         Put(cfg / "TraderSeat.ini", "User", "SelectSeat", "test") &&
+         Put(bin / "TestTrader.ini", "TestTrader", "Server1", "演示交易站点") &&
+         Put(user / "Consign.ini", "UI", "WndHeight", "260");
 }
 
 }  // namespace
@@ -375,7 +379,7 @@ int main(int argc, char **argv) {
       Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
-      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg);
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg, userFolder);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

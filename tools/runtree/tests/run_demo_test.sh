@@ -29,7 +29,7 @@ fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main quotes intraday kline kline-later; do
+for shot in login main quotes intraday kline kline-later trade-login; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
@@ -165,6 +165,8 @@ bindings=$(grep -c '^TestTrader GetTraderDllVersion$' "$trade")
 [ "$bindings" -ge 1 ] && [ "$(grep -c '^vxlogger GetDllVersion$' "$trade")" -eq "$bindings" ] ||
   fail "the versions were not asked once for each binding"
 grep -q '^TestTrader TradeFinalize$' "$trade" || fail "the close did not log the plug-in out"
+# The chosen seat's plug-in set the trading area up: its server listed.
+grep -q '^TestTrader GetServerName 0$' "$trade" || fail "the trading area's set-up did not list the servers"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
