@@ -192,13 +192,13 @@ TIndexEditorDlg::TIndexEditorDlg(TComponent *owner) : TForm(owner) {
   TabControl1 = Put(new TXPTabControl(this), this, 248, 80, 394, 334);
   TabControl1->Tabs()->Add("指标公式");
   TabControl1->Tabs()->Add("用法说明");
-  RichEdit1 = Put(new TXPRichEdit(this), this, 252, 104, 386, 306);
+  RichEdit1 = Put(new TXPRichEdit(this), TabControl1, 4, 24, 386, 306);
   RichEdit1->SetScrollBars(ssVertical);
   RichEdit1->SetHideSelection(false);
   RichEdit1->Font()->SetName("Fixedsys");
   RichEdit1->Font()->SetHeight(-16);
   RichEdit1->Font()->SetCharset(GB2312_CHARSET);
-  Memo1 = Put(new TXPMemo(this), this, 252, 104, 386, 306);
+  Memo1 = Put(new TXPMemo(this), TabControl1, 4, 24, 386, 306);
   Button3 = Put(new TXPButton(this), this, 8, 426, 75, 23, "测试(&T)");
   Button4 = Put(new TXPButton(this), this, 88, 426, 90, 23, "插入函数(&F)");
   Button5 = Put(new TXPButton(this), this, 183, 426, 90, 23, "插入颜色(&C)");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "indicators/TIndexFunctionDlg.h"
 #include "indicators/VxIndexEngine.h"
 #include "indicators/VxIndexManager.h"
+#include "platform/display/Display.h"
 #include "platform/gdi/TestFont.h"
 #include "platform/testing/ModalScript.h"
 #include "platform/vcl/Dialogs.h"
@@ -288,9 +290,9 @@ TEST_F(Editor, HelpOpensOnlyThroughTheWebLinkOpener) {
   EXPECT_EQ(platform::HeadlessMessageBoxes().Boxes()[0].text, "无法启动浏览器。  ");
 }
 
+// In the system's fonts, for the picture.
 class FunctionList : public ::testing::Test {
  protected:
-  platform::gdi::ScopedTestFont font_;
   platform::testing::ModalScript script_;
 };
 
@@ -335,6 +337,11 @@ TEST_F(FunctionList, CategoriesListTheirEntriesSortedWithTheFirstHelpShown) {
   EXPECT_EQ(f.ListBox2->ItemIndex(), 2);
   EXPECT_EQ(f.Chosen().name, chosen);
   EXPECT_NE(f.Memo1->Text().find("\r\n"), std::string::npos);
+  // For a person to look at, beside the test program.
+  ClickLine(f.ListBox1, 0);
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  EXPECT_TRUE(platform::display::SaveWindowScreenshot(f.Handle(), (exe.parent_path() / "index-function.png").string()));
   // Nothing chosen: an empty name.
   f.ListBox2->SetItemIndex(-1);
   f.ShowSelectedHelp();
