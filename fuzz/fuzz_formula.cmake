@@ -1,7 +1,15 @@
 set(fuzz_formula_SOURCES
   ${PROJECT_SOURCE_DIR}/client/indicators/FormulaAttributes.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/FormulaCompiler.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/FormulaEvaluator.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/FormulaListing.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionBodies.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionHelp.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctions.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionsMath.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionsQuote.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionsRecursive.cpp
+  ${PROJECT_SOURCE_DIR}/client/indicators/IndexFunctionsWindow.cpp
   ${PROJECT_SOURCE_DIR}/client/indicators/VxIndex.cpp
+  ${PROJECT_SOURCE_DIR}/client/foundation/PackedDateTime.cpp
 )

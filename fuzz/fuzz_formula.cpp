@@ -1,6 +1,8 @@
 // Any bytes as a formula. A failure points inside the text (position and
 // position + length within it); a success compiles again, from the stored
-// upper-cased formula, to the same compiled form.
+// upper-cased formula, to the same compiled form, and is calculated over a
+// small series in full and then incrementally, with no crash, hang or
+// undefined behaviour.
 //
 // Input: a byte whose low bit switches the instrument check off, then the
 // formula (up to its first NUL).
@@ -8,22 +10,80 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "indicators/FormulaCompiler.h"
+#include "indicators/FormulaEvaluator.h"
 #include "indicators/FormulaListing.h"
+#include "indicators/VxIndexEngine.h"
+#include "foundation/PackedDateTime.h"
 #include "foundation/ThemeSettings.h"
+#include "marketdata/DataAgent.h"
+#include "marketdata/DataFileRecords.h"
+#include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
+#include "platform/win/WinTime.h"
 
 // The harness runs without market tables: every instrument is missing, so
-// the check refuses each reference it meets.
+// the check refuses each reference it meets and a reference has no data.
 COLORREF ThemeColors[kThemeColorCount];
 STKINFO *FindStockByCodeEx(const char *, int &, bool) { return nullptr; }
+STKINFO *FindStockByCode(const char *, int) { return nullptr; }
+STKINFO *FindStockInMarkets(const char *, int &) { return nullptr; }
+STKINFO *GetStockInfo(const STKPTR &) { return nullptr; }
+TMarketData *GetMarketData(int) { return nullptr; }
+STKPTR::STKPTR(uint8_t marketIndex, uint8_t, uint16_t stockIndex) : market(marketIndex), cls(255), index(stockIndex) {}
+STKPTR::STKPTR(const STKINFO *) : market(0), cls(255), index(0) {}
+int SubscribeDataAgent(const STKPTR &, int, uint32_t, intptr_t, int) { return -1; }
+void UnsubscribeDataAgent(int, intptr_t, int) {}
+CDataAgent *GetDataAgent(int) { return nullptr; }
+const uint8_t *GetDataAgentData(int, int &count) {
+  count = 0;
+  return nullptr;
+}
+void GetLocalTime(SYSTEMTIME *out) { *out = SYSTEMTIME{2010, 3, 3, 10, 9, 30, 15, 0}; }
 
 namespace {
 
 void Check(bool ok) {
   if (!ok) std::abort();
 }
+
+// 64 day bars with rises, falls, a flat stretch and a zero price.
+std::vector<KLINEDATA> Bars() {
+  std::vector<KLINEDATA> bars(64);
+  for (uint32_t i = 0; i < bars.size(); ++i) {
+    KLINEDATA &b = bars[i];
+    b = KLINEDATA{};
+    b.time = MakePackedDateTime(2010, 1 + i / 28, 1 + i % 28, 9, i % 60);
+    b.close = i >= 20 && i < 30 ? 1000 : static_cast<int32_t>(900 + (i * 37) % 211) * (i == 40 ? 0 : 1);
+    b.open = b.close + static_cast<int32_t>(i % 7) - 3;
+    b.high = b.close + 20;
+    b.low = b.close - 20;
+    b.volume = 100 + i;
+  }
+  return bars;
+}
+
+void Calculate(CVxIndex &index) {
+  static const std::vector<KLINEDATA> bars = Bars();
+  STKINFO info{};
+  info.priceScale = 100;
+  index.Calculate(nullptr, "cu1009", 7, 1, &info, bars.data(), 60, false, false);
+  index.Calculate(nullptr, "cu1009", 7, 1, &info, bars.data(), 61, false, true);
+  index.Calculate(nullptr, "cu1009", 7, 1, &info, bars.data(), 64, false, false);
+}
+
+// The engine the charts use, so that the indicator's calculation runs.
+struct Engine : CVxIndexEngine {
+  bool Compile(CVxIndex &, const char *) override { return false; }
+  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
+    CalculateIndicator(index, input, from);
+  }
+  bool UsesInstrument(const CVxIndex &index, const STKPTR &key) override { return IndexUsesInstrument(index, key); }
+  bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }
+  void Plot(const CVxIndex &, HDC, const RECT &, uint32_t, uint32_t, double, double) override {}
+};
 
 }  // namespace
 
@@ -55,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(again.params, index.params, sizeof index.params);
     Check(CompileFormula(again, stored.c_str(), skipCheck));
     Check(ListCompiledFormula(again) == listing);
+    static Engine engine;
+    SetIndexEngine(&engine);
+    Calculate(index);
+    Check(index.computed == 64 || (index.flags & kIndexAlwaysFull));
+    SetIndexEngine(nullptr);
   }
   std::free(text);
   return 0;

@@ -16,7 +16,9 @@ program=${VEXON_PROGRAM:-$build/vexon}
 mdserver=$build/tools/mdserver/vexon-mdserver
 runtree=$build/tools/runtree/vexon-runtree
 outside=$build/tools/outside/vexon-outside
-for f in "$program" "$mdserver" "$runtree" "$outside" "$build/dbghelp.so"; do
+trading=$build/tools/testtrader
+for f in "$program" "$mdserver" "$runtree" "$outside" "$build/dbghelp.so" "$trading/TestTrader.so" \
+  "$trading/Orbkernel.so" "$trading/vxlogger.so"; do
   if [ ! -x "$f" ] && [ ! -f "$f" ]; then
     echo "run: $f is not built" >&2
     exit 3
@@ -47,7 +49,7 @@ export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
 clock=()
 [ -n "${VEXON_DEMO_CLOCK:-}" ] && clock=(--clock "$VEXON_DEMO_CLOCK")
-"$mdserver" --data "${clock[@]}" --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
+"$mdserver" --data "${clock[@]}" --control 0 --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
   >"$run/mdserver.log" 2>&1 &
 pids+=($!)
 info="" real=""
@@ -63,8 +65,16 @@ if [ -z "$info" ] || [ -z "$real" ]; then
   exit 1
 fi
 
+# The control line that steers a price on cue (the alert's below).
+control=""
+for _ in $(seq 50); do
+  control=$(sed -n 's/^control line on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$run/mdserver.log")
+  [ -n "$control" ] && break
+  sleep 0.1
+done
+
 "$runtree" "$run" --info-port "$info" --real-port "$real" --user demo --password-env VEXON_DEMO_PASSWORD \
-  --outside "$outside" >/dev/null
+  --outside "$outside" --trading "$trading" >/dev/null
 unset VEXON_DEMO_PASSWORD
 # The program folder is the one the program lies in: a copy, not a link.
 cp "$program" "$run/bin/vexon"
@@ -116,6 +126,53 @@ sleep 1000
 key RETURN
 sleep 3000
 screenshot-screen $shots/trend-future.png
+# A price alert on the first instrument, as a user sets one: "预警设置"
+# (the demo user's hot key 97), its code, "添加", a rise of 9% in the
+# editor, "确定". The price path crosses it on cue (below), and the
+# fired-alerts window shows it.
+wait-window vexo
+click-at 900 300
+type 9
+sleep 500
+type 7
+sleep 1000
+key RETURN
+wait-window 预警
+type 600010
+click 添加
+wait-window 设置预警
+click 涨幅达到(%)
+sleep 500
+type 9
+sleep 500
+screenshot-screen $shots/alert-set.png
+click 确定
+wait-window 预警提示
+sleep 1500
+screenshot-screen $shots/alert-fired.png
+close
+wait-window 预警
+close
+# The first stock's company information (F10) and the news (F9): the list,
+# then the newest item's text.
+wait-window vexo
+click-at 900 300
+type 6
+sleep 500
+type 00010
+sleep 1000
+key RETURN
+sleep 2000
+key F10
+sleep 1500
+screenshot-screen $shots/company.png
+key F9
+sleep 1500
+screenshot-screen $shots/news.png
+key RETURN
+sleep 1000
+screenshot-screen $shots/news-item.png
+wait-window vexo
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
 click-at 30 10
@@ -129,7 +186,20 @@ answer YES
 key RETURN
 SCRIPT
 
-export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log
+# The scripted price path: once the alert is stored, the first
+# instrument's next trade is at its limit up (the stand-in holds a steered
+# price to the limits), which crosses it.
+if [ -n "$control" ]; then
+  (for _ in $(seq 1800); do
+     [ -s "$run/user/ALARM.SET" ] && break
+     sleep 0.1
+   done
+   [ -s "$run/user/ALARM.SET" ] && exec 3<>"/dev/tcp/127.0.0.1/$control" && echo "price 600010 99" >&3 &&
+     read -r -t 5 answer <&3 && echo "control: $answer") >"$run/control.log" 2>&1 &
+  pids+=($!)
+fi
+
+export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log VEXON_TRADE_JOURNAL=$run/trade.log
 echo "run: market data on 127.0.0.1:$info (real time $real), run tree $run"
 # The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
 (cd "$run/bin" && TZ=Asia/Shanghai exec ./vexon) >"$run/vexon.log" 2>&1 &

@@ -14,5 +14,6 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${VEXON_JOBS:-$(nproc)}" --target vexon vexon-mdserver vexon-runtree vexon-outside dbghelp
+cmake --build "$build" -j "${VEXON_JOBS:-$(nproc)}" --target vexon vexon-mdserver vexon-runtree vexon-outside dbghelp \
+  TestTrader Orbkernel vxlogger
 exec bash scripts/run-demo.sh "$build"

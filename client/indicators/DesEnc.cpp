@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "indicators/DesTables.h"
 #include "platform/win/AtomicFile.h"
@@ -14,21 +13,20 @@ namespace {
 // little-endian number has list bit k at value 2^k. Every permutation is a
 // lookup per input byte.
 struct Permutation {
-  std::vector<uint64_t> rows;  // [input byte][value]
+  uint64_t rows[8][256] = {};  // [input byte][value]
   uint64_t operator()(uint64_t in, int inputBytes) const {
     uint64_t out = 0;
-    for (int b = 0; b < inputBytes; ++b) out |= rows[static_cast<size_t>(b) * 256 + ((in >> (8 * b)) & 0xFF)];
+    for (int b = 0; b < inputBytes; ++b) out |= rows[b][(in >> (8 * b)) & 0xFF];
     return out;
   }
 };
 
-Permutation Build(const uint8_t *table, int outputBits, int inputBits) {
+Permutation Build(const uint8_t *table, int outputBits) {
   Permutation p;
-  p.rows.assign(static_cast<size_t>((inputBits + 7) / 8) * 256, 0);
   for (int j = 0; j < outputBits; ++j) {
     const int k = table[j] - 1;
     for (int v = 0; v < 256; ++v)
-      if (v & (1 << (k % 8))) p.rows[static_cast<size_t>(k / 8) * 256 + v] |= uint64_t{1} << j;
+      if (v & (1 << (k % 8))) p.rows[k / 8][v] |= uint64_t{1} << j;
   }
   return p;
 }
@@ -38,12 +36,12 @@ struct Tables {
   uint32_t sp[8][64];  // S-box then P, per 6-bit group
 
   Tables()
-      : initial(Build(des_tables::kInitial, 64, 64)),
-        final(Build(des_tables::kFinal, 64, 64)),
-        choice1(Build(des_tables::kChoice1, 56, 64)),
-        choice2(Build(des_tables::kChoice2, 48, 56)),
-        expansion(Build(des_tables::kExpansion, 48, 32)) {
-    const Permutation p = Build(des_tables::kPermutation, 32, 32);
+      : initial(Build(des_tables::kInitial, 64)),
+        final(Build(des_tables::kFinal, 64)),
+        choice1(Build(des_tables::kChoice1, 56)),
+        choice2(Build(des_tables::kChoice2, 48)),
+        expansion(Build(des_tables::kExpansion, 48)) {
+    const Permutation p = Build(des_tables::kPermutation, 32);
     for (int g = 0; g < 8; ++g)
       for (int six = 0; six < 64; ++six) {
         const int b0 = six & 1, b1 = (six >> 1) & 1, b2 = (six >> 2) & 1, b3 = (six >> 3) & 1, b4 = (six >> 4) & 1,

@@ -23,7 +23,7 @@ struct IndexCallStates {
     std::vector<double> values;
     uint32_t valid = 0;
   };
-  std::unordered_map<const CVxIndexFunction *, Values> calls;
+  std::unordered_map<const void *, Values> calls;  // by call, or by body for the bar's fields
 };
 
 namespace {
@@ -36,27 +36,39 @@ int32_t NextSerial() {
 }
 
 bool Holds(double v) { return v != 0 && !std::isnan(v); }
-bool Fails(double v) { return !Holds(v); }
 
 // An operand on the reduction's stack: a token not yet evaluated, a
-// constant, or a series over the range.
+// constant, or a series over the range: its own buffer, or a view of values
+// held elsewhere (a line, a recursive call's).
 struct Operand {
   const CVxIndexToken *token = nullptr;
   bool constant = true;
   double value = 0;
+  const double *data = nullptr;
   ScratchSeries series;
 
-  double At(size_t k) { return constant ? value : series[k]; }
+  double At(size_t k) const { return constant ? value : data[k]; }
+  bool Owned() { return !constant && data && data == series.data(); }
+  double *Own(size_t n) {
+    series = ScratchSeries(n);
+    constant = false;
+    data = series.data();
+    return series.data();
+  }
 };
 
-// The marks of `need` (all when null) where `keep` says so.
-ScratchMarks NarrowNeed(const uint8_t *need, size_t n, Operand &left, bool (*keep)(double), bool &any) {
+// The marks of `need` (all when null) where `keep` says so; `all` when
+// that is every bar, and then no marks are needed at all.
+template <typename Keep>
+ScratchMarks NarrowNeed(const uint8_t *need, size_t n, const Operand &left, Keep keep, bool &any, bool &all) {
   ScratchMarks marks(n);
-  any = false;
+  size_t kept = 0;
   for (size_t k = 0; k < n; ++k) {
-    marks[k] = (!need || need[k]) && keep(left.At(k)) ? 1 : 0;
-    any = any || marks[k];
+    marks[k] = (!need || need[k]) && keep(left.At(k));
+    kept += marks[k];
   }
+  any = kept > 0;
+  all = !need && kept == n;
   return marks;
 }
 
@@ -69,6 +81,33 @@ bool AnyNeeded(const uint8_t *need, size_t n) {
 
 void EvaluateCall(const CVxIndexFunction &call, const IndexBarContext &context, uint32_t from, uint32_t to,
                   double *out, const uint8_t *need);
+
+const IndexFunctionBody *BodyOf(const CVxIndexFunction &call) {
+  if (call.bodyFor != call.function) {
+    call.body = FindIndexFunctionBody(call.function);
+    call.bodyFor = call.function;
+  }
+  return call.body;
+}
+
+// A recursive call's values of bars [0, to), or a bar field's, kept with
+// the indicator: it runs on from the first bar it does not hold. Null for
+// any other call, or without an indicator.
+const double *HeldValues(const CVxIndexFunction &call, const IndexBarContext &context, uint32_t to) {
+  if (!call.function || !context.index) return nullptr;
+  const IndexFunctionBody *body = BodyOf(call);
+  if (!body || !body->series || !(body->recursive || body->shared)) return nullptr;
+  if (!context.index->callStates) context.index->callStates = std::make_shared<IndexCallStates>();
+  const void *key = body->shared ? static_cast<const void *>(body) : &call;
+  IndexCallStates::Values &held = context.index->callStates->calls[key];
+  if (held.valid < to) {
+    if (held.values.size() < to) held.values.resize(IndexStorageFor(to, held.values.size()));
+    const uint32_t start = held.valid;
+    held.valid = to;  // a call of itself in its own arguments reads what is held
+    body->series(context, call.args.get(), start, to, held.values.data() + start, nullptr);
+  }
+  return held.values.data();
+}
 
 void EvaluateOperand(const CVxIndexExpression &e, Operand &o, const IndexBarContext &context, uint32_t from,
                      uint32_t to, const uint8_t *need) {
@@ -87,36 +126,44 @@ void EvaluateOperand(const CVxIndexExpression &e, Operand &o, const IndexBarCont
                     : 0;
       return;
     }
-    case kTokenFunction:
+    case kTokenFunction: {
       if (t->index < 0 || static_cast<size_t>(t->index) >= e.functions.size()) return;
-      o.constant = false;
-      o.series = ScratchSeries(n);
-      EvaluateCall(*e.functions[t->index], context, from, to, o.series.data(), need);
+      const CVxIndexFunction &call = *e.functions[t->index];
+      if (!AnyNeeded(need, n)) return;
+      if (const double *held = HeldValues(call, context, to)) {
+        o.constant = false;
+        o.data = held + from;
+        return;
+      }
+      EvaluateCall(call, context, from, to, o.Own(n), need);
       return;
+    }
     case kTokenVariable: {
       const CVxIndex *index = context.index;
       const int32_t i = t->index >= 0 ? t->index : index ? index->currentVariable : -1;
       if (!index || i < 0 || static_cast<size_t>(i) >= index->vars.size()) return;
       const CVxIndexVariable &v = index->vars[i];
-      o.constant = false;
-      o.series = ScratchSeries(n);
-      double *out = o.series.data();
+      if (v.CarriesValues() && static_cast<size_t>(to) <= v.values.size()) {
+        o.constant = false;
+        o.data = v.values.data() + from;
+        return;
+      }
+      double *out = o.Own(n);
       for (size_t k = 0; k < n; ++k) out[k] = v.GetValue(static_cast<uint32_t>(from + k));
       return;
     }
     case kTokenReference: {
       if (t->index < 0 || static_cast<size_t>(t->index) >= e.references.size()) return;
       const CVxIndexRefother &ref = *e.references[t->index];
-      o.constant = false;
-      o.series = ScratchSeries(n);
+      double *out = o.Own(n);
       IndexBarContext at = context;
       for (size_t k = 0; k < n; ++k) {
         if (need && !need[k]) {
-          o.series[k] = 0;
+          out[k] = 0;
           continue;
         }
         at.currentBar = static_cast<uint32_t>(from + k);
-        o.series[k] = ref.GetValue(at);
+        out[k] = ref.GetValue(at);
       }
       return;
     }
@@ -157,21 +204,34 @@ double Apply(uint8_t op, double l, double r) {
   }
 }
 
+// f over the range, each side a series (non-null) or a constant; out may be
+// either side's own buffer.
+template <typename F>
+void Kernel(double *out, const double *l, double lv, const double *r, double rv, size_t n, F f) {
+  if (l && r)
+    for (size_t k = 0; k < n; ++k) out[k] = f(l[k], r[k]);
+  else if (l)
+    for (size_t k = 0; k < n; ++k) out[k] = f(l[k], rv);
+  else
+    for (size_t k = 0; k < n; ++k) out[k] = f(lv, r[k]);
+}
+
 // One operator over the range: the operands evaluated in the order and
 // under the skips of the operator, the result in `left`.
 void Reduce(const CVxIndexExpression &e, uint8_t op, Operand &left, Operand &right, const IndexBarContext &context,
-            uint32_t from, uint32_t to, const uint8_t *need) {
+            uint32_t from, uint32_t to, const uint8_t *need, double *target) {
   const size_t n = to - from;
-  bool any = true;
+  bool any = true, all = false;
   if (op == kOpDiv) {
     EvaluateOperand(e, right, context, from, to, need);
-    ScratchMarks marks = NarrowNeed(need, n, right, Holds, any);
-    if (any) EvaluateOperand(e, left, context, from, to, marks.data());
+    ScratchMarks marks = NarrowNeed(need, n, right, [](double v) { return Holds(v); }, any, all);
+    if (any) EvaluateOperand(e, left, context, from, to, all ? nullptr : marks.data());
     left.token = nullptr;
   } else if (op == kOpAnd || op == kOpOr) {
     EvaluateOperand(e, left, context, from, to, need);
-    ScratchMarks marks = NarrowNeed(need, n, left, op == kOpAnd ? Holds : Fails, any);
-    if (any) EvaluateOperand(e, right, context, from, to, marks.data());
+    ScratchMarks marks = op == kOpAnd ? NarrowNeed(need, n, left, [](double v) { return Holds(v); }, any, all)
+                                      : NarrowNeed(need, n, left, [](double v) { return !Holds(v); }, any, all);
+    if (any) EvaluateOperand(e, right, context, from, to, all ? nullptr : marks.data());
     right.token = nullptr;
   } else {
     EvaluateOperand(e, left, context, from, to, need);
@@ -181,50 +241,35 @@ void Reduce(const CVxIndexExpression &e, uint8_t op, Operand &left, Operand &rig
     left.value = Apply(op, left.value, right.value);
     return;
   }
-  if (left.constant) {
-    const double l = left.value;
+  // The result goes into a buffer of the operands' own when one has it.
+  const double *l = left.constant ? nullptr : left.data, *r = right.constant ? nullptr : right.data;
+  const double lv = left.value, rv = right.value;
+  double *out;
+  if (left.Owned()) {
+    out = left.series.data();
+  } else if (right.Owned()) {
+    left.series = std::move(right.series);
     left.constant = false;
-    left.series = ScratchSeries(n);
-    double *out = left.series.data();
-    const double *r = right.series.data();
-    for (size_t k = 0; k < n; ++k) out[k] = Apply(op, l, r[k]);
-    return;
+    out = left.series.data();
+    left.data = out;
+  } else if (target) {  // the last operator writes where the result goes
+    out = target;
+    left.constant = false;
+    left.data = out;
+  } else {
+    out = left.Own(n);
   }
-  double *out = left.series.data();
-  if (right.constant) {
-    const double r = right.value;
-    switch (op) {  // the common ones in loops of their own
-      case kOpMul:
-        for (size_t k = 0; k < n; ++k) out[k] *= r;
-        return;
-      case kOpAdd:
-        for (size_t k = 0; k < n; ++k) out[k] += r;
-        return;
-      case kOpSub:
-        for (size_t k = 0; k < n; ++k) out[k] -= r;
-        return;
-      default:
-        for (size_t k = 0; k < n; ++k) out[k] = Apply(op, out[k], r);
-        return;
-    }
-  }
-  const double *r = right.series.data();
-  switch (op) {
+  switch (op) {  // the common ones in loops of their own
     case kOpMul:
-      for (size_t k = 0; k < n; ++k) out[k] *= r[k];
-      return;
+      return Kernel(out, l, lv, r, rv, n, [](double a, double b) { return a * b; });
     case kOpAdd:
-      for (size_t k = 0; k < n; ++k) out[k] += r[k];
-      return;
+      return Kernel(out, l, lv, r, rv, n, [](double a, double b) { return a + b; });
     case kOpSub:
-      for (size_t k = 0; k < n; ++k) out[k] -= r[k];
-      return;
+      return Kernel(out, l, lv, r, rv, n, [](double a, double b) { return a - b; });
     case kOpDiv:
-      for (size_t k = 0; k < n; ++k) out[k] = r[k] == 0 || std::isnan(r[k]) ? r[k] : out[k] / r[k];
-      return;
+      return Kernel(out, l, lv, r, rv, n, [](double a, double b) { return b == 0 || std::isnan(b) ? b : a / b; });
     default:
-      for (size_t k = 0; k < n; ++k) out[k] = Apply(op, out[k], r[k]);
-      return;
+      return Kernel(out, l, lv, r, rv, n, [op](double a, double b) { return Apply(op, a, b); });
   }
 }
 
@@ -233,7 +278,7 @@ void EvaluateCall(const CVxIndexFunction &call, const IndexBarContext &context, 
   const size_t n = to - from;
   std::fill(out, out + n, 0.0);
   if (!call.function || !AnyNeeded(need, n)) return;
-  const IndexFunctionBody *body = FindIndexFunctionBody(call.function);
+  const IndexFunctionBody *body = BodyOf(call);
   CVxIndexFunctionParam *args = call.args.get();
   if (!body || !body->series) {
     IndexBarContext at = context;
@@ -248,23 +293,14 @@ void EvaluateCall(const CVxIndexFunction &call, const IndexBarContext &context, 
     body->series(context, args, from, to, out, need);
     return;
   }
-  // A recursive call runs on from the first bar it does not hold.
-  if (!context.index) {
-    ScratchSeries all(to);
-    body->series(context, args, 0, to, all.data(), nullptr);
-    std::copy(all.data() + from, all.data() + to, out);
+  if (const double *held = HeldValues(call, context, to)) {
+    std::copy(held + from, held + to, out);
     return;
   }
-  if (!context.index->callStates) context.index->callStates = std::make_shared<IndexCallStates>();
-  IndexCallStates::Values &held = context.index->callStates->calls[&call];
-  if (held.valid < to) {
-    if (held.values.size() < to)
-      held.values.resize((static_cast<size_t>(to) + kIndexStorageStep - 1) / kIndexStorageStep * kIndexStorageStep);
-    const uint32_t start = held.valid;
-    held.valid = to;  // a call of itself in its own arguments reads what is held
-    body->series(context, args, start, to, held.values.data() + start, nullptr);
-  }
-  std::copy(held.values.data() + from, held.values.data() + to, out);
+  // Without an indicator to keep them in, from the first bar.
+  ScratchSeries all(to);
+  body->series(context, args, 0, to, all.data(), nullptr);
+  std::copy(all.data() + from, all.data() + to, out);
 }
 
 // Whether the expression reads the statement's own line, directly or in
@@ -369,15 +405,13 @@ uint32_t DivisorOf(const STKINFO *info) { return info && info->priceScale ? info
 
 }  // namespace
 
-void EvaluateSeries(const CVxIndexExpression &e, const IndexBarContext &context, uint32_t from, uint32_t to,
-                    double *out, const uint8_t *need) {
-  if (to <= from) return;
-  const size_t n = to - from;
+namespace {
+
+// The reduction of an expression over the range to one operand.
+Operand Reduction(const CVxIndexExpression &e, const IndexBarContext &context, uint32_t from, uint32_t to,
+                  const uint8_t *need, double *target = nullptr) {
   const size_t count = e.tokens.size();
-  if (count == 0 || (count > 1 && e.tokens.back().kind != kTokenOperator)) {
-    std::fill(out, out + n, 0.0);
-    return;
-  }
+  if (count == 0 || (count > 1 && e.tokens.back().kind != kTokenOperator)) return Operand{};
   Scratch<Operand> stack(count);
   size_t depth = 0;
   for (const CVxIndexToken &t : e.tokens) {
@@ -391,16 +425,59 @@ void EvaluateSeries(const CVxIndexExpression &e, const IndexBarContext &context,
       stack[depth++] = Operand{};
       continue;
     }
-    Reduce(e, t.op, stack[depth - 2], stack[depth - 1], context, from, to, need);
+    Reduce(e, t.op, stack[depth - 2], stack[depth - 1], context, from, to, need, &t == &e.tokens.back() ? target : nullptr);
     stack[--depth] = Operand{};
   }
-  Operand &result = stack[depth - 1];
+  Operand result = std::move(stack[depth - 1]);
   EvaluateOperand(e, result, context, from, to, need);
+  for (size_t k = 0; k < depth; ++k) stack[k] = Operand{};
+  return result;
+}
+
+}  // namespace
+
+void EvaluateSeries(const CVxIndexExpression &e, const IndexBarContext &context, uint32_t from, uint32_t to,
+                    double *out, const uint8_t *need) {
+  if (to <= from) return;
+  const size_t n = to - from;
+  const Operand result = Reduction(e, context, from, to, need, out);
   if (result.constant)
     std::fill(out, out + n, result.value);
-  else
-    std::copy(result.series.data(), result.series.data() + n, out);
-  for (size_t k = 0; k < depth; ++k) stack[k] = Operand{};
+  else if (result.data != out)
+    std::copy(result.data, result.data + n, out);
+}
+
+const double *ArgValues(CVxIndexFunctionParam *arg, const IndexBarContext &context, uint32_t from, uint32_t to,
+                        ScratchSeries &buffer, const uint8_t *need) {
+  const size_t n = to > from ? to - from : 0;
+  if (!arg || n == 0) {
+    buffer = ScratchSeries(n);
+    std::fill(buffer.data(), buffer.data() + n, 0.0);
+    return buffer.data();
+  }
+  Operand result = Reduction(*arg, context, from, to, need);
+  if (result.constant) {
+    buffer = ScratchSeries(n);
+    std::fill(buffer.data(), buffer.data() + n, result.value);
+    return buffer.data();
+  }
+  if (!result.Owned()) return result.data;
+  buffer = std::move(result.series);
+  return buffer.data();
+}
+
+bool ArgConstant(CVxIndexFunctionParam *arg, const IndexBarContext &context, double &value) {
+  if (!arg || arg->tokens.size() != 1) return false;
+  const CVxIndexToken &t = arg->tokens[0];
+  if (t.kind == kTokenNumber) {
+    value = t.number;
+    return true;
+  }
+  if (t.kind != kTokenParam) return false;
+  const CVxIndex *index = context.index;
+  value = index && t.index >= 0 && t.index < index->paramCount && t.index < kIndexMaxParams ? index->params[t.index].value
+                                                                                           : 0;
+  return true;
 }
 
 double CVxIndexExpression::Evaluate(const IndexBarContext &context) const {

@@ -6,15 +6,10 @@
 
 namespace {
 
-// The contract-calendar, bond and turning-point functions give 0 until
-// their bodies come.
-void SeriesNotBuilt(const IndexBarContext &, CVxIndexFunctionParam *, uint32_t from, uint32_t to, double *out,
-                    const uint8_t *) {
-  std::fill(out, out + (to - from), 0.0);
-}
-
 #define BODY(name, series, recursive) \
   IndexFunctionBody { name, PerBarOf<series, recursive>, series, recursive }
+#define FIELD(name, series) \
+  IndexFunctionBody { name, PerBarOf<series, false>, series, false, true }
 
 const IndexFunctionBody kBodies[] = {
     BODY("ABS", SeriesAbs, false),
@@ -30,12 +25,12 @@ const IndexFunctionBody kBodies[] = {
     BODY("BARSSINCE", SeriesBarsSince, true),
     BODY("BARSTATUS", SeriesBarStatus, false),
     BODY("BETWEEN", SeriesBetween, false),
-    BODY("BONDSINFO", SeriesNotBuilt, false),
-    BODY("BONDSINFO2", SeriesNotBuilt, false),
-    BODY("BONDYIELD", SeriesNotBuilt, false),
-    BODY("C", SeriesClose, false),
+    BODY("BONDSINFO", SeriesBondsInfo, false),
+    BODY("BONDSINFO2", SeriesBondsInfo2, false),
+    BODY("BONDYIELD", SeriesBondYield, false),
+    FIELD("C", SeriesClose),
     BODY("CEILING", SeriesCeiling, false),
-    BODY("CLOSE", SeriesClose, false),
+    FIELD("CLOSE", SeriesClose),
     BODY("COLORRGB", SeriesColorRgb, false),
     BODY("COS", SeriesCos, false),
     BODY("COUNT", SeriesCount, false),
@@ -46,21 +41,21 @@ const IndexFunctionBody kBodies[] = {
     BODY("DATAPERIOD", SeriesDataPeriod, false),
     BODY("DATE", SeriesDate, false),
     BODY("DAY", SeriesDay, false),
-    BODY("DAYSTOEXPIRED", SeriesNotBuilt, false),
+    BODY("DAYSTOEXPIRED", SeriesDaysToExpired, false),
     BODY("DEVSQ", SeriesDevsq, false),
     BODY("DMA", SeriesDma, true),
     BODY("EMA", SeriesEma, true),
     BODY("EMA2", SeriesWma, false),
     BODY("EXP", SeriesExp, false),
-    BODY("EXPIREDATE", SeriesNotBuilt, false),
-    BODY("FILTER", SeriesFilter, false),
+    BODY("EXPIREDATE", SeriesExpireDate, false),
+    BODY("FILTER", SeriesFilter, true),
     BODY("FLOOR", SeriesFloor, false),
     BODY("FRACPART", SeriesFracPart, false),
-    BODY("H", SeriesHigh, false),
+    FIELD("H", SeriesHigh),
     BODY("HHV", SeriesHhv, false),
-    BODY("HIGH", SeriesHigh, false),
-    BODY("HISEXPDATE", SeriesNotBuilt, false),
-    BODY("HISEXPDAYS", SeriesNotBuilt, false),
+    FIELD("HIGH", SeriesHigh),
+    BODY("HISEXPDATE", SeriesHisExpDate, false),
+    BODY("HISEXPDAYS", SeriesHisExpDays, false),
     BODY("HOUR", SeriesHour, false),
     BODY("IF", SeriesIf, false),
     BODY("IFELSE", SeriesIf, false),
@@ -72,12 +67,12 @@ const IndexFunctionBody kBodies[] = {
     BODY("ISLASTPERIOD", SeriesIsLastBar, false),
     BODY("ISSTOCK", SeriesIsContract, false),
     BODY("ISUP", SeriesIsUp, false),
-    BODY("L", SeriesLow, false),
+    FIELD("L", SeriesLow),
     BODY("LLV", SeriesLlv, false),
     BODY("LN", SeriesLn, false),
     BODY("LOG", SeriesLog, false),
     BODY("LONGCROSS", SeriesLongCross, false),
-    BODY("LOW", SeriesLow, false),
+    FIELD("LOW", SeriesLow),
     BODY("MA", SeriesMa, false),
     BODY("MAX", SeriesMax, false),
     BODY("MIN", SeriesMin, false),
@@ -85,15 +80,15 @@ const IndexFunctionBody kBodies[] = {
     BODY("MOD", SeriesMod, false),
     BODY("MONTH", SeriesMonth, false),
     BODY("NOT", SeriesNot, false),
-    BODY("O", SeriesOpen, false),
-    BODY("OPEN", SeriesOpen, false),
+    FIELD("O", SeriesOpen),
+    FIELD("OPEN", SeriesOpen),
     BODY("POW", SeriesPow, false),
     BODY("RANGE", SeriesRange, false),
     BODY("REF", SeriesRef, false),
     BODY("REFX", SeriesRefx, false),
     BODY("REVERSE", SeriesReverse, false),
-    BODY("SAR", SeriesNotBuilt, false),
-    BODY("SAR_VEXO", SeriesNotBuilt, false),
+    BODY("SAR", SeriesSar, false),
+    BODY("SAR_VEXO", SeriesSarVexo, false),
     BODY("SETTLE", SeriesSettle, false),
     BODY("SGN", SeriesSgn, false),
     BODY("SIN", SeriesSin, false),
@@ -108,17 +103,18 @@ const IndexFunctionBody kBodies[] = {
     BODY("TIME", SeriesTime, false),
     BODY("TIME0", SeriesTime0, false),
     BODY("TIMETOT0", SeriesTimeToSeconds, false),
-    BODY("V", SeriesVolume, false),
+    FIELD("V", SeriesVolume),
     BODY("VALUEWHEN", SeriesValueWhen, true),
     BODY("VAR", SeriesVar, false),
     BODY("VARP", SeriesVarp, false),
-    BODY("VOL", SeriesVolume, false),
+    FIELD("VOL", SeriesVolume),
     BODY("WEEKDAY", SeriesWeekday, false),
     BODY("WMA", SeriesWma, false),
     BODY("YEAR", SeriesYear, false),
-    BODY("ZIG", SeriesNotBuilt, false),
+    BODY("ZIG", SeriesZig, false),
 };
 #undef BODY
+#undef FIELD
 static_assert(sizeof kBodies / sizeof kBodies[0] == kIndexFunctionCount);
 
 }  // namespace

@@ -97,4 +97,18 @@ INDEX_SERIES(SeriesRefx);
 INDEX_SERIES(SeriesSma);
 INDEX_SERIES(SeriesValueWhen);
 
+// IndexFunctionsBond.cpp
+INDEX_SERIES(SeriesBondsInfo);
+INDEX_SERIES(SeriesBondsInfo2);
+INDEX_SERIES(SeriesBondYield);
+INDEX_SERIES(SeriesDaysToExpired);
+INDEX_SERIES(SeriesExpireDate);
+INDEX_SERIES(SeriesHisExpDate);
+INDEX_SERIES(SeriesHisExpDays);
+
+// IndexFunctionsSar.cpp
+INDEX_SERIES(SeriesSar);
+INDEX_SERIES(SeriesSarVexo);
+INDEX_SERIES(SeriesZig);
+
 #undef INDEX_SERIES

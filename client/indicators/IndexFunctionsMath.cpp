@@ -13,8 +13,8 @@ namespace {
 template <typename F>
 void Unary(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
            const uint8_t *need, F f) {
-  ScratchSeries x;
-  EvaluateArg(args, c, from, to, x, need);
+  ScratchSeries buffer;
+  const double *x = ArgValues(args, c, from, to, buffer, need);
   for (uint32_t k = 0; k < to - from; ++k) out[k] = f(x[k]);
 }
 
@@ -22,8 +22,9 @@ void Unary(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from,
 template <int Count, typename F>
 void Nary(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
           const uint8_t *need, F f) {
-  ScratchSeries v[Count];
-  for (int i = 0; i < Count; ++i) EvaluateArg(IndexArg(args, i), c, from, to, v[i], need);
+  ScratchSeries buffers[Count];
+  const double *v[Count];
+  for (int i = 0; i < Count; ++i) v[i] = ArgValues(IndexArg(args, i), c, from, to, buffers[i], need);
   for (uint32_t k = 0; k < to - from; ++k) {
     double a[Count];
     for (int i = 0; i < Count; ++i) a[i] = v[i][k];
@@ -84,10 +85,14 @@ void SeriesMax(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   if (!args) return std::fill(out, out + (to - from), 0.0);
   EvaluateSeries(*args, c, from, to, out, need);
   for (CVxIndexFunctionParam *a = args->next.get(); a; a = a->next.get()) {
-    ScratchSeries v;
-    EvaluateArg(a, c, from, to, v, need);
-    for (uint32_t k = 0; k < to - from; ++k)
-      if (v[k] > out[k]) out[k] = v[k];
+    double fixed = 0;
+    if (ArgConstant(a, c, fixed)) {
+      for (uint32_t k = 0; k < to - from; ++k) out[k] = fixed > out[k] ? fixed : out[k];
+      continue;
+    }
+    ScratchSeries buffer;
+    const double *v = ArgValues(a, c, from, to, buffer, need);
+    for (uint32_t k = 0; k < to - from; ++k) out[k] = v[k] > out[k] ? v[k] : out[k];
   }
 }
 
@@ -96,10 +101,14 @@ void SeriesMin(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   if (!args) return std::fill(out, out + (to - from), 0.0);
   EvaluateSeries(*args, c, from, to, out, need);
   for (CVxIndexFunctionParam *a = args->next.get(); a; a = a->next.get()) {
-    ScratchSeries v;
-    EvaluateArg(a, c, from, to, v, need);
-    for (uint32_t k = 0; k < to - from; ++k)
-      if (v[k] < out[k]) out[k] = v[k];
+    double fixed = 0;
+    if (ArgConstant(a, c, fixed)) {
+      for (uint32_t k = 0; k < to - from; ++k) out[k] = fixed < out[k] ? fixed : out[k];
+      continue;
+    }
+    ScratchSeries buffer;
+    const double *v = ArgValues(a, c, from, to, buffer, need);
+    for (uint32_t k = 0; k < to - from; ++k) out[k] = v[k] < out[k] ? v[k] : out[k];
   }
 }
 

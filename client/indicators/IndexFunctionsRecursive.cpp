@@ -28,34 +28,68 @@ double Previous(const double *out, uint32_t from) { return from > 0 ? out[-1] : 
 
 constexpr uint32_t kCrossLookback = 511;
 
+// y(k) = a·x(k) + b·y(k - 1) over n bars from the value y before them. The
+// recursion steps four bars at a time (y(k + 4) = b⁴·y(k) + the four bars'
+// own part), so that the chain of products that waits on the previous value
+// is a quarter as long; the rounding differs from the bar-by-bar steps in
+// the last places only.
+void Recurse(const double *x, size_t n, double a, double b, double y, double *out) {
+  const double b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const double p0 = a * x[k];
+    const double p1 = a * x[k + 1] + b * p0;
+    const double p2 = a * x[k + 2] + b * p1;
+    const double p3 = a * x[k + 3] + b * p2;
+    out[k] = p0 + b * y;
+    out[k + 1] = p1 + b2 * y;
+    out[k + 2] = p2 + b3 * y;
+    out[k + 3] = y = p3 + b4 * y;
+  }
+  for (; k < n; ++k) out[k] = y = a * x[k] + b * y;
+}
+
 }  // namespace
 
+// With a constant period the step is two products, rounded as the
+// quotient is to within an ulp or two.
 void SeriesEma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *) {
-  ScratchSeries x, length;
-  EvaluateArg(args, c, from, to, x);
+  ScratchSeries xb, length;
+  const double *x = ArgValues(args, c, from, to, xb);
+  double y = Previous(out, from), fixed = 0;
+  uint32_t k = 0;
+  if (from == 0) out[k++] = y = x[0];
+  if (ArgConstant(IndexArg(args, 1), c, fixed)) {
+    const double n = Period(fixed);
+    if (k < to - from) Recurse(x + k, to - from - k, 2 / (n + 1), (n - 1) / (n + 1), y, out + k);
+    return;
+  }
   EvaluateArg(IndexArg(args, 1), c, from, to, length);
-  double y = Previous(out, from);
-  for (uint32_t k = 0; k < to - from; ++k) {
-    if (from + k == 0) {
-      y = x[k];
-    } else {
-      const double n = Period(length[k]);
-      y = (2 * x[k] + (n - 1) * y) / (n + 1);
-    }
-    out[k] = y;
+  for (; k < to - from; ++k) {
+    const double n = Period(length[k]);
+    out[k] = y = (2 * x[k] + (n - 1) * y) / (n + 1);
   }
 }
 
 void SeriesSma(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *) {
-  ScratchSeries x, length, weight;
-  EvaluateArg(args, c, from, to, x);
+  ScratchSeries xb, length, weight;
+  const double *x = ArgValues(args, c, from, to, xb);
+  double y = Previous(out, from), n = 0, m = 0;
+  if (ArgConstant(IndexArg(args, 1), c, n) && ArgConstant(IndexArg(args, 2), c, m)) {
+    n = Period(n);
+    if (!(n >= 1 && m > 0 && m <= n)) return std::fill(out, out + (to - from), 0.0);
+    uint32_t k = 0;
+    if (from == 0) out[k++] = y = x[0];
+    if (k < to - from) Recurse(x + k, to - from - k, m / n, (n - m) / n, y, out + k);
+    return;
+  }
   EvaluateArg(IndexArg(args, 1), c, from, to, length);
   EvaluateArg(IndexArg(args, 2), c, from, to, weight);
-  double y = Previous(out, from);
   for (uint32_t k = 0; k < to - from; ++k) {
-    const double n = Period(length[k]), m = weight[k];
+    n = Period(length[k]);
+    m = weight[k];
     if (!(n >= 1 && m > 0 && m <= n)) {
       out[k] = 0;
       continue;
@@ -127,8 +161,8 @@ void Reference(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
     lo = lo < 0 ? bars[k] : std::min(lo, bars[k]);
     hi = std::max(hi, bars[k]);
   }
-  ScratchSeries x;
-  if (lo >= 0) EvaluateArg(args, c, static_cast<uint32_t>(lo), static_cast<uint32_t>(hi + 1), x);
+  ScratchSeries xb;
+  const double *x = lo >= 0 ? ArgValues(args, c, static_cast<uint32_t>(lo), static_cast<uint32_t>(hi + 1), xb) : nullptr;
   for (uint32_t k = 0; k < n; ++k) out[k] = bars[k] < 0 ? 0 : x[static_cast<size_t>(bars[k] - lo)];
 }
 
@@ -136,6 +170,15 @@ void Reference(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
 
 void SeriesRef(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *) {
+  double fixed = 0;
+  if (ArgConstant(IndexArg(args, 1), c, fixed) && fixed >= 0) {  // one stretch of X, shifted
+    const uint32_t n = fixed >= to ? to : static_cast<uint32_t>(fixed);
+    const uint32_t lo = from > n ? from - n : 0, hi = std::max(to > n ? to - n : 0, lo + 1);
+    ScratchSeries xb;
+    const double *x = ArgValues(args, c, lo, hi, xb);
+    for (uint32_t i = from; i < to; ++i) out[i - from] = x[(i <= n ? 0 : i - n) - lo];
+    return;
+  }
   Reference(c, args, from, to, out, [](int64_t i, double n) -> int64_t {
     return n >= static_cast<double>(i) ? 0 : i - static_cast<int64_t>(n);
   });
@@ -154,9 +197,8 @@ void SeriesRefx(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t 
 void SeriesCross(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                  const uint8_t *) {
   const uint32_t lo = from - std::min(from, kCrossLookback);
-  ScratchSeries a, b;
-  EvaluateArg(args, c, lo, to, a);
-  EvaluateArg(IndexArg(args, 1), c, lo, to, b);
+  ScratchSeries ab, bb;
+  const double *a = ArgValues(args, c, lo, to, ab), *b = ArgValues(IndexArg(args, 1), c, lo, to, bb);
   int64_t differed = -1;
   for (uint32_t i = lo; i < to; ++i) {
     const size_t k = i - lo;
@@ -209,16 +251,22 @@ void SeriesBackSet(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32
   }
 }
 
-// 1 where X holds and no earlier mark lies within N bars before.
+// 1 where X holds and no earlier mark lies within N bars before. Its values
+// are kept: a run goes on from the last mark within N bars before it.
 void SeriesFilter(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                   const uint8_t *) {
   const uint32_t r = RoundedCount(EvaluateArgAt(IndexArg(args, 1), c, from), to);
+  uint64_t next = 0;  // the first bar that may be marked
+  for (uint32_t back = 1; back <= std::min(from, r); ++back)
+    if (out[-static_cast<int64_t>(back)] != 0) {
+      next = static_cast<uint64_t>(from) - back + r + 1;
+      break;
+    }
   ScratchSeries x;
-  EvaluateArg(args, c, 0, to, x);
-  std::fill(out, out + (to - from), 0.0);
-  for (uint64_t b = 0; b < to; ++b) {
-    if (x[b] == 0) continue;
-    if (b >= from) out[b - from] = 1;
-    b += r;
+  EvaluateArg(args, c, from, to, x);
+  for (uint32_t i = from; i < to; ++i) {
+    const bool mark = i >= next && x[i - from] != 0;
+    out[i - from] = mark;
+    if (mark) next = static_cast<uint64_t>(i) + r + 1;
   }
 }

@@ -158,7 +158,9 @@ IndexFileRead ReadIndexLibrary(std::string_view plain, CVxIndexManager &library,
       return IndexFileRead::kDamaged;
     }
     const std::string name = GroupName(b);
-    CVxIndexManager::Group *joined = file == kUserIndexFile ? library.FindGroup(name.c_str()) : nullptr;
+    // A name the library has already joins that group, so that no record
+    // moves to another group when the files are read again.
+    CVxIndexManager::Group *joined = library.FindGroup(name.c_str());
     CVxIndexManager::Group fresh;
     fresh.name = name;
     CVxIndexManager::Group &g = joined ? *joined : fresh;
@@ -182,19 +184,7 @@ IndexFileRead ReadIndexLibrary(std::string_view plain, CVxIndexManager &library,
         g.kept[file].emplace_back(plain.substr(recordAt, r.at - recordAt));
       }
     }
-    if (!joined) {
-      // The damaged group's name lives on in the kept rest: a group of that
-      // name already read takes its records.
-      CVxIndexManager::Group *same = damaged ? library.FindGroup(name.c_str()) : nullptr;
-      if (same) {
-        for (CVxIndex *ix : fresh.indexes) same->indexes.push_back(ix);
-        for (int f = 0; f < 2; ++f)
-          for (std::string &k : fresh.kept[f]) same->kept[f].push_back(std::move(k));
-        fresh.indexes.clear();
-      } else {
-        library.AddGroup(std::move(fresh));
-      }
-    }
+    if (!joined) library.AddGroup(std::move(fresh));
     if (damaged) return IndexFileRead::kDamaged;
   }
   return IndexFileRead::kRead;

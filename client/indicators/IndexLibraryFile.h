@@ -22,9 +22,9 @@ enum class IndexFileRead {
 
 std::string WriteIndexLibrary(const CVxIndexManager &library, IndexLibraryFileKind file);
 
-// Into the library: a group of the system file is new for every name read;
-// a user file's group joins the library's group of that name. Records that
-// do not compile are counted in `notCompiled`.
+// Into the library: a group joins the library's group of that name (case
+// ignored), else it is appended after its records. Records that do not
+// compile are counted in `notCompiled`.
 IndexFileRead ReadIndexLibrary(std::string_view plain, CVxIndexManager &library, IndexLibraryFileKind file,
                                int &notCompiled);
 

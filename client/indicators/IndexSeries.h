@@ -24,9 +24,9 @@ void EvaluateSeries(const CVxIndexExpression &expression, const IndexBarContext 
                     double *out, const uint8_t *need = nullptr);
 
 // A series body: the call's values over [from, to) into out[0 .. to - from).
-// A recursive body may read out[-1], its own value at bar from - 1, when
-// from > 0: the evaluator keeps its values between calls and runs it on from
-// the first bar it does not hold.
+// A recursive body may read out[-1] back to out[-from], its own values at
+// the bars before: the evaluator keeps its values between calls and runs it
+// on from the first bar it does not hold.
 using IndexSeriesProc = void (*)(const IndexBarContext &context, CVxIndexFunctionParam *args, uint32_t from,
                                  uint32_t to, double *out, const uint8_t *need);
 
@@ -36,6 +36,8 @@ struct IndexFunctionBody {
   IndexFunctionProc perBar;  // never null
   IndexSeriesProc series;    // null: perBar at each bar wanted
   bool recursive;
+  // A field of the bar alone: one kept series per indicator serves all its calls.
+  bool shared = false;
 };
 
 // The body of row `row` of the table (0 .. kIndexFunctionCount - 1).
@@ -58,7 +60,7 @@ class Scratch {
   ~Scratch() {
     if (buffer_) FreeList().emplace_back(buffer_);
   }
-  T *data() { return buffer_->data(); }
+  T *data() { return buffer_ ? buffer_->data() : nullptr; }
   T &operator[](size_t i) { return (*buffer_)[i]; }
 
  private:
@@ -84,6 +86,12 @@ CVxIndexFunctionParam *IndexArg(CVxIndexFunctionParam *first, int i);
 // absent argument.
 void EvaluateArg(CVxIndexFunctionParam *arg, const IndexBarContext &context, uint32_t from, uint32_t to,
                  ScratchSeries &out, const uint8_t *need = nullptr);
+// The same without a copy where the evaluator holds the values (a line, a
+// recursive call's): valid while the call runs.
+const double *ArgValues(CVxIndexFunctionParam *arg, const IndexBarContext &context, uint32_t from, uint32_t to,
+                        ScratchSeries &buffer, const uint8_t *need = nullptr);
+// True when the argument is one number or parameter, with its value.
+bool ArgConstant(CVxIndexFunctionParam *arg, const IndexBarContext &context, double &value);
 // An argument at one bar.
 double EvaluateArgAt(CVxIndexFunctionParam *arg, const IndexBarContext &context, uint32_t bar);
 

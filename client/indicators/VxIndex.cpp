@@ -28,14 +28,8 @@ void SetIndexName(char (&out)[16], const char *name) {
   if (name) std::strncpy(out, name, sizeof out - 1);
 }
 
-namespace {
-
-bool CarriesValues(int32_t style) { return !((style >= 4 && style <= 7) || style >= 12); }
-
-}  // namespace
-
 double CVxIndexVariable::GetValue(uint32_t i) const {
-  if (!CarriesValues(style)) return 0;
+  if (!CarriesValues()) return 0;
   return i < values.size() ? values[i] : 0;
 }
 
@@ -45,7 +39,7 @@ COLORREF CVxIndexVariable::LineColour() const {
 }
 
 void CVxIndexVariable::SetValue(uint32_t i, double value) {
-  if (!CarriesValues(style) || i == UINT32_MAX) return;
+  if (!CarriesValues() || i == UINT32_MAX) return;
   if (i >= values.size()) Reserve(i + 1);
   values[i] = value;
 }
@@ -68,9 +62,18 @@ uint32_t RecordSize(int32_t style) {
 
 }  // namespace
 
+uint64_t IndexStorageFor(uint64_t count, uint64_t capacity) {
+  const uint64_t step = kIndexStorageStep;
+  if (count <= capacity) return capacity;
+  // Geometric, so that a series growing bar by bar is copied a few times
+  // only, whatever its length.
+  const uint64_t wanted = std::max(count, capacity + capacity / 2);
+  return (wanted + step - 1) / step * step;
+}
+
 void CVxIndexVariable::Reserve(uint32_t count) {
-  const uint64_t capacity = (static_cast<uint64_t>(count) + kIndexStorageStep - 1) / kIndexStorageStep * kIndexStorageStep;
   auto grow = [&](auto &storage, size_t size) {
+    const uint64_t capacity = IndexStorageFor(count, storage.capacity() / size);
     if (storage.capacity() < capacity * size) storage.reserve(capacity * size);
     if (storage.size() < count * size) storage.resize(count * size, 0);
   };

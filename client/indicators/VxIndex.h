@@ -26,6 +26,9 @@ struct IndexCallStates;
 // Bars per step of the result storage: it grows only when the count
 // outgrows a multiple of it.
 constexpr uint32_t kIndexStorageStep = 2048;
+// The capacity, in bars, for `count` bars where `capacity` are held: the
+// same when they fit, else a larger multiple of the step.
+uint64_t IndexStorageFor(uint64_t count, uint64_t capacity);
 
 // One bar of a TOWERSTICK line: A and B the top and bottom of the rising
 // part, C and D the lower and upper price of the falling part.
@@ -80,6 +83,7 @@ constexpr uint32_t kVarAlwaysFull = 0x400;
 class CVxIndexVariable {
  public:
   // Line styles 4-7 and 12 on carry no values.
+  bool CarriesValues() const { return !((style >= 4 && style <= 7) || style >= 12); }
   double GetValue(uint32_t i) const;
   void SetValue(uint32_t i, double value);
   // Written SYSCOLOR0: the line keeps out of the value panel.
@@ -245,9 +249,10 @@ class CVxIndex : public OverlayIndicator {
   std::string description;
   std::string help;
   uint32_t flags = 0;
-  CVxIndexParam params[kIndexMaxParams] = {};
+  // The packed records' doubles kept at their natural alignment.
+  alignas(8) CVxIndexParam params[kIndexMaxParams] = {};
   int32_t paramCount = 0;
-  CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
+  alignas(8) CVxIndexRefLine refLines[kIndexMaxRefLines] = {};
   int32_t refLineCount = 0;
   std::vector<CVxIndexVariable> vars;
   std::vector<std::shared_ptr<CVxIndexDraw>> draws;

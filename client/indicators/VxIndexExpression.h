@@ -48,6 +48,7 @@ struct CVxIndexToken {
 };
 
 class CVxIndexExpressionFunction;
+struct IndexFunctionBody;
 class CVxIndexRefother;
 
 class CVxIndexExpression {
@@ -76,6 +77,10 @@ class CVxIndexFunction {
   int ArgCount() const;
   // The bound function at the context's current bar; 0 without one.
   double Call(const IndexBarContext &context) const;
+  // The table's body of `function`, looked up once for the function it was
+  // found for (null for a function the table does not hold).
+  mutable const IndexFunctionBody *body = nullptr;
+  mutable IndexFunctionProc bodyFor = nullptr;
 };
 
 class CVxIndexExpressionFunction : public CVxIndexFunction {};

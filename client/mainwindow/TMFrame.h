@@ -32,6 +32,11 @@
 #include "views/ViewFrame.h"
 
 class LineToolPalette;
+class TMFrame;
+// The drawing-tool palette that the "画线工具" button makes (TMFrameMenuDrawing.cpp).
+LineToolPalette *MakeLineToolBox(TMFrame *frame);
+// The K-line chart's line property dialog, unless one is installed already.
+void InstallLinePropertyDialog();
 class ReLoginThread;
 class TDrawGrid;
 class TToolBar;

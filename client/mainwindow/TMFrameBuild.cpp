@@ -95,6 +95,7 @@ void TMFrame::BuildMenus() {
   AlarmMenu = AddMenuItem(this, root, "预警(&W)");
   AlarmSwitch = AddMenuItem(this, AlarmMenu, "预警开关(&O)");
   AlarmSwitch->OnClick = [this](TObject *) { AlarmSwitch->Checked = !AlarmSwitch->Checked; };
+  AlarmSwitch->Checked = true;  // alerts are on until the user turns them off
   // Tools: the screen capture and the password change.
   ToolsMenu = AddMenuItem(this, root, "工具");
   N71 = AddMenuItem(this, ToolsMenu, "屏幕截图(&B)");

@@ -118,6 +118,7 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   WriteParameterKeys();
   step(12);
   SaveTableDefs();
+  SaveOptionTableColumns();
   step(13);
   delete AlarmWin;
   AlarmWin = nullptr;

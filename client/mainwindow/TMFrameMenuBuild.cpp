@@ -178,6 +178,8 @@ void TMFrame::BindCommandHooks() {
   // pages menu and page bar, the quote row, the bar layout and skin. The
   // pages pop-up's new-page and save-as are the menu's own commands.
   if (!Commands.cycleOrderDialog) Commands.cycleOrderDialog = [this] { ShowCycleOrderDialog(this); };
+  if (!Commands.makeLineToolBox) Commands.makeLineToolBox = MakeLineToolBox;
+  InstallLinePropertyDialog();
   if (!Commands.buildPagesMenu) Commands.buildPagesMenu = [this](int selected) { BuildPagesMenu(selected); };
   if (!Commands.quoteRowGrid) Commands.quoteRowGrid = [this] { return DrawGrid1; };
   if (!Commands.measureQuoteRowCells) Commands.measureQuoteRowCells = [this] { MeasureQuoteRowCells(); };

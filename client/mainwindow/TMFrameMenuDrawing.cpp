@@ -2,6 +2,8 @@
 // spiral calendar and the items' checks on opening.
 #include "mainwindow/CommandSupport.h"
 #include "drawing/LineToolPalette.h"
+#include "drawing/LinePropertyForm.h"
+#include "drawing/TLineToolBox.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/win/WinMessageBox.h"
 #include "views/TMultiViewChild.h"
@@ -20,7 +22,39 @@ ChartMenuCommands *ActiveKLine(TMFrame &frame) {
   return KindOf(active) == kViewKLine ? dynamic_cast<ChartMenuCommands *>(active) : nullptr;
 }
 
+// What the palette reaches of the main window.
+class FrameLineTools : public LineToolHost {
+ public:
+  explicit FrameLineTools(TMFrame &frame) : frame_(frame) {}
+  HWND MainWindow() override { return frame_.Handle(); }
+  void SetDrawingTool(int tool) override { frame_.CurrentDrawingTool = tool; }
+  int DrawingTool() override { return frame_.CurrentDrawingTool; }
+  bool ActiveIsKLine() override { return ActiveKLine(frame_) != nullptr; }
+  void DeleteAllLines() override {
+    if (ChartMenuCommands *chart = ActiveKLine(frame_)) chart->DeleteAllLines();
+  }
+  void SetSpiralCalendar(bool on) override {
+    if (ChartMenuCommands *chart = ActiveKLine(frame_)) chart->SetSpiralCalendar(on);
+  }
+  void PaletteClosed() override {
+    if (frame_.LineBtn) frame_.LineBtn->SetDown(false);
+    if (ChartMenuCommands *chart = ActiveKLine(frame_)) chart->CheckDrawingTools(false);
+  }
+
+ private:
+  TMFrame &frame_;
+};
+
 }  // namespace
+
+LineToolPalette *MakeLineToolBox(TMFrame *frame) {
+  return new TLineToolBox(frame, std::make_unique<FrameLineTools>(*frame));
+}
+
+void InstallLinePropertyDialog() {
+  static LinePropertyDialog dialog;
+  if (!TLinePropertyDlg::Installed()) TLinePropertyDlg::Installed() = &dialog;
+}
 
 void TMFrame::LineBtnClick(TObject *) {
   if (!LineToolBox) {

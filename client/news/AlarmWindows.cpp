@@ -27,6 +27,8 @@ TStringGrid *MakeGrid(TForm *form, const std::vector<std::pair<const char *, int
   grid->SetFixedCols(0);
   grid->SetRowCount(2);
   grid->SetFixedRows(1);
+  grid->SetCol(0);
+  grid->SetLeftCol(0);
   grid->SetDefaultRowHeight(20);
   grid->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect;
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -51,16 +53,6 @@ std::string FireTimeText(const AlarmData &alert) {
   return text;
 }
 
-std::string LastPriceText(const AlarmData &alert) {
-  const STKINFO *entry = GetStockInfo(alert.key);
-  const STKREAL *real = entry ? GetStockRealData(alert.key) : nullptr;
-  if (!real || real->last <= 0) return "---";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", entry->decimals <= 6 ? entry->decimals : 2,
-                real->last / static_cast<double>(entry->priceScale ? entry->priceScale : 1));
-  return text;
-}
-
 // The fire time as one sortable number.
 uint64_t FireOrder(const AlarmData &alert) {
   SYSTEMTIME at;
@@ -82,8 +74,10 @@ std::string AlertFiredText(const AlarmData &alert) {
 
 TAlarmWin::TAlarmWin() : TForm(nullptr) {
   SetCaption("预警提示");
-  SetBounds(100, 100, 460, 240);
-  Grid = MakeGrid(this, {{"时间", 70}, {"商品", 120}, {"条件", 170}, {"现价", 80}}, ClientHeight());
+  // Beside the alert list, which opens at the top left.
+  SetBounds(720, 120, 476, 240);
+  SetClientSize(460, 200);
+  Grid = MakeGrid(this, {{"时间", 70}, {"商品", 150}, {"条件", 210}}, ClientHeight());
   Grid->SetAlign(alClient);
 }
 
@@ -101,16 +95,16 @@ void TAlarmWin::RefreshList() {
     Grid->SetCells(0, row, FireTimeText(*fired[i]));
     Grid->SetCells(1, row, AlertInstrumentLabel(fired[i]->key));
     Grid->SetCells(2, row, AlertFiredText(*fired[i]));
-    Grid->SetCells(3, row, LastPriceText(*fired[i]));
   }
   Grid->Invalidate();
 }
 
 TAlartfm::TAlartfm(TComponent *owner) : TForm(owner) {
   SetCaption("预警");
-  SetBounds(100, 100, 560, 320);
-  Grid = MakeGrid(this, {{"商品", 120}, {"价格高于", 72}, {"价格低于", 72}, {"涨幅%", 60}, {"跌幅%", 60},
-                         {"成交量", 72}, {"状态", 80}},
+  SetBounds(60, 100, 620, 320);
+  SetClientSize(604, 290);
+  Grid = MakeGrid(this, {{"商品", 140}, {"价格高于", 64}, {"价格低于", 64}, {"涨幅%", 54}, {"跌幅%", 54},
+                         {"成交量", 64}, {"状态", 120}},
                   ClientHeight() - 40);
   Grid->OnDblClick = [this](TObject *sender) { EditClick(sender); };
   const int y = ClientHeight() - 32;
@@ -122,6 +116,8 @@ TAlartfm::TAlartfm(TComponent *owner) : TForm(owner) {
   CodeEdit->SetParent(this);
   CodeEdit->SetBounds(44, y, 110, 22);
   CodeEdit->SetMaxLength(20);
+  // Opened to add an alert: the code is typed first.
+  SetActiveControl(CodeEdit);
   auto button = [this, y](int x, const char *caption, void (TAlartfm::*handler)(TObject *)) {
     auto *b = new vexon::controls::TXPButton(this);
     b->SetParent(this);

@@ -32,6 +32,16 @@ uint32_t InstrumentSlot(const STKPTR &key) { return static_cast<uint32_t>(key.ma
 
 bool Set(uint32_t threshold) { return threshold != kAlarmUnset; }
 
+uint32_t DateOf(const SYSTEMTIME &t) { return (uint32_t{t.wYear} * 100 + t.wMonth) * 100 + t.wDay; }
+
+// Fired on a day before `today`: a store read after the day roll was missed
+// (the program was not running at midnight) still holds yesterday's fires.
+bool FiredBefore(const AlarmData &alert, uint32_t today) {
+  SYSTEMTIME at;
+  std::memcpy(&at, alert.fireTime, sizeof at);
+  return DateOf(at) < today;
+}
+
 }  // namespace
 
 uint32_t AlarmHits(const AlarmData &alert, const STKINFO *entry, const STKREAL &real) {
@@ -82,8 +92,6 @@ bool TAlarm::Load() {
        at += sizeof(AlarmData)) {
     AlarmData alert;
     std::memcpy(static_cast<void *>(&alert), bytes.data() + at, sizeof alert);
-    // The path is the user's text: always ended.
-    alert.sound[sizeof alert.sound - 1] = '\0';
     Alerts.push_back(alert);
   }
   unkept_ = bytes.substr(at);
@@ -111,18 +119,22 @@ void TAlarm::CheckQuote(const STKPTR &key, const STKREAL &real) {
   const auto found = byInstrument_.find(InstrumentSlot(key));
   if (found == byInstrument_.end()) return;
   const STKINFO *entry = GetStockInfo(key);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
   for (const uint16_t i : found->second) {
     if (i >= Alerts.size()) continue;
     AlarmData &alert = Alerts[i];
-    if (alert.fired || InstrumentSlot(alert.key) != InstrumentSlot(key)) continue;
+    if (InstrumentSlot(alert.key) != InstrumentSlot(key)) continue;
+    if (alert.fired && FiredBefore(alert, DateOf(now))) ClearFiredState(alert);
+    if (alert.fired) continue;
     const uint32_t hits = AlarmHits(alert, entry, real);
     if (!hits) continue;
     alert.fired = hits;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
     static_assert(sizeof now == sizeof alert.fireTime);
     std::memcpy(alert.fireTime, &now, sizeof now);
-    if (alert.sound[0] && PlaySound) PlaySound(alert.sound);
+    // The path as stored: it may fill its field without an end.
+    const std::string sound(alert.sound, strnlen(alert.sound, sizeof alert.sound));
+    if (!sound.empty() && PlaySound) PlaySound(sound.c_str());
     if (CViewFrame *frame = ViewFrame()) PostMessageA(frame->FrameWindow(), WM_ALARM_TRIGGERED, i, 0);
   }
 }

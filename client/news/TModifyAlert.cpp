@@ -54,7 +54,7 @@ std::string AlertThresholdText(const AlarmData &alert, int threshold) {
 }
 
 TModifyAlert::TModifyAlert(TComponent *owner, const AlarmData &alert) : TForm(owner), Alert(alert) {
-  SetCaption("预警");
+  SetCaption("设置预警");
   SetBorderStyle(bsDialog);
   Position = poOwnerFormCenter;
   SetClientSize(300, 262);
@@ -63,7 +63,11 @@ TModifyAlert::TModifyAlert(TComponent *owner, const AlarmData &alert) : TForm(ow
     const int y = 36 + i * 28;
     Checks[i] = Put(new TCheckBox(this), this, 16, y, 130, 20, kThresholdCaptions[i]);
     Edits[i] = Put(new vexon::controls::TXPPriceEdit(this), this, 150, y, 134, 20, "");
-    Checks[i]->OnClick = [this, i](TObject *) { Edits[i]->SetEnabled(Checks[i]->Checked()); };
+    // A condition checked by the user takes its value next.
+    Checks[i]->OnClick = [this, i](TObject *) {
+      Edits[i]->SetEnabled(Checks[i]->Checked());
+      if (Checks[i]->Checked() && Visible()) Edits[i]->SetFocus();
+    };
   }
   Put(new TLabel(this), this, 16, 181, 60, 14, "提示音:");
   SoundEdit = Put(new TEdit(this), this, 16, 198, 170, 20, "");

@@ -96,6 +96,7 @@ void TMsgForm::RefreshList() {
     NewsList->Items()->Add(NewsLine(latest[i]));
   }
   if (listed_.empty()) NewsList->Items()->Add(kNoNewsLine);
+  else NewsList->SetItemIndex(0);
 }
 
 void TMsgForm::OpenSelected() {

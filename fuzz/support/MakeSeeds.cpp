@@ -13,9 +13,17 @@
 #include <type_traits>
 
 #include "foundation/PackedDateTime.h"
+#include "foundation/UserPath.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/SeedFiles.h"
 #include "fuzz/support/ViewRecordStub.h"
+#include "indicators/DesEnc.h"
+#include "indicators/IndexLibraryFile.h"
+#include "indicators/IndexLibrarySource.h"
+#include "indicators/VxIndexManager.h"
+#include "platform/testing/TempDir.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Encoding.h"
 #include "tools/mdserver/Frame.h"
 #include "tools/mdserver/StartupData.h"
 #include "views/ViewAttrConvert.h"
@@ -275,12 +283,67 @@ void ViewRecordSeeds() {
 
 }  // namespace
 
+// The indicator files as their writers make them: the shipped library's
+// source read and written as both files, a record that does not compile, a
+// file cut short; the same enciphered; "iparam.dat" after two saves.
+void IndexSeeds(const std::filesystem::path &librarySource) {
+  std::string source;
+  platform::ReadWholeFile(librarySource.string(), source);
+  CVxIndexManager library;
+  std::string error;
+  if (!ReadIndexLibrarySource(platform::Utf8ToGbk(source), library, error)) {
+    std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+    std::exit(1);
+  }
+  CVxIndex *user = new CVxIndex;
+  SetIndexName(user->name, "MINE");
+  user->formula = "A:C;";
+  library.AddIndex("我的", user);
+  const std::string system = WriteIndexLibrary(library, kSystemIndexFile);
+  const std::string users = WriteIndexLibrary(library, kUserIndexFile);
+  Seed("indexlibrary", "system", std::string(1, '\0') + system);
+  Seed("indexlibrary", "user", std::string(1, '\1') + users);
+  Seed("indexlibrary", "cut", std::string(1, '\0') + system.substr(0, system.size() / 2));
+  std::string broken = users;
+  const size_t formula = broken.find("A:C;");
+  if (formula != std::string::npos) broken.replace(formula, 4, "A:Q(");
+  Seed("indexlibrary", "not_compiled", std::string(1, '\1') + broken);
+
+  Seed("indexcipher", "system", std::string(1, '\0') + CDesEnc(kIndexLibraryKey).Encrypt(system));
+  Seed("indexcipher", "one_byte", std::string(1, '\1') + CDesEnc("ABCDEFGH").Encrypt("x"));
+  Seed("indexcipher", "chunk", std::string(1, '\2') + CDesEnc("ABCDEFGHI").Encrypt(std::string(10241, 'c')));
+
+  {
+    platform::testing::TempDir dir;
+    std::filesystem::create_directories("../user");
+    std::strcpy(UserPath, "..\\user\\");
+    CVxIndex kdj, macd;
+    for (CVxIndex *ix : {&kdj, &macd}) {
+      SetIndexName(ix->name, ix == &kdj ? "KDJ" : "MACD");
+      for (int i = 0; i < 3; ++i) {
+        CVxIndexParam p{};
+        std::snprintf(p.name, sizeof p.name, "P%d", i);
+        p.minimum = 1, p.maximum = 100, p.defaultValue = 7, p.value = 5 + i;
+        ix->AddParam(p);
+      }
+    }
+    kdj.SaveParamValues(0);
+    macd.SaveParamValues(5);
+    const std::string file = platform::testing::TempDir::Read("../user/iparam.dat");
+    Seed("iparam", "two_records", std::string("\x05\x03", 2) + file);
+    Seed("iparam", "slot_zero", std::string("\x10\x03", 2) + file);
+    Seed("iparam", "cut", std::string("\x15\x10", 2) + file.substr(0, file.size() - 100));
+  }
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds <corpus folder>\n");
     return 2;
   }
   seedfiles::Out() = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path librarySource =
+      std::filesystem::absolute(argv[1]) / ".." / ".." / "client" / "indicators" / "system" / "VxIndexS.txt";
   fuzz::Init();
   ReplySeeds();
   RealDataSeeds();
@@ -288,5 +351,6 @@ int main(int argc, char **argv) {
   LocalFileSeeds();
   LinkSeeds();
   ViewRecordSeeds();
+  IndexSeeds(librarySource);
   return 0;
 }

@@ -16,30 +16,17 @@
 
 namespace {
 
-struct Samples {
-  std::vector<short> frames;
-  int channels = 0;
-  int rate = 0;
-};
+bool Playable(const SF_INFO &info) {
+  return info.channels > 0 && info.channels <= 8 && info.samplerate > 0 && info.samplerate <= 384000;
+}
 
-bool ReadWav(const std::string &hostPath, Samples &out) {
+// Whether the file is a sound libsndfile reads that ALSA can take.
+bool SoundFormat(const std::string &hostPath) {
   SF_INFO info{};
   SNDFILE *file = sf_open(hostPath.c_str(), SFM_READ, &info);
   if (!file) return false;
-  // A minute at most: a sound file is a short signal.
-  const bool sane = info.channels > 0 && info.channels <= 8 && info.samplerate > 0 && info.samplerate <= 384000 &&
-                    info.frames >= 0 && info.frames <= static_cast<sf_count_t>(info.samplerate) * 60;
-  if (!sane) {
-    sf_close(file);
-    return false;
-  }
-  out.channels = info.channels;
-  out.rate = info.samplerate;
-  out.frames.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  const sf_count_t read = sf_readf_short(file, out.frames.data(), info.frames);
   sf_close(file);
-  out.frames.resize(static_cast<size_t>(read < 0 ? 0 : read) * static_cast<size_t>(info.channels));
-  return true;
+  return Playable(info);
 }
 
 void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
@@ -58,10 +45,10 @@ class SoundThread {
     if (thread_.joinable()) thread_.join();
   }
 
-  void Play(Samples samples) {
+  void Play(std::string hostPath) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      pending_ = std::move(samples);
+      pending_ = std::move(hostPath);
       hasPending_ = true;
       ++generation_;
       if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
@@ -83,11 +70,11 @@ class SoundThread {
     for (;;) {
       wake_.wait(lock, [this] { return quit_ || hasPending_; });
       if (quit_) return;
-      Samples samples = std::move(pending_);
+      const std::string path = std::move(pending_);
       hasPending_ = false;
       const unsigned generation = generation_;
       lock.unlock();
-      Output(samples, generation);
+      Output(path, generation);
       ++taken_;
       lock.lock();
     }
@@ -98,37 +85,47 @@ class SoundThread {
     return generation == generation_ && !quit_;
   }
 
-  void Output(const Samples &samples, unsigned generation) {
+  // Streams the file a twentieth of a second at a time, so that a newer
+  // sound or the end of the process cuts it short.
+  void Output(const std::string &hostPath, unsigned generation) {
+    SF_INFO info{};
+    SNDFILE *file = sf_open(hostPath.c_str(), SFM_READ, &info);
+    if (!file) return;
     snd_lib_error_set_handler(QuietAlsa);
     snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return;
-    snd_pcm_nonblock(pcm, 0);
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           static_cast<unsigned>(samples.channels), static_cast<unsigned>(samples.rate), 1,
-                           200000) < 0) {
-      snd_pcm_close(pcm);
+    const bool open = Playable(info) && snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) >= 0;
+    if (!open) {
+      sf_close(file);
       return;
     }
-    const size_t total = samples.frames.size() / static_cast<size_t>(samples.channels);
-    const size_t period = static_cast<size_t>(samples.rate) / 20;
-    size_t at = 0;
-    while (at < total && Current(generation)) {
-      const size_t n = std::min(period, total - at);
-      snd_pcm_sframes_t written =
-          snd_pcm_writei(pcm, samples.frames.data() + at * static_cast<size_t>(samples.channels), n);
-      if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
-      if (written < 0) break;
-      at += static_cast<size_t>(written);
+    snd_pcm_nonblock(pcm, 0);
+    bool ok = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                 static_cast<unsigned>(info.channels), static_cast<unsigned>(info.samplerate), 1,
+                                 200000) >= 0;
+    const sf_count_t period = std::max(1, info.samplerate / 20);
+    std::vector<short> buffer(static_cast<size_t>(period) * static_cast<size_t>(info.channels));
+    while (ok && Current(generation)) {
+      const sf_count_t read = sf_readf_short(file, buffer.data(), period);
+      if (read <= 0) break;
+      sf_count_t done = 0;
+      while (ok && done < read) {
+        snd_pcm_sframes_t written = snd_pcm_writei(
+            pcm, buffer.data() + done * info.channels, static_cast<snd_pcm_uframes_t>(read - done));
+        if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+        ok = written >= 0;
+        if (ok) done += written;
+      }
     }
-    if (at >= total) snd_pcm_drain(pcm);
+    if (ok && Current(generation)) snd_pcm_drain(pcm);
     else snd_pcm_drop(pcm);
     snd_pcm_close(pcm);
+    sf_close(file);
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;
-  Samples pending_;
+  std::string pending_;
   bool hasPending_ = false;
   bool quit_ = false;
   unsigned generation_ = 0;
@@ -147,10 +144,10 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE, DWORD flags) {
     Sounds().Stop();
     return TRUE;
   }
-  Samples samples;
-  if (!(flags & SND_FILENAME) || !ReadWav(platform::HostPath(sound), samples)) return FALSE;
+  const std::string path = platform::HostPath(sound);
+  if (!(flags & SND_FILENAME) || !SoundFormat(path)) return FALSE;
   const unsigned before = Sounds().Taken();
-  Sounds().Play(std::move(samples));
+  Sounds().Play(path);
   // Without SND_ASYNC the caller waits until the sound has been played.
   if (!(flags & SND_ASYNC))
     while (Sounds().Taken() == before) Sleep(10);

@@ -1,4 +1,5 @@
-// PlaySoundA as the multimedia library gives it, for WAV files only: with
+// PlaySoundA as the multimedia library gives it, for WAV files (and what else
+// libsndfile reads) by name: only the header is read by the caller; with
 // SND_ASYNC the sound plays on the layer's one sound thread and the call
 // returns at once; a new sound stops the one playing. The samples go to the
 // default ALSA device (PulseAudio's when ALSA routes there); with no device

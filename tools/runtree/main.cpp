@@ -11,7 +11,9 @@
 //                    the start page vxpage0.ppg (one quote list) and the
 //                    shipped system indicators VxIndexS.dat, as the build
 //                    wrote them
-//   <root>/user/     the demo account, remembered, its password protected
+//   <root>/user/     the demo account, remembered, its password protected,
+//                    and its hot key 97 for "预警设置"
+//   <root>/data/     the stand-in's news and company information (DemoNews.h)
 //   <root>/Kindlink/ the online-support client's stand-in
 //
 //   vexon-runtree <root> --info-port N --real-port N --user NAME
@@ -33,6 +35,7 @@
 #include "platform/win/windows.h"
 #include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
+#include "tools/mdserver/DemoNews.h"
 #include "tools/runtree/ToolGlyphs.h"
 #include "views/PageFile.h"
 #include "views/RecordContext.h"
@@ -44,7 +47,7 @@ namespace fs = std::filesystem;
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-runtree <root> --info-port N --real-port N --user NAME --password-env VARIABLE "
-               "--version V --outside PROGRAM\n");
+               "--version V --outside PROGRAM --trading FOLDER\n");
   return 2;
 }
 
@@ -220,6 +223,23 @@ bool Calendar(const fs::path &cfg) {
          WriteText(cfg / "FridayEx.ini", mdserver::DemoFridayIni(night));
 }
 
+// The stand-in's news and company information, where the terminal reads
+// them from its information folder.
+bool Information(const fs::path &data) {
+  const mdserver::DemoCompanyText company = mdserver::DemoCompanyInfo();
+  // The layout version an installed data folder carries (2, the terminal's
+  // data layout); a folder without it is set aside at the first start, and
+  // what lies in it with it.
+  const uint32_t layout = 2;
+  if (!WriteText(data / "ver.id", std::string(reinterpret_cast<const char *>(&layout), sizeof layout))) return false;
+  fs::create_directories(data / "info" / "news");
+  fs::create_directories(data / company.folder / "f10");
+  bool ok = WriteText(data / "info" / "news.ntl", mdserver::DemoNewsStore(static_cast<uint32_t>(std::stoul(Today()))));
+  for (const mdserver::DemoNewsItem &item : mdserver::DemoNewsItems())
+    ok = WriteText(data / "info" / "news" / (std::to_string(item.id) + ".txt"), item.text) && ok;
+  return WriteText(data / company.folder / "f10" / (company.code + ".txt"), company.text) && ok;
+}
+
 // The page records of a tree without market tables: no instrument, no block.
 class PlainRecords : public RecordContext {
  public:
@@ -235,6 +255,12 @@ class PlainRecords : public RecordContext {
 bool StartPage(const fs::path &file) {
   PlainRecords context;
   const std::unique_ptr<PaneNode> top = DefaultPageTree(context);
+  // Its K-line chart (F5) shows the price pane and the default sub-chart
+  // indicators of the shipped library.
+  MVCDATA_16 &data = top->pane->data;
+  data.chartPanes = 3;
+  for (const auto &[pane, name] : {std::pair<int, const char *>{0, "K"}, {1, "VOL"}, {2, "MACD"}})
+    std::strncpy(data.paneIndicators[pane], name, sizeof data.paneIndicators[pane] - 1);
   char name[64] = "行情报价";
   return WriteText(file, PageFileBytes(name, PageBody(*top, context)));
 }
@@ -246,12 +272,20 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
   return !ec;
 }
 
+// The trading stand-ins: the test plug-in, named by the one seat, with the
+// trade logger and "Orbkernel" beside it.
+bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg) {
+  for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
+    if (!CopyInto(from / file, bin / file)) return false;
+  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) return Usage();
   const fs::path root = fs::absolute(argv[1]);
-  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside;
+  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside, trading;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     std::string *target = arg == "--info-port"      ? &infoPort
@@ -260,11 +294,14 @@ int main(int argc, char **argv) {
                           : arg == "--password-env" ? &passwordEnv
                           : arg == "--version"      ? &version
                           : arg == "--outside"      ? &outside
+                          : arg == "--trading"      ? &trading
                                                     : nullptr;
     if (!target) return Usage();
     *target = argv[i + 1];
   }
-  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty()) return Usage();
+  if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty() ||
+      trading.empty())
+    return Usage();
   const char *password = std::getenv(passwordEnv.c_str());
   if (!password || !*password) {
     std::fprintf(stderr, "vexon-runtree: %s holds no password\n", passwordEnv.c_str());
@@ -296,13 +333,16 @@ int main(int argc, char **argv) {
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
       StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
+      // The demo user's own hot key for "预警设置" (command 81, none built in).
+      Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
-      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe");
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

@@ -12,7 +12,7 @@
 #include "analytics/OptionFile.h"
 #include "analytics/OptionsCalculator.h"
 #include "analytics/OptionsDataCenter.h"
-#include "client/marketdata/tests/DataFixtures.h"
+#include "client/analytics/tests/OptionChainFixture.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinTime.h"
 
@@ -21,25 +21,13 @@ using platform::testing::TempDir;
 
 namespace {
 
-// Market 0 "sh" (1000): 0 the fund "510300" at 3.900 (scale 1000), 1 and 2
-// its March call and put at 3.800 (scale 10000), 3 an option without a
-// trade. Market 1 "tf" (2300): 0 a bond "019001", 1 its June future "TF2506".
-// The clock: Monday 3 March 2025, 10:00 in the exchanges' zone.
+using namespace chain;
+
 class AnalyticsOverMarkets : public ::testing::Test {
  protected:
   void SetUp() override {
-    SYSTEMTIME now{};
-    now.wYear = 2025;
-    now.wMonth = 3;
-    now.wDay = 3;
-    now.wHour = 2;
-    clock_.SetUtc(now);
-    WriteNameTable("sh", {MakeStock(0, "510300", "金桥ETF", 1000), MakeStock(1, "10008001", "购3月3800", 10000),
-                          MakeStock(1, "10008002", "沽3月3800", 10000), MakeStock(1, "10008003", "购3月4000", 10000)});
-    WriteNameTable("tf", {MakeStock(1, "019001", "国债1901"), MakeStock(0, "TF2506", "五债2506")});
-    WriteTradingCodes("tf", {"019001", "TF2506"});
-    LoadMarkets({MakeMarket(1000, 0, "sh", 8, 8, 930, 1500, {{1, "A", {{930, 1130}, {1300, 1500}}}, {111, "O", {{930, 1130}, {1300, 1500}}}}),
-                 MakeMarket(2300, 1, "tf", 8, 8, 930, 1515, {{102, "TF", {{930, 1130}, {1300, 1515}}}, {202, "B", {{930, 1130}, {1300, 1500}}}})});
+    SetDay(clock_, 3);
+    chain::LoadMarkets();
     ASSERT_EQ(MarketCount, 2);
     DataCenter::ReleaseAll();
     CalcCenter::Instance()->ReleaseAll();
@@ -47,25 +35,6 @@ class AnalyticsOverMarkets : public ::testing::Test {
   void TearDown() override {
     DataCenter::ReleaseAll();
     CalcCenter::Instance()->ReleaseAll();
-  }
-  static STKREAL &Real(int market, int index) { return MarketDataList[market]->realData[index]; }
-  static STKPTR Key(int market, int index) { return STKPTR(&MarketDataList[market]->stockInfo[index]); }
-  static std::string Option(const char *code, const char *type, const char *strike, const char *expire,
-                            const char *style = "0", const char *underlying = "510300") {
-    return std::string("<option code=\"") + code + "\" underlyingMarket=\"1000\" underlying=\"" + underlying +
-           "\" kind=\"111\" type=\"" + type + "\" strike=\"" + strike + "\" expire=\"" + expire + "\" style=\"" +
-           style + "\" ratio=\"10000\"/>";
-  }
-  void LoadChain() {
-    TempDir::Write("../data/sh/option.xml",
-                   "<options>" + Option("10008001", "C", "38000", "20250326") +
-                       Option("10008002", "P", "38000", "20250326", "1") + Option("10008003", "C", "40000", "20250326") +
-                       "</options>");
-    OptionsDataCenter::Get()->Load(nullptr);
-    Real(0, 0).last = 3900;
-    Real(0, 0).preClose = 3880;
-    Real(0, 1).last = 1650;  // 0.1650
-    Real(0, 2).last = 420;   // 0.0420
   }
   // What the pricing gives for the option's inputs, worked out here.
   static OptionInputs Expected(bool call, bool american, double price) {
@@ -165,12 +134,7 @@ TEST_F(AnalyticsOverMarkets, NoFigureWithoutAPriceAnUnderlyingPriceOrBeforeExpir
   // Expired: nothing.
   Real(0, 0).last = 3900;
   ASSERT_TRUE(calc->GetDelta(Key(0, 1), v));
-  SYSTEMTIME later{};
-  later.wYear = 2025;
-  later.wMonth = 3;
-  later.wDay = 27;
-  later.wHour = 2;
-  clock_.SetUtc(later);
+  SetDay(clock_, 27);
   EXPECT_FALSE(calc->GetIntrinsicValue(Key(0, 1), v));
   EXPECT_FALSE(calc->GetDelta(Key(0, 1), v));
 }

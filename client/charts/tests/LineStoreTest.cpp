@@ -34,8 +34,10 @@ std::unique_ptr<TLine> Line(int kind, uint32_t t0, float v0, uint32_t t1, float 
   line->anchorCount = static_cast<uint16_t>(AnchorCountOfKind(kind));
   line->anchors[0].time = t0;
   line->anchors[0].value = v0;
-  line->anchors[1].time = t1;
-  line->anchors[1].value = v1;
+  if (line->anchorCount > 1) {  // a one-anchor kind holds room for one
+    line->anchors[1].time = t1;
+    line->anchors[1].value = v1;
+  }
   return line;
 }
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "indicators/FormulaEngine.h"
+#include "indicators/IndexSeries.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexExpression.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
+#include "platform/win/WinTime.h"
 
 namespace {
 
@@ -67,6 +69,17 @@ void ExpectNear(const std::vector<double> &got, const std::vector<double> &want,
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_NEAR(got[i], want[i], tolerance * std::max(1.0, std::fabs(want[i]))) << what << " at bar " << i;
+}
+
+// Each row's code is the body bound in its place.
+TEST(IndexFunctionBodiesTest, EveryRowRunsItsOwnBody) {
+  for (int i = 0; i < GetIndexFunctionCount(); ++i) {
+    IndexFunctionEntry row{};
+    ASSERT_TRUE(GetIndexFunction(i, row));
+    EXPECT_STREQ(IndexFunctionBodyAt(i).name, row.name) << i;
+    EXPECT_EQ(row.function, IndexFunctionBodyAt(i).perBar) << row.name;
+    EXPECT_EQ(FindIndexFunctionBody(row.function)->perBar, row.function) << row.name;
+  }
 }
 
 TEST_F(FormulaEvaluatorTest, TextbookIndicatorsOnFiveBars) {
@@ -193,7 +206,8 @@ TEST_F(FormulaEvaluatorTest, IncrementalRunsRecomputeFromTwoBarsBeforeTheLastCou
     for (uint32_t i = 0; i < c.after; ++i)
       EXPECT_EQ(index.vars[0].GetValue(i), i < c.firstRecomputed ? -1 : bars[i].close / 100.0)
           << c.before << " to " << c.after << " at " << i;
-    EXPECT_GE(index.vars[0].values.capacity(), c.after > 2048 ? 4096u : 2048u);
+    EXPECT_GE(index.vars[0].values.capacity(), c.after);
+    EXPECT_EQ(index.vars[0].values.capacity() % kIndexStorageStep, 0u);
   }
 }
 
@@ -289,6 +303,28 @@ TEST_F(FormulaEvaluatorTest, DatesTimesPeriodsAndTheInstrument) {
   EXPECT_EQ(letters.vars[0].GetValue(0), 0);  // a letter after the prefix
 }
 
+TEST_F(FormulaEvaluatorTest, TheClockAndTheTurnover) {
+  const auto bars = MakeBars({{10, 9, 11, 9}, {11, 10, 12, 10}}, 100);
+  // 23:59:58 of 31 December 2009 in UTC+8; the clock passes midnight.
+  SYSTEMTIME utc{2009, 12, 4, 31, 15, 59, 58, 0};
+  platform::ManualClock clock(0, 0, -480);
+  clock.SetUtc(utc);
+  platform::ScopedClock scoped(clock);
+  platform::SetProgramZoneBias(platform::kMachineZone);
+  const auto lines = Run("A:CURRENTDATE;B:CURRENTTIME;", bars);
+  EXPECT_EQ(lines[0], (std::vector<double>{1091231, 1091231}));
+  EXPECT_EQ(lines[1], (std::vector<double>{235958, 235958}));
+  clock.Advance(3000);
+  EXPECT_EQ(Run("A:CURRENTDATE;B:CURRENTTIME;", bars)[1][0], 1);  // 00:00:01
+  EXPECT_EQ(Run("A:CURRENTDATE;", bars)[0][0], 1100101);
+
+  std::vector<KLINEDATA> traded = bars;
+  traded[1].amount = 12345.5f;
+  traded[1].openInterest = 77;
+  info_.market = 200;  // no such market: not a futures one, so the turnover
+  EXPECT_EQ(Run("A:AMOUNT;", traded)[0][1], 12345.5);
+}
+
 // Lengths out of every range: not a number, infinite, 2^31 and past 2^32.
 TEST_F(FormulaEvaluatorTest, WindowArgumentsOutOfRangeAreBounded) {
   std::vector<Quote> quotes;
@@ -344,6 +380,7 @@ TEST_F(FormulaEvaluatorTest, SignalsCountOneWay) {
       {"A:FILTER(C>0,-1.5);", {1, 1, 0, 1}, {1, 1, 0, 1}},
       {"A:FILTER(C>0,-2147483648);", {1, 1}, {1, 1}},
       {"A:FILTER(C>0,2);", {0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 1}},
+      {"A:FILTER(C>0,2)+A*0;", {0, 0, 0, 1, 1, 1, 1, 1, 0, 1}, {0, 0, 0, 1, 0, 0, 1, 0, 0, 1}},  // bar by bar
       {"A:BACKSET(C>0,3);", {0, 0, 0, 0, 1, 0}, {0, 0, 1, 1, 1, 0}},
       {"A:BACKSET(C>0,0.4);", {0, 1, 1}, {0, 0, 0}},
       {"A:SMA(C,3,1);", {3, 6}, {3, 4}},

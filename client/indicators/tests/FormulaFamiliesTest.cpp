@@ -74,7 +74,7 @@ Quotes QuotesOf(const std::vector<KLINEDATA> &bars, double divisor) {
     q.o.push_back(b.open / divisor);
     q.h.push_back(b.high / divisor);
     q.l.push_back(b.low / divisor);
-    q.v.push_back(b.volume);
+    q.v.push_back(static_cast<double>(b.volume));  // by value: the record is packed
     q.time.push_back(b.time);
   }
   return q;
@@ -107,18 +107,14 @@ double Mean(const std::vector<double> &w) {
   for (double v : w) s += v;
   return s / w.size();
 }
-double SampleVar(const std::vector<double> &w) {
-  if (w.size() < 2) return 0;
-  double s = 0, q = 0;
-  for (double v : w) s += v, q += v * v;
-  return (w.size() * q - s * s) / (static_cast<double>(w.size()) * (w.size() - 1));
+double Squares(const std::vector<double> &w) {
+  const double m = Mean(w);
+  double s = 0;
+  for (double v : w) s += (v - m) * (v - m);
+  return s;
 }
-double PopVar(const std::vector<double> &w) {
-  if (w.size() < 2) return 0;
-  double s = 0, q = 0;
-  for (double v : w) s += v, q += v * v;
-  return (w.size() * q - s * s) / (static_cast<double>(w.size()) * w.size());
-}
+double SampleVar(const std::vector<double> &w) { return w.size() < 2 ? 0 : Squares(w) / (w.size() - 1); }
+double PopVar(const std::vector<double> &w) { return w.size() < 2 ? 0 : Squares(w) / w.size(); }
 Line Ma(const Line &x, int n) { return OverWindow(x, n, Mean); }
 Line Ema(const Line &x, double n) {
   Line r;
@@ -498,6 +494,103 @@ TEST_F(FormulaFamiliesTest, BranchesChainsAndALineThatReadsItself) {
   EXPECT_EQ(Values(self, 0, 5), (Line{1, 2, 3, 4, 5}));
   Calculate(self, bars, 6, true);  // bars 3 and on again: the current bar holds the last run's value
   EXPECT_EQ(Values(self, 0, 6), (Line{1, 2, 3, 4 + 4, 8 + 5 + 1, 14 + 1}));
+}
+
+// The textbook indicators written as formulas, against their textbook
+// computation: a window shorter than N averages the bars so far, EMA and SMA
+// start at the first value, x/0 is 0, BOLL's deviation is the sample one.
+TEST_F(FormulaFamiliesTest, TextbookIndicatorsOnTwoThousandBars) {
+  struct Textbook {
+    const char *formula;
+    std::function<std::vector<Line>(const Quotes &)> oracle;
+  };
+  auto ema = [](const Line &x, double n) {
+    Line y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) y[i] = i == 0 ? x[0] : (2 * x[i] + (n - 1) * y[i - 1]) / (n + 1);
+    return y;
+  };
+  auto sma = [](const Line &x, double n, double m) {
+    Line y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) y[i] = i == 0 ? x[0] : (m * x[i] + (n - m) * y[i - 1]) / n;
+    return y;
+  };
+  auto window = [](const Line &x, size_t i, size_t n) { return std::vector<double>(x.begin() + (i + 1 > n ? i + 1 - n : 0), x.begin() + i + 1); };
+  auto divide = [](double a, double b) { return b == 0 ? 0 : a / b; };
+  const Textbook books[] = {
+      {"MA5:MA(C,5);", [&](const Quotes &q) {
+         Line r;
+         for (size_t i = 0; i < q.size(); ++i) {
+           const auto w = window(q.c, i, 5);
+           double s = 0;
+           for (double v : w) s += v;
+           r.push_back(s / w.size());
+         }
+         return std::vector<Line>{r};
+       }},
+      {"E:EMA(C,12);", [&](const Quotes &q) { return std::vector<Line>{ema(q.c, 12)}; }},
+      {"S:SMA(C,9,2);", [&](const Quotes &q) { return std::vector<Line>{sma(q.c, 9, 2)}; }},
+      {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", [&](const Quotes &q) {
+         const Line a = ema(q.c, 12), b = ema(q.c, 26);
+         Line dif(q.size()), macd(q.size());
+         for (size_t i = 0; i < q.size(); ++i) dif[i] = a[i] - b[i];
+         const Line dea = ema(dif, 9);
+         for (size_t i = 0; i < q.size(); ++i) macd[i] = (dif[i] - dea[i]) * 2;
+         return std::vector<Line>{dif, dea, macd};
+       }},
+      {"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;",
+       [&](const Quotes &q) {
+         Line rsv(q.size()), j(q.size());
+         for (size_t i = 0; i < q.size(); ++i) {
+           const auto h = window(q.h, i, 9), l = window(q.l, i, 9);
+           const double hi = *std::max_element(h.begin(), h.end()), lo = *std::min_element(l.begin(), l.end());
+           rsv[i] = divide(q.c[i] - lo, hi - lo) * 100;
+         }
+         const Line k = sma(rsv, 3, 1), d = sma(k, 3, 1);
+         for (size_t i = 0; i < q.size(); ++i) j[i] = 3 * k[i] - 2 * d[i];
+         return std::vector<Line>{rsv, k, d, j};
+       }},
+      {"LC:=REF(CLOSE,1);RSI:SMA(MAX(CLOSE-LC,0),14,1)/SMA(ABS(CLOSE-LC),14,1)*100;", [&](const Quotes &q) {
+         Line up(q.size()), move(q.size()), rsi(q.size());
+         for (size_t i = 0; i < q.size(); ++i) {
+           const double change = q.c[i] - q.c[i ? i - 1 : 0];
+           up[i] = std::max(change, 0.0);
+           move[i] = std::fabs(change);
+         }
+         const Line a = sma(up, 14, 1), b = sma(move, 14, 1);
+         for (size_t i = 0; i < q.size(); ++i) rsi[i] = divide(a[i], b[i]) * 100;
+         Line lc(q.size());
+         for (size_t i = 0; i < q.size(); ++i) lc[i] = q.c[i ? i - 1 : 0];
+         return std::vector<Line>{lc, rsi};
+       }},
+      {"MID:MA(C,20);UPPER:MID+2*STD(C,20);LOWER:MID-2*STD(C,20);", [&](const Quotes &q) {
+         Line mid(q.size()), upper(q.size()), lower(q.size());
+         for (size_t i = 0; i < q.size(); ++i) {
+           const auto w = window(q.c, i, 20);
+           double mean = 0, dev = 0;
+           for (double v : w) mean += v;
+           mean /= w.size();
+           for (double v : w) dev += (v - mean) * (v - mean);
+           const double sd = w.size() > 1 ? std::sqrt(dev / (w.size() - 1)) : 0;
+           mid[i] = mean, upper[i] = mean + 2 * sd, lower[i] = mean - 2 * sd;
+         }
+         return std::vector<Line>{mid, upper, lower};
+       }},
+  };
+  for (uint32_t divisor : {1u, 100u}) {
+    info_.priceScale = divisor;
+    const auto bars = Generate(2000, divisor);
+    const Quotes q = QuotesOf(bars, divisor);
+    for (const Textbook &t : books) {
+      CVxIndex index;
+      Compile(index, t.formula);
+      Calculate(index, bars, bars.size(), false);
+      const std::vector<Line> want = t.oracle(q);
+      ASSERT_EQ(index.vars.size(), want.size()) << t.formula;
+      for (size_t line = 0; line < want.size(); ++line)
+        ExpectClose(Values(index, line, bars.size()), want[line],
+                    std::string(t.formula) + " line " + index.vars[line].name + " /" + std::to_string(divisor));
+    }
+  }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(IndexLibraryFileTest, TheFilesSplitByTheSystemFlagAndASecondSaveIsTheSame
   const CVxIndex *macd = first.FindIndex("macd");
   ASSERT_NE(macd, nullptr);
   EXPECT_EQ(macd->paramCount, 3);
-  EXPECT_EQ(macd->params[1].defaultValue, 26);
+  EXPECT_EQ(+macd->params[1].defaultValue, 26);  // by value: a packed field
   EXPECT_EQ(macd->help, "用法");
 
   ASSERT_EQ(first.SaveIndexFiles(), 1);
@@ -141,11 +141,12 @@ TEST_F(IndexLibraryFileTest, LoadingCompilesTakesTheFullUpdateFlagFromTheCompile
   record += Record("MANY", "X:C;", 0x8, seventeen, std::string(600, 'd'));
   std::string cut = std::string(1, '\1') + longName.substr(0, 16) + Field("", 32) + Text("") + U32(0) + Text("N:C;") +
                     Text("") + U32(0x8);
-  PutSystem(Plain(Group("G", record + cut)));
+  // A group name read again, in any case, joins the group read first.
+  PutSystem(Plain(Group("G", record + cut) + Group("H", "") + Group("g", Record("LATE", "L:C;", 0x8))));
 
   CVxIndexManager m;
   m.LoadIndexFiles();
-  ASSERT_EQ(Shape(m), "G:ZZ,PLAIN,MANY,ABCDEFGHIJKLMNO;");
+  ASSERT_EQ(Shape(m), "G:ZZ,PLAIN,MANY,ABCDEFGHIJKLMNO,LATE;H:;");
   EXPECT_EQ(m.FindIndex("ZZ")->flags, 0x8u | kIndexAlwaysFull);
   EXPECT_EQ(m.FindIndex("PLAIN")->flags, 0x8u);
   const CVxIndex *many = m.FindIndex("MANY");

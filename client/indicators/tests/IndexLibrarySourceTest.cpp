@@ -2,15 +2,30 @@
 // and the file the build writes from it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "indicators/DesEnc.h"
+#include "indicators/FormulaEngine.h"
 #include "indicators/IndexLibraryFile.h"
 #include "indicators/IndexLibrarySource.h"
 #include "indicators/VxIndexManager.h"
+#include "marketdata/DataFileRecords.h"
+#include "marketdata/MarketRecords.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
+
+// The file the build wrote, whole, every record compiled; its plain bytes.
+std::string ReadShipped(CVxIndexManager &library) {
+  std::string plain;
+  EXPECT_TRUE(CDesEnc(kIndexLibraryKey).Decrypt(platform::testing::TempDir::Read(VEXON_SYSTEM_LIBRARY), plain));
+  int notCompiled = 0;
+  EXPECT_EQ(ReadIndexLibrary(plain, library, kSystemIndexFile, notCompiled), IndexFileRead::kRead);
+  EXPECT_EQ(notCompiled, 0);
+  return plain;
+}
 
 TEST(IndexLibrarySourceTest, StatementsMakeSystemIndicatorsAndMistakesNameTheirLine) {
   CVxIndexManager library;
@@ -49,12 +64,8 @@ TEST(IndexLibrarySourceTest, StatementsMakeSystemIndicatorsAndMistakesNameTheirL
 }
 
 TEST(IndexLibrarySourceTest, TheShippedFileHoldsTheChartsDefaultsAndTheClassicsAsSystemIndicators) {
-  std::string plain;
-  ASSERT_TRUE(CDesEnc(kIndexLibraryKey).Decrypt(platform::testing::TempDir::Read(VEXON_SYSTEM_LIBRARY), plain));
   CVxIndexManager library;
-  int notCompiled = 0;
-  ASSERT_EQ(ReadIndexLibrary(plain, library, kSystemIndexFile, notCompiled), IndexFileRead::kRead);
-  EXPECT_EQ(notCompiled, 0);
+  const std::string plain = ReadShipped(library);
   const struct {
     const char *name;
     uint32_t kind;
@@ -75,6 +86,73 @@ TEST(IndexLibrarySourceTest, TheShippedFileHoldsTheChartsDefaultsAndTheClassicsA
   EXPECT_EQ(macd->params[2].value, 9);
   // Written again, the file is the same.
   EXPECT_EQ(WriteIndexLibrary(library, kSystemIndexFile), plain);
+}
+
+// The shipped MACD, KDJ, RSI and BOLL with their default parameters give
+// the textbook values, as a chart calculates them.
+TEST(IndexLibrarySourceTest, TheShippedClassicsGiveTheTextbookValues) {
+  CVxIndexManager library;
+  ReadShipped(library);
+  SetIndexEngine(&FormulaEngine());
+  STKINFO info{};
+  info.priceScale = 100;
+  auto run = [&](const char *name, const std::vector<KLINEDATA> &bars) {
+    CVxIndex chart;
+    EXPECT_TRUE(library.CopyIndex(name, &chart));
+    chart.Calculate(nullptr, "T", 7, 1, &info, bars.data(), static_cast<uint32_t>(bars.size()), false, false);
+    std::vector<std::vector<double>> lines;
+    for (const CVxIndexVariable &v : chart.vars) {
+      lines.emplace_back();
+      for (uint32_t i = 0; i < bars.size(); ++i) lines.back().push_back(v.GetValue(i));
+    }
+    return lines;
+  };
+  auto bar = [](double close, double open, double high, double low) {
+    KLINEDATA b{};
+    b.close = static_cast<int32_t>(std::lround(close * 100)), b.open = static_cast<int32_t>(std::lround(open * 100));
+    b.high = static_cast<int32_t>(std::lround(high * 100)), b.low = static_cast<int32_t>(std::lround(low * 100));
+    return b;
+  };
+  const std::vector<KLINEDATA> five = {bar(10, 9, 11, 9), bar(11, 10, 12, 10), bar(12, 11, 13, 11), bar(13, 12, 13, 12),
+                                       bar(14, 13, 15, 13)};
+  const struct {
+    const char *name;
+    size_t line;
+    std::vector<double> want;
+    double tolerance;
+  } cases[] = {
+      {"MACD", 0, {0, 0.07977208, 0.22113457, 0.40914068, 0.63154843}, 1e-8},
+      {"MACD", 1, {0, 0.01595442, 0.05699045, 0.12742049, 0.22824608}, 1e-8},
+      // Line 0 of RSI and KDJ is the unnamed LC and RSV.
+      {"RSI", 1, {0, 100, 100, 100, 100}, 1e-12},
+      {"KDJ", 1, {50, 55.556, 62.037, 74.691, 77.572}, 1e-5},
+      {"KDJ", 2, {50, 51.852, 55.247, 61.728, 67.010}, 1e-5},
+  };
+  for (const auto &c : cases) {
+    const auto lines = run(c.name, five);
+    ASSERT_GT(lines.size(), c.line) << c.name;
+    for (size_t i = 0; i < five.size(); ++i)
+      EXPECT_NEAR(lines[c.line][i], c.want[i], c.tolerance * std::max(1.0, std::fabs(c.want[i]))) << c.name << " " << i;
+  }
+  // BOLL(20, 2): the 20-bar mean and two sample deviations around it.
+  std::vector<KLINEDATA> bars;
+  for (int i = 0; i < 30; ++i) {
+    const double close = 10 + (i * 7 % 11) * 0.5;
+    bars.push_back(bar(close, close, close + 1, close - 1));
+  }
+  const auto boll = run("BOLL", bars);
+  ASSERT_EQ(boll.size(), 3u);
+  for (size_t i = 19; i < bars.size(); ++i) {
+    double sum = 0, squares = 0;
+    for (size_t k = i - 19; k <= i; ++k) sum += bars[k].close / 100.0;
+    const double mean = sum / 20;
+    for (size_t k = i - 19; k <= i; ++k) squares += (bars[k].close / 100.0 - mean) * (bars[k].close / 100.0 - mean);
+    const double deviation = std::sqrt(squares / 19);
+    EXPECT_NEAR(boll[0][i], mean, 1e-9) << i;
+    EXPECT_NEAR(boll[1][i], mean + 2 * deviation, 1e-9) << i;
+    EXPECT_NEAR(boll[2][i], mean - 2 * deviation, 1e-9) << i;
+  }
+  SetIndexEngine(nullptr);
 }
 
 }  // namespace

@@ -309,6 +309,7 @@ TEST_F(MenuHandlersTest, ToolsMenuShowsQuoteColumnsOnlyOverAQuoteList) {
 // The alert items: the question while the switch is off, the windows made
 // once and refilled, the switch toggled.
 TEST_F(MenuHandlersTest, AlertItemsAskWhileSwitchedOffAndReuseTheirWindows) {
+  EXPECT_TRUE(frame_->AlarmSwitch->Checked) << "alerts are on in a new window";
   struct Case {
     Handler handler;
     bool switchBefore;

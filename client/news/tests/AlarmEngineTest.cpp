@@ -131,6 +131,26 @@ TEST_F(AlarmEngineTest, AnAlertFiresOnceADayWithItsTimeAndSound) {
   alarm_.CheckQuote(future_, Quote(1070));
   EXPECT_EQ(Fired().size(), 1u);
   EXPECT_EQ(sounds_.size(), 2u);
+
+  // A fire of an earlier day, as a store read after a missed day roll
+  // holds it, is no fire today.
+  AlarmData yesterday = Alert(stock_, kAlarmPriceBelow, 900);
+  alarm_.Alerts.push_back(yesterday);
+  const size_t last = alarm_.Alerts.size() - 1;
+  alarm_.Alerts[last].fired = 1u << kAlarmPriceBelow;
+  const SYSTEMTIME before{2024, 3, 4, 14, 14, 59, 0, 0};
+  std::memcpy(alarm_.Alerts[last].fireTime, &before, sizeof before);
+  alarm_.CheckQuote(stock_, Quote(1000));
+  EXPECT_EQ(alarm_.Alerts[last].fired, 0u) << "yesterday's fire is cleared";
+  alarm_.CheckQuote(stock_, Quote(890));
+  EXPECT_EQ(Fired().size(), 1u);
+
+  // A stored path may fill its field without an end.
+  AlarmData full = Alert(future_, kAlarmPriceAbove, 1000);
+  std::memset(full.sound, 'a', sizeof full.sound);
+  alarm_.AddAlert(full);
+  alarm_.CheckQuote(future_, Quote(1001));
+  EXPECT_EQ(sounds_.back(), std::string(sizeof full.sound, 'a'));
 }
 
 TEST_F(AlarmEngineTest, TheListEditedInPlaceIsTestedAsItIsNow) {

@@ -21,10 +21,10 @@ chmod 700 "$work/runtime"
 # The demo market's clock replays its trading day from 10:30 (not the
 # market's time of day), so that the charts' shots are the same every run.
 out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-40} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-75} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
-fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
+fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
@@ -78,6 +78,20 @@ demo_market_checks
 for f in vxindexu.dat iparam.dat; do
   [ ! -e "$work/run/user/$f" ] || fail "a run that changed nothing wrote $f"
 done
+# The alert set by injected input fired when the price path crossed it: the
+# fired-alerts window (right of the alert list) holds its row, selected and
+# written; the news view lists the stand-in's headlines under the selected
+# newest one; F10 shows the first stock's company information.
+alert_news_checks() {
+  local shots=$work/run/screenshots has=$source/tools/runtree/tests/png_has_colour.py
+  grep -q '^control: ok$' "$work/run/control.log" || fail "the price path was not steered across the alert"
+  python3 "$has" "$shots/alert-fired.png" 49 106 197 730 160 1190 186 3000 &&
+    python3 "$has" "$shots/alert-fired.png" 0 0 0 730 160 1190 186 100 || fail "the fired-alerts window shows no fired alert"
+  python3 "$has" "$shots/news.png" 49 106 197 35 62 700 80 3000 &&
+    python3 "$has" "$shots/news.png" 112 112 108 35 80 700 144 2000 || fail "the news view lists no headlines"
+  python3 "$has" "$shots/company.png" 112 112 108 30 90 700 380 2000 || fail "the company information view shows no text"
+}
+alert_news_checks
 # The one message box of the run is the close's question.
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
 [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
@@ -89,9 +103,21 @@ grep -q '^took 1538$' "$work/run/outside.log" || fail "the online-support client
 for key in WndPos QuoteCol TrendFirst; do
   grep -q "^$key=" "$work/run/user/Setting.ini" || fail "the close did not write $key"
 done
+# Trading is bound at the start: "Orbkernel" loaded before the test plug-in,
+# and each binding asked the logger's and the plug-in's versions once; the
+# close logged the plug-in out.
+trade=$work/run/trade.log
+[ -s "$trade" ] || fail "the trading stand-ins journalled nothing"
+orbkernel=$(grep -n '^Orbkernel load$' "$trade" | head -n 1 | cut -d: -f1)
+plugin=$(grep -n '^TestTrader load$' "$trade" | head -n 1 | cut -d: -f1)
+[ -n "$orbkernel" ] && [ -n "$plugin" ] && [ "$orbkernel" -lt "$plugin" ] || fail "Orbkernel was not loaded before the plug-in"
+bindings=$(grep -c '^TestTrader GetTraderDllVersion$' "$trade")
+[ "$bindings" -ge 1 ] && [ "$(grep -c '^vxlogger GetDllVersion$' "$trade")" -eq "$bindings" ] ||
+  fail "the versions were not asked once for each binding"
+grep -q '^TestTrader TradeFinalize$' "$trade" || fail "the close did not log the plug-in out"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, the screenshots written, the quotes moving, the charts opened, closed through the menu"
+echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, closed through the menu"
