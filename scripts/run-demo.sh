@@ -116,6 +116,17 @@ click-at 900 400
 click-at 900 400
 sleep 1000
 screenshot-screen $shots/kline-data.png
+# "指标管理" over the K-line chart, its hot key Ctrl+F: the library by
+# group; closed again, and a click gives the chart the keys back.
+key CTRL+F
+wait-window 指标管理
+sleep 500
+screenshot $shots/index-manager.png
+close
+wait-gone 指标管理
+wait-window vexo
+click-at 900 150
+sleep 500
 # The demo market: the stock's minute trend again (F5 from the K-line
 # chart) and the night-session future's, found by its code.
 key F5

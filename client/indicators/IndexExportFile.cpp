@@ -49,6 +49,13 @@ IndexImportStatus ReadIndexExport(std::string_view enciphered, std::vector<Index
   skipped = 0;
   std::string plain;
   if (!CDesEnc(IndexExportKey().c_str()).Decrypt(enciphered, plain)) return IndexImportStatus::kNotDeciphered;
+  return ReadIndexExportPlain(plain, records, skipped);
+}
+
+IndexImportStatus ReadIndexExportPlain(std::string_view plain, std::vector<IndexImportRecord> &records,
+                                       int &skipped) {
+  records.clear();
+  skipped = 0;
   if (plain.size() < 8 || std::memcmp(plain.data(), kMagic, sizeof kMagic) != 0) return IndexImportStatus::kBadFormat;
   if (plain.size() < kHeaderSize) return IndexImportStatus::kBadFormat;
   if (std::memcmp(plain.data() + 8, "\x01\x00\x00\x00", 4) != 0) return IndexImportStatus::kTooNew;

@@ -22,7 +22,8 @@ class IndexExportWriter {
   // The record with `typedPassword` in place of the stored one.
   void Index(const CVxIndex &index, const std::string &typedPassword);
   int Count() const { return count_; }
-  // The file's bytes, enciphered.
+  // The file's bytes, plain and enciphered.
+  const std::string &Plain() const { return plain_; }
   std::string Enciphered() const;
 
  private:
@@ -47,3 +48,6 @@ enum class IndexImportStatus {
 // Each record's password is held as its hash.
 IndexImportStatus ReadIndexExport(std::string_view enciphered, std::vector<IndexImportRecord> &records,
                                   int &skipped);
+// The same over the deciphered bytes.
+IndexImportStatus ReadIndexExportPlain(std::string_view plain, std::vector<IndexImportRecord> &records,
+                                       int &skipped);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/win/DisplayInput.h"
@@ -112,6 +114,32 @@ int KeyOf(const std::string &name) {
   return 0;
 }
 
+// A key with modifiers held: "CTRL+F", "SHIFT+TAB", "ALT+X"; a letter or
+// digit needs one. False for a name it does not know.
+bool ChordOf(const std::string &text, int &vk, std::vector<int> &held) {
+  held.clear();
+  std::string rest = text;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+    const std::string mod = rest.substr(0, plus);
+    if (mod == "CTRL") held.push_back(VK_CONTROL);
+    else if (mod == "SHIFT") held.push_back(VK_SHIFT);
+    else if (mod == "ALT") held.push_back(VK_MENU);
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  vk = KeyOf(rest);
+  if (!vk && !held.empty() && rest.size() == 1 &&
+      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= '0' && rest[0] <= '9')))
+    vk = rest[0];
+  return vk != 0;
+}
+
+bool KnownChord(const std::string &text) {
+  int vk = 0;
+  std::vector<int> held;
+  return ChordOf(text, vk, held);
+}
+
 void Click(HWND h, POINT p) {
   InjectMouse(h, WM_MOUSEMOVE, 0, p);
   InjectMouse(h, WM_LBUTTONDOWN, MK_LBUTTON, p);
@@ -157,9 +185,13 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
   } else if (s.command == "type") {
     InjectText(a);
   } else if (s.command == "key") {
-    const int vk = KeyOf(a);
+    int vk = 0;
+    std::vector<int> held;
+    ChordOf(a, vk, held);
+    for (int m : held) InjectKeyEvent(m, true, false);
     InjectKeyEvent(vk, true, false);
     InjectKeyEvent(vk, false, false);
+    for (auto m = held.rbegin(); m != held.rend(); ++m) InjectKeyEvent(*m, false, false);
   } else if (s.command == "screenshot") {
     if (!SaveWindowScreenshot(r.current, a)) Tell(s, "could not write");
   } else if (s.command == "close") {
@@ -211,7 +243,7 @@ bool ParseInputScript(const std::string &text, std::vector<ScriptStep> *steps, i
     for (const char *c : kCommands) known |= s.command == c;
     const bool needsArgument = s.command != "close";
     if (line.size() > kMaxLine || !known || (needsArgument && s.argument.empty()) ||
-        (s.command == "key" && KeyOf(s.argument) == 0) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
+        (s.command == "key" && !KnownChord(s.argument)) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
         steps->size() >= kMaxSteps) {
       *badLine = number;
       return false;
