@@ -48,13 +48,6 @@ void ClickLine(TListBox *list, int index) {
   Pump();
 }
 
-template <typename T>
-T *Shown() {
-  for (int i = Screen->FormCount() - 1; i >= 0; --i)
-    if (auto *f = dynamic_cast<T *>(Screen->Forms(i)); f && f->Visible()) return f;
-  return nullptr;
-}
-
 int Caret(TCustomEdit *edit) { return edit->SelStart(); }
 
 class Editor : public ::testing::Test {
@@ -86,12 +79,7 @@ class Editor : public ::testing::Test {
   // The click opens a modal loop in which the steps run: they start with
   // the first timer, which comes only after the click was taken.
   void PressInto(TWinControl *c, std::deque<platform::testing::ModalScript::Step> steps) {
-    static std::pair<platform::testing::ModalScript *, std::deque<platform::testing::ModalScript::Step>> pending;
-    pending = {script_.get(), std::move(steps)};
-    SetTimer(c->Handle(), 77, 0, [](HWND h, UINT, UINT_PTR id, DWORD) {
-      KillTimer(h, id);
-      pending.first->Start(h, std::move(pending.second));
-    });
+    platform::testing::StartAtFirstTimer(*script_, c->Handle(), std::move(steps));
     const POINT p{c->Width() / 2, c->Height() / 2};
     ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p));
     ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONUP, 0, p));
@@ -245,7 +233,7 @@ TEST_F(Editor, AChosenFunctionIsTypedIntoTheFormula) {
   d->RichEdit1->SetText("X:");
   SendMessageA(d->RichEdit1->Handle(), EM_SETSEL, 2, 2);
   PressInto(d->Button4, {[] {
-                  auto *f = Shown<TIndexFunctionDlg>();
+                  auto *f = platform::testing::ShownForm<TIndexFunctionDlg>();
                   ASSERT_NE(f, nullptr);
                   EXPECT_EQ(f->ListBox2->Items()->Count(), 143);
                   ClickLine(f->ListBox1, 4);  // "绘图"

@@ -237,29 +237,13 @@ TEST_F(Library, TheDisplayOptionsAskTheLibrary) {
   EXPECT_EQ(CheckSubGraph("VOL,RSI", host.findIndicator), "副图指标 RSI 不存在。  ");
 }
 
-template <typename T>
-T *ShownForm() {
-  for (int i = Screen->FormCount() - 1; i >= 0; --i)
-    if (auto *f = dynamic_cast<T *>(Screen->Forms(i)); f && f->Visible()) return f;
-  return nullptr;
-}
+using platform::testing::ShownForm;
 
 void PressButton(TWinControl *c) {
   const POINT p{c->Width() / 2, c->Height() / 2};
   ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p));
   ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONUP, 0, p));
   Application->ProcessMessages();
-}
-
-// The steps start with the first timer, once the dialog's loop runs.
-void StartInDialog(platform::testing::ModalScript &script, HWND window,
-                   std::deque<platform::testing::ModalScript::Step> steps) {
-  static std::pair<platform::testing::ModalScript *, std::deque<platform::testing::ModalScript::Step>> pending;
-  pending = {&script, std::move(steps)};
-  SetTimer(window, 78, 0, [](HWND h, UINT, UINT_PTR id, DWORD) {
-    KillTimer(h, id);
-    pending.first->Start(h, std::move(pending.second));
-  });
 }
 
 void Shoot(TForm *form, const char *name) {
@@ -305,7 +289,7 @@ TEST_F(LibraryDialogs, AFormulaChangedInTheEditorReachesEveryChartAndTheFiles) {
   charts[0]->paneIndex[1]->selected = true;
   bool heldWhileOpen = false;
   platform::testing::ModalScript script(Application);
-  StartInDialog(script, frame_->Handle(), {[&] {
+  platform::testing::StartAtFirstTimer(script, frame_->Handle(), {[&] {
     TIndexEditorDlg *editor = ShownForm<TIndexEditorDlg>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Edit1->Text(), "MACD");
@@ -349,7 +333,7 @@ TEST_F(LibraryDialogs, TheParameterDialogChangesThePaneAndTheOtherChart) {
   charts[0]->selectedPane = 1;
   charts[0]->paneIndex[1]->selected = true;
   platform::testing::ModalScript script(Application);
-  StartInDialog(script, frame_->Handle(), {[&] {
+  platform::testing::StartAtFirstTimer(script, frame_->Handle(), {[&] {
     TIndexParamDlg *dlg = ShownForm<TIndexParamDlg>();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->Labels[2]->Caption(), "MID:");
@@ -373,7 +357,7 @@ TEST_F(LibraryDialogs, TheManagerOpensThroughTheMenu) {
   Start();
   const int saves = IndexManager.SaveRequests();
   platform::testing::ModalScript script(Application);
-  StartInDialog(script, frame_->Handle(), {[&] {
+  platform::testing::StartAtFirstTimer(script, frame_->Handle(), {[&] {
     TIndexManagerDlg *dlg = ShownForm<TIndexManagerDlg>();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->ListBox1->Items()->Count(), 4);

@@ -48,17 +48,12 @@ void Press(TWinControl *c) {
   Pump();
 }
 
-template <typename T>
-T *Shown() {
-  for (int i = Screen->FormCount() - 1; i >= 0; --i)
-    if (auto *f = dynamic_cast<T *>(Screen->Forms(i)); f && f->Visible()) return f;
-  return nullptr;
-}
+using platform::testing::ShownForm;
 
 // A prompt answered with `text`, or cancelled with null.
 Step Type(const char *text, bool checked = true) {
   return [text, checked] {
-    TInputTextDlg *d = Shown<TInputTextDlg>();
+    TInputTextDlg *d = ShownForm<TInputTextDlg>();
     ASSERT_NE(d, nullptr);
     if (!text) {
       Press(d->Button2);
@@ -72,7 +67,7 @@ Step Type(const char *text, bool checked = true) {
 
 Step EditFormula(const char *formula) {
   return [formula] {
-    TIndexEditorDlg *d = Shown<TIndexEditorDlg>();
+    TIndexEditorDlg *d = ShownForm<TIndexEditorDlg>();
     ASSERT_NE(d, nullptr);
     d->RichEdit1->SetText(formula);
     Press(d->Button1);
@@ -149,12 +144,7 @@ class Manager : public ::testing::Test {
   // The click opens a modal loop in which the steps run: they start with
   // the first timer, which comes only after the click was taken.
   void PressInto(TWinControl *c, std::deque<Step> steps) {
-    static std::pair<platform::testing::ModalScript *, std::deque<Step>> pending;
-    pending = {script_.get(), std::move(steps)};
-    SetTimer(dlg_->Handle(), 77, 0, [](HWND h, UINT, UINT_PTR id, DWORD) {
-      KillTimer(h, id);
-      pending.first->Start(h, std::move(pending.second));
-    });
+    platform::testing::StartAtFirstTimer(*script_, dlg_->Handle(), std::move(steps));
     Press(c);
     Pump();
     EXPECT_TRUE(script_->Done());
@@ -296,7 +286,7 @@ TEST_F(Manager, ANewIndicatorFromTheFullViewGoesIntoOther) {
     d->TabControl1Change(d->TabControl1);
     const char *name = admin ? "NEW2" : "NEW1";
     PressInto(d->Button3, {[name] {
-      TIndexEditorDlg *e = Shown<TIndexEditorDlg>();
+      TIndexEditorDlg *e = ShownForm<TIndexEditorDlg>();
       ASSERT_NE(e, nullptr);
       e->Edit1->SetText(name);
       e->CheckBox1->SetChecked(true);
