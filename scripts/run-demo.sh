@@ -91,6 +91,45 @@ sleep 4000
 screenshot-screen $shots/main.png
 sleep 3000
 screenshot-screen $shots/quotes.png
+# The derivatives: the list's tab "系统板块" shows the copper options with
+# their figures; Enter opens the first one's chart, the menu "显示"
+# ("期权报价", the second item from the bottom) its option board; four
+# strikes down the board Enter opens that call's K-line chart, whose panel
+# (Ctrl+L) shows the option's page "资". Then the panel off and, Escape by
+# Escape, back to the list of the first block.
+wait-window vexo
+click-at 66 1035
+sleep 2000
+screenshot-screen $shots/option-list.png
+key RETURN
+sleep 2000
+click-at 117 10
+sleep 1000
+key UP
+key UP
+key RETURN
+sleep 3000
+screenshot-screen $shots/option-board.png
+key DOWN
+key DOWN
+key DOWN
+key DOWN
+key RETURN
+sleep 3000
+key CTRL+L
+sleep 1000
+click-at 1532 1038
+sleep 1000
+screenshot-screen $shots/option-details.png
+key CTRL+L
+key ESCAPE
+sleep 500
+key ESCAPE
+sleep 500
+key ESCAPE
+sleep 1000
+click-at 141 1035
+sleep 1000
 # The first instrument of the quote list as a user opens its charts: Enter
 # the intraday chart, F5 the K-line chart, shot twice with the forming bar
 # moving with the feed in between.
@@ -127,6 +166,17 @@ wait-gone 指标管理
 wait-window vexo
 click-at 900 150
 sleep 500
+# The drawing tools over the K-line chart: Alt+F12 opens the palette at the
+# main window's right, its second button "两点线段" chooses the segment, and
+# two clicks of the main pane draw one.
+key ALT+F12
+sleep 1000
+click-at 1754 64
+click-at 500 300
+move-to 1100 150
+click-at 1100 150
+sleep 1000
+screenshot-screen $shots/kline-line.png
 # The demo market: the stock's minute trend again (F5 from the K-line
 # chart) and the night-session future's, found by its code.
 key F5
@@ -184,6 +234,10 @@ key RETURN
 sleep 1000
 screenshot-screen $shots/news-item.png
 wait-window vexo
+# The trading area on its login page (F12), as a trader opens it.
+key F12
+sleep 1500
+screenshot-screen $shots/trade-login.png
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
 click-at 30 10

@@ -21,11 +21,10 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
   std::vector<ScriptStep> steps;
   int bad = 0;
   ASSERT_TRUE(platform::display::ParseInputScript(
-      Utf8(u8"# a comment\r\nwait-window 连接至服务器\r\n\r\n  click 登  录\nkey RETURN\nclose\nkey END\nkey CTRL+F\nkey SHIFT+ALT+TAB\nmove-to 3 4\n"),
+      Utf8(u8"# a comment\r\nwait-window 连接至服务器\r\n\r\n  click 登  录\nkey RETURN\nclose\nkey END\nmove-to 3 4\n"),
       &steps, &bad));
-  ASSERT_EQ(steps.size(), 8u);
-  EXPECT_EQ(steps[7].argument, "3 4");
-  EXPECT_EQ(steps[5].argument, "CTRL+F");
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[5].argument, "3 4");
   EXPECT_EQ(steps[0].argument, "连接至服务器");  // GBK, as the windows have it
   EXPECT_EQ(steps[1].argument, "登  录");
   EXPECT_EQ(steps[1].line, 4);
@@ -33,13 +32,19 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
     const char *text;
     int line;
   };
-  const Case cases[] = {{"sleep 10\nrm -rf /\n", 2}, {"key NOSUCHKEY\n", 1}, {"key F\n", 1}, {"key CTRL+\n", 1},
-                        {"key META+F\n", 1}, {"key CTRL+NOSUCH\n", 1}, {"click\n", 1}, {"wait-window\n", 1},
-                        {"move-to\n", 1},  {"answer MAYBE\n", 1}, {"answer\n", 1}};
+  // Modifiers with a letter, a digit or a named key.
+  EXPECT_TRUE(platform::display::ParseInputScript("key CTRL+L\nkey CTRL+5\nkey ALT+F12\n", &steps, &bad));
+  const Case cases[] = {{"sleep 10\nrm -rf /\n", 2}, {"key NOSUCHKEY\n", 1}, {"click\n", 1}, {"wait-window\n", 1},
+                        {"move-to\n", 1},  {"answer MAYBE\n", 1}, {"answer\n", 1},
+                        {"key ALT+\n", 1}, {"key HYPER+F1\n", 1}, {"key ALT+NOSUCHKEY\n", 1},
+                        {"key CTRL+ALT\n", 1}, {"key l\n", 1}};
   for (const Case &c : cases) {
     EXPECT_FALSE(platform::display::ParseInputScript(c.text, &steps, &bad)) << c.text;
     EXPECT_EQ(bad, c.line) << c.text;
   }
+  // Modifier keys held around a key.
+  EXPECT_TRUE(platform::display::ParseInputScript("key ALT+F12\nkey CTRL+SHIFT+HOME\n", &steps, &bad));
+  EXPECT_EQ(steps.size(), 2u);
   std::string many;
   for (int i = 0; i < 300; ++i) many += "sleep 1\n";
   EXPECT_FALSE(platform::display::ParseInputScript(many, &steps, &bad));
