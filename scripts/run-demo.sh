@@ -155,6 +155,17 @@ click-at 900 400
 click-at 900 400
 sleep 1000
 screenshot-screen $shots/kline-data.png
+# "指标管理" over the K-line chart, its hot key Ctrl+F: the library by
+# group; closed again, and a click gives the chart the keys back.
+key CTRL+F
+wait-window 指标管理
+sleep 500
+screenshot $shots/index-manager.png
+close
+wait-gone 指标管理
+wait-window vexo
+click-at 900 150
+sleep 500
 # The drawing tools over the K-line chart: Alt+F12 opens the palette at the
 # main window's right, its second button "两点线段" chooses the segment, and
 # two clicks of the main pane draw one.

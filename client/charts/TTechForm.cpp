@@ -13,6 +13,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "marketdata/DetailItems.h"
 #include "foundation/ThemeSettings.h"
+#include "indicators/IndexEditRules.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
 #include "marketdata/DataAgent.h"
@@ -40,14 +41,7 @@ constexpr int kTitleBand = 18;
 constexpr int kDateAxis = 16;
 constexpr int kPaneTitle = 17;
 
-bool IsRestrictedIndicator(const char *name) {
-  return strncasecmp(name, "JZBD", 16) == 0 || strncasecmp(name, "JZGZ", 16) == 0 ||
-         strncasecmp(name, "JZSP", 16) == 0;
-}
-
 }  // namespace
-
-bool HasIndicatorRight() { return (UserRightsBlock[2] & 0x08) != 0; }
 
 TTechForm::TTechForm(CViewPage *page, const VIEW_ATTR_15 *attr, MVCDATA_16 *data, EArray<VIEW_ATTR_15> *history,
                      MVNODE *node, KLineSeriesSource *source, KLineAgentSlots *slots)
@@ -155,7 +149,7 @@ void TTechForm::LoadPaneIndicators() {
     const char *fallback = i == 0 ? "K" : "VOL";
     auto *index = new CVxIndex;
     paneIndex[i] = index;
-    if (IsRestrictedIndicator(name) && !right) SetIndexName(Attr.paneIndicators[i], fallback);
+    if (IsRestrictedIndex(name) && !right) SetIndexName(Attr.paneIndicators[i], fallback);
     bool loaded = IndexManager.CopyIndex(name, index);
     if (!loaded) {
       SetIndexName(Attr.paneIndicators[i], fallback);

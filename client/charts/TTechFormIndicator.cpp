@@ -8,14 +8,13 @@
 #include "charts/TTechForm.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/ThemeSettings.h"
+#include "indicators/IndexEditRules.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
 #include "netclient/LoginInfo.h"
 #include "platform/win/WinMessageBox.h"
 #include "views/ViewFrame.h"
 #include "views/ViewMessages.h"
-
-bool HasIndicatorRight();
 
 namespace {
 
@@ -29,8 +28,7 @@ void ColourChain(CVxIndex *head) {
 void TTechForm::SetIndicator(const char *name, int compute) {
   const CVxIndex *library = IndexManager.FindIndex(name);
   if (!library) return;
-  if ((strcasecmp(name, "JZBD") == 0 || strcasecmp(name, "JZGZ") == 0 || strcasecmp(name, "JZSP") == 0) &&
-      !HasIndicatorRight()) {
+  if (IsRestrictedIndex(name) && !HasIndicatorRight()) {
     MessageBoxA(Handle(), "您没有使用此指标的权限。  ", "警告", MB_ICONWARNING | MB_TOPMOST);
     return;
   }

@@ -10,7 +10,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/EAutoLock.h"
 #include "foundation/HotKeys.h"
-#include "indicators/TIndexManagerDlg.h"
+#include "views/TIndexManagerDlg.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
 #include "views/FrameMessages.h"

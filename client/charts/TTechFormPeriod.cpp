@@ -17,12 +17,12 @@
 #include "charts/TTechForm.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/EAutoLock.h"
+#include "indicators/IndexEditRules.h"
 #include "indicators/VxIndex.h"
 #include "indicators/VxIndexManager.h"
 #include "views/FrameMessages.h"
+#include "views/IndexPasswordPrompt.h"
 #include "views/TInputTextDlg.h"
-#include "foundation/WipeText.h"
-#include "indicators/IndexPassword.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/WinMessageBox.h"
@@ -51,15 +51,6 @@ bool LeadingInt(const std::string &text, int32_t &out) {
   }
   out = static_cast<int32_t>(negative ? -value : value);
   return true;
-}
-
-// A definition that the charts must reload when it was edited.
-bool DefinitionChanged(const CVxIndex &before, const CVxIndex &after) {
-  if (strcasecmp(before.formula.c_str(), after.formula.c_str()) != 0) return true;
-  if (before.paramCount != after.paramCount) return true;
-  if (std::memcmp(before.params, after.params, sizeof before.params) != 0) return true;
-  if (before.Kind() != after.Kind()) return true;
-  return before.Kind() == kIndexOverMain && ((before.flags ^ after.flags) & kIndexRelativeOverlay);
 }
 
 void DialogFlags(bool on) {
@@ -286,30 +277,18 @@ void TTechForm::R3Click(TObject *) {
 }
 
 bool TTechForm::AskFormulaPassword(const CVxIndex &library) {
-  TInputTextDlg dialog(this);
-  dialog.Setup("输入密码", "请输入指标公式的密码:", nullptr, TInputTextDlg::kPassword, 31);
-  for (;;) {
-    dialog.ModalResult = mrNone;
-    const int result = RunModal(dialog);
-    std::string entered = result == mrOk ? dialog.Edit1->Text() : std::string();
-    dialog.WipeText();
-    if (result != mrOk) return false;
-    const bool same = CheckIndexPassword(library.password, entered);
-    WipeString(entered);
-    if (same) return true;
-  }
+  return AskIndexPassword(this, library.password, [this](TForm &dialog) { return RunModal(dialog); });
 }
 
 void TTechForm::F1Click(TObject *) {
   CVxIndex *index = SelectedIndicator("请先选中要修改的指标。  ", "套利分析的公式不可修改。  ");
   if (!index) return;
-  for (const char *fixed : {"K", "TWR", "BAR", "OX"})
-    if (IndexNameIs(index, fixed)) {
-      char text[64];
-      std::snprintf(text, sizeof text, "指标 %.15s 不可修改。  ", index->name);
-      MessageBoxA(Handle(), text, "提示", MB_ICONWARNING | MB_TOPMOST);
-      return;
-    }
+  if (IsFixedIndex(index->name)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "指标 %.15s 不可修改。  ", index->name);
+    MessageBoxA(Handle(), text, "提示", MB_ICONWARNING | MB_TOPMOST);
+    return;
+  }
   // The background save waits while the formula is being edited.
   EAutoLock hold(&IndexManager.lock);
   CVxIndex *library = IndexManager.FindIndex(index->name);
@@ -327,13 +306,11 @@ void TTechForm::F1Click(TObject *) {
   const bool ok = dialogs->EditFormula(*this, *library, edited);
   DialogFlags(false);
   if (!ok) return;
-  const bool changed = DefinitionChanged(*library, edited);
+  const bool changed = IndexDefinitionChanged(*library, edited);
   library->Assign(edited);
   IndexManager.SaveInBackground();
   if (!changed) return;
-  // The name stays readable until every chart has taken the message.
-  static char redefined[16];
-  std::memcpy(redefined, library->name, sizeof redefined);
   if (CViewFrame *frame = ViewFrame())
-    PostMessageA(frame->FrameWindow(), WM_INDICATOR_CHANGED, reinterpret_cast<WPARAM>(redefined), 0);
+    PostMessageA(frame->FrameWindow(), WM_INDICATOR_CHANGED, reinterpret_cast<WPARAM>(IndexChangedName(library->name)),
+                 0);
 }

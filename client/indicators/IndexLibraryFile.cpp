@@ -195,3 +195,16 @@ IndexFileRead ReadIndexLibrary(std::string_view plain, CVxIndexManager &library,
   }
   return IndexFileRead::kRead;
 }
+
+void WriteIndexRecord(std::string &out, const CVxIndex &index) { PutRecord(out, index); }
+
+IndexRecordRead ReadIndexRecord(std::string_view plain, size_t &at, std::unique_ptr<CVxIndex> &index) {
+  Reader r{plain, at};
+  CVxIndex *read = nullptr;
+  const Record record = ReadRecord(r, read);
+  at = r.at;
+  index.reset(read);
+  return record == Record::kCompiled      ? IndexRecordRead::kCompiled
+         : record == Record::kNotCompiled ? IndexRecordRead::kNotCompiled
+                                          : IndexRecordRead::kShort;
+}

@@ -5,9 +5,11 @@
 // rest of a damaged file are kept as they were read and written back.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+class CVxIndex;
 class CVxIndexManager;
 
 // The key both library files are enciphered with: the installation's
@@ -31,3 +33,10 @@ std::string WriteIndexLibrary(const CVxIndexManager &library, IndexLibraryFileKi
 // compile are counted in `notCompiled`.
 IndexFileRead ReadIndexLibrary(std::string_view plain, CVxIndexManager &library, IndexLibraryFileKind file,
                                int &notCompiled);
+
+// One record as the files hold it, its lead byte 1 first.
+void WriteIndexRecord(std::string &out, const CVxIndex &index);
+enum class IndexRecordRead { kCompiled, kNotCompiled, kShort };
+// The record that starts at `at`, after its lead byte; `at` moves past it.
+// `index` receives it only when it compiled.
+IndexRecordRead ReadIndexRecord(std::string_view plain, size_t &at, std::unique_ptr<CVxIndex> &index);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -185,6 +186,29 @@ void CVxIndexManager::AddIndex(const char *group, CVxIndex *index) {
   g.name = group;
   g.indexes.push_back(index);
   groups_.push_back(std::move(g));
+}
+
+bool CVxIndexManager::TakeIndex(const CVxIndex *index) {
+  Group *g = GroupOf(index);
+  if (!g) return false;
+  g->indexes.erase(std::find(g->indexes.begin(), g->indexes.end(), index));
+  return true;
+}
+
+bool CVxIndexManager::DeleteGroup(const char *name) {
+  for (auto g = groups_.begin(); g != groups_.end(); ++g)
+    if (strcasecmp(g->name.c_str(), name) == 0) {
+      for (CVxIndex *index : g->indexes) delete index;
+      groups_.erase(g);
+      return true;
+    }
+  return false;
+}
+
+CVxIndexManager::Group *CVxIndexManager::GroupOf(const CVxIndex *index) {
+  for (Group &g : groups_)
+    if (std::find(g.indexes.begin(), g.indexes.end(), index) != g.indexes.end()) return &g;
+  return nullptr;
 }
 
 void CVxIndexManager::Clear() {

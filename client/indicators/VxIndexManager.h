@@ -61,6 +61,14 @@ class CVxIndexManager {
 
   // Takes the definition into the group (made when absent).
   void AddIndex(const char *group, CVxIndex *index);
+  // Unlinks the indicator from its group; the caller owns it then. False
+  // when the library does not hold it.
+  bool TakeIndex(const CVxIndex *index);
+  // The group of that name (case ignored) and what it holds go; false when
+  // absent.
+  bool DeleteGroup(const char *name);
+  // The group that holds the indicator, or null.
+  Group *GroupOf(const CVxIndex *index);
   void Clear();
 
   const std::vector<Group> &Groups() const { return groups_; }

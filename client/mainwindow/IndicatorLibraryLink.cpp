@@ -1,8 +1,12 @@
 #include "mainwindow/IndicatorLibraryLink.h"
 
+#include "charts/KLineIndexDialogs.h"
 #include "charts/TTechForm.h"
 #include "indicators/FormulaEngine.h"
 #include "indicators/IndexFunctions.h"
+#include "indicators/TIndexEditorDlg.h"
+#include "indicators/TIndexParamDlg.h"
+#include "indicators/TIndexRefLineDlg.h"
 #include "indicators/VxIndexManager.h"
 #include "mainwindow/DataMenus.h"
 #include "quotelists/TQuoteOptionDlg.h"
@@ -94,6 +98,30 @@ void RefreshChartPanels(TMultiViewChild &view) {
   if (auto *chart = dynamic_cast<ChartMenuCommands *>(&view)) chart->RefreshQuoteBox();
 }
 
+// The chart's indicator dialogs; the chart holds the dialog flags meanwhile.
+class ChartIndexDialogs : public KLineIndexDialogs {
+ public:
+  bool EditParams(CVxIndex &index, TTechForm &view, int periodCode, std::string (&edits)[kIndexMaxParams],
+                  bool &allPeriods) override {
+    TIndexParamDlg dialog(&view, index, periodCode);
+    if (dialog.ShowModal() != mrOk) return false;
+    for (int i = 0; i < kIndexMaxParams; ++i) edits[i] = dialog.Edits[i]->Text();
+    allPeriods = dialog.CheckBox1->Checked();
+    return true;
+  }
+  bool EditRefLines(CVxIndex &index, TTechForm &view) override {
+    TIndexRefLineDlg dialog(&view, index);
+    return dialog.ShowModal() == mrOk;
+  }
+  bool EditFormula(TTechForm &view, const CVxIndex &library, CVxIndex &edited) override {
+    TIndexEditorDlg dialog(&view);
+    dialog.LoadIndex(library);
+    if (dialog.ShowModal() != mrOk) return false;
+    edited.Assign(dialog.Working());
+    return true;
+  }
+};
+
 }  // namespace
 
 IndicatorCatalog &LibraryIndicatorCatalog() {
@@ -116,6 +144,9 @@ void InstallIndicatorLibrary() {
   host.pickInstrument = PickInstrument;
   host.refreshChartPanels = RefreshChartPanels;
   SetQuoteOptionHost(host);
+  static ChartIndexDialogs dialogs;
+  SetKLineIndexDialogs(&dialogs);
+  SetIndexHelpOpener(OpenWebLink);
 }
 
 // The library object itself is made before main; at exit its indicators go

@@ -1,7 +1,7 @@
 // The analysis menu's chart items: what its opening shows and checks of the
 // active K-line chart, the overlay and value axes, the reversal submenu and
 // the intraday chart's history recall.
-#include "indicators/TIndexManagerDlg.h"
+#include "views/TIndexManagerDlg.h"
 #include "indicators/VxIndexManager.h"
 #include "foundation/EAutoLock.h"
 #include "mainwindow/CommandSupport.h"

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 #include "platform/vcl/vcl.h"
 
@@ -66,5 +67,25 @@ class ModalScript {
   bool owned_;
   std::deque<Step> steps_;
 };
+
+// The visible form of that class shown last, or null.
+template <typename T>
+T *ShownForm() {
+  for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    if (auto *f = dynamic_cast<T *>(Screen->Forms(i)); f && f->Visible()) return f;
+  return nullptr;
+}
+
+// Starts the steps with the window's first timer: input waits behind posted
+// messages, so steps posted at once would run before a click that opens the
+// loop they are meant for.
+inline void StartAtFirstTimer(ModalScript &script, HWND window, std::deque<ModalScript::Step> steps) {
+  static std::pair<ModalScript *, std::deque<ModalScript::Step>> pending;
+  pending = {&script, std::move(steps)};
+  SetTimer(window, 0x7A11, 0, [](HWND h, UINT, UINT_PTR id, DWORD) {
+    KillTimer(h, id);
+    pending.first->Start(h, std::move(pending.second));
+  });
+}
 
 }  // namespace platform::testing

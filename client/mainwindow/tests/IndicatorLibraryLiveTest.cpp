@@ -4,6 +4,7 @@
 // the engine that compiles a chart's copy, and the static objects.
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,11 +13,20 @@
 #include "foundation/EBufferPool.h"
 #include "foundation/ThemeSettings.h"
 #include "indicators/IndexFunctions.h"
+#include "indicators/TIndexEditorDlg.h"
+#include "indicators/TIndexParamDlg.h"
 #include "indicators/VxIndexEngine.h"
 #include "indicators/VxIndexManager.h"
 #include "mainwindow/DataMenus.h"
 #include "mainwindow/IndicatorLibraryLink.h"
 #include "mainwindow/tests/FrameFixture.h"
+#include "mainwindow/tests/Screenshots.h"
+#include "platform/display/Display.h"
+#include "platform/testing/ModalScript.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/DisplayInput.h"
+#include "platform/win/Path.h"
+#include "views/TIndexManagerDlg.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/TTimer.h"
 #include "quotelists/TQuoteOptionDlg.h"
@@ -225,6 +235,141 @@ TEST_F(Library, TheDisplayOptionsAskTheLibrary) {
   EXPECT_EQ(CheckSubGraph("VOL,MACD", host.findIndicator), "");
   EXPECT_EQ(CheckMainGraph("MACD", host.findIndicator), "MACD 不是主图指标。  ");
   EXPECT_EQ(CheckSubGraph("VOL,RSI", host.findIndicator), "副图指标 RSI 不存在。  ");
+}
+
+using platform::testing::ShownForm;
+
+void PressButton(TWinControl *c) {
+  const POINT p{c->Width() / 2, c->Height() / 2};
+  ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p));
+  ASSERT_TRUE(platform::InjectMouse(c->Handle(), WM_LBUTTONUP, 0, p));
+  Application->ProcessMessages();
+}
+
+void Shoot(TForm *form, const char *name) {
+  Application->ProcessMessages();
+  EXPECT_TRUE(platform::display::SaveWindowScreenshot(form->Handle(), BesideTheProgram(name).string()));
+}
+
+// Two K-line charts side by side, each showing MACD below its price pane.
+class LibraryDialogs : public Library {
+ public:
+  void SetUp() override {
+    Library::SetUp();
+    const std::string chart = pagegen::LeafRecords(16, 0x1002);
+    const int32_t first = 20;
+    const int32_t second = static_cast<int32_t>(first + 20 + chart.size());
+    const std::string body = pagegen::NodeRecord(first, second, 0, 1, 1.0f) + pagegen::NodeRecord(0, 0, 1, 1, 0.5f) +
+                             chart + pagegen::NodeRecord(0, 0, 1, 2, 0.5f) + chart;
+    TempDir::Write("../cfg/Default.ppg", pagegen::Head(16, "默认", body.size()) + body);
+  }
+  std::vector<TTechForm *> Charts() {
+    std::vector<TTechForm *> out;
+    for (int i = 0; Page() && i < Page()->PaneCount(); ++i)
+      if (auto *chart = dynamic_cast<TTechForm *>(Page()->PaneAt(i))) out.push_back(chart);
+    return out;
+  }
+  void ShowMacd(TTechForm *chart) {
+    chart->Activate();
+    chart->selectedPane = 1;
+    chart->SetIndicator("MACD", 1);
+    ASSERT_STREQ(chart->paneIndex[1]->name, "MACD");
+  }
+};
+
+// "修改公式(&F)" opens the editor over the library read from its files; OK
+// redefines MACD, the hub passes 2125 to both charts, which compute the new
+// lines, and the save thread writes the files once the editor is gone.
+TEST_F(LibraryDialogs, AFormulaChangedInTheEditorReachesEveryChartAndTheFiles) {
+  Start();
+  const std::vector<TTechForm *> charts = Charts();
+  ASSERT_EQ(charts.size(), 2u);
+  for (TTechForm *chart : charts) ShowMacd(chart);
+  ASSERT_EQ(charts[1]->paneIndex[1]->vars.size(), 3u);
+  charts[0]->paneIndex[1]->selected = true;
+  bool heldWhileOpen = false;
+  platform::testing::ModalScript script(Application);
+  platform::testing::StartAtFirstTimer(script, frame_->Handle(), {[&] {
+    TIndexEditorDlg *editor = ShownForm<TIndexEditorDlg>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Edit1->Text(), "MACD");
+    EXPECT_NE(editor->RichEdit1->Text().find("COLORSTICK"), std::string::npos);
+    std::thread other([&] {
+      heldWhileOpen = !TryEnterCriticalSection(&IndexManager.lock);
+      if (!heldWhileOpen) LeaveCriticalSection(&IndexManager.lock);
+    });
+    other.join();
+    editor->RichEdit1->SetText("DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA: EMA(DIF,MID);");
+    for (int r = 1; r <= 3; ++r) editor->StringGrid1->SetCells(4, r, "9");  // defaults within the range
+    Shoot(editor, "index-editor.png");
+    PressButton(editor->Button1);
+    EXPECT_EQ(editor->ModalResult, mrOk) << editor->StaticText1->Caption();
+  }});
+  charts[0]->F1->Click();
+  ASSERT_TRUE(script.Done()) << platform::HeadlessMessageBoxes().Boxes().size();
+  EXPECT_TRUE(heldWhileOpen);
+  PumpUntil([&] { return charts[1]->paneIndex[1]->vars.size() == 2; }, 2000);
+  for (TTechForm *chart : charts) EXPECT_EQ(chart->paneIndex[1]->vars.size(), 2u);
+  const std::string redefined = "DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA: EMA(DIF,MID);";
+  std::string formula;
+  for (int i = 0; i < 100 && formula != redefined; ++i) {
+    CVxIndexManager fresh;
+    fresh.LoadIndexFiles();
+    if (const CVxIndex *macd = fresh.FindIndex("MACD")) formula = macd->formula;
+    fresh.Clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(formula, redefined);
+}
+
+// "指标参数(&P)": the values typed change the pane's; the other chart reads
+// them again through 2126, and "iparam.dat" holds them.
+TEST_F(LibraryDialogs, TheParameterDialogChangesThePaneAndTheOtherChart) {
+  Start();
+  const std::vector<TTechForm *> charts = Charts();
+  ASSERT_EQ(charts.size(), 2u);
+  for (TTechForm *chart : charts) ShowMacd(chart);
+  charts[0]->Activate();
+  charts[0]->selectedPane = 1;
+  charts[0]->paneIndex[1]->selected = true;
+  platform::testing::ModalScript script(Application);
+  platform::testing::StartAtFirstTimer(script, frame_->Handle(), {[&] {
+    TIndexParamDlg *dlg = ShownForm<TIndexParamDlg>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Labels[2]->Caption(), "MID:");
+    dlg->Edits[0]->SetText("10");
+    dlg->CheckBox1->SetChecked(true);
+    PressButton(dlg->Button1);
+  }});
+  charts[0]->P2->Click();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(charts[0]->paneIndex[1]->params[0].value, 10);
+  PumpUntil([&] { return charts[1]->paneIndex[1]->params[0].value == 10; }, 2000);
+  EXPECT_EQ(charts[1]->paneIndex[1]->params[0].value, 10);
+  std::string bytes;
+  EXPECT_TRUE(platform::ReadWholeFile(platform::HostPath(std::string(UserPath) + "iparam.dat"), bytes));
+  EXPECT_NE(bytes.find("MACD"), std::string::npos);
+}
+
+// "指标管理" of the main window's menu shows the library; closing it after a
+// new group starts the save.
+TEST_F(LibraryDialogs, TheManagerOpensThroughTheMenu) {
+  Start();
+  const int saves = IndexManager.SaveRequests();
+  platform::testing::ModalScript script(Application);
+  platform::testing::StartAtFirstTimer(script, frame_->Handle(), {[&] {
+    TIndexManagerDlg *dlg = ShownForm<TIndexManagerDlg>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->ListBox1->Items()->Count(), 4);
+    dlg->TreeView1->FullExpand();
+    dlg->TreeView1->SetSelected(dlg->TreeView1->Items()->Item(2));
+    Shoot(dlg, "index-manager.png");
+    dlg->Modified = true;
+    PressButton(dlg->Button9);
+  }});
+  frame_->N81->Click();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(IndexManager.SaveRequests(), saves + 1);
 }
 
 // Among the static objects: the three pools come and go with the start-up,

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "indicators/TIndexManagerDlg.h"
+#include "views/TIndexManagerDlg.h"
 #include "indicators/VxIndexManager.h"
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UserPath.h"

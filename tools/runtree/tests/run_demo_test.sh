@@ -91,6 +91,7 @@ demo_market_checks() {
   # under the cross-hair.
   [ -s "$shots/kline-data.png" ] || fail "no kline-data.png"
   python3 "$checks" datawindow "$shots/kline-data.png" || fail "the K-line chart's data window shows no bar's prices"
+  [ -s "$shots/index-manager.png" ] || fail "no index-manager.png: the indicator manager did not open over the K-line chart"
 }
 demo_market_checks
 # The shipped system indicators are in the run tree; a run that changed no
