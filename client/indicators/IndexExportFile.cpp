@@ -15,9 +15,7 @@ constexpr size_t kGroupNameSize = 32;
 
 }  // namespace
 
-std::string IndexExportKey() {
-  return ConfigureMgr::Instance()->ReadString(4, "Parameter", "IndexExportKey", "QZRWTKEBN73MX9DA");
-}
+std::string IndexExportKey() { return ConfigureMgr::Instance()->ReadString(4, "Parameter", "IndexExportKey", ""); }
 
 IndexExportWriter::IndexExportWriter() {
   plain_.assign(kMagic, sizeof kMagic);
@@ -41,14 +39,18 @@ void IndexExportWriter::Index(const CVxIndex &index, const std::string &typedPas
   ++count_;
 }
 
-std::string IndexExportWriter::Enciphered() const { return CDesEnc(IndexExportKey().c_str()).Encrypt(plain_); }
+std::string IndexExportWriter::Enciphered() const {
+  const std::string key = IndexExportKey();
+  return key.empty() ? std::string() : CDesEnc(key.c_str()).Encrypt(plain_);
+}
 
 IndexImportStatus ReadIndexExport(std::string_view enciphered, std::vector<IndexImportRecord> &records,
                                   int &skipped) {
   records.clear();
   skipped = 0;
   std::string plain;
-  if (!CDesEnc(IndexExportKey().c_str()).Decrypt(enciphered, plain)) return IndexImportStatus::kNotDeciphered;
+  const std::string key = IndexExportKey();
+  if (key.empty() || !CDesEnc(key.c_str()).Decrypt(enciphered, plain)) return IndexImportStatus::kNotDeciphered;
   return ReadIndexExportPlain(plain, records, skipped);
 }
 

@@ -11,8 +11,10 @@
 
 #include "indicators/VxIndex.h"
 
-// The export key as set ("IndexExportKey" of [Parameter] in Setting.ini),
-// the same in every installation unless changed.
+// The export key of the installation's settings ("IndexExportKey" of
+// [Parameter] in the shipped Setting.ini), the same in every installation
+// so that their files travel; empty when unset, and then nothing is
+// written or read.
 std::string IndexExportKey();
 
 class IndexExportWriter {
@@ -24,6 +26,7 @@ class IndexExportWriter {
   int Count() const { return count_; }
   // The file's bytes, plain and enciphered.
   const std::string &Plain() const { return plain_; }
+  // Empty without the installation's export key.
   std::string Enciphered() const;
 
  private:

@@ -197,7 +197,8 @@ void TIndexManagerDlg::O1Click(TObject *) {
     MessageBoxA(Handle(), "没有导出任何指标。  ", "提示", MB_ICONINFORMATION);
     return;
   }
-  if (!platform::WriteFileAtomic(platform::HostPath(path), writer.Enciphered())) {
+  const std::string file = writer.Enciphered();
+  if (file.empty() || !platform::WriteFileAtomic(platform::HostPath(path), file)) {
     MessageBoxA(Handle(), "导出指标时出现错误：写入文件失败。  ", "错误", MB_ICONERROR);
     return;
   }

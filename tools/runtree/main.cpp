@@ -56,12 +56,13 @@ bool Put(const fs::path &file, const char *section, const char *key, const std::
   return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != FALSE;
 }
 
-// The installation's key of the indicator library files, as the build's
-// settings hold it.
+// The installation's keys of the indicator library files and of the
+// indicator export files, as the build's settings hold them.
 bool LibraryKey(const char *from, const fs::path &setting) {
-  char key[64] = {};
+  char key[64] = {}, exportKey[64] = {};
   return GetPrivateProfileStringA("Formula", "LibraryKey", "", key, sizeof key, from) != 0 &&
-         Put(setting, "Formula", "LibraryKey", key);
+         GetPrivateProfileStringA("Parameter", "IndexExportKey", "", exportKey, sizeof exportKey, from) != 0 &&
+         Put(setting, "Formula", "LibraryKey", key) && Put(setting, "Parameter", "IndexExportKey", exportKey);
 }
 
 std::string Today() {

@@ -104,6 +104,7 @@ class Manager : public ::testing::Test {
  protected:
   void SetUp() override {
     std::strcpy(UserPath, "..\\user\\");
+    Shipped("[Parameter]\n");
     ConfigureMgr::Instance()->Init();
     SetIndexEngine(&FormulaEngine());
     script_ = std::make_unique<platform::testing::ModalScript>();
@@ -169,7 +170,10 @@ class Manager : public ::testing::Test {
     for (const auto &g : IndexManager.Groups()) out.push_back(g.name);
     return out;
   }
-  static void Shipped(const char *text) { platform::testing::TempDir::Write("../cfg/Setting.ini", text); }
+  // The installation's settings, ending in [Parameter], with the export key.
+  static void Shipped(const char *text) {
+    platform::testing::TempDir::Write("../cfg/Setting.ini", std::string(text) + "IndexExportKey=TESTKEY0EXPORT01\n");
+  }
 
   platform::testing::TempDir dir_;
   platform::gdi::ScopedTestFont font_;
