@@ -21,6 +21,10 @@ std::recursive_mutex *LockOf(LPCRITICAL_SECTION section) {
 }  // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) { new (section->opaque) std::recursive_mutex; }
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD) {
+  InitializeCriticalSection(section);
+  return TRUE;
+}
 void DeleteCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->~recursive_mutex(); }
 void EnterCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->lock(); }
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) { return LockOf(section)->try_lock() ? TRUE : FALSE; }
