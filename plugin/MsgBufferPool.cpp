@@ -33,7 +33,8 @@ struct CMsgBufferPool::ChunkHeader {
   uint8_t reserved[8];
 };
 
-struct CMsgBufferPool::ChunkRecord {
+// A line of its own for each chunk's lock: two lanes' chunks never share one.
+struct alignas(64) CMsgBufferPool::ChunkRecord {
   char *base;
   char *firstBlock;
   ChunkHeader *header;
@@ -62,7 +63,6 @@ CMsgBufferPool::CMsgBufferPool(const PoolSystem &system, uint32_t blockSize, uin
   system_.InitializeCriticalSectionAndSpinCount(&spareLock_, kSpinCount);
   system_.InitializeCriticalSectionAndSpinCount(&listLock_, kSpinCount);
   chunks_.reserve(laneCount_);
-  byAddress_.reserve(laneCount_);
   built_ = true;
   for (uint32_t lane = 0; lane < laneCount_; ++lane) {
     ChunkRecord *chunk = NewChunk();
@@ -124,9 +124,13 @@ CMsgBufferPool::ChunkRecord *CMsgBufferPool::NewChunk() {
 void CMsgBufferPool::AddToList(ChunkRecord *chunk) {
   system_.EnterCriticalSection(&listLock_);
   chunks_.push_back(chunk);
-  byAddress_.insert(std::upper_bound(byAddress_.begin(), byAddress_.end(), chunk,
-                                     [](const ChunkRecord *a, const ChunkRecord *b) { return a->base < b->base; }),
-                    chunk);
+  auto *index = new AddressIndex;
+  if (const AddressIndex *old = byAddress_.load(std::memory_order_relaxed)) index->chunks = old->chunks;
+  index->chunks.insert(std::upper_bound(index->chunks.begin(), index->chunks.end(), chunk,
+                                        [](const ChunkRecord *a, const ChunkRecord *b) { return a->base < b->base; }),
+                       chunk);
+  indexes_.push_back(index);
+  byAddress_.store(index, std::memory_order_release);
   totalBlocks_ += blocksPerChunk_;
   system_.LeaveCriticalSection(&listLock_);
 }
@@ -144,9 +148,11 @@ void CMsgBufferPool::ReleaseAll() {
   spareFirst_ = spareLast_ = nullptr;
   system_.LeaveCriticalSection(&spareLock_);
   system_.EnterCriticalSection(&listLock_);
+  byAddress_.store(nullptr, std::memory_order_release);
   for (ChunkRecord *chunk : chunks_) DeleteChunk(chunk);
   chunks_.clear();
-  byAddress_.clear();
+  for (AddressIndex *index : indexes_) delete index;
+  indexes_.clear();
   totalBlocks_ = 0;
   system_.LeaveCriticalSection(&listLock_);
 }
@@ -190,11 +196,13 @@ void *CMsgBufferPool::Alloc() {
 CMsgBufferPool::ChunkRecord *CMsgBufferPool::Find(const void *address, BlockHeader **block) const {
   const auto at = reinterpret_cast<uintptr_t>(address);
   const uint32_t stride = blockSize_ + kBlockHeaderSize;
-  ChunkRecord *found = nullptr;
-  system_.EnterCriticalSection(&listLock_);
-  auto it = std::upper_bound(byAddress_.begin(), byAddress_.end(), at,
+  const AddressIndex *index = byAddress_.load(std::memory_order_acquire);
+  if (!index) return nullptr;
+  const std::vector<ChunkRecord *> &chunks = index->chunks;
+  auto it = std::upper_bound(chunks.begin(), chunks.end(), at,
                              [](uintptr_t a, const ChunkRecord *c) { return a < reinterpret_cast<uintptr_t>(c->base); });
-  if (it != byAddress_.begin()) {
+  ChunkRecord *found = nullptr;
+  if (it != chunks.begin()) {
     ChunkRecord *chunk = *(it - 1);
     const uintptr_t first = reinterpret_cast<uintptr_t>(chunk->firstBlock) + kBlockHeaderSize;
     const uintptr_t end = first + uintptr_t{blocksPerChunk_} * stride;
@@ -203,7 +211,6 @@ CMsgBufferPool::ChunkRecord *CMsgBufferPool::Find(const void *address, BlockHead
       *block = reinterpret_cast<BlockHeader *>(at) - 1;
     }
   }
-  system_.LeaveCriticalSection(&listLock_);
   return found;
 }
 

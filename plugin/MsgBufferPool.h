@@ -80,7 +80,14 @@ class CMsgBufferPool {
   std::atomic<ChunkRecord *> lanes_[kMaxLanes] = {};
   mutable CRITICAL_SECTION spareLock_;
   mutable CRITICAL_SECTION listLock_;
-  // In creation order, and by address for Free's look-up.
+  // In creation order, under the chunk-list lock.
   std::vector<ChunkRecord *> chunks_;
-  std::vector<ChunkRecord *> byAddress_;
+  // Free's look-up: the chunks by address, a copy published whole at every
+  // new chunk, so that a free reads it without a lock; the copies it
+  // replaced stay until the pool goes, as a free may still be reading one.
+  struct AddressIndex {
+    std::vector<ChunkRecord *> chunks;
+  };
+  std::atomic<const AddressIndex *> byAddress_{nullptr};
+  std::vector<AddressIndex *> indexes_;
 };
