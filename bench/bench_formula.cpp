@@ -1,6 +1,6 @@
 // The formula engine's calculation through the path the charts take
 // (CVxIndex::Calculate with the program's engine, from the formula text):
-// five indicators over 100,000 bars, each beside a plain C++ loop of the same
+// seven indicators over 100,000 bars, each beside a plain C++ loop of the same
 // formula whose values it must match; and the forming bar's incremental
 // calculation at 1,000 and at 200,000 bars of history.
 #include <benchmark/benchmark.h>
@@ -113,6 +113,79 @@ const Indicator kIndicators[] = {
          out[i] = 3 * k - 2 * d;
        }
      }},
+    // The stop-and-reverse over a sliding window of 10 bars, step 2 %,
+    // limit 20 %; recalculated in full on every update.
+    {"SAR", "S:SAR(10,2,20);", 0,
+     [](const std::vector<KLINEDATA> &bars, std::vector<double> &out) {
+       out.resize(bars.size());
+       constexpr size_t n = 10;
+       auto hh = [&](size_t a, size_t z) {
+         int32_t v = bars[a].high;
+         for (size_t k = a + 1; k <= z; ++k) v = std::max(v, bars[k].high);
+         return v / kDivisor;
+       };
+       auto ll = [&](size_t a, size_t z) {
+         int32_t v = bars[a].low;
+         for (size_t k = a + 1; k <= z; ++k) v = std::min(v, bars[k].low);
+         return v / kDivisor;
+       };
+       int trend = 0;
+       double ep = 0, af = 0, sar = 0;
+       for (size_t i = 0; i < bars.size(); ++i) {
+         const size_t s = n < i ? i - n : 0, e = i ? i - 1 : 0, near = std::min(s + 1, i);
+         const double high = bars[i].high / kDivisor, low = bars[i].low / kDivisor;
+         if (trend == 0) trend = bars[e].close < bars[s].open ? -1 : 1;
+         if (trend == 1) {
+           sar = ll(s, e);
+           if (low >= sar) trend = 2, af = 0.02, ep = hh(near, i);
+           else trend = -1;
+         } else if (trend == -1) {
+           sar = hh(s, e);
+           if (high > sar) trend = 1;
+           else trend = -2, af = 0.02, ep = ll(near, i);
+         } else {
+           sar += (ep - sar) * af;
+           if (trend == 2 ? low < sar : high > sar) {
+             trend = trend == 2 ? -1 : 1;
+           } else {
+             if (trend == 2 ? high > ep : low < ep) af = std::min(af + 0.02, 0.2);
+             ep = trend == 2 ? hh(near, i) : ll(near, i);
+           }
+         }
+         out[i] = sar;
+       }
+     }},
+    // The zigzag of the closes through turns of 5 %: its turning points,
+    // then straight lines between them.
+    {"ZIG", "Z:ZIG(3,5);", 0,
+     [](const std::vector<KLINEDATA> &bars, std::vector<double> &out) {
+       const size_t count = bars.size();
+       out.resize(count);
+       std::vector<std::pair<size_t, int32_t>> points = {{0, bars[0].close}, {1, bars[1].close}};
+       size_t p = 0, r = 1;
+       for (size_t i = 2; i < count; ++i) {
+         const bool rising = bars[p].close <= bars[r].close;
+         const double extreme = bars[r].close, price = bars[i].close;
+         if (extreme != 0 && (rising ? extreme - price : price - extreme) / extreme >= 0.05) {
+           points.push_back({i, bars[i].close});
+           p = r, r = i;
+         } else if (i + 1 < count) {
+           if (rising ? price >= extreme : price <= extreme) points.back() = {i, bars[i].close}, r = i;
+         } else if (rising ? price < extreme : price > extreme) {
+           points.push_back({i, bars[i].close});
+         } else {
+           points.back() = {i, bars[i].close};
+         }
+       }
+       for (size_t k = 0; k + 1 < points.size(); ++k) {
+         const auto [a, pa] = points[k];
+         const auto [b, pb] = points[k + 1];
+         for (size_t i = a; i < b; ++i)
+           out[i] = (pa + (static_cast<double>(i) - a) * (static_cast<double>(pb) - pa) / (static_cast<double>(b) - a)) /
+                    kDivisor;
+       }
+       out[points.back().first] = points.back().second / kDivisor;
+     }},
 };
 
 STKINFO Instrument() {
@@ -160,7 +233,7 @@ void BM_FullCalculation(benchmark::State &state) {
   state.counters["engine_ns_per_bar"] = state.counters["B_ns"] / static_cast<double>(bars.size());
   SetIndexEngine(nullptr);
 }
-BENCHMARK(BM_FullCalculation)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCalculation)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One forming-bar tick of MACD: the newest bar changed in place (range 0) or
 // a new bar appended (range 1), then the incremental calculation; A over

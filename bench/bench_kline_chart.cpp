@@ -2,8 +2,8 @@
 // that moves the day chart's forming bar, and one that opens a new bar of a
 // one-minute chart; the cost should not grow with the history held (1,000
 // and 200,000 stored bars timed alternately, the median ratio reported). And the full repaint of a
-// full-screen chart. The engine is a stand-in whose indicators are the
-// close series, drawn as candles for "K" and as a polyline otherwise.
+// full-screen chart. The indicators are the shipped library's, calculated
+// and painted by the program's formula engine.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@
 #include "foundation/PackedDateTime.h"
 #include "foundation/UserPath.h"
 #include "foundation/UtilData.h"
-#include "indicators/VxIndexEngine.h"
+#include "indicators/FormulaEngine.h"
 #include "indicators/VxIndexManager.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/DataFileRecords.h"
@@ -37,87 +37,6 @@
 #include "support/PairedRatio.h"
 
 namespace {
-
-class PaintingEngine final : public CVxIndexEngine {
- public:
-  bool Compile(CVxIndex &index, const char *) override {
-    index.vars.assign(1, CVxIndexVariable{});
-    return true;
-  }
-  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
-    std::vector<double> &v = index.vars[0].values;
-    v.resize(input.count);
-    for (uint32_t i = from; i < input.count; ++i) v[i] = input.bars[i].close / 100.0;
-  }
-  bool UsesInstrument(const CVxIndex &, const STKPTR &) override { return false; }
-  bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }
-  void Plot(const CVxIndex &, HDC, const RECT &, uint32_t, uint32_t, double, double) override {}
-
-  bool GetViewRange(const CVxIndex &index, const CVxIndexView &view, double &low, double &high) override {
-    bool found = false;
-    const bool candles = IndexNameIs(&index, "K");
-    ForEachBar(view, index, [&](uint32_t, int b) {
-      const double lo = candles ? view.bars[b].low / 100.0 : index.vars[0].values[b];
-      const double hi = candles ? view.bars[b].high / 100.0 : index.vars[0].values[b];
-      low = found ? std::min(low, lo) : lo;
-      high = found ? std::max(high, hi) : hi;
-      found = true;
-    });
-    return found;
-  }
-  void PlotView(const CVxIndex &index, HDC dc, const CVxIndexView &view, const CVxPlotMarks &) override {
-    const bool candles = IndexNameIs(&index, "K");
-    const double span = view.high > view.low ? view.high - view.low : 1;
-    const int h = view.area.bottom - view.area.top;
-    auto y = [&](double v) { return view.area.bottom - static_cast<int>((v - view.low) / span * h); };
-    points_.clear();
-    ForEachBar(view, index, [&](uint32_t i, int b) {
-      const int x = view.area.left + static_cast<int>((i - view.first) * (view.barWidth + view.barGap) +
-                                                      view.barGap + view.barWidth / 2);
-      const KLINEDATA &bar = view.bars[b];
-      if (candles) {
-        const RECT wick{x, y(bar.high / 100.0), x + 1, y(bar.low / 100.0) + 1};
-        FillRect(dc, &wick, bar.close >= bar.open ? up_ : down_);
-        const RECT body{x - 1, std::min(y(bar.open / 100.0), y(bar.close / 100.0)), x + 2,
-                        std::max(y(bar.open / 100.0), y(bar.close / 100.0)) + 1};
-        FillRect(dc, &body, bar.close >= bar.open ? up_ : down_);
-      } else {
-        points_.push_back(POINT{x, y(index.vars[0].values[b])});
-      }
-    });
-    if (points_.size() < 2) return;
-    HGDIOBJ old = SelectObject(dc, line_);
-    Polyline(dc, points_.data(), static_cast<int>(points_.size()));
-    SelectObject(dc, old);
-  }
-  ~PaintingEngine() override {
-    DeleteObject(up_);
-    DeleteObject(down_);
-    DeleteObject(line_);
-  }
-
- private:
-  // The visible positions with a bar, in order: the axis and the bars both
-  // ascend, so one search finds the first and a walk the rest.
-  template <typename F>
-  static void ForEachBar(const CVxIndexView &view, const CVxIndex &index, F &&f) {
-    const uint32_t end = std::min(view.first + view.visible, view.timeCount);
-    if (view.first >= end || !view.bars || index.vars.empty()) return;
-    const uint32_t computed = static_cast<uint32_t>(index.vars[0].values.size());
-    uint32_t b = static_cast<uint32_t>(std::lower_bound(view.bars, view.bars + view.barCount, view.timeAxis[view.first],
-                                                        [](const KLINEDATA &bar, uint32_t t) { return bar.time < t; }) -
-                                       view.bars);
-    for (uint32_t i = view.first; i < end && b < view.barCount; ++i) {
-      while (b < view.barCount && view.bars[b].time < view.timeAxis[i]) ++b;
-      if (b < view.barCount && view.bars[b].time == view.timeAxis[i] && b < computed) f(i, static_cast<int>(b));
-    }
-  }
-
-  HBRUSH up_ = CreateSolidBrush(RGB(255, 0, 0));
-  HBRUSH down_ = CreateSolidBrush(RGB(0, 255, 255));
-  HPEN line_ = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
-  std::vector<POINT> points_;
-};
 
 // Day bars whose newest one changes; the change query answers as the agents do.
 class TickingBars final : public KLineSeriesSource {
@@ -211,13 +130,15 @@ void MakeMarket() {
   MarketDataList[0] = market;
 }
 
-void AddLibrary() {
-  for (const char *name : {"K", "MA", "VOL", "MACD"}) {
-    auto *index = new CVxIndex;
-    SetIndexName(index->name, name);
-    index->flags = name[0] == 'K' ? 2 : name[1] == 'A' ? 1 : 0;
-    IndexManager.AddIndex("bench", index);
-  }
+// The shipped system library, read as the main window reads it at start;
+// false without the three panes' indicators.
+bool LoadSystemLibrary() {
+  const std::filesystem::path cfg = std::filesystem::current_path().parent_path() / "cfg";
+  std::filesystem::copy_file(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat",
+                             std::filesystem::copy_options::overwrite_existing);
+  IndexManager.Clear();
+  IndexManager.Load();
+  return IndexManager.FindIndex("K") && IndexManager.FindIndex("VOL") && IndexManager.FindIndex("MACD");
 }
 
 // Pane data of three panes ("K", "VOL", "MACD"), the information panel hidden.
@@ -300,9 +221,11 @@ TTechForm *OpenAgentChart(TForm *main, int period, int instrument) {
 void QuoteThroughAgents(benchmark::State &state, bool newMinute) {
   MakeTree();
   benchsupport::BarAgentMarket scene;
-  PaintingEngine engine;
-  SetIndexEngine(&engine);
-  AddLibrary();
+  SetIndexEngine(&FormulaEngine());
+  if (!LoadSystemLibrary()) {
+    state.SkipWithError("the shipped library has not the chart's indicators");
+    return;
+  }
   {
     auto *main = new TForm(Application);
     TTechForm *charts[2] = {OpenAgentChart(main, newMinute ? 1 : 8, 0), OpenAgentChart(main, newMinute ? 1 : 8, 1)};
@@ -350,9 +273,11 @@ void BM_FullRepaint(benchmark::State &state) {
   MakeTree();
   MakeMarket();
   MaxRecords = 10000;
-  PaintingEngine engine;
-  SetIndexEngine(&engine);
-  AddLibrary();
+  SetIndexEngine(&FormulaEngine());
+  if (!LoadSystemLibrary()) {
+    state.SkipWithError("the shipped library has not the chart's indicators");
+    return;
+  }
   {
     auto *main = new TForm(Application);
     TickingBars bars(3000);

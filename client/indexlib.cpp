@@ -1,7 +1,9 @@
 // vexon-indexlib: writes the shipped system library "VxIndexS.dat" from its
-// readable source (client/indicators/system/VxIndexS.txt), at build time.
+// readable source (client/indicators/system/VxIndexS.txt), at build time,
+// enciphered with the key of the installation's settings ([Formula]
+// LibraryKey, client/indicators/system/Setting.ini).
 //
-//   vexon-indexlib <source, UTF-8> <enciphered library file>
+//   vexon-indexlib <source, UTF-8> <enciphered library file> <settings file>
 #include <cstdio>
 #include <string>
 
@@ -11,11 +13,17 @@
 #include "indicators/VxIndexManager.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Encoding.h"
+#include "platform/win/WinProfile.h"
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vexon-indexlib <source> <library file>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: vexon-indexlib <source> <library file> <settings file>\n");
     return 2;
+  }
+  char key[64] = {};
+  if (GetPrivateProfileStringA("Formula", "LibraryKey", "", key, sizeof key, argv[3]) == 0) {
+    std::fprintf(stderr, "vexon-indexlib: %s holds no [Formula] LibraryKey\n", argv[3]);
+    return 1;
   }
   std::string source;
   if (!platform::ReadWholeFile(argv[1], source)) {
@@ -29,7 +37,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   const std::string plain = WriteIndexLibrary(library, kSystemIndexFile);
-  if (!platform::WriteFileAtomic(argv[2], CDesEnc(kIndexLibraryKey).Encrypt(plain))) {
+  if (!platform::WriteFileAtomic(argv[2], CDesEnc(key).Encrypt(plain))) {
     std::fprintf(stderr, "vexon-indexlib: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -2,7 +2,7 @@
 // deciphers to its stored size, and enciphering that plain text gives a file
 // that deciphers back to it.
 //
-// Input: a byte choosing the key (the library's, one of 8 characters, one of
+// Input: a byte choosing the key (one of 16 characters, one of 8, one of
 // 9), then the file.
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  const char *keys[] = {kIndexLibraryKey, "ABCDEFGH", "ABCDEFGHI"};
+  const char *keys[] = {"FUZZKEY0FUZZKEY1", "ABCDEFGH", "ABCDEFGHI"};
   const CDesEnc cipher(keys[data[0] % 3]);
   const std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
   std::string plain, again;

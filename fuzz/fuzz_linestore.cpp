@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!line) continue;
     Check(strnlen(line->label, sizeof line->label) < sizeof line->label);
     Check(strnlen(line->fontFace, sizeof line->fontFace) < sizeof line->fontFace);
-    Check(line->anchorCount >= 1 && line->anchorCount <= kMaxLineAnchors);
+    Check(line->anchorCount >= 1 && line->anchorCount <= 2);
     // Written back, an object keeps its kind and colour.
     const LKEEPER back = MakeLineRecord(*line, std::string_view(r.paneIndicator, strnlen(r.paneIndicator, 16)), key);
     Check(back.kind == r.kind && back.colour == r.colour && back.period == key.period);
@@ -70,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<LKEEPER> mine;
   for (int i = 0; i < saved; ++i) {
     std::unique_ptr<TLine> line(CreateLineByKind(i == 0 ? 15 : i));
-    line->anchorCount = static_cast<uint16_t>(AnchorCountOfKind(line->kind));
     mine.push_back(MakeLineRecord(*line, "K", key));
   }
   Check(ReplaceStoredLines(kPath, key, mine));

@@ -91,6 +91,45 @@ sleep 4000
 screenshot-screen $shots/main.png
 sleep 3000
 screenshot-screen $shots/quotes.png
+# The derivatives: the list's tab "系统板块" shows the copper options with
+# their figures; Enter opens the first one's chart, the menu "显示"
+# ("期权报价", the second item from the bottom) its option board; four
+# strikes down the board Enter opens that call's K-line chart, whose panel
+# (Ctrl+L) shows the option's page "资". Then the panel off and, Escape by
+# Escape, back to the list of the first block.
+wait-window vexo
+click-at 66 1035
+sleep 2000
+screenshot-screen $shots/option-list.png
+key RETURN
+sleep 2000
+click-at 117 10
+sleep 1000
+key UP
+key UP
+key RETURN
+sleep 3000
+screenshot-screen $shots/option-board.png
+key DOWN
+key DOWN
+key DOWN
+key DOWN
+key RETURN
+sleep 3000
+key CTRL+L
+sleep 1000
+click-at 1532 1038
+sleep 1000
+screenshot-screen $shots/option-details.png
+key CTRL+L
+key ESCAPE
+sleep 500
+key ESCAPE
+sleep 500
+key ESCAPE
+sleep 1000
+click-at 141 1035
+sleep 1000
 # The first instrument of the quote list as a user opens its charts: Enter
 # the intraday chart, F5 the K-line chart, shot twice with the forming bar
 # moving with the feed in between.
@@ -116,6 +155,17 @@ click-at 900 400
 click-at 900 400
 sleep 1000
 screenshot-screen $shots/kline-data.png
+# The drawing tools over the K-line chart: Alt+F12 opens the palette at the
+# main window's right, its second button "两点线段" chooses the segment, and
+# two clicks of the main pane draw one.
+key ALT+F12
+sleep 1000
+click-at 1754 64
+click-at 500 300
+move-to 1100 150
+click-at 1100 150
+sleep 1000
+screenshot-screen $shots/kline-line.png
 # The demo market: the stock's minute trend again (F5 from the K-line
 # chart) and the night-session future's, found by its code.
 key F5
@@ -126,15 +176,16 @@ sleep 1000
 key RETURN
 sleep 3000
 screenshot-screen $shots/trend-future.png
-# A price alert on the first instrument, as a user sets one: "预警" (right
-# of "交易", which the bound trading plug-in shows) then "预警设置", its code,
-# "添加", a rise of 9% in the editor, "确定". The price path crosses it on
-# cue (below), and the fired-alerts window shows it.
+# A price alert on the first instrument, as a user sets one: "预警设置"
+# (the demo user's hot key 97), its code, "添加", a rise of 9% in the
+# editor, "确定". The price path crosses it on cue (below), and the
+# fired-alerts window shows it.
 wait-window vexo
-click-at 312 10
+click-at 900 300
+type 9
+sleep 500
+type 7
 sleep 1000
-key DOWN
-key DOWN
 key RETURN
 wait-window 预警
 type 600010
@@ -172,6 +223,10 @@ key RETURN
 sleep 1000
 screenshot-screen $shots/news-item.png
 wait-window vexo
+# The trading area on its login page (F12), as a trader opens it.
+key F12
+sleep 1500
+screenshot-screen $shots/trade-login.png
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
 click-at 30 10

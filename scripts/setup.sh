@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libexpat1-dev librapidxml-dev libfreetype-dev libfontconfig-dev
   fonts-wqy-zenhei fonts-liberation libpng-dev libx11-dev libxtst-dev libsodium-dev xvfb xauth
   libcairo2-dev libjpeg62-turbo-dev libgif-dev libsndfile1-dev libasound2-dev python3 libquantlib0-dev
+  libcurl4-openssl-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analytics/OptionBoardColumns.h"
+#include "views/ViewMessages.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinWindow.h"
 
@@ -89,6 +90,11 @@ void TReportTStl::WndProc(TMessage &message) {
         case VK_DOWN: MoveCurrent(1, 0); return;
         case VK_LEFT: MoveCurrent(0, -1); return;
         case VK_RIGHT: MoveCurrent(0, 1); return;
+        case VK_RETURN:
+          // The current option's K-line chart in the pane, as a list's row opens.
+          if (CurrentOption >= 0 && PageWindow())
+            PostMessageA(PageWindow(), kPaneMsgShowKLine, 0, reinterpret_cast<LPARAM>(this));
+          return;
         default: break;
       }
       break;

@@ -4,7 +4,8 @@
 // "OpPTableDef"), the first column next to the strike; an option's cells
 // are its quote columns, the option figures among them. In-the-money
 // halves are shaded. Quotes repaint it as they arrive; Up and Down move the
-// current row, Left and Right the side, a click picks a cell's option.
+// current row, Left and Right the side, a click picks a cell's option, Enter
+// opens its K-line chart.
 #pragma once
 
 #include <cstdint>

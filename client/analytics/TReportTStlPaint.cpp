@@ -58,6 +58,9 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
   LineTo(dc, x1, y1);
 }
 
+// Up, down or flat by the sign.
+COLORREF SignColor(double v) { return v > 0 ? GetPriceColor(2, 1) : v < 0 ? GetPriceColor(1, 2) : GetPriceColor(0, 0); }
+
 // The cell's text and colour; an option without a value shows "---" in its
 // price and figure columns, nothing in its volumes.
 COLORREF CellText(const STKPTR &key, int id, char (&out)[48]) {
@@ -83,10 +86,10 @@ COLORREF CellText(const STKPTR &key, int id, char (&out)[48]) {
   }
   if (id == 10) {
     std::snprintf(out, sizeof out, "%.*f", entry->decimals, v);
-    return GetPriceColor(v > 0 ? 2 : v < 0 ? 1 : 0, 1);
+    return SignColor(v);
   }
   std::snprintf(out, sizeof out, "%.2f", v);
-  if (id == 11) return GetPriceColor(v > 0 ? 2 : v < 0 ? 1 : 0, 1);
+  if (id == 11) return SignColor(v);
   return plain;
 }
 
@@ -116,15 +119,21 @@ TReportTStl::Geometry TReportTStl::Measure(HDC dc, const RECT &client) const {
   const int strike = std::max<int>(10 * digit.cx, TextExtent(dc, "行权价", ViewFonts.font04).cx) + 8;
   g.strikeLeft = client.left + (width - strike) / 2;
   g.strikeRight = g.strikeLeft + strike;
+  // A column is as wide as its digits, or its name where that is wider.
+  auto widthOf = [&](const ColumnScheme &scheme, int j) {
+    const int id = scheme.ids[j];
+    const int name = id >= 0 && id < kColumnCount ? static_cast<int>(TextExtent(dc, ColumnNames[id], ViewFonts.font04).cx) : 0;
+    return std::max(std::clamp(scheme.widths[j], kMinSchemeWidth, kMaxSchemeWidth) * static_cast<int>(digit.cx), name) + 8;
+  };
   int x = g.strikeLeft;
   for (int j = 0; j < std::clamp(OpCTableDef.count, 0, kMaxSchemeColumns); ++j) {
-    const int w = std::clamp(OpCTableDef.widths[j], kMinSchemeWidth, kMaxSchemeWidth) * digit.cx + 6;
+    const int w = widthOf(OpCTableDef, j);
     g.calls.push_back(Column{OpCTableDef.ids[j], x - w, x});
     x -= w;
   }
   x = g.strikeRight;
   for (int j = 0; j < std::clamp(OpPTableDef.count, 0, kMaxSchemeColumns); ++j) {
-    const int w = std::clamp(OpPTableDef.widths[j], kMinSchemeWidth, kMaxSchemeWidth) * digit.cx + 6;
+    const int w = widthOf(OpPTableDef, j);
     g.puts.push_back(Column{OpPTableDef.ids[j], x, x + w});
     x += w;
   }
@@ -147,7 +156,7 @@ void TReportTStl::PaintBoard(HDC dc, const RECT &client) {
   TChildView::DrawCellText(dc, RECT{g.strikeRight, 0, client.right, h}, "认沽", 0, 0);
   if (!under || Expiries.empty()) {
     SetTextColor(dc, ThemeColors[30]);
-    TChildView::DrawCellText(dc, RECT{client.left, h, client.right, 3 * h}, "没有期权", 0, 0);
+    TChildView::DrawCellText(dc, RECT{client.left, 3 * h, client.right, 5 * h}, "没有期权", 0, 0);
   }
   if (under) {
     char text[96];

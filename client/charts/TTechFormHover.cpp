@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "charts/ChartGraphics.h"
+#include "foundation/ChartGraphics.h"
 #include "charts/TTechForm.h"
 #include "controls/ToolTip.h"
 #include "drawing/TLine.h"

@@ -74,7 +74,7 @@ void TTechForm::LoadLines() {
     if (!line) continue;
     if (line->kind == 15) {
       // The hit test needs the label's extent, measured at normal weight.
-      const SIZE size = MeasureLabelText(line->label, line->fontFace, line->fontHeight, 0);
+      const SIZE size = MeasureLabelText(line->label, line->fontFace, line->fontHeight, line->fontStyle & ~1u);
       line->labelWidth = size.cx;
       line->labelHeight = size.cy;
     }

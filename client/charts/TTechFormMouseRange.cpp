@@ -68,9 +68,8 @@ bool TTechForm::SelectAt(int c, int x, int y) {
     const uint32_t timeCount = barCache.timeCount();
     if (barCache.timeAxis() && timeCount > 0) {
       const int level = SoundZoomLevel(zoomLevel);
-      const RECT values = ValueArea(c);
       CVxIndexView where;
-      where.area = RECT{values.left, values.top, values.right, values.bottom - 3};
+      where.area = PaneView(c, nullptr, 0).area;
       where.first = barCache.FirstVisibleBar(Viewport());
       where.visible = static_cast<uint32_t>(ScreenCapacity());
       where.timeAxis = barCache.timeAxis();

@@ -92,8 +92,8 @@ CVxIndexView TTechForm::PaneView(int pane, const KLINEDATA *series, uint32_t cou
   const int level = SoundZoomLevel(zoomLevel);
   const KLineViewport viewport = Viewport();
   CVxIndexView v;
+  // The pane with its title strip; the values lie below the strip.
   v.area = ValueArea(pane);
-  v.area.top += kPaneTitleStrip;
   v.area.bottom -= 3;
   v.first = barCache.FirstVisibleBar(viewport);
   v.visible = barCache.VisibleBarCount(viewport);
@@ -106,6 +106,9 @@ CVxIndexView TTechForm::PaneView(int pane, const KLINEDATA *series, uint32_t cou
   const bool reversed = N37 && N37->Checked;
   v.reversed = pane == 0 ? reversed : reversed && ReverseSub;
   v.chained = pane == 0 ? !overlays : true;
+  v.picture = const_cast<EDibBitmap *>(&offscreen);
+  v.hollowRising = KLineMode > 0;
+  v.antialias = AntiAlias != 0;
   return v;
 }
 
@@ -151,7 +154,7 @@ void TTechForm::PaintMainPane(HDC dc, const STKINFO *info) {
   const KLINEDATA *bars = barCache.bars();
   const uint32_t barCount = barCache.barCount();
   CVxIndexView view = PaneView(0, bars, barCount);
-  const Margins margins(view.area.bottom - view.area.top, view.reversed);
+  const Margins margins(view.area.bottom - view.area.top - kPaneTitleStrip, view.reversed);
   const bool percent = P1 && P1->Checked;
   const double priceUnit = info->priceScale ? info->priceScale : 1;
   view.factor = displayConverted ? displayFactor : 1;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analytics/OptionsCalculator.h"
-#include "charts/ChartGraphics.h"
+#include "foundation/ChartGraphics.h"
 #include "marketdata/FindBarByTime.h"
 #include "charts/OverlappedStock.h"
 #include "charts/TTechForm.h"

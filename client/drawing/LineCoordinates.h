@@ -24,3 +24,6 @@ int SineY(const LinePoint &p0, const LinePoint &p1, int x);
 // The ellipse of the arc between the anchors, by which one lies right of and
 // below the other; false for the shapes that have none.
 bool ArcEllipse(const LinePoint &p0, const LinePoint &p1, double &cx, double &cy, double &hx, double &hy);
+// The eight points of an arrow's outline (kinds 16, 17, 20 to 23) around
+// its anchor; null for other kinds.
+const POINT *ArrowOutline(int kind);

@@ -215,33 +215,49 @@ void TLine::PaintText(HDC dc) {
   DeleteObject(font);
 }
 
+namespace {
+
+struct Arrow {
+  int kind, colourKey, left, right, top, bottom;
+  POINT outline[8];
+};
+
+constexpr Arrow kArrows[] = {
+    {16, 3, -4, 4, -9, 3, {{0, -9}, {-4, -5}, {-2, -5}, {-2, 3}, {2, 3}, {2, -5}, {4, -5}, {0, -9}}},
+    {17, 2, -4, 4, -3, 9, {{0, 9}, {-4, 5}, {-2, 5}, {-2, -3}, {2, -3}, {2, 5}, {4, 5}, {0, 9}}},
+    {20, 2, -6, 4, -6, 4, {{4, 4}, {4, -3}, {2, -1}, {-5, -8}, {-8, -5}, {-1, 2}, {-3, 4}, {4, 4}}},
+    {21, 2, -4, 6, -6, 4, {{-4, 4}, {-4, -3}, {-2, -1}, {5, -8}, {8, -5}, {1, 2}, {3, 4}, {-4, 4}}},
+    {22, 3, -6, 4, -4, 6, {{4, -4}, {4, 3}, {2, 1}, {-5, 8}, {-8, 5}, {-1, -2}, {-3, -4}, {4, -4}}},
+    {23, 3, -4, 6, -4, 6, {{-4, -4}, {-4, 3}, {-2, 1}, {5, 8}, {8, 5}, {1, -2}, {3, -4}, {-4, -4}}},
+};
+
+const Arrow *ArrowOf(int kind) {
+  for (const Arrow &arrow : kArrows)
+    if (arrow.kind == kind) return &arrow;
+  return nullptr;
+}
+
+}  // namespace
+
+const POINT *ArrowOutline(int kind) {
+  const Arrow *arrow = ArrowOf(kind);
+  return arrow ? arrow->outline : nullptr;
+}
+
 void TLine::PaintArrow(HDC dc) {
-  struct Arrow {
-    int kind, colourKey, left, right, top, bottom;
-    POINT outline[8];
-  };
-  static constexpr Arrow kArrows[] = {
-      {16, 3, -4, 4, -9, 3, {{0, -9}, {-4, -5}, {-2, -5}, {-2, 3}, {2, 3}, {2, -5}, {4, -5}, {0, -9}}},
-      {17, 2, -4, 4, -3, 9, {{0, 9}, {-4, 5}, {-2, 5}, {-2, -3}, {2, -3}, {2, 5}, {4, 5}, {0, 9}}},
-      {20, 2, -6, 4, -6, 4, {{4, 4}, {4, -3}, {2, -1}, {-5, -8}, {-8, -5}, {-1, 2}, {-3, 4}, {4, 4}}},
-      {21, 2, -4, 6, -6, 4, {{-4, 4}, {-4, -3}, {-2, -1}, {5, -8}, {8, -5}, {1, 2}, {3, 4}, {-4, 4}}},
-      {22, 3, -6, 4, -4, 6, {{4, -4}, {4, 3}, {2, 1}, {-5, 8}, {-8, 5}, {-1, -2}, {-3, -4}, {4, -4}}},
-      {23, 3, -4, 6, -4, 6, {{-4, -4}, {-4, 3}, {-2, 1}, {5, 8}, {8, 5}, {1, -2}, {3, -4}, {-4, -4}}},
-  };
   const RECT &r = context.pane;
   const int a = anchors[0].x, b = anchors[0].y;
-  for (const Arrow &arrow : kArrows) {
-    if (arrow.kind != kind) continue;
-    if (a + arrow.left < r.left || a + arrow.right >= r.right || b + arrow.top < r.top || b + arrow.bottom >= r.bottom)
-      return;
-    POINT outline[8];
-    for (int i = 0; i < 8; ++i) outline[i] = POINT{a + arrow.outline[i].x, b + arrow.outline[i].y};
-    HPEN pen = CreatePen(PS_SOLID, 1, ThemeColors[arrow.colourKey - 1]);
-    HGDIOBJ old = SelectObject(dc, pen);
-    const int mode = SetROP2(dc, R2_COPYPEN);
-    Polyline(dc, outline, 8);
-    SetROP2(dc, mode);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
+  const Arrow *arrow = ArrowOf(kind);
+  if (!arrow) return;
+  if (a + arrow->left < r.left || a + arrow->right >= r.right || b + arrow->top < r.top || b + arrow->bottom >= r.bottom)
+    return;
+  POINT outline[8];
+  for (int i = 0; i < 8; ++i) outline[i] = POINT{a + arrow->outline[i].x, b + arrow->outline[i].y};
+  HPEN pen = CreatePen(PS_SOLID, 1, ThemeColors[arrow->colourKey - 1]);
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int mode = SetROP2(dc, R2_COPYPEN);
+  Polyline(dc, outline, 8);
+  SetROP2(dc, mode);
+  SelectObject(dc, old);
+  DeleteObject(pen);
 }

@@ -1,5 +1,6 @@
 #include "drawing/TLineToolBox.h"
 
+#include "drawing/LineToolGlyphs.h"
 #include "drawing/TLine.h"
 #include "foundation/ConfigureMgr.h"
 #include "netclient/login/PlaceControl.h"
@@ -49,6 +50,7 @@ TLineToolBox::TLineToolBox(TWinControl *mainWindow, std::unique_ptr<LineToolHost
     button->SetBounds(p.left, p.top, p.tag == kDeleteAll ? 51 : 25, 25);
     button->Flat = true;
     button->Tag = p.tag;
+    DrawToolGlyph(button->Glyph(), p.tag, RGB(0, 0, 0));
     button->Hint = HintOf(p.tag);
     button->ShowHint = true;
     if (p.tag == kSpiral) {
@@ -113,6 +115,11 @@ void TLineToolBox::WndProc(TMessage &message) {
     return;
   }
   TForm::WndProc(message);
+}
+
+void TLineToolBox::SetShown(bool shown) {
+  SetVisible(shown);
+  if (shown) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TLineToolBox::SetBounds(int left, int top, int width) { TForm::SetBounds(left, top, width, Height()); }

@@ -43,7 +43,8 @@ class TLineToolBox : public TForm, public LineToolPalette {
   // LineToolPalette
   void SetBounds(int left, int top, int width) override;
   bool Shown() const override { return Visible(); }
-  void SetShown(bool shown) override { SetVisible(shown); }
+  // Shown over the main window's other children.
+  void SetShown(bool shown) override;
   bool ButtonDown(int tool) const override;
   void SetButtonDown(int tool, bool down) override;
   void ReleaseToolButton(int tool) override;

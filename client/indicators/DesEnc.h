@@ -10,10 +10,6 @@
 #include <string>
 #include <string_view>
 
-// The key of the library files, the same in every installation (the
-// system file ships enciphered with it).
-inline constexpr const char *kIndexLibraryKey = "R2XD8KQ5ZT3MB6WJ";
-
 class CDesEnc {
  public:
   static constexpr size_t kHeaderSize = 24;

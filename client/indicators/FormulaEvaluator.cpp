@@ -591,6 +591,21 @@ double CVxIndexRefother::GetValue(const IndexBarContext &context) const {
   return field(&at, nullptr);
 }
 
+IndexBarContext IndexSeriesContext(CVxIndex &index, const char *code, int periodKind, int32_t periodLength,
+                                   const STKINFO *info, const KLINEDATA *bars, uint32_t end, uint32_t priceDivisor) {
+  IndexBarContext context;
+  context.periodKind = static_cast<uint8_t>(periodKind);
+  context.periodLength = periodLength;
+  if (code) std::strncpy(context.code, code, sizeof context.code - 1);
+  context.instrument = info;
+  context.bars = bars;
+  context.barCount = end;
+  context.priceDivisor = priceDivisor ? priceDivisor : 1;
+  context.index = &index;
+  context.serial = NextSerial();
+  return context;
+}
+
 void CVxIndexVariable::Calculate(CVxIndex &index, const char *code, int periodKind, uint32_t periodLength,
                                  const STKINFO *info, const KLINEDATA *bars, uint32_t first, uint32_t n,
                                  uint32_t priceDivisor) {
@@ -607,16 +622,8 @@ void CVxIndexVariable::Calculate(CVxIndex &index, const char *code, int periodKi
     return;
   }
   if (style == 7 || !expression) return;
-  IndexBarContext context;
-  context.periodKind = static_cast<uint8_t>(periodKind);
-  context.periodLength = static_cast<int32_t>(periodLength);
-  if (code) std::strncpy(context.code, code, sizeof context.code - 1);
-  context.instrument = info;
-  context.bars = bars;
-  context.barCount = end;
-  context.priceDivisor = priceDivisor ? priceDivisor : 1;
-  context.index = &index;
-  context.serial = NextSerial();
+  const IndexBarContext context = IndexSeriesContext(index, code, periodKind, static_cast<int32_t>(periodLength), info,
+                                                     bars, end, priceDivisor);
   const int32_t self = index.currentVariable;
   if (!ReadsVariable(*expression, self)) {
     EvaluateSeries(*expression, context, first, end, values.data() + first);
@@ -651,6 +658,10 @@ void CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t fr
       index.vars[v].Reserve(count);
   }
   index.currentVariable = -1;
+  for (const auto &d : index.draws)
+    if (d && count > from)
+      d->Evaluate(index, input.code, input.dataKind, static_cast<int>(input.periodLength), input.stockInfo, input.bars,
+                  from, count - from, divisor);
 }
 
 bool IndexUsesInstrument(const CVxIndex &index, const STKPTR &key) {

@@ -6,9 +6,14 @@
 
 #include <cstdint>
 
+#include "indicators/IndexFunctions.h"
 #include "indicators/VxIndex.h"
 
 void CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t from);
 // Whether a reference of the indicator, in an argument at any depth too,
 // names that instrument (its market and instrument index).
 bool IndexUsesInstrument(const CVxIndex &index, const STKPTR &key);
+// The call frame over bars [0, end) of the indicator's series, with a new
+// pass number (the drawing commands evaluate through it too).
+IndexBarContext IndexSeriesContext(CVxIndex &index, const char *code, int periodKind, int32_t periodLength,
+                                   const STKINFO *info, const KLINEDATA *bars, uint32_t end, uint32_t priceDivisor);

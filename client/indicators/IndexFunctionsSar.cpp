@@ -212,24 +212,32 @@ std::vector<TurningPoint> TurningPoints(const KLINEDATA *b, uint32_t count, int 
     points.push_back({0, PriceOf(b[0], k)});
     points.push_back({1, PriceOf(b[1], k)});
   }
+  // The extreme candidate's price and the price of a bar that tests a
+  // reversal, by swing: for K = 4 a peak's high against a bar's low, a
+  // trough's low against its high; otherwise the one price of K.
+  using Field = int32_t KLINEDATA::*;
+  const Field field = k == 0 ? &KLINEDATA::open : k == 1 ? &KLINEDATA::high : k == 2 ? &KLINEDATA::low
+                                                                                     : &KLINEDATA::close;
+  const Field upCandidate = k == 4 ? &KLINEDATA::high : field, upTest = k == 4 ? &KLINEDATA::low : field;
+  const Field downCandidate = k == 4 ? &KLINEDATA::low : field, downTest = k == 4 ? &KLINEDATA::high : field;
   uint32_t p = 0, r = 1;
   for (uint32_t i = 2; i < count; ++i) {
     const bool rising = b[p].close <= b[r].close;
-    // The extreme candidate's price and the price of bar i that tests a
-    // reversal; for K = 4 a peak's high against a bar's low, a trough's low
-    // against its high.
-    const int32_t candidate = k == 4 ? (rising ? b[r].high : b[r].low) : PriceOf(b[r], k);
-    const int32_t test = k == 4 ? (rising ? b[i].low : b[i].high) : PriceOf(b[i], k);
+    const Field side = rising ? upCandidate : downCandidate;
+    const int32_t candidate = b[r].*side;
+    const int32_t test = b[i].*(rising ? upTest : downTest);
     // A candidate price of 0 turns nowhere.
-    const double swing = candidate ? (rising ? candidate - static_cast<double>(test) : test - static_cast<double>(candidate)) / candidate : 0;
-    if (candidate && swing >= t) {
-      points.push_back({i, test});
-      p = r, r = i;
-      continue;
+    if (candidate) {
+      const double swing = rising ? static_cast<double>(candidate) - test : static_cast<double>(test) - candidate;
+      if (swing / candidate >= t) {
+        points.push_back({i, test});
+        p = r, r = i;
+        continue;
+      }
     }
     // The price on the extreme's side: a high in a rising swing, a low in a
     // falling one (for K = 4).
-    const int32_t extreme = k == 4 ? (rising ? b[i].high : b[i].low) : PriceOf(b[i], k);
+    const int32_t extreme = b[i].*side;
     if (i + 1 < count) {
       if (rising ? extreme >= candidate : extreme <= candidate) {
         points.back() = {i, extreme};
@@ -248,17 +256,26 @@ std::vector<TurningPoint> TurningPoints(const KLINEDATA *b, uint32_t count, int 
   return points;
 }
 
-double ZigAt(const std::vector<TurningPoint> &points, uint32_t i, double d) {
-  if (i <= points.front().bar) return points.front().price / d;
-  if (i >= points.back().bar) return points.back().price / d;
-  // The first point at or after bar i, and the one before it.
-  const auto b = std::lower_bound(points.begin(), points.end(), i,
-                                  [](const TurningPoint &p, uint32_t bar) { return p.bar < bar; });
-  if (b->bar == i) return b->price / d;
-  const auto a = b - 1;
-  return (a->price + (static_cast<double>(i) - a->bar) * (static_cast<double>(b->price) - a->price) /
-                         (static_cast<double>(b->bar) - a->bar)) /
-         d;
+// The line through the points at bars [from, to): a point's own price at
+// its bar, straight between two points, the end points' prices beyond them.
+void ZigLine(const std::vector<TurningPoint> &points, uint32_t from, uint32_t to, double d, double *out) {
+  // The first point at or after bar `from`; then along the bars in order.
+  auto b = std::lower_bound(points.begin(), points.end(), from,
+                            [](const TurningPoint &p, uint32_t bar) { return p.bar < bar; });
+  for (uint32_t i = from; i < to; ++i) {
+    while (b != points.end() && b->bar < i) ++b;
+    double v;
+    if (b == points.end()) {
+      v = points.back().price;
+    } else if (b->bar == i || b == points.begin()) {
+      v = b->price;
+    } else {
+      const auto a = b - 1;
+      v = a->price + (static_cast<double>(i) - a->bar) * (static_cast<double>(b->price) - a->price) /
+                         (static_cast<double>(b->bar) - a->bar);
+    }
+    out[i - from] = v / d;
+  }
 }
 
 }  // namespace
@@ -284,6 +301,5 @@ void SeriesZig(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t f
   const int k = ZigKind(EvaluateArgAt(args, c, first));
   const double t = EvaluateArgAt(IndexArg(args, 1), c, first) * 0.01;
   const std::vector<TurningPoint> points = TurningPoints(c.bars, c.barCount, k, t);
-  const double d = Divisor(c);
-  for (uint32_t i = first; i < to && i < c.barCount; ++i) out[i - from] = ZigAt(points, i, d);
+  ZigLine(points, first, std::min(to, c.barCount), Divisor(c), out + (first - from));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/ConfigureMgr.h"
 #include "indicators/FormulaCompiler.h"
 #include "indicators/VxIndexManager.h"
 
@@ -126,6 +127,11 @@ Record ReadRecord(Reader &r, CVxIndex *&index) {
 }
 
 }  // namespace
+
+std::string IndexLibraryKey() {
+  constexpr uint8_t kShippedSettings = 4;
+  return ConfigureMgr::Instance()->ReadString(kShippedSettings, "Formula", "LibraryKey", "", 1);
+}
 
 std::string WriteIndexLibrary(const CVxIndexManager &library, IndexLibraryFileKind file) {
   std::string out(kMagic, sizeof kMagic);

@@ -10,6 +10,12 @@
 
 class CVxIndexManager;
 
+// The key both library files are enciphered with: the installation's
+// setting [Formula] LibraryKey of the shipped "Setting.ini", the same in
+// every installation since the system file ships enciphered with it. Empty
+// when the setting is missing: then neither file is read or written.
+std::string IndexLibraryKey();
+
 enum IndexLibraryFileKind { kSystemIndexFile = 0, kUserIndexFile = 1 };
 
 enum class IndexFileRead {

@@ -9,6 +9,7 @@
 #include "foundation/ThemeSettings.h"
 #include "indicators/VxIndexEngine.h"
 #include "marketdata/DataFileRecords.h"
+#include "marketdata/MarketRecords.h"
 
 namespace {
 
@@ -248,36 +249,18 @@ void CVxIndex::Calculate(HWND window, const char *code, int dataKind, uint32_t p
     if (incremental && i->computed <= input.count) from = i->computed > 2 ? i->computed - 2 : 0;
     if (g_engine) g_engine->Evaluate(*i, input, from);
     i->computed = input.count;
+    i->priceDivisor = info->priceScale ? info->priceScale : 1;
+    i->decimals = info->decimals;
   }
 }
-
-bool CVxIndex::GetValueRange(uint32_t first, uint32_t count, double &low, double &high) const {
-  return g_engine && g_engine->GetValueRange(*this, first, count, low, high);
-}
-
-void CVxIndex::DrawScale(HDC, const RECT &, const RECT &, double, double) const {}
-
-void CVxIndex::PaintDrawings(HDC, const RECT &, uint32_t, uint32_t, double, double) const {}
 
 bool CVxIndex::HitTest(const CVxIndexView &where, POINT point) const {
   return g_engine && g_engine->HitTest(*this, where, point);
 }
 
-void CVxIndex::Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const {
-  if (g_engine) g_engine->Plot(*this, dc, area, first, count, low, high);
-}
-
 bool CVxIndex::GetValueRange(const CVxIndexView &view, double &low, double &high) const {
-  if (!g_engine) return false;
-  bool found = false;
-  for (const CVxIndex *i = this; i; i = view.chained ? i->next : nullptr) {
-    double l = 0, h = 0;
-    if (!i->name[0] || !g_engine->GetViewRange(*i, view, l, h)) continue;
-    if (!found || l < low) low = l;
-    if (!found || h > high) high = h;
-    found = true;
-  }
-  return found;
+  low = high = 0;
+  return g_engine && g_engine->GetViewRange(*this, view, low, high);
 }
 
 void CVxIndex::DrawScale(HDC dc, const CVxIndexView &view, const RECT &axis, double percentBase, bool percent,
@@ -285,12 +268,11 @@ void CVxIndex::DrawScale(HDC dc, const CVxIndexView &view, const RECT &axis, dou
   if (g_engine) g_engine->DrawViewScale(*this, dc, view, axis, percentBase, percent, axisLeft);
 }
 
-void CVxIndex::PaintDrawings(HDC dc, const char *, int, uint32_t, const STKINFO *, const CVxIndexView &view) const {
-  if (!g_engine) return;
-  for (const CVxIndex *i = this; i; i = view.chained ? i->next : nullptr) g_engine->PaintViewDrawings(*i, dc, view);
+void CVxIndex::PaintDrawings(HDC dc, const char *code, int dataKind, uint32_t periodLength, const STKINFO *info,
+                             const CVxIndexView &view) const {
+  if (g_engine) g_engine->PaintViewDrawings(*this, dc, code, dataKind, periodLength, info, view);
 }
 
 void CVxIndex::Plot(HDC dc, const CVxIndexView &view, const CVxPlotMarks &marks) const {
-  if (!g_engine) return;
-  for (const CVxIndex *i = this; i; i = view.chained ? i->next : nullptr) g_engine->PlotView(*i, dc, view, marks);
+  if (g_engine) g_engine->PlotView(*this, dc, view, marks);
 }

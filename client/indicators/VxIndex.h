@@ -17,6 +17,7 @@
 
 struct KLINEDATA;
 struct STKINFO;
+class EDibBitmap;
 struct LinkPosition;
 class CVxIndexExpression;
 class CVxIndexDraw;
@@ -132,9 +133,13 @@ struct CVxIndexInput {
 
 
 // --- painting over a chart's pane ---
-// The pane as the chart hands it to the painting operations: its value
-// area, the visible positions of the time axis, the bars, the zoom's bar
-// width and gap, the value range and how it is shown.
+// The strip at the top of a pane where the chart writes the indicator's
+// name and values.
+constexpr int PaneTitleHeight = 17;
+// The pane as the chart hands it to the painting operations: the pane with
+// its title strip (the values lie below the strip), the visible positions
+// of the time axis, the bars, the zoom's bar width and gap, the value range
+// and how it is shown, and the chart's off-screen picture drawn into.
 struct CVxIndexView {
   RECT area{};
   uint32_t first = 0;
@@ -151,6 +156,9 @@ struct CVxIndexView {
   bool chained = false;  // the indicators chained behind take part
   double factor = 1;
   int mode = 0;  // an overlay's axis: 0 absolute, else relative
+  EDibBitmap *picture = nullptr;
+  bool hollowRising = false;  // the chart's KLineMode: rising bodies framed
+  bool antialias = false;     // one-pixel lines anti-aliased
 };
 // What only the main pane's plot has: the trade marks and the latest price.
 struct CVxPlotMarks {
@@ -225,15 +233,11 @@ class CVxIndex : public OverlayIndicator {
     if (computed > from + 2) computed = from + 2;
   }
 
-  // Painting: through the engine.
-  bool GetValueRange(uint32_t first, uint32_t count, double &low, double &high) const;
-  void DrawScale(HDC dc, const RECT &axis, const RECT &area, double low, double high) const;
-  void PaintDrawings(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
-  void Plot(HDC dc, const RECT &area, uint32_t first, uint32_t count, double low, double high) const;
   // Whether the point lies on one of the indicator's plotted lines.
   bool HitTest(const CVxIndexView &where, POINT point) const;
 
-  // Painting over a chart's pane (the chain too when the view says so).
+  // Painting over a chart's pane, through the engine (the chain too when
+  // the view says so).
   bool GetValueRange(const CVxIndexView &view, double &low, double &high) const;
   void DrawScale(HDC dc, const CVxIndexView &view, const RECT &axis, double percentBase, bool percent,
                  bool axisLeft) const;
@@ -258,6 +262,9 @@ class CVxIndex : public OverlayIndicator {
   std::vector<std::shared_ptr<CVxIndexDraw>> draws;
   CVxIndexError error;  // kept by Clear
   uint32_t computed = 0;  // bars calculated by the last run
+  // Of the instrument calculated last: its prices' divisor and decimals.
+  uint32_t priceDivisor = 1;
+  int32_t decimals = 2;
   int32_t currentVariable = -1;  // the statement being calculated
   // What the series functions keep of a calculation for the next one.
   std::shared_ptr<IndexCallStates> callStates;

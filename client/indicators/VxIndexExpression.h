@@ -137,9 +137,27 @@ enum : int32_t {
   kVertLine = 17,
 };
 
+class CVxIndex;
+class EDibBitmap;
+struct IndexPane;
+
 // One drawing command of a formula.
 class CVxIndexDraw {
  public:
+  CVxIndexDraw() = default;
+  // Releases its picture.
+  ~CVxIndexDraw();
+  CVxIndexDraw(const CVxIndexDraw &) = delete;
+  CVxIndexDraw &operator=(const CVxIndexDraw &) = delete;
+
+  // The condition and arguments over data bars [first, first + count).
+  void Evaluate(CVxIndex &owner, const char *code, int periodKind, int periodLength, const STKINFO *info,
+                const KLINEDATA *bars, uint32_t first, uint32_t count, uint32_t priceDivisor);
+  bool BitAt(uint32_t bar) const { return bar / 8 < conditionBits.size() && (conditionBits[bar / 8] >> (bar % 8)) & 1; }
+  void SetBit(uint32_t bar, bool on);
+  // Room for `count` bars.
+  void Reserve(uint32_t count);
+
   int32_t command = 0;
   uint32_t flags = 0;  // 0x400: needs full recalculation
   std::shared_ptr<CVxIndexExpression> condition;
@@ -151,4 +169,10 @@ class CVxIndexDraw {
   uint8_t thickness = 1;
   uint8_t fontSize = 0;
   char text[260] = {};  // DRAWTEXT's text, a picture's name, or DRAWICON's number as an int32
+
+  // Evaluated per data bar: the condition, and the arguments A to D.
+  std::vector<uint8_t> conditionBits;
+  std::vector<double> values[4];
+  HBITMAP picture = nullptr;  // loaded once
+  POINT last{INT32_MAX, INT32_MAX};  // POLYLINE's and DRAWLINE's last point during one plot
 };

@@ -107,12 +107,15 @@ int CVxIndexManager::Load() {
 // otherwise the next save would write the user's file without its
 // indicators.
 int CVxIndexManager::LoadIndexFiles() {
-  const CDesEnc cipher(kIndexLibraryKey);
+  // Without the installation's key nothing can be read; the key's absence
+  // reads as a damaged installation.
+  const std::string key = IndexLibraryKey();
+  const CDesEnc cipher(key.c_str());
   int notCompiled = 0;
   std::string bytes, plain;
   bool both = true;
   const std::string system = platform::HostPath(kSystemFile);
-  if (!platform::ReadWholeFile(system, bytes) || !cipher.Decrypt(bytes, plain)) {
+  if (key.empty() || !platform::ReadWholeFile(system, bytes) || !cipher.Decrypt(bytes, plain)) {
     backupDue_[kSystemIndexFile] = Exists(system);
     Fail("读取系统指标配置文件时出现错误，请重新安装本软件。  ");
     both = false;
@@ -126,7 +129,7 @@ int CVxIndexManager::LoadIndexFiles() {
   }
   const std::string user = UserFile();
   // A user file that does not exist yet is no error.
-  if (!platform::ReadWholeFile(user, bytes) || !cipher.Decrypt(bytes, plain)) {
+  if (key.empty() || !platform::ReadWholeFile(user, bytes) || !cipher.Decrypt(bytes, plain)) {
     backupDue_[kUserIndexFile] = Exists(user);
     both = false;
   } else {
@@ -146,7 +149,13 @@ int CVxIndexManager::LoadIndexFiles() {
 }
 
 int CVxIndexManager::SaveIndexFiles() {
-  const CDesEnc cipher(kIndexLibraryKey);
+  // A file written under another key would be lost to the next start.
+  const std::string key = IndexLibraryKey();
+  if (key.empty()) {
+    Fail("保存指标时出现错误：打开文件失败。  ");
+    return 0;
+  }
+  const CDesEnc cipher(key.c_str());
   const std::string paths[2] = {platform::HostPath(kSystemFileSaved), UserFile()};
   for (int f : {kSystemIndexFile, kUserIndexFile}) {
     // What was not read whole is kept beside before it is replaced.

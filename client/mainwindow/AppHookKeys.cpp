@@ -18,8 +18,6 @@ using apphook::KeyContext;
 
 namespace {
 
-TradingArea *g_area = nullptr;
-
 bool IsFunctionKey(WORD key, int last) { return key >= VK_F1 && key <= VK_F1 + last - 1; }
 
 // Keys that pass the hot-key block of the fast panel.
@@ -94,9 +92,6 @@ WORD TradingAreaKeys(TradingArea &area, WORD key, HWND focus, bool locked) {
 
 }  // namespace
 
-TradingArea *GetTradingArea() { return g_area; }
-void SetTradingArea(TradingArea *area) { g_area = area; }
-
 void AppHook::SystemKey(MSG &msg, bool &handled) {
   if (HotKeysSuspended || OpenSelStockDlg) return;
   if (const int command = FindHotKeyCommand(static_cast<int>(msg.wParam))) {
@@ -109,7 +104,7 @@ void AppHook::KeyDown(MSG &msg, bool &handled) {
   if (HotKeysSuspended || OpenSelStockDlg) return;
   WORD key = static_cast<WORD>(msg.wParam);
   HWND focus = GetFocus();
-  TradingArea *area = g_area;
+  TradingArea *area = GetTradingArea();
   const bool inArea = area && Inside(area->Panel7, focus);
 
   if (area && key != 0) key = TradingAreaKeys(*area, key, focus, host_.TradePanelLocked());

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "charts/AntialiasedLine.h"
+#include "foundation/AntialiasedLine.h"
 #include "mainwindow/MainSkin.h"
 #include "mainwindow/TMFrame.h"
 #include "platform/vcl/ToolBar.h"

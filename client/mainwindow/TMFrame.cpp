@@ -1,5 +1,7 @@
 #include "mainwindow/TMFrame.h"
 
+#include "trading/TradingPanel.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +60,7 @@ TMFrame::~TMFrame() {
   delete MenuBar;
   MenuBar = nullptr;
   delete pageStatusViews_;
+  FreeTradingPanel();
   if (MFrame == this) MFrame = nullptr;
   if (GetLoginHost() == this) SetLoginHost(nullptr);
   if (ViewFrame() == this) SetViewFrame(nullptr);

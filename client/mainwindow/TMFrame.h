@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class TDrawGrid;
 class TToolBar;
 class TToolButton;
 class TBlockGroup;
+class TradingPanel;
+class TradingPanelHost;
 class TDataIO;
 class TMultiViewChild;
 class TRealDataClnt;
@@ -326,6 +329,12 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   } TradeLayout;
   // The chosen trader seat: an index into the seat list and its box.
   int TradeSeatIndex = 0;
+  // The trading panel, made by the first set-up (TradingPanelHost.cpp):
+  // 0 readies the logged-out area, 1 starts a trading session.
+  TradingPanel *Trading = nullptr;
+  void SetupTradePanel(int mode);
+  void FreeTradingPanel();
+  std::unique_ptr<TradingPanelHost> tradingHost_;
   // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
   void WriteTradingLayout(const char *investor);
 

@@ -32,6 +32,7 @@
 #include "platform/win/windows.h"
 #include "quotelists/ColumnSchemes.h"
 #include "trading/TraderApi.h"
+#include "trading/TradingPanel.h"
 #include "views/PageSession.h"
 #include "views/TSmartKB.h"
 
@@ -74,10 +75,12 @@ void TMFrame::FormCloseQuery(TObject *, bool &CanClose) {
 
 void TMFrame::FormClose(TObject *, TCloseAction &) {
   CloseSteps.clear();
-  // Each step is recorded once its work is done. 1 (no trade login's
-  // download thread exists yet) and 16 (the task bar is never hidden) have
-  // nothing to do and are not recorded.
+  // Each step is recorded once its work is done. 16 (the task bar is never
+  // hidden) has nothing to do and is not recorded.
   auto step = [this](int n) { CloseSteps.push_back(n); };
+  // The trade login's user-id download ends within its time-out.
+  if (Trading) Trading->WaitForDownload();
+  step(1);
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
   step(2);

@@ -5,7 +5,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/TMFrame.h"
-#include "mainwindow/TradingPanelLink.h"
+#include "trading/TradingArea.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "platform/win/WinInput.h"

@@ -99,7 +99,7 @@ void TMFrame::FormCreate(TObject *) {
   TraderSeatMgr::Instance()->Reload();
   Step(8);
   // The trading panel's set-up binds the logger and then the seat's plug-in.
-  if (BindTradeLogger()) BindTraderDll(Handle(), TradeSeatIndex);
+  SetupTradePanel(0);
   Step(9);
   FillTempFolderPath();
   Step(10);

@@ -13,6 +13,7 @@
 #include "views/FrameMessages.h"
 #include "mainwindow/LinkContracts.h"
 #include "mainwindow/TMFrame.h"
+#include "trading/TradingPanel.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/StockLookup.h"
@@ -104,6 +105,14 @@ void TMFrame::WndProc(TMessage &message) {
     case WM_TRADE_DATA_CHANGED: OnTradeDataChanged(message.WParam, message.LParam); return;
     case WM_INFO_REPLY: OnInfoReply(message.WParam, message.LParam); return;
     case WM_INFO_NEXT_REQUEST: OnInfoNextRequest(message.WParam, message.LParam); return;
+    case WM_TRADE_LOGIN_STEP:
+      if (Trading) Trading->OnTradeLoginStep(message.WParam);
+      return;
+    case WM_ORDER_PANEL_FOCUS:
+      if (Trading && Trading->PasswordEdit->HandleAllocated() &&
+          reinterpret_cast<HWND>(message.LParam) == Trading->PasswordEdit->Handle())
+        Trading->OnPasswordFocusLeft(GetFocus());
+      return;
     case WM_REBUILD_SUBSCRIPTIONS: RebuildSubscriptions(message.WParam == 0); return;
     case WM_QUOTE_ROW_CHANGED: OnUserBlockDeleted(static_cast<int>(LOWORD(message.WParam))); return;
     case WM_ACTIVE_CHART_REFRESH:

@@ -5,12 +5,10 @@
 #include <cstdint>
 
 #include "mainwindow/TMFrame.h"
-#include "mainwindow/TradingPanelLink.h"
+#include "trading/TradingArea.h"
 #include "platform/win/windows.h"
 
 namespace {
-
-TradingPanelLink *g_tradingPanel = nullptr;
 
 // Milliseconds since the last real input.
 uint32_t IdleMs() {
@@ -22,11 +20,8 @@ uint32_t IdleMs() {
 
 }  // namespace
 
-TradingPanelLink *GetTradingPanelLink() { return g_tradingPanel; }
-void SetTradingPanelLink(TradingPanelLink *link) { g_tradingPanel = link; }
-
 bool TMFrame::IdleLockStep() {
-  TradingPanelLink *trading = g_tradingPanel;
+  TradingPanelLink *trading = GetTradingPanelLink();
   if (!trading || trading->LoginState() < 12 || trading->Locked()) return false;
   const int minutes = trading->AutoLockMinutes();
   if (minutes <= 0 || IdleMs() < static_cast<uint64_t>(minutes) * 60000u) return false;
@@ -35,7 +30,7 @@ bool TMFrame::IdleLockStep() {
 }
 
 void TMFrame::FocusKeeperStep() {
-  TradingPanelLink *trading = g_tradingPanel;
+  TradingPanelLink *trading = GetTradingPanelLink();
   if (!trading || trading->OrderEntryMode() != 1 || !trading->ExpressOrder() || trading->Folded()) return;
   if (!TradePanel->Visible() || !trading->OrderAreaVisible()) return;
   HWND order = trading->OrderPanel();

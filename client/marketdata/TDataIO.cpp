@@ -54,14 +54,29 @@ void WriteDataVersion(const char *path, uint32_t version) {
   FileClose(file);
 }
 
-void RenameDataFolder(const char *folder) {
+std::string RenameDataFolder(const char *folder) {
   char name[MAX_PATH];
   for (unsigned n = 0; n < 255; ++n) {
     std::snprintf(name, sizeof(name), "%s_%u", folder, n);
     if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES) continue;
-    MoveFileA(folder, name);
-    return;
+    if (!MoveFileA(folder, name)) return std::string();
+    // The markets' option files came with this start's downloads: no old data.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((std::string(name) + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return name;
+    do {
+      const std::string market = found.cFileName;
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsMarketFolderName(market.c_str())) continue;
+      const std::string from = std::string(name) + "\\" + market + "\\option.xml";
+      if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+      const std::string to = std::string(folder) + "\\" + market;
+      MakeDirPath(to.c_str());
+      MoveFileA(from.c_str(), (to + "\\option.xml").c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return name;
   }
+  return std::string();
 }
 
 TDataIO::TDataIO(HWND progress) {

@@ -4,6 +4,8 @@
 // loader lives at a time.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
@@ -27,5 +29,8 @@ class TDataIO {
 // older version.
 bool ReadDataVersion(const char *path, uint32_t expected);
 void WriteDataVersion(const char *path, uint32_t version);
-// Renames the folder to the first free "<folder>_<n>", n = 0 to 254.
-void RenameDataFolder(const char *folder);
+// Renames the folder to the first free "<folder>_<n>", n = 0 to 254, and
+// moves back into a new folder of the old name what the start-up downloads
+// had just put there for the markets: each "<market folder>\option.xml".
+// The name set aside, empty when it could not be.
+std::string RenameDataFolder(const char *folder);

@@ -309,7 +309,7 @@ void IndexSeeds(const std::filesystem::path &librarySource) {
   if (formula != std::string::npos) broken.replace(formula, 4, "A:Q(");
   Seed("indexlibrary", "not_compiled", std::string(1, '\1') + broken);
 
-  Seed("indexcipher", "system", std::string(1, '\0') + CDesEnc(kIndexLibraryKey).Encrypt(system));
+  Seed("indexcipher", "system", std::string(1, '\0') + CDesEnc("FUZZKEY0FUZZKEY1").Encrypt(system));
   Seed("indexcipher", "one_byte", std::string(1, '\1') + CDesEnc("ABCDEFGH").Encrypt("x"));
   Seed("indexcipher", "chunk", std::string(1, '\2') + CDesEnc("ABCDEFGHI").Encrypt(std::string(10241, 'c')));
 

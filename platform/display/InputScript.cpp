@@ -109,7 +109,27 @@ int KeyOf(const std::string &name) {
     const int n = std::atoi(name.c_str() + 1);
     if (n >= 1 && n <= 12) return VK_F1 + n - 1;
   }
+  // A letter or a digit: the chords' second key.
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
   return 0;
+}
+
+// "ALT+F12", "CTRL+SHIFT+O": the modifiers held around the last key; the
+// modifiers' keys, or an empty list for a key not known.
+std::vector<int> ChordOf(const std::string &text) {
+  std::vector<int> keys;
+  size_t from = 0;
+  for (size_t plus; (plus = text.find('+', from)) != std::string::npos && plus + 1 < text.size(); from = plus + 1) {
+    const std::string modifier = text.substr(from, plus - from);
+    if (modifier == "ALT") keys.push_back(VK_MENU);
+    else if (modifier == "CTRL") keys.push_back(VK_CONTROL);
+    else if (modifier == "SHIFT") keys.push_back(VK_SHIFT);
+    else return {};
+  }
+  const int vk = KeyOf(text.substr(from));
+  if (vk == 0) return {};
+  keys.push_back(vk);
+  return keys;
 }
 
 void Click(HWND h, POINT p) {
@@ -157,9 +177,9 @@ bool Step(Runner &r, const ScriptStep &s, uint64_t now) {
   } else if (s.command == "type") {
     InjectText(a);
   } else if (s.command == "key") {
-    const int vk = KeyOf(a);
-    InjectKeyEvent(vk, true, false);
-    InjectKeyEvent(vk, false, false);
+    const std::vector<int> chord = ChordOf(a);
+    for (int vk : chord) InjectKeyEvent(vk, true, false);
+    for (auto vk = chord.rbegin(); vk != chord.rend(); ++vk) InjectKeyEvent(*vk, false, false);
   } else if (s.command == "screenshot") {
     if (!SaveWindowScreenshot(r.current, a)) Tell(s, "could not write");
   } else if (s.command == "close") {
@@ -211,7 +231,7 @@ bool ParseInputScript(const std::string &text, std::vector<ScriptStep> *steps, i
     for (const char *c : kCommands) known |= s.command == c;
     const bool needsArgument = s.command != "close";
     if (line.size() > kMaxLine || !known || (needsArgument && s.argument.empty()) ||
-        (s.command == "key" && KeyOf(s.argument) == 0) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
+        (s.command == "key" && ChordOf(s.argument).empty()) || (s.command == "answer" && AnswerOf(s.argument) == 0) ||
         steps->size() >= kMaxSteps) {
       *badLine = number;
       return false;

@@ -13,7 +13,9 @@
 //   move-to <x> <y>         the pointer moved there, no button down
 //   type <text>             typed characters, to the focus
 //   key <name>              RETURN, TAB, ESCAPE, SPACE, BACK, the arrows
-//                           UP DOWN LEFT RIGHT, HOME, END, F1 .. F12
+//                           UP DOWN LEFT RIGHT, HOME, END, F1 .. F12, after
+//                           any of ALT+, CTRL+ and SHIFT+ (held around it),
+//                           which also take a letter or a digit
 //   screenshot <file>       a PNG of the current window
 //   screenshot-screen <file> a PNG of the whole screen
 //   sleep <ms>

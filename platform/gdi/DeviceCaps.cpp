@@ -1,5 +1,5 @@
 // The display's capabilities: every surface shown is 32 bits in one plane,
-// the size of the screen.
+// the size of the screen, at 96 dots per inch.
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinWindow.h"
 
@@ -9,6 +9,8 @@ int GetDeviceCaps(HDC, int index) {
     case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL: return 32;
     case PLANES: return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
     default: return 0;
   }
 }

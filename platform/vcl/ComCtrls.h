@@ -309,6 +309,9 @@ class TTreeNode {
   const std::string &Text() const { return text_; }
   void SetText(const std::string &text);
   void *Data = nullptr;
+  // Pictures of the tree's image list, by index; -1 none.
+  int ImageIndex = -1;
+  int SelectedIndex = -1;
   TTreeNode *Parent() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
   int Count() const { return static_cast<int>(children_.size()); }
   TTreeNode *Item(int index) const;
@@ -341,6 +344,9 @@ class TTreeNodes {
   // A node after the last top-level node; `sibling` is not used to place it.
   TTreeNode *Add(TTreeNode *sibling, const std::string &text);
   TTreeNode *AddChild(TTreeNode *parent, const std::string &text);
+  // A node among `sibling`'s siblings, just before it; after the last
+  // top-level node without one.
+  TTreeNode *Insert(TTreeNode *sibling, const std::string &text);
   void Delete(TTreeNode *node);
   void Clear();
   // All nodes in tree order.

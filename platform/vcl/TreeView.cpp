@@ -83,6 +83,24 @@ TTreeNode *TTreeNodes::AddChild(TTreeNode *parent, const std::string &text) {
   return owner->children_.back().get();
 }
 
+TTreeNode *TTreeNodes::Insert(TTreeNode *sibling, const std::string &text) {
+  if (!sibling || !sibling->parent_ || sibling->view_ != view_) return AddChild(nullptr, text);
+  TTreeNode *owner = sibling->parent_;
+  auto node = std::make_unique<TTreeNode>();
+  node->view_ = view_;
+  node->parent_ = owner;
+  node->text_ = text;
+  TTreeNode *made = node.get();
+  auto &list = owner->children_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == sibling) {
+      list.insert(it, std::move(node));
+      break;
+    }
+  view_->Invalidate();
+  return made;
+}
+
 void TTreeNodes::Delete(TTreeNode *node) {
   if (!node || !node->parent_ || node->view_ != view_) return;
   view_->NodeRemoved(node);

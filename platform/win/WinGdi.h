@@ -458,6 +458,8 @@ constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
 int GetDeviceCaps(HDC dc, int index);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);

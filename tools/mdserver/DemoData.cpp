@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/mdserver/DemoOptions.h"
 #include "tools/mdserver/Frame.h"
 
 namespace mdserver {
@@ -93,6 +94,7 @@ StartupData DemoStartup(const DemoToday &today, uint32_t version) {
   d.blockTypes = U32(1) + Field(std::string(1, static_cast<char>(kSystemBlockKind)) + "系统", 37);
   d.blockIndexes[kSystemBlockKind] = index;
   d.files["sysdnlst.ini"] = {"[SYSCFG]\r\n", 2024031508};
+  AddDemoDerivativeStartup(d, markets);
   return d;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/mdserver/DemoMarket.h"
 
+#include "tools/mdserver/DemoOptions.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -179,6 +181,7 @@ std::vector<DemoMarketDef> DemoMarkets(uint32_t tradingDay) {
       {"IH", "东港50", 2716.2, 2, 300, 10, 25000, 60000, false},
   };
   for (const FuturesSeed &f : kIndex) AddProduct(index.instruments, f, 10, 1, tradingDay);
+  AddDemoDerivativeMarkets(markets, tradingDay);
   return markets;
 }
 

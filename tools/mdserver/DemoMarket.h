@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "tools/mdserver/Universe.h"
 
 namespace mdserver {
+
+struct DemoOptionTerms;
 
 struct DemoInstrument {
   std::string code, name;  // name GBK in the binary
@@ -29,6 +32,7 @@ struct DemoInstrument {
   std::string walkCode;       // whose random walk it follows (empty: its own)
   bool fast = false;          // moves at every quote
   bool isIndex = false;
+  std::shared_ptr<const DemoOptionTerms> option;  // an option: priced off its underlying (DemoOptions.h)
 };
 
 struct DemoMarketDef {

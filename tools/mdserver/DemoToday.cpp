@@ -1,5 +1,7 @@
 #include "tools/mdserver/DemoToday.h"
 
+#include "tools/mdserver/DemoOptions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -102,6 +104,11 @@ DemoToday::DemoToday(std::vector<DemoMarketDef> markets, DemoInstant start, uint
       Live l;
       const TableClass &cls = ClassOf(m, ins);
       l.series = MakeDemoSeries(m, ins, clock.tradingDay, MinutesBegun(cls, clock.Minute()), seed);
+      if (ins.option)  // its underlying's market comes before its own, the underlying before it
+        for (size_t um = 0; um < live_.size(); ++um)
+          for (size_t ui = 0; ui < live_[um].size() && ui < markets_[um].instruments.size(); ++ui)
+            if (markets_[um].id == ins.option->underlyingMarket && markets_[um].instruments[ui].code == ins.option->underlyingCode)
+              PriceDemoOptionSeries(l.series, ins, live_[um][ui].series);
       l.random = DemoRandom(l.series.walkState);
       l.last = l.high = l.low = l.series.open;
       l.openInterest = l.series.prevOpenInterest;
@@ -312,6 +319,9 @@ void DemoToday::Trade(size_t market, size_t index, const DemoMarketClock &clock,
   l.last = l.steer ? std::clamp(l.steer, s.limitDown ? s.limitDown : ins.tick, s.limitUp ? s.limitUp : INT32_MAX)
                    : DemoStep(l.random, ins, l.last, ins.basePrice, s.limitDown, s.limitUp, sigma);
   l.steer = 0;
+  if (ins.option)
+    if (const Live *u = Find(ins.option->underlyingMarket, ins.option->underlyingCode))
+      l.last = DemoOptionPrice(ins, u->last, clock.date);
   const double lot = ins.isIndex ? 1 : std::max<double>(1, ins.volumeUnit);
   const double perStep = ins.dailyVolume / ClassMinutesPerDay(cls) / 240 / (ins.fast ? 1 : 0.3);
   const double volume = std::max(lot, std::round(perStep * std::exp(0.6 * l.random.Normal()) / lot) * lot);

@@ -11,7 +11,8 @@
 //                    the start page vxpage0.ppg (one quote list) and the
 //                    shipped system indicators VxIndexS.dat, as the build
 //                    wrote them
-//   <root>/user/     the demo account, remembered, its password protected
+//   <root>/user/     the demo account, remembered, its password protected,
+//                    and its hot key 97 for "预警设置"
 //   <root>/data/     the stand-in's news and company information (DemoNews.h)
 //   <root>/Kindlink/ the online-support client's stand-in
 //
@@ -53,6 +54,14 @@ int Usage() {
 // Writes one key; the files are GBK, as the terminal reads them.
 bool Put(const fs::path &file, const char *section, const char *key, const std::string &value) {
   return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != FALSE;
+}
+
+// The installation's key of the indicator library files, as the build's
+// settings hold it.
+bool LibraryKey(const char *from, const fs::path &setting) {
+  char key[64] = {};
+  return GetPrivateProfileStringA("Formula", "LibraryKey", "", key, sizeof key, from) != 0 &&
+         Put(setting, "Formula", "LibraryKey", key);
 }
 
 std::string Today() {
@@ -140,11 +149,22 @@ bool Skin(const fs::path &folder) {
 
 // A dark theme: the colours the quote list gives a role (its backgrounds
 // dark, its texts light: COLOR17 is the grid and its odd rows), the
+// charts' falling and rising bars and indicator lines (COLOR02 to COLOR11), the
 // falling, unchanged and rising colours (COLOR19 to COLOR21), the rest a
 // ramp in between.
 COLORREF ThemeColor(int entry) {
   switch (entry) {
     case 1: return RGB(0, 0, 0);        // view background
+    case 2: return RGB(0, 255, 0);      // falling bars
+    case 3: return RGB(255, 60, 60);    // rising bars
+    case 4: return RGB(255, 255, 255);  // the indicators' lines, in turn
+    case 5: return RGB(255, 255, 0);
+    case 6: return RGB(255, 0, 255);
+    case 7: return RGB(0, 200, 0);
+    case 8: return RGB(0, 160, 255);
+    case 9: return RGB(255, 128, 0);
+    case 10: return RGB(128, 128, 255);
+    case 11: return RGB(200, 200, 200);
     case 17: return RGB(0, 0, 0);       // the grid, odd rows
     case 18: return RGB(192, 192, 192); // 序, 时间
     case 19: return RGB(0, 255, 0);     // falling
@@ -160,6 +180,7 @@ COLORREF ThemeColor(int entry) {
     case 38: return RGB(255, 170, 170); // changed and rising
     case 39: return RGB(255, 255, 0);   // a changed volume
     case 42: return RGB(255, 255, 255); // text on a highlight
+    case 43: return RGB(255, 255, 255); // a chart's highest and lowest prices
     case 47: return RGB(230, 230, 120); // names and codes
     case 48: return RGB(220, 220, 0);   // volumes
     case 49: return RGB(0, 210, 210);   // amounts, open interest
@@ -198,6 +219,18 @@ bool ColumnSchemes(const fs::path &setting) {
     ok = Put(setting, section, "Count", "16") && Put(setting, section, "Id", "0,9,1,3,6,10,11,7,24,8,4,5,12,13,21,2") &&
          Put(setting, section, "ColWidth", "8,8,10,8,8,8,8,8,8,8,8,8,8,8,8,8");
   }
+  // The treasury futures' (13), bonds' (14) and options' (15) lists, and the
+  // option board's two sides, with their figures.
+  const char *const kFigures[][3] = {
+      {"TableDef13", "11", "0,9,1,6,10,11,62,65,7,59,30"},
+      {"TableDef14", "13", "0,9,1,6,10,62,63,64,65,66,70,7,8"},
+      {"TableDef15", "16", "0,9,1,6,10,11,81,74,75,82,83,84,85,86,87,59"},
+      {"OpCTableDef", "8", "6,10,85,86,74,75,7,59"},
+      {"OpPTableDef", "8", "6,10,85,86,74,75,7,59"},
+  };
+  for (const auto &f : kFigures)
+    ok = ok && Put(setting, f[0], "Count", f[1]) && Put(setting, f[0], "Id", f[2]) &&
+         Put(setting, f[0], "ColWidth", f[0][0] == 'O' ? "8,8,8,8,8,8,8,8" : "4,13,16,8,8,8,8,8,8,8,8,8,8,8,8,8");
   return ok;
 }
 
@@ -271,12 +304,16 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
   return !ec;
 }
 
-// The trading stand-ins: the test plug-in, named by the one seat, with the
-// trade logger and "Orbkernel" beside it.
-bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg) {
+// The trading stand-ins: the test plug-in, named by the one seat that is
+// chosen, with the trade logger and "Orbkernel" beside it; its trading
+// server; the trading area high enough for its login page.
+bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, const fs::path &user) {
   for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
     if (!CopyInto(from / file, bin / file)) return false;
-  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll");
+  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll") &&
+         Put(cfg / "TraderSeat.ini", "User", "SelectSeat", "test") &&
+         Put(bin / "TestTrader.ini", "TestTrader", "Server1", "演示交易站点") &&
+         Put(user / "Consign.ini", "UI", "WndHeight", "260");
 }
 
 }  // namespace
@@ -332,14 +369,17 @@ int main(int argc, char **argv) {
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
       StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      LibraryKey(VEXON_SYSTEM_SETTINGS, setting) &&
       Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&
       Put(userFolder / "Server.ini", "Server", "UserName", user) &&
       Put(userFolder / "Server.ini", "Server", "Password", stored) &&
       Put(userFolder / "Server.ini", "Server", "SavePass", "1") &&
+      // The demo user's own hot key for "预警设置" (command 81, none built in).
+      Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
-      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg);
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg, userFolder);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

@@ -6,6 +6,7 @@
 #include "analytics/CalcCenter.h"
 #include "analytics/DataCenter.h"
 #include "analytics/OptionBoardColumns.h"
+#include "analytics/TOptionFilterForm.h"
 #include "analytics/TReportTStl.h"
 #include "client/analytics/tests/OptionChainFixture.h"
 #include "client/views/tests/PaneFixture.h"
@@ -139,6 +140,31 @@ TEST_F(OptionBoard, AnInstrumentWithoutOptionsShowsThatAndListsNothing) {
   int32_t position = 5;
   EXPECT_EQ(TReportTStl::GetStockList(board, position), nullptr);
   EXPECT_EQ(position, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionBoard, TheFilterWindowListsTheOptionsWithTheirFigures) {
+  auto *form = new TOptionFilterForm(main_);
+  TStringGrid *grid = form->OptionGrid;
+  ASSERT_EQ(grid->RowCount(), 4) << "a title row and the three options";
+  EXPECT_EQ(grid->Cells(0, 1), "10008001");
+  EXPECT_EQ(grid->Cells(2, 2), "认沽");
+  EXPECT_EQ(grid->Cells(3, 3), "4.0000");
+  EXPECT_EQ(grid->Cells(5, 1), "0.1650");
+  double iv = 0;
+  ASSERT_TRUE(GetColumnValue(Key(0, 1), 85, &iv));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", iv);
+  EXPECT_EQ(grid->Cells(6, 1), text);
+  EXPECT_EQ(grid->Cells(6, 3), "---") << "no trade: no implied volatility";
+  // Shown again, it reads the prices as they are then.
+  Real(0, 3).last = 300;
+  form->LoadOptions();
+  EXPECT_EQ(grid->Cells(5, 3), "0.0300");
+  EXPECT_NE(grid->Cells(6, 3), "---");
 }
 
 }  // namespace

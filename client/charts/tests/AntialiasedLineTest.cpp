@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "charts/AntialiasedLine.h"
+#include "foundation/AntialiasedLine.h"
 #include "foundation/EDibBitmap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "charts/ChartGraphics.h"
+#include "foundation/ChartGraphics.h"
 #include "marketdata/FindBarByTime.h"
 
 namespace {

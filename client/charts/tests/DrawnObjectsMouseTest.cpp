@@ -272,6 +272,28 @@ TEST_F(DrawnObjects, AnObjectIsStoredAndComesBackAtItsAnchors) {
   }
 }
 
+TEST_F(DrawnObjects, TheSpiralCalendarShowsFromTheLastBarsDate) {
+  MouseChart *chart = Chart({"K", "VOL"});
+  platform::gdi::DrawRecorder log;
+  chart->SetSpiralCalendar(true);
+  {
+    platform::gdi::ScopedDrawRecording on(log);
+    chart->UpdateScreen(true);
+  }
+  // The last of the 100 bars is 2000-04-25; the table sits 17 pixels into the main pane.
+  const auto *base = log.FindText("00-04-25");
+  ASSERT_NE(base, nullptr) << log.Dump();
+  EXPECT_EQ(base->points[0].y, chart->paneRect[0].top + 17 + 1);
+  EXPECT_NE(log.FindText("Mer1"), nullptr);
+  chart->SetSpiralCalendar(false);
+  log.Clear();
+  {
+    platform::gdi::ScopedDrawRecording on(log);
+    chart->UpdateScreen(true);
+  }
+  EXPECT_EQ(log.FindText("Mer1"), nullptr);
+}
+
 // For a person to look at: a K-line chart with an object of each kind
 // drawn through the mouse.
 TEST_F(DrawnObjects, Screenshot) {

@@ -31,7 +31,6 @@ class LineStoreTest : public ::testing::Test {
 // A line of the kind with its anchors as the chart keeps them.
 std::unique_ptr<TLine> Line(int kind, uint32_t t0, float v0, uint32_t t1, float v1) {
   std::unique_ptr<TLine> line(CreateLineByKind(kind));
-  line->anchorCount = static_cast<uint16_t>(AnchorCountOfKind(kind));
   line->anchors[0].time = t0;
   line->anchors[0].value = v0;
   if (line->anchorCount > 1) {  // a one-anchor kind holds room for one

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "charts/ChartGraphics.h"
+#include "foundation/ChartGraphics.h"
 
 #include "charts/OverlappedStock.h"
 #include "controls/ToolTip.h"

@@ -1,4 +1,5 @@
 // Painting of the drawn objects into a pane picture.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -23,18 +24,25 @@ class LinePaint : public PaneHost {
   }
   // Candles of two colours over a grid, so that XOR has real pixels to undo.
   void PaintBars() {
+    const RECT &pane = context.pane;
     HPEN grid = CreatePen(PS_DOT, 1, RGB(60, 60, 90));
     HGDIOBJ old = SelectObject(dc, grid);
-    for (int y = kPane.top; y < kPane.bottom; y += 26) MoveToEx(dc, kPane.left, y, nullptr), LineTo(dc, kPane.right, y);
+    for (int y = pane.top; y < pane.bottom; y += 26) MoveToEx(dc, pane.left, y, nullptr), LineTo(dc, pane.right, y);
     SelectObject(dc, old);
     DeleteObject(grid);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < context.barCount; ++i) {
       const int x = BarCentreX(context, i);
       const KLINEDATA &k = bars[i];
       HBRUSH brush = CreateSolidBrush(i % 2 ? RGB(255, 60, 60) : RGB(60, 255, 255));
-      const RECT body{x - 3, ValueToY(context, k.close + 4), x + 3, ValueToY(context, k.close - 4)};
+      const RECT body{x - 3, ValueToY(context, std::max(k.open, k.close) + 2), x + 3,
+                      ValueToY(context, std::min(k.open, k.close) - 2)};
       FillRect(dc, &body, brush);
       DeleteObject(brush);
+      HPEN wick = CreatePen(PS_SOLID, 1, i % 2 ? RGB(255, 60, 60) : RGB(60, 255, 255));
+      HGDIOBJ was = SelectObject(dc, wick);
+      MoveToEx(dc, x, ValueToY(context, k.high), nullptr), LineTo(dc, x, ValueToY(context, k.low));
+      SelectObject(dc, was);
+      DeleteObject(wick);
     }
   }
   int Changed(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
@@ -48,9 +56,16 @@ class LinePaint : public PaneHost {
       if (before[y * panehost::kWidth + x] != after[y * panehost::kWidth + x]) return true;
     return false;
   }
-  // One object of every kind, placed across the pane.
-  std::vector<std::unique_ptr<TLine>> EveryKind() {
+  // One object of every kind, placed across the pane (the small pane's
+  // places stretched by sx and sy for a larger one).
+  std::vector<std::unique_ptr<TLine>> EveryKind(double sx = 1, double sy = 1) {
     std::vector<std::unique_ptr<TLine>> out;
+    auto Make = [&](int kind, POINT a, POINT b = POINT{0, 0}) {
+      auto at = [&](POINT p) {
+        return POINT{kPane.left + static_cast<int>((p.x - kPane.left) * sx), kPane.top + static_cast<int>((p.y - kPane.top) * sy)};
+      };
+      return PaneHost::Make(kind, at(a), at(b));
+    };
     out.push_back(Make(1, {61, 200}, {141, 120}));
     out.push_back(Make(2, {61, 240}, {181, 180}));
     out.push_back(Make(3, {101, 150}, {181, 130}));
@@ -270,7 +285,9 @@ TEST_F(LinePaint, AnArrowNeedsItsWholeBoxInsideThePane) {
 TEST_F(LinePaint, Screenshot) {
   const bool testFont = platform::gdi::TestFontDefault();
   platform::gdi::SetTestFontDefault(false);
-  for (auto &line : EveryKind()) line->PaintSelected(dc, line->kind == 1);
+  Resize(1000, 620, RECT{40, 20, 960, 600}, 115, [](int i) { return static_cast<int32_t>(150 + 30 * std::sin(i / 9.0)); });
+  PaintBars();
+  for (auto &line : EveryKind(2.875, 2.23)) line->PaintSelected(dc, line->kind == 1);
   platform::gdi::SetTestFontDefault(testFont);
   const std::filesystem::path shot = std::filesystem::current_path() / "drawn_objects.png";
   std::filesystem::remove(shot);

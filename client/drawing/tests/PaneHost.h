@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,20 +36,28 @@ class PaneHost : public ::testing::Test {
     ThemeColors[1] = RGB(0, 255, 255);     // COLOR02, down arrows
     ThemeColors[2] = RGB(255, 0, 0);       // COLOR03, up arrows
     ThemeColors[34] = RGB(255, 255, 0);    // COLOR35, the default pen
-    for (int i = 0; i < 40; ++i) {
+    dc = CreateCompatibleDC(nullptr);
+    Resize(kWidth, kHeight, kPane, 40, [](int i) { return 150 + (i % 5); });
+  }
+  // A picture of the size with `count` bars of the closes in the pane.
+  template <class Close>
+  void Resize(int width, int height, RECT pane, int count, Close close) {
+    bars.clear(), times.clear();
+    for (int i = 0; i < count; ++i) {
       KLINEDATA k{};
       k.time = Day(i);
-      k.close = 150 + (i % 5);
-      k.open = k.close;
+      k.close = close(i);
+      k.open = close(i > 0 ? i - 1 : i);
       k.high = k.close + 10;
       k.low = k.close - 10;
       bars.push_back(k);
       times.push_back(k.time);
     }
-    context.Assign(0, STKPTR(static_cast<const STKINFO *>(nullptr)), times.data(), 40, bars.data(), 40, 0, 40, kPane,
-                   100, 200, 6, 2);
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+    context.Assign(0, STKPTR(static_cast<const STKINFO *>(nullptr)), times.data(), count, bars.data(), count, 0,
+                   count, pane, 100, 200, 6, 2);
+    if (bitmap) SelectObject(dc, old), DeleteObject(bitmap);
+    width_ = width, height_ = height;
+    bitmap = CreateCompatibleBitmap(dc, width, height);
     old = SelectObject(dc, bitmap);
     Fill(ThemeColors[0]);
   }
@@ -60,7 +69,7 @@ class PaneHost : public ::testing::Test {
 
   void Fill(COLORREF c) {
     HBRUSH brush = CreateSolidBrush(c);
-    RECT all{0, 0, kWidth, kHeight};
+    RECT all{0, 0, width_, height_};
     FillRect(dc, &all, brush);
     DeleteObject(brush);
   }
@@ -109,6 +118,7 @@ class PaneHost : public ::testing::Test {
   CLineContext context;
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
+  int width_ = 0, height_ = 0;
   HGDIOBJ old = nullptr;
 };
 

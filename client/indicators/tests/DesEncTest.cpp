@@ -13,6 +13,10 @@
 
 namespace {
 
+// The installation's key (client/indicators/system/Setting.ini), whose
+// answers are committed below.
+constexpr const char *kShippedKey = "R2XD8KQ5ZT3MB6WJ";
+
 // The three ways the files' cipher differs from the standard.
 struct Deviations {
   bool lowBitFirst;    // bit k is bit k % 8 of byte k / 8, not bit 7 - k % 8
@@ -167,7 +171,7 @@ TEST(DesEncTest, TheTableCipherMatchesTheReferenceOneBlockAtATime) {
   std::vector<uint8_t> raw = Bytes("133457799BBCDFF1");
   const std::string standardKey(raw.begin(), raw.end());
   for (const std::string &key : {standardKey, std::string("ABCDEFGH"), std::string("ABCDEFGHI"),
-                                std::string(kIndexLibraryKey), std::string("k")}) {
+                                std::string(kShippedKey), std::string("k")}) {
     const CDesEnc cipher(key.c_str());
     EXPECT_EQ(cipher.Triple(), key.size() > 8) << key;
     for (int n = 0; n < 8; ++n) {
@@ -198,7 +202,7 @@ TEST(DesEncTest, EncipheredFilesKeepTheirShapeAndMatchTheCommittedBytes) {
        "01000000002800003B7C43E112F7037679B050F710390653C5D8DC01705128DA344935026F4BC865"},
       {"ABCDEFGHI", 10241, 24 + 10248,
        "0100000001280000D4CB5B6F123DD394EA98991A244CD2402C983CDD9974BC1FE31EE6DB330211AB"},
-      {kIndexLibraryKey, 10241, 24 + 10248,
+      {kShippedKey, 10241, 24 + 10248,
        "01000000012800004D536E56F340AF7109B6E5E65F52415DDC602A77777506C33730FF70A0468D6C"},
   };
   for (const Case &c : cases) {
@@ -216,7 +220,7 @@ TEST(DesEncTest, EncipheredFilesKeepTheirShapeAndMatchTheCommittedBytes) {
 }
 
 TEST(DesEncTest, DamagedWrappersAreRefused) {
-  const CDesEnc cipher(kIndexLibraryKey);
+  const CDesEnc cipher(kShippedKey);
   const std::string good = cipher.Encrypt(Pattern(100));
   std::string plain;
   std::string version = good;

@@ -1,6 +1,7 @@
 // The library's two files: their plain layout byte for byte, the split by
 // the system flag, the merge of the user's groups, two saves with a load
 // between them, and every damaged file giving its message or none.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,10 +50,12 @@ std::string Group(const std::string &name, const std::string &records) {
 }
 std::string Plain(const std::string &groups) { return "VxIndex" + U32(1) + groups; }
 
-std::string Enciphered(const std::string &plain) { return CDesEnc(kIndexLibraryKey).Encrypt(plain); }
+// The installation's key, as the test's settings give it.
+constexpr const char *kTestKey = "TESTKEY0TESTKEY1";
+std::string Enciphered(const std::string &plain) { return CDesEnc(kTestKey).Encrypt(plain); }
 std::string Deciphered(const std::string &file) {
   std::string plain;
-  EXPECT_TRUE(CDesEnc(kIndexLibraryKey).Decrypt(file, plain));
+  EXPECT_TRUE(CDesEnc(kTestKey).Decrypt(file, plain));
   return plain;
 }
 
@@ -65,7 +68,11 @@ class IndexLibraryFileTest : public ::testing::Test {
     std::filesystem::create_directories("../cfg");
     std::filesystem::create_directories("../user");
     std::strcpy(UserPath, "..\\user\\");
+    PutKey();
     platform::HeadlessMessageBoxes().Clear();
+  }
+  static void PutKey() {
+    TempDir::Write("../cfg/Setting.ini", std::string("[Formula]\r\nLibraryKey=") + kTestKey + "\r\n");
   }
   void TearDown() override { platform::HeadlessMessageBoxes().Clear(); }
   static void PutSystem(const std::string &plain) { TempDir::Write("../cfg/VxIndexS.dat", Enciphered(plain)); }
@@ -123,10 +130,12 @@ TEST_F(IndexLibraryFileTest, TheFilesSplitByTheSystemFlagAndASecondSaveIsTheSame
   ASSERT_EQ(second.SaveIndexFiles(), 1);
   EXPECT_EQ(SystemPlain(), savedSystem);
   EXPECT_EQ(UserPlain(), savedUser);
-  // One file, whatever the case of its name; nothing left beside it.
+  // One file, whatever the case of its name; nothing left beside it and
+  // the settings.
   std::vector<std::string> cfg;
   for (const auto &e : std::filesystem::directory_iterator("../cfg")) cfg.push_back(e.path().filename().string());
-  EXPECT_EQ(cfg, std::vector<std::string>{"VxIndexS.dat"});
+  std::sort(cfg.begin(), cfg.end());
+  EXPECT_EQ(cfg, (std::vector<std::string>{"Setting.ini", "VxIndexS.dat"}));
   EXPECT_FALSE(TempDir::Exists("vit.dat"));
 }
 
@@ -201,6 +210,7 @@ TEST_F(IndexLibraryFileTest, DamagedFilesGiveTheirMessageOrNoneAndLoseNothingAtT
       std::filesystem::remove_all(folder);
       std::filesystem::create_directories(folder);
     }
+    PutKey();
     if (!c.system.empty()) TempDir::Write("../cfg/VxIndexS.dat", c.system);
     if (!c.user.empty()) TempDir::Write("../user/vxindexu.dat", c.user);
     platform::HeadlessMessageBoxes().Clear();
@@ -263,6 +273,23 @@ TEST_F(IndexLibraryFileTest, ALibraryNeverLoadedIsNeverSavedAndALoadedOneSavesIn
   LeaveCriticalSection(&m.lock);
   EXPECT_EQ(SystemPlain(), Plain(Group("G", Record("B", "A:C;", 0x8))));
   EXPECT_EQ(UserPlain(), Plain(Group("G", "")));
+}
+
+// Without the installation's key neither file is read, and a save would
+// write what the next start could not read: it writes nothing.
+TEST_F(IndexLibraryFileTest, WithoutTheInstallationsKeyNothingIsReadOrWritten) {
+  PutSystem(Plain(Group("G", Record("A", "A:C;", 0x8))));
+  PutUser(Plain(Group("G", Record("MINE", "B:O;", 0))));
+  const std::string system = TempDir::Read("../cfg/VxIndexS.dat"), user = TempDir::Read("../user/vxindexu.dat");
+  TempDir::Write("../cfg/Setting.ini", "[Formula]\r\n");
+  CVxIndexManager m;
+  EXPECT_EQ(m.Load(), 0);
+  EXPECT_EQ(Shape(m), "");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"错误:读取系统指标配置文件时出现错误，请重新安装本软件。  "}));
+  m.AddIndex("G", new CVxIndex);
+  EXPECT_EQ(m.SaveIndexFiles(), 0);
+  EXPECT_EQ(TempDir::Read("../cfg/VxIndexS.dat"), system);
+  EXPECT_EQ(TempDir::Read("../user/vxindexu.dat"), user);
 }
 
 }  // namespace

@@ -14,13 +14,17 @@
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/WinProfile.h"
 
 namespace {
 
 // The file the build wrote, whole, every record compiled; its plain bytes.
 std::string ReadShipped(CVxIndexManager &library) {
   std::string plain;
-  EXPECT_TRUE(CDesEnc(kIndexLibraryKey).Decrypt(platform::testing::TempDir::Read(VEXON_SYSTEM_LIBRARY), plain));
+  // Under the key of the installation's settings, as the build wrote them.
+  char key[64] = {};
+  EXPECT_NE(GetPrivateProfileStringA("Formula", "LibraryKey", "", key, sizeof key, VEXON_SYSTEM_SETTINGS), 0u);
+  EXPECT_TRUE(CDesEnc(key).Decrypt(platform::testing::TempDir::Read(VEXON_SYSTEM_LIBRARY), plain));
   int notCompiled = 0;
   EXPECT_EQ(ReadIndexLibrary(plain, library, kSystemIndexFile, notCompiled), IndexFileRead::kRead);
   EXPECT_EQ(notCompiled, 0);

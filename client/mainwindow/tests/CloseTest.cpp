@@ -99,7 +99,7 @@ TEST_F(Close, TwentyStepsTheEightKeysAndNoTradingLayout) {
   frame_->QuoteRowBlockId = block->id;
   CloseFrame();
   std::vector<int> steps;
-  for (int i = 2; i <= 20; ++i)
+  for (int i = 1; i <= 20; ++i)
     if (i != 16) steps.push_back(i);
   EXPECT_EQ(frame_->CloseSteps, steps);
   // The work of the steps that said so.

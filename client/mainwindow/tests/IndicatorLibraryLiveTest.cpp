@@ -123,6 +123,31 @@ TEST_F(Library, TheIndicatorSubmenusShowTheLibraryAndFillTheChart) {
   EXPECT_STREQ(chart->paneIndex[0]->next->name, "MA");
 }
 
+// Over the installation's own system file: the main window's creation
+// loads it and both submenus list its groups and indicators.
+class ShippedLibrary : public Library {
+ public:
+  // Without the two groups of its own: the fixture's run tree holds the
+  // shipped file.
+  void SetUp() override {
+    ProgramFrame::SetUp();
+    IndexManager.Clear();
+    InstallIndicatorLibrary();
+  }
+};
+
+TEST_F(ShippedLibrary, TheSubmenusListTheShippedGroups) {
+  Start();
+  frame_->MenuItem117->Click();
+  frame_->N70->Click();
+  for (TMenuItem *menu : {frame_->AnalysisIndicatorMenu, frame_->FeatureIndicatorMenu}) {
+    ASSERT_EQ(Captions(menu), (Strings{"主图指标", "趋势指标", "超买超卖", "成交量指标"}));
+    EXPECT_EQ(Captions(menu->Items(1)), (Strings{"MACD            平滑异同移动平均线", "DMA             平均差"}));
+    EXPECT_EQ(menu->Items(0)->Count(), 6);
+  }
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
+}
+
 // Typed "MACD" finds the library's indicator by its number; Enter puts it
 // into the active K-line chart.
 TEST_F(Library, TheKeyboardSearchFindsAnIndicatorAndShowsItInTheChart) {

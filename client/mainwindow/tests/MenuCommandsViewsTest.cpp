@@ -6,6 +6,8 @@
 #include "foundation/ConfigureMgr.h"
 #include "marketdata/ReferMgr.h"
 #include "foundation/UtilData.h"
+#include "drawing/LinePropertyForm.h"
+#include "drawing/TLineToolBox.h"
 #include "mainwindow/tests/MenuCommandsFixture.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/Path.h"
@@ -314,6 +316,32 @@ TEST_F(MenuCommandsTest, TimeZoneReloadsTheCharts) {
   EXPECT_TRUE(zone->Checked);
   EXPECT_EQ(CReferMgr::Instance()->GetCurrent(), 0);
   EXPECT_EQ(Log(), (std::vector<std::string>{"trend reload", "kline reload"}));
+}
+
+// The program's own palette over a K-line chart, where the main window puts
+// it, choosing the main window's tool; its line dialog is installed too.
+TEST_F(MenuCommandsTest, TheMainWindowsPaletteChoosesItsTool) {
+  EXPECT_NE(dynamic_cast<LinePropertyDialog *>(TLinePropertyDlg::Installed()), nullptr);
+  frame_->Commands.makeLineToolBox = MakeLineToolBox;
+  Build({{kViewKLine}});
+  frame_->LineBtnClick(frame_->LineBtn);
+  auto *box = dynamic_cast<TLineToolBox *>(frame_->LineToolBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->Shown());
+  EXPECT_EQ(box->Left(), frame_->Width() - 204);
+  EXPECT_EQ(box->Top(), 52);
+  EXPECT_EQ(box->Width(), 83);
+  box->Buttons[5]->Click();
+  EXPECT_EQ(frame_->CurrentDrawingTool, 5);
+  platform::HeadlessMessageBoxes().QueueAnswer(IDNO);
+  box->Buttons[19]->Click();
+  EXPECT_EQ(frame_->CurrentDrawingTool, -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"确认|删除所有的自画线吗？  "}));
+  EXPECT_FALSE(Logged("kline delete lines"));
+  // Closed by its close box: hidden, the tool button up.
+  box->Close();
+  EXPECT_FALSE(box->Shown());
+  EXPECT_FALSE(frame_->LineBtn->Down());
 }
 
 // The drawing tools on a K-line chart: a tool is pressed in the palette;

@@ -10,12 +10,16 @@
 #include "foundation/UtilData.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/BlockTables.h"
+#include "news/AlarmWindows.h"
 #include "news/MessageWindows.h"
+#include "news/TModifyAlert.h"
+#include "news/TTextForm.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/Surface.h"
 #include "platform/testing/TempDir.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ToolBar.h"
+#include "platform/win/Path.h"
 #include "platform/win/WinProfile.h"
 #include "quotelists/TReport.h"
 #include "views/PageIndex.h"
@@ -312,4 +316,35 @@ TEST_F(Program, TheFrameIsThreeLinesAndTheMenuBarIsAtTheTop) {
     EXPECT_NE(platform::gdi::PixelToColor(surface->Get(200, 8)), GetSysColor(COLOR_INACTIVECAPTION));
     EXPECT_NE(platform::gdi::PixelToColor(surface->Get(200, 8)), RGB(0, 0, 0));
   }
+}
+
+// F10 over a K-line chart: the company information of its instrument from
+// the information folder; a fired alert's 2530 shows it in the
+// fired-alerts window.
+TEST_F(Program, CompanyInformationAndAFiredAlertReachTheirWindows) {
+  Start();
+  TMultiViewChild *chart = PaneOfKind(Page(), kViewKLine);
+  ASSERT_NE(chart, nullptr);
+  chart->Activate();
+  const STKPTR shown(chart->Attr.stock.market, chart->Attr.stock.cls, chart->Attr.stock.index);
+  const std::string path = CompanyInfoPath(shown);
+  ASSERT_FALSE(path.empty());
+  TempDir::Write(platform::HostPath(path), "公司概况");
+  frame_->ExecCommand(46);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveKind(Page()) == kViewCompanyInfo; }));
+  auto *info = dynamic_cast<TTextForm *>(Page()->ActivePane());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Text->Text(), "公司概况");
+
+  ASSERT_NE(Alarm, nullptr);
+  AlarmData alert;
+  alert.key = shown;
+  for (uint32_t &t : alert.thresholds) t = kAlarmUnset;
+  alert.thresholds[kAlarmPriceAbove] = 1;
+  ASSERT_GE(Alarm->AddAlert(alert), 0);
+  STKREAL real{};
+  real.last = 5;
+  Alarm->CheckQuote(shown, real);
+  ASSERT_TRUE(PumpUntil([] { return AlarmWin && AlarmWin->Visible(); }));
+  EXPECT_EQ(AlarmWin->Grid->Cells(1, 1), AlertInstrumentLabel(shown));
 }

@@ -9,6 +9,7 @@
 #include "trading/TraderApi.h"
 #include "trading/TraderBinding.h"
 #include "trading/TraderSeat.h"
+#include "trading/TradingPanel.h"
 
 using namespace frametest;
 
@@ -20,7 +21,7 @@ class TradingBind : public FrameTest {
     FrameTest::SetUp();
     for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
       std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    platform::testing::TempDir::Write("../cfg/TraderSeat.ini", "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n");
+    platform::testing::TempDir::Write("../cfg/TraderSeat.ini", "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
     journal_ = std::filesystem::absolute("../journal.txt").string();
     setenv("VEXON_TRADE_JOURNAL", journal_.c_str(), 1);
   }
@@ -51,6 +52,49 @@ TEST_F(TradingBind, TheStartBindsTheSeatsPluginAfterOrbkernelAndTheLogger) {
   CloseFrame();
   EXPECT_NE(platform::testing::TempDir::Read(journal_).find("TestTrader TradeFinalize"), std::string::npos);
   EXPECT_EQ(TraderSeatMgr::Instance()->Count(), 0);
+}
+
+// The creation sets the trading panel up on its login page before the help
+// settings reach it; its login button goes through message 2824 of the
+// main window to the plug-in, whose login event comes back as 2566.
+TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
+  platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nServer2=二号\r\n");
+  TMFrame *frame = MakeFrame(1);
+  ASSERT_NE(frame, nullptr);
+  TradingPanel *trading = frame->Trading;
+  ASSERT_NE(trading, nullptr);
+  EXPECT_EQ(GetTradingArea(), trading);
+  EXPECT_EQ(GetTradingPanelLink(), trading);
+  EXPECT_EQ(trading->LabelHelpUrl->Caption(), frame->Contact.helpUrl) << "the help settings' contact page";
+  EXPECT_FALSE(frame->Contact.helpUrl.empty());
+  EXPECT_EQ(trading->XPListBox1->Items()->Count(), 2);
+  EXPECT_EQ(trading->LoginStep(), 0);
+  EXPECT_TRUE(trading->Panel11->Visible());
+  // "清空" reads the panel's trade system and empties its account box.
+  ASSERT_TRUE(frame->Commands.tradeSystemShortName);
+  EXPECT_EQ(frame->Commands.tradeSystemShortName(), "TALVORA");
+  trading->AccountCombo->Items()->Add("7007");
+  trading->AccountCombo->SetText("7007");
+  frame->Commands.clearAccountBox();
+  EXPECT_EQ(trading->AccountCombo->Items()->Count(), 0);
+  EXPECT_EQ(trading->AccountCombo->Text(), "");
+  trading->AccountCombo->SetText("8001");
+  trading->PasswordEdit->SetText("pw1234");
+  trading->ThirdEdit->SetText(trading->VerifyCode());
+  trading->XPButton5->Click();
+  const auto journal = [this] { return platform::testing::TempDir::Read(journal_); };
+  EXPECT_EQ(journal().find("TradeInitialize"), std::string::npos) << "not before message 2824";
+  PumpUntil([&] { return journal().find("post 9") != std::string::npos; });
+  EXPECT_NE(journal().find("TestTrader TradeInitialize server=0 investor=8001 password=6 third=0"), std::string::npos)
+      << journal();
+  EXPECT_NE(journal().find("post 9"), std::string::npos) << "to the main window with 2566";
+  EXPECT_EQ(journal().find("pw1234"), std::string::npos);
+  EXPECT_EQ(trading->Status(), "正在连接服务器...");
+  // The password edit's focus leaving for the account box hides the keypad.
+  trading->ImageSoftKeyClick();
+  SendMessageA(frame->Handle(), WM_ORDER_PANEL_FOCUS, 0, reinterpret_cast<LPARAM>(trading->PasswordEdit->Handle()));
+  EXPECT_FALSE(trading->PanelSoftKey->Visible());
+  CloseFrame();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "mainwindow/TradingPanelLink.h"
+#include "trading/TradingArea.h"
+#include "trading/TradingPanel.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "platform/win/DisplayInput.h"
 #include "platform/win/WinTime.h"
@@ -41,6 +42,8 @@ class TradingSteps : public LiveFrame {
     LiveFrame::SetUp();
     frame_->Timer1->SetEnabled(false);
     frame_->TradePanel->SetVisible(true);
+    // The stand-in's windows take the trading area's place.
+    if (frame_->Trading) frame_->Trading->Panel7->SetVisible(false);
     frame_->Show();
     SetActiveWindow(frame_->Handle());
     trading_.order = Create(WS_CHILD | WS_VISIBLE, frame_->TradePanel->Handle(), {10, 10, 110, 60});

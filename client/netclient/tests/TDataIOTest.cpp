@@ -93,8 +93,16 @@ TEST_F(TDataIOTest, DataVersionsAndFolderNames) {
   EXPECT_EQ(TempDir::Read("../data/ver.id").size(), 4u);
 
   TempDir::Write("../box/x", "x");
-  RenameDataFolder("..\\box");
+  TempDir::Write("../box/sh/day/600000.da2", "bars");
+  TempDir::Write("../box/sh/option.xml", "<options/>");
+  TempDir::Write("../box/sz/x/option.xml", "<options/>");
+  EXPECT_EQ(RenameDataFolder("..\\box"), "..\\box_0");
   EXPECT_TRUE(Exists("..\\box_0\\x"));
+  EXPECT_TRUE(Exists("..\\box_0\\sh\\day\\600000.da2"));
+  // The option file a start-up download just put there stays in use.
+  EXPECT_EQ(TempDir::Read("../box/sh/option.xml"), "<options/>");
+  EXPECT_FALSE(Exists("..\\box_0\\sh\\option.xml"));
+  EXPECT_FALSE(Exists("..\\box\\sz")) << "only a market folder's own";
 }
 
 TEST_F(TDataIOTest, FailuresStopTheLoadAndReportIt) {

@@ -12,7 +12,9 @@
 #include "platform/testing/ModalScript.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Path.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/win/WinMessageBox.h"
+#include "platform/win/WinSound.h"
 #include "views/tests/PaneFixture.h"
 #include "views/tests/SearchMarkets.h"
 
@@ -118,6 +120,21 @@ TEST_F(AlarmWindowsTest, TheEditorShowsTheRecordAndRefusesWhatCannotBeAnAlert) {
   none.OkButton->Click();
   EXPECT_EQ(none.ModalResult, 0);
   EXPECT_EQ(LastBox(), "请至少设定一个预警条件。  ");
+
+  // The sound file: browsed for, played, kept in the record.
+  platform::testing::TempDir::Write("../sounds/ding.wav", "not a sound");
+  platform::HeadlessDialogs().QueueFileName("..\\sounds\\ding.wav", 1);
+  none.BrowseButton->Click();
+  EXPECT_EQ(none.SoundEdit->Text().substr(none.SoundEdit->Text().size() - 8), "ding.wav");
+  EXPECT_EQ(platform::HeadlessDialogs().FileRequests().back().filters.at(0).first.substr(0, 8), "声音文件");
+  const unsigned played = platform::SoundsTaken();
+  none.PlayButton->Click();  // no sound file: nothing taken
+  EXPECT_EQ(platform::SoundsTaken(), played);
+  none.Checks[kAlarmVolumeAbove]->SetChecked(true);
+  none.Edits[kAlarmVolumeAbove]->SetText("10");
+  none.OkButton->Click();
+  EXPECT_EQ(none.ModalResult, mrOk);
+  EXPECT_EQ(std::string(none.Alert.sound).substr(std::string(none.Alert.sound).size() - 8), "ding.wav");
 }
 
 TEST_F(AlarmWindowsTest, TheListAddsEditsAndDeletesThroughTheEditorIntoTheStore) {

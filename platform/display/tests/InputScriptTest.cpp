@@ -32,12 +32,19 @@ TEST(InputScript, ParsesStepsAndRefusesWhatItDoesNotKnow) {
     const char *text;
     int line;
   };
+  // Modifiers with a letter, a digit or a named key.
+  EXPECT_TRUE(platform::display::ParseInputScript("key CTRL+L\nkey CTRL+5\nkey ALT+F12\n", &steps, &bad));
   const Case cases[] = {{"sleep 10\nrm -rf /\n", 2}, {"key NOSUCHKEY\n", 1}, {"click\n", 1}, {"wait-window\n", 1},
-                        {"move-to\n", 1},  {"answer MAYBE\n", 1}, {"answer\n", 1}};
+                        {"move-to\n", 1},  {"answer MAYBE\n", 1}, {"answer\n", 1},
+                        {"key ALT+\n", 1}, {"key HYPER+F1\n", 1}, {"key ALT+NOSUCHKEY\n", 1},
+                        {"key CTRL+ALT\n", 1}, {"key l\n", 1}};
   for (const Case &c : cases) {
     EXPECT_FALSE(platform::display::ParseInputScript(c.text, &steps, &bad)) << c.text;
     EXPECT_EQ(bad, c.line) << c.text;
   }
+  // Modifier keys held around a key.
+  EXPECT_TRUE(platform::display::ParseInputScript("key ALT+F12\nkey CTRL+SHIFT+HOME\n", &steps, &bad));
+  EXPECT_EQ(steps.size(), 2u);
   std::string many;
   for (int i = 0; i < 300; ++i) many += "sleep 1\n";
   EXPECT_FALSE(platform::display::ParseInputScript(many, &steps, &bad));

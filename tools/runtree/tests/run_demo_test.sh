@@ -2,7 +2,8 @@
 # The README's run command, headless and short: it must log in by injected
 # input, write the screenshots (the quote list changing between two of
 # them; then the first instrument's intraday chart, with the cross-hair's
-# labels, and K-line chart, opened by Enter and F5), close the terminal
+# labels, and K-line chart with its candles, volume and MACD panes, opened
+# by Enter and F5), close the terminal
 # through its menu (the settings written, the online-support client told to
 # close), answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
@@ -21,14 +22,14 @@ chmod 700 "$work/runtime"
 # The demo market's clock replays its trading day from 10:30 (not the
 # market's time of day), so that the charts' shots are the same every run.
 out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-75} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-150} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
 fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main quotes intraday kline kline-later; do
+for shot in login main quotes intraday kline kline-later trade-login; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
@@ -47,11 +48,31 @@ done
 # day bars of the first instrument, 48 bytes each, in its cached file.
 bars="$work/run/data/sh/day/600010.da2"
 [ -s "$bars" ] && [ $(( $(stat -c %s "$bars") % 48 )) -eq 0 ] || fail "the K-line chart's bars were not loaded"
-# The chart follows the live quotes. Its bars are drawn by the indicator
-# engine, which the terminal does not have yet, so what moves is the title
-# line's latest quote (the time and price right of the instrument's name).
+# The chart follows the live quotes: its title line's latest quote (the
+# time and price right of the instrument's name) moved between the shots.
 python3 "$source/tools/runtree/tests/png_region_differs.py" --drawn "$work/run/screenshots/kline.png" \
   "$work/run/screenshots/kline-later.png" 200 60 900 78 || fail "the K-line chart's title line did not follow the quotes"
+# The shipped library's indicators, painted by the formula engine in the
+# theme's colours (the run tree's clrfont.ini): in the chart's area (x 95 to
+# 1690, y 60 to 1040), candles rising and falling in its upper 60%, volume
+# bars of both colours in the next 16%, the MACD pane's DIF and DEA lines
+# (the first two line colours) in the bottom 24%.
+colour() { python3 "$source/tools/runtree/tests/theme_colour.py" "$work/run/cfg/clrfont.ini" "$1"; }
+kline_has() {  # <theme colour> <y0> <y1> <pixels> <what>
+  local rgb
+  rgb=$(colour "$1") || fail "no theme colour $1"
+  for shot in kline kline-later; do
+    # shellcheck disable=SC2086
+    python3 "$source/tools/runtree/tests/png_has_colour.py" "$work/run/screenshots/$shot.png" $rgb 95 "$2" 1690 "$3" "$4" ||
+      fail "$shot.png shows no $5"
+  done
+}
+kline_has 2 60 648 2000 "rising candles"
+kline_has 1 60 648 2000 "falling candles"
+kline_has 2 648 805 5000 "rising volume bars"
+kline_has 1 648 805 5000 "falling volume bars"
+kline_has 3 805 1040 200 "DIF line"
+kline_has 4 805 1040 200 "DEA line"
 # The demo market as a trader sees it: quotes against the previous close,
 # the minute trend of a stock from 09:30 and of the night-session future
 # from 21:00 to the clock, day bars with open, high, low and close, and the
@@ -92,6 +113,35 @@ alert_news_checks() {
   python3 "$has" "$shots/company.png" 112 112 108 30 90 700 380 2000 || fail "the company information view shows no text"
 }
 alert_news_checks
+# The drawing tools: the palette opened by Alt+F12 over the K-line chart,
+# "两点线段" chosen and two clicks of the main pane draw a segment, stored
+# in the user folder's "linerec.dat": the magic, one 368-byte record of
+# kind 2 for the first instrument ("sh", "600010") and the day period (8).
+[ -s "$work/run/screenshots/kline-line.png" ] || fail "no kline-line.png"
+python3 - "$work/run/user/linerec.dat" <<'CHECK' || fail "linerec.dat does not hold the drawn segment"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"VSL6" and len(data) == 8 + 368, len(data)
+assert struct.unpack_from("<i", data, 4)[0] == 1
+r = data[8:]
+assert struct.unpack_from("<i", r, 16)[0] == 8
+assert r[20:29].split(b"\0")[0] == b"sh" and r[29:50].split(b"\0")[0] == b"600010"
+assert struct.unpack_from("<H", r, 50)[0] == 2
+CHECK
+# The derivatives: the option board of the copper future, its calls' cells
+# drawn (the up colour of their changes) over the shaded in-the-money rows,
+# and an option's page "资" of the chart's panel, its rows of terms and
+# figures in the panel's text colour.
+option_checks() {
+  local shots=$work/run/screenshots has=$source/tools/runtree/tests/png_has_colour.py
+  for shot in option-list option-board option-details; do
+    head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+  done
+  python3 "$has" "$shots/option-board.png" 34 34 31 340 120 830 300 2000 || fail "the option board shades no in-the-money call"
+  python3 "$has" "$shots/option-board.png" 255 60 60 340 120 830 300 200 || fail "the option board's calls show no quotes"
+  python3 "$has" "$shots/option-details.png" 133 133 122 1478 420 1700 730 1500 || fail "the option's page shows no terms or figures"
+}
+option_checks
 # The one message box of the run is the close's question.
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
 [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
@@ -115,9 +165,11 @@ bindings=$(grep -c '^TestTrader GetTraderDllVersion$' "$trade")
 [ "$bindings" -ge 1 ] && [ "$(grep -c '^vxlogger GetDllVersion$' "$trade")" -eq "$bindings" ] ||
   fail "the versions were not asked once for each binding"
 grep -q '^TestTrader TradeFinalize$' "$trade" || fail "the close did not log the plug-in out"
+# The chosen seat's plug-in set the trading area up: its server listed.
+grep -q '^TestTrader GetServerName 0$' "$trade" || fail "the trading area's set-up did not list the servers"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, closed through the menu"
+echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"

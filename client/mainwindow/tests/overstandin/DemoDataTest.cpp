@@ -2,7 +2,16 @@
 // transfers bring the demo market with its classes, sessions, units and
 // trading codes, and the feed moves a subscribed quote several times a
 // second against the day's previous close.
+#include "analytics/BondsCalculator.h"
+#include "analytics/BondsDataCenter.h"
+#include "analytics/DataCenter.h"
+#include "analytics/OptionsCalculator.h"
+#include "analytics/OptionsDataCenter.h"
 #include "client/marketdata/tests/DataFixtures.h"
+#include "marketdata/StockLookup.h"
+#include "tools/mdserver/DemoOptions.h"
+#include "platform/win/WinTime.h"
+#include "views/ColumnFigures.h"
 #include "marketdata/DataLoaders.h"
 #include "marketdata/TDataIO.h"
 #include "marketdata/HistoryRequests.h"
@@ -33,7 +42,7 @@ TEST_F(DemoData, StartupBringsTheMarketsWithTheirSessionsUnitsAndBlocks) {
   ASSERT_EQ(RunStartupDownloads(client, login_), 0) << client.Message();
   TDataIO loader(login_);
   ASSERT_EQ(MarketLoadError, 0) << client.Message();
-  ASSERT_EQ(MarketCount, 4);
+  ASSERT_EQ(MarketCount, 8);
 
   // The sessions as the market objects count them: clock minute -> session
   // minute, session minute -> clock minute.
@@ -87,6 +96,75 @@ TEST_F(DemoData, StartupBringsTheMarketsWithTheirSessionsUnitsAndBlocks) {
   }
 }
 
+// The derivatives: the option files land in their markets' data folders,
+// the centres learn the chains, the bonds and the futures' factors, and an
+// option at the stand-in's price has the volatility the stand-in priced at.
+TEST_F(DemoData, TheDerivativesBringTheirChainsBondsAndFactors) {
+  Serve(mdserver::DemoStartup(Today(), 1021));
+  TempDir::Write("version.txt", "1021");
+  TNormalClnt &client = LoggedIn();
+  ASSERT_EQ(RunStartupDownloads(client, login_), 0) << client.Message();
+  TDataIO loader(login_);
+  ASSERT_EQ(MarketLoadError, 0);
+  EXPECT_TRUE(TempDir::Exists("../data/sho/option.xml"));
+  EXPECT_TRUE(TempDir::Exists("../data/blco/option.xml"));
+  DataCenter::Init(nullptr);
+  int fundMarket = 0, bondMarket = 0, treasuryMarket = 0;
+  STKINFO *fund = FindStockInMarkets("510300", fundMarket);
+  STKINFO *bond = FindStockInMarkets("019741", bondMarket);
+  ASSERT_NE(fund, nullptr);
+  ASSERT_NE(bond, nullptr);
+  OptionsDataCenter *options = OptionsDataCenter::Get();
+  const std::vector<STKPTR> chain = options->GetOptionsOfUnderlying(STKPTR(fund));
+  EXPECT_EQ(chain.size(), 36u) << "two expiries of nine strikes, calls and puts";
+  int american = 0;
+  for (int m = 0; m < MarketCount; ++m)
+    for (int i = 0; i < MarketDataList[m]->loadedCount; ++i)
+      if (const OptionsData *d = options->FindOptionsData(STKPTR(&MarketDataList[m]->stockInfo[i])))
+        american += d->exerciseStyle == 1 && d->kindCode == 110;
+  EXPECT_EQ(american, 18) << "the copper future's American chain";
+
+  BondsDataCenter *bonds = BondsDataCenter::Get();
+  const BondData *record = bonds->GetBondData(STKPTR(bond));
+  ASSERT_NE(record, nullptr);
+  EXPECT_DOUBLE_EQ(record->couponRate, 2.4f);
+  ASSERT_EQ(bonds->GetFinancialFutures().size(), 2u);
+  const STKPTR future = bonds->GetFinancialFutures()[0];
+  ASSERT_TRUE(FindStockInMarkets(GetStockInfo(future)->code, treasuryMarket));
+  const double factor = bonds->GetConversionFactor(STKPTR(bond), future);
+  EXPECT_GT(factor, 0.9);
+  EXPECT_LT(factor, 1.0) << "a coupon below the notional 3 %";
+
+  // The fund and one of its options at the stand-in's prices, on its day.
+  platform::ManualClock clock;
+  SYSTEMTIME day{};
+  day.wYear = 2026;
+  day.wMonth = 3;
+  day.wDay = 16;
+  day.wHour = 2;
+  clock.SetUtc(day);
+  platform::ScopedClock useClock(clock);
+  const mdserver::DemoMarketDef *market = nullptr;
+  for (const mdserver::DemoMarketDef &m : Today().Markets())
+    if (m.id == 1003) market = &m;
+  ASSERT_NE(market, nullptr);
+  const mdserver::DemoInstrument &etf = market->instruments[0], &option = market->instruments[3];
+  GetStockRealData(STKPTR(fund))->last = etf.basePrice;
+  int optionMarket = 0;
+  STKINFO *entry = FindStockInMarkets(option.code.c_str(), optionMarket);
+  ASSERT_NE(entry, nullptr);
+  GetStockRealData(STKPTR(entry))->last = mdserver::DemoOptionPrice(option, etf.basePrice, kTradingDay);
+  double iv = 0;
+  ASSERT_TRUE(OptionsCalculator::Get()->GetImpliedVolatility(STKPTR(entry), iv));
+  EXPECT_NEAR(iv, option.option->volatility * 100, 0.5);
+  GetStockRealData(STKPTR(bond))->last = 100900;
+  const double yield = BondsCalculator::Get()->CalcYieldToday(record, 100.9);
+  EXPECT_GT(yield, 0.015);
+  EXPECT_LT(yield, 0.03);
+  DataCenter::ReleaseAll();
+  SetColumnFigures(nullptr);
+}
+
 TEST_F(DemoData, TheNightFuturesTrendRunsFromTheEveningToTheClock) {
   mdserver::DemoToday &today = Today();
   const mdserver::StartupData startup = mdserver::DemoStartup(today, 1021);
@@ -103,7 +181,7 @@ TEST_F(DemoData, TheNightFuturesTrendRunsFromTheEveningToTheClock) {
   TNormalClnt &client = LoggedIn();
   ASSERT_EQ(RunStartupDownloads(client, login_), 0) << client.Message();
   TDataIO loader(login_);
-  ASSERT_EQ(MarketCount, 4);
+  ASSERT_EQ(MarketCount, 8);
   ClearRequestQueue();
   ASSERT_EQ(client.StartAsync(), 1);
   // The clock as the feed sets it: Friday evening's night hours.

@@ -101,9 +101,11 @@ class LoginThreadTest : public startuptest::StartupTest {
     StartupTest::SetUp();
     Serve(SmallStart());
     platform::testing::TempDir::Write("version.txt", "1021");
-    // The installation's system indicators, which the main window loads.
+    // The installation's system indicators, which the main window loads,
+    // with the setting that holds their key.
     platform::testing::TempDir::Write("../cfg/VxIndexS.dat",
                                       platform::testing::TempDir::Read(VEXON_SYSTEM_LIBRARY));
+    platform::testing::TempDir::Write("../cfg/Setting.ini", platform::testing::TempDir::Read(VEXON_SYSTEM_SETTINGS));
     ASSERT_TRUE(real_.Start());
     ASSERT_TRUE(silent_.Start());
     Write(kServerIni, "Server", "Port2", std::to_string(real_.Port()));

@@ -1,4 +1,4 @@
-#include "charts/AntialiasedLine.h"
+#include "foundation/AntialiasedLine.h"
 
 #include <cstdint>
 #include <utility>

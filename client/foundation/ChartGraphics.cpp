@@ -1,4 +1,4 @@
-#include "charts/ChartGraphics.h"
+#include "foundation/ChartGraphics.h"
 
 #include <cmath>
 #include <cstdint>

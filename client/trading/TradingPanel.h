@@ -1,0 +1,223 @@
+// The trading panel: the docked trading area of the main window, its
+// controls made in code under the main window's host panel, its set-up
+// (SetupTradePanel 0 and 1), its layout by login step and order-entry mode,
+// the trade login and the login page's aids (soft keypad, verification
+// code, security type). It is the main window's TradingArea and
+// TradingPanelLink. What the trading lists and the automated orders give
+// (log-out, the lists' inner layout, the trade log) it asks of its host.
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/RichEdit.h"
+#include "trading/TradingArea.h"
+
+// The main window's side of the trading panel.
+class TradingPanelHost {
+ public:
+  virtual ~TradingPanelHost() = default;
+  virtual HWND MainWindow() = 0;
+  // The panel the trading area fills.
+  virtual TWinControl *HostPanel() = 0;
+  // The splitter above the docked area: its Tag is the connection state
+  // (negative: disconnected), its MinSize the order panel's height.
+  virtual TSplitter *AreaSplitter() = 0;
+  virtual bool Docked() = 0;
+  // The chosen trader seat, kept by the main window.
+  virtual int &SeatIndex() = 0;
+  // The trading panel's lock flag.
+  virtual uint8_t &PanelLocked() = 0;
+  // The rights byte of the trading modes the market-data login granted.
+  virtual uint8_t TradingRights() = 0;
+  // The window title shown in the floating caption.
+  virtual std::string Title() = 0;
+  // The trading lists and the automated orders.
+  virtual void OnTradeCloseClick() = 0;
+  virtual void Panel4Resize() = 0;
+  virtual void XPTabControl3Change() = 0;
+  virtual void ReleaseAllPositionStops() = 0;
+  virtual void ClearOrderTasks() = 0;
+  // 1 when the day's trade log of the investor is open.
+  virtual int OpenTradeLog(const char *investor, int date) = 0;
+};
+
+// The two list ratios (millionths) and the tags the main window writes at
+// the close.
+struct TradingAreaRatios {
+  int32_t percent = 500000, percentWidth = 500000;
+  int32_t collapseTag = 0, orderTag = 10;
+};
+
+class TradingPanel : public TradingArea, public TradingPanelLink {
+ public:
+  explicit TradingPanel(TradingPanelHost &host);
+  ~TradingPanel() override;
+  TradingPanel(const TradingPanel &) = delete;
+  TradingPanel &operator=(const TradingPanel &) = delete;
+
+  void SetupTradePanel(int mode);
+  void Panel7Resize();
+  void Panel11Resize();
+  void Panel13Resize();
+  void Panel21Resize();
+  void Panel14Resize();
+
+  // The floating frame's answers (client coordinates of Panel7).
+  int Panel7NcHittest(int x, int y);
+  void Panel7GetMinMaxInfo(MINMAXINFO &info);
+  // The cursor of a hit-test code.
+  static TCursor HitCursor(int code);
+  void Panel7Draw(TCanvas &canvas);
+  // The floating caption's last text.
+  std::string FloatCaption;
+
+  // The trade login.
+  void XPButton5Click() override;
+  // Message 2824; `failed` 1 when the user id could not be fetched.
+  void OnTradeLoginStep(WPARAM failed = 0);
+  // The close: a running user-id download is waited for, a bounded time.
+  void WaitForDownload();
+  // The whole download may last this long.
+  int DownloadTimeoutMs = 10000;
+  void TradeLogin();
+
+  // The login page's aids.
+  void ImageSoftKeyClick();
+  void XPButton7Click(TObject *sender);
+  // Message 2567 for the password edit: the control now focused.
+  void OnPasswordFocusLeft(HWND now);
+  void PanelVerifyClick();
+  void PanelVerifyDraw(TCanvas &canvas);
+  void XPComboBoxSecurityTypeChange();
+  void XPRadioButtonUI1Click();
+  const char *VerifyCode() const { return verifyCode_; }
+
+  // The status line's text.
+  std::string Status() const;
+  int LoginStep() const { return Panel11 ? static_cast<int>(Panel11->Tag) : 0; }
+  void SetLoginStep(int step) { Panel11->Tag = step; }
+  TradingAreaRatios Ratios;
+  // Milliseconds between the user's queries.
+  int QueryInterval = 10000;
+  // The offset combo's drop-down rows.
+  int OffsetDropDownCount = 2;
+  // The login in progress.
+  int LoginServer = -1;
+  std::string LoginAccount;
+  // The account the user-id download starts from and may replace.
+  std::string SharedAccount;
+
+  // TradingArea.
+  int OrderEntryMode() override;
+  bool FloatUIAutoHide() override;
+  bool DockedAtBottom() override;
+  void OnOrderCancelAllClick() override {}
+  void ComboBox5Change() override {}
+  void ComboBox1005Change() override {}
+  void ApplyOffsetSelection() override {}
+  void XPButton32Click(TObject *) override {}
+  void XPButton39Click() override {}
+  void XPButton128Click(TObject *) override {}
+  void XPUpDown3ChangingEx(TUpDownDirection, int) override {}
+  void XPUpDown1003ChangingEx(TUpDownDirection, int) override {}
+  void XPUpDownF12ChangingEx(TUpDownDirection, int) override {}
+  void XPTreeView1Changing(TTreeView *tree, TTreeNode *node, bool &allow) override;
+  void XPTreeView1Change(TTreeView *, TTreeNode *) override {}
+  void OnTradeHideClick() override {}
+
+  // TradingPanelLink.
+  int LoginState() override { return LoginStep(); }
+  bool Locked() override { return host_.PanelLocked() != 0; }
+  void Lock() override;
+  bool Folded() override { return XPButton48 && XPButton48->Tag != 0; }
+  HWND OrderPanel() override;
+  bool OrderAreaVisible() override;
+  int AutoLockMinutes() override;
+  int FocusInputSeconds() override;
+  bool ExpressOrder() override;
+
+  // The short name of the trade system, "" without a plug-in.
+  std::string ShortName();
+  // The index of the offset combo's item with that text, or -1.
+  int FindOffsetItem(const std::string &word);
+
+  // The controls beyond TradingArea's, by the names of the trading area.
+  TTabControl *XPTabControl1 = nullptr, *XPTabControl2 = nullptr, *XPTabControl3 = nullptr,
+              *XPTabControl4 = nullptr, *XPTabControl5 = nullptr, *XPTabControl6 = nullptr,
+              *XPTabControlQuery = nullptr, *XPTabControlFunds = nullptr;
+  TPanel *Panel13 = nullptr, *Panel21 = nullptr, *Panel4 = nullptr, *Panel14 = nullptr, *Panel8 = nullptr,
+         *PanelCmdBtn = nullptr, *PanelSoftKey = nullptr, *PanelVerify = nullptr, *PanelFunds = nullptr;
+  TButton *XPButton48 = nullptr, *XPButton19 = nullptr, *XPButton18 = nullptr, *XPButton50 = nullptr,
+          *XPButton51 = nullptr, *XPButton52 = nullptr, *XPButton5 = nullptr, *XPButton6 = nullptr,
+          *XPButton28 = nullptr, *XPButton30 = nullptr, *XPButtonMaxVolume = nullptr, *XPButtonCFMMC = nullptr,
+          *XPButtonFundsQuery = nullptr;
+  TButton *SoftKeys[11] = {};  // ten digits, then "←退格"
+  TImage *ImageSoftKey = nullptr;
+  TListBox *XPListBox1 = nullptr, *ListBoxPriceKind = nullptr, *ListBoxFunds = nullptr;
+  TComboBox *XPComboBoxSeats = nullptr, *XPComboBoxSecurityType = nullptr, *ComboBoxPriceType = nullptr,
+            *ComboBoxOffset = nullptr, *XPComboBoxPwdKind = nullptr;
+  TEdit *PasswordEdit = nullptr, *ThirdEdit = nullptr;
+  TComboBox *AccountCombo = nullptr;
+  TLabel *Label10 = nullptr, *Label26 = nullptr, *LabelSeats = nullptr, *Label7 = nullptr, *Label8 = nullptr,
+         *LabelSK1 = nullptr, *Label1 = nullptr, *Label27 = nullptr, *Label47 = nullptr, *Label15 = nullptr,
+         *LabelBankHint = nullptr, *LabelFundPwd = nullptr, *LabelBankPwd = nullptr;
+  TEdit *EditFundPwd = nullptr, *EditBankPwd = nullptr;
+  TCheckBox *XPCheckBox1 = nullptr;
+  TRadioButton *ModeButtons[4] = {};  // XPRadioButtonUI1 to XPRadioButtonUI4
+  TRadioButton *RadioByVariety = nullptr, *RadioByOrder = nullptr;
+  TRichEdit *XPRichEdit1 = nullptr;
+  TListView *XPListView1 = nullptr, *XPListView2 = nullptr, *XPListView3 = nullptr, *XPListView5 = nullptr;
+  TListBox *TriggerOrders = nullptr;
+
+ private:
+  void Build();
+  void BuildLoginPage();
+  void BuildOrderPanels();
+  void BuildLists();
+  void BuildPages();
+  void SetupSteps();
+  void SetupSession();
+  void SetupTree(bool showTransfer, bool showStatistics, const std::string &bankName);
+  void SetupTabs(bool showTransfer, const std::string &bankName);
+  void SetupAccounts(const std::string &shortName);
+  void SetLoginPageEnabled(bool on);
+  void SetStatus(const std::string &text, TColor color, int size);
+  void ReenableLoginPage();
+  void WipeLogin();
+  bool StartUserIdDownload();
+  void StoreUnlock(const std::string &password);
+  bool UnlockMatches(const std::string &password) const;
+  void LayoutTradingPage(int step, int L, int Y, int Hc, int Wb, int C, int Bt, int Ow, int OwShown, int Oh,
+                         bool docked);
+  int Th();
+
+  TradingPanelHost &host_;
+  TPanel *area_ = nullptr;
+  TBitmap *verifyPicture_ = nullptr;
+  char verifyCode_[5] = {};
+  // A salted hash of the trading password of the last login attempt.
+  unsigned char unlockHash_[32] = {};
+  unsigned char unlockSalt_[16] = {};
+  bool unlockSet_ = false;
+  std::string loginPassword_, loginThird_;
+  int loginSecType_ = 0;
+  std::shared_ptr<struct UserIdJob> download_;
+  HANDLE downloadThread_ = nullptr;
+};
+
+// The status text of a TradeInitialize result.
+const char *TradeLoginResultText(int32_t result);
+
+// The id a user-id download returned: what follows the first double quote,
+// its last character dropped, when that is 1 to 31 printable characters;
+// else empty.
+std::string ReturnedUserId(const std::string &text);
+
+// The set-up's process-wide flag: 1 until the first set-up, then 2.
+extern int FirstTradeSetup;
+// The longest password the plug-in takes.
+constexpr size_t kPluginPasswordMax = 40;
