@@ -80,36 +80,40 @@ NARY(SeriesColorRgb, 3,
 #undef NARY
 
 // MAX and MIN fold in source order; a tie keeps the earlier value.
-void SeriesMax(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
-               const uint8_t *need) {
+namespace {
+
+template <bool kMax>
+double Better(double a, double b) {
+  return kMax ? (a > b ? a : b) : (a < b ? a : b);
+}
+
+template <bool kMax>
+void Fold(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
+          const uint8_t *need) {
   if (!args) return std::fill(out, out + (to - from), 0.0);
   EvaluateSeries(*args, c, from, to, out, need);
   for (CVxIndexFunctionParam *a = args->next.get(); a; a = a->next.get()) {
     double fixed = 0;
     if (ArgConstant(a, c, fixed)) {
-      for (uint32_t k = 0; k < to - from; ++k) out[k] = fixed > out[k] ? fixed : out[k];
+      for (uint32_t k = 0; k < to - from; ++k) out[k] = Better<kMax>(fixed, out[k]);
       continue;
     }
     ScratchSeries buffer;
     const double *v = ArgValues(a, c, from, to, buffer, need);
-    for (uint32_t k = 0; k < to - from; ++k) out[k] = v[k] > out[k] ? v[k] : out[k];
+    for (uint32_t k = 0; k < to - from; ++k) out[k] = Better<kMax>(v[k], out[k]);
   }
+}
+
+}  // namespace
+
+void SeriesMax(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
+               const uint8_t *need) {
+  Fold<true>(c, args, from, to, out, need);
 }
 
 void SeriesMin(const IndexBarContext &c, CVxIndexFunctionParam *args, uint32_t from, uint32_t to, double *out,
                const uint8_t *need) {
-  if (!args) return std::fill(out, out + (to - from), 0.0);
-  EvaluateSeries(*args, c, from, to, out, need);
-  for (CVxIndexFunctionParam *a = args->next.get(); a; a = a->next.get()) {
-    double fixed = 0;
-    if (ArgConstant(a, c, fixed)) {
-      for (uint32_t k = 0; k < to - from; ++k) out[k] = fixed < out[k] ? fixed : out[k];
-      continue;
-    }
-    ScratchSeries buffer;
-    const double *v = ArgValues(a, c, from, to, buffer, need);
-    for (uint32_t k = 0; k < to - from; ++k) out[k] = v[k] < out[k] ? v[k] : out[k];
-  }
+  Fold<false>(c, args, from, to, out, need);
 }
 
 // IF: only the chosen branch is evaluated at a bar.
