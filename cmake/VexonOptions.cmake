@@ -26,6 +26,15 @@ if(VEXON_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer.
+if(VEXON_TSAN)
+  if(VEXON_SANITIZE)
+    message(FATAL_ERROR "VEXON_TSAN and VEXON_SANITIZE are separate builds")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()

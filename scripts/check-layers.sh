@@ -3,7 +3,8 @@
 # tools/ may reach only a floor below its own (docs/architecture.md), and a
 # stand-in under tools/ never reaches into client/: the stand-ins are peers.
 # shared/, the plug-in interface, is open to both and reaches only the
-# layer's types (platform/).
+# layer's types (platform/). plugin/, the trading plug-in, reaches only the
+# layer's headers and shared/, and nothing else reaches into it.
 # An include that breaks the table is named by file and line, and the check
 # fails; the includes listed in scripts/layers-known.txt are the ones still
 # to move down, reported only when they are gone (so the list shrinks).
@@ -39,7 +40,7 @@ main.cpp indexlib.cpp
 '
 
 dirs=()
-for d in client tools shared; do [ -d "$d" ] && dirs+=("$d"); done
+for d in client tools shared plugin; do [ -d "$d" ] && dirs+=("$d"); done
 [ ${#dirs[@]} -gt 0 ] || exit 0
 
 { grep -rn --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' \
@@ -62,6 +63,7 @@ function part(p,   a, n) {
   n = split(p, a, "/")
   if (a[1] == "platform") return "platform"
   if (a[1] == "shared") return "shared"
+  if (a[1] == "plugin") return "plugin"
   if (a[1] == "client") return "client/" a[2]
   if (a[1] == "tools" && n > 2) return "tools/" a[2]
   return ""
@@ -99,13 +101,17 @@ BEGIN {
   # "tools/..."), a client folder ("marketdata/..."), or a file beside the
   # includer.
   split(inc, head, "/")
-  if (head[1] == "platform" || head[1] == "client" || head[1] == "tools" || head[1] == "shared") target = norm(inc)
+  if (head[1] == "platform" || head[1] == "client" || head[1] == "tools" || head[1] == "shared" || head[1] == "plugin") target = norm(inc)
   else if (head[1] in rank || head[1] in folder) target = norm("client/" inc)
   else target = norm(dir "/" inc)
   from = part(file); to = part(target)
   if (from == to || to == "") next
   why = ""
-  if (to == "shared") {
+  if (to == "plugin") {
+    why = "only the plug-in reaches its own code"
+  } else if (from == "plugin") {
+    if (to != "platform" && to != "shared") why = "the plug-in reaches beyond the layer and its interface"
+  } else if (to == "shared") {
     # The plug-in interface: the terminal and the stand-ins compile against it.
   } else if (from == "shared") {
     if (to != "platform") why = "the plug-in interface reaches beyond the layer"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and every test: the plain build (the X11 tests on an X
 # server that CTest starts for them), the build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# UndefinedBehaviorSanitizer, the trading plug-in's tests (its pool's threads)
+# under ThreadSanitizer, and a short run of each fuzz target.
 # The run ends with where its screenshots are, then CTest's own summary of
 # each build, so the closing lines stay CTest's.
 set -euo pipefail
@@ -61,6 +62,12 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXON_SANITIZE=ON -
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest_run "sanitizer build" build/asan
+
+echo "== the plug-in's threads under ThreadSanitizer"
+# Only the plug-in's tests and what they link are built here.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXON_TSAN=ON -DVEXON_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target plugin_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest_run "thread sanitizer build" build/tsan -R '^plugin_tests$'
 
 echo "== fuzz"
 fuzz_note="fuzz: a target found a fault (above)"

@@ -42,6 +42,8 @@ static_assert(offsetof(CVexoOrderField, AuxText) == 48);
 static_assert(offsetof(CVexoOrderField, Remark) == 64);
 static_assert(offsetof(CVexoOrderField, OrderRef) == 128);
 static_assert(offsetof(CVexoOrderField, Direction) == 160);
+static_assert(offsetof(CVexoOrderField, OffsetFlag) == 161);
+static_assert(offsetof(CVexoOrderField, HedgeFlag) == 162);
 static_assert(offsetof(CVexoOrderField, OrderNumber) == 163);
 static_assert(offsetof(CVexoOrderField, SubmitStatus) == 195);
 static_assert(offsetof(CVexoOrderField, OrderStatus) == 196);
@@ -84,11 +86,24 @@ struct CVexoOrderShortField {
   char AuxTag[5];
 };
 static_assert(sizeof(CVexoOrderShortField) == 240);
+static_assert(offsetof(CVexoOrderShortField, ContractID) == 8);
+static_assert(offsetof(CVexoOrderShortField, AuxCode) == 40);
+static_assert(offsetof(CVexoOrderShortField, AuxText) == 48);
+static_assert(offsetof(CVexoOrderShortField, Remark) == 64);
 static_assert(offsetof(CVexoOrderShortField, OrderRef) == 128);
 static_assert(offsetof(CVexoOrderShortField, Direction) == 141);
+static_assert(offsetof(CVexoOrderShortField, OffsetFlag) == 142);
+static_assert(offsetof(CVexoOrderShortField, HedgeFlag) == 143);
 static_assert(offsetof(CVexoOrderShortField, OrderNumber) == 144);
 static_assert(offsetof(CVexoOrderShortField, SubmitStatus) == 165);
+static_assert(offsetof(CVexoOrderShortField, OrderStatus) == 166);
+static_assert(offsetof(CVexoOrderShortField, PriceKind) == 167);
 static_assert(offsetof(CVexoOrderShortField, LimitPrice) == 168);
+static_assert(offsetof(CVexoOrderShortField, Volume) == 176);
+static_assert(offsetof(CVexoOrderShortField, VolumeTraded) == 180);
+static_assert(offsetof(CVexoOrderShortField, TradeVolume) == 184);
+static_assert(offsetof(CVexoOrderShortField, AuxCount1) == 188);
+static_assert(offsetof(CVexoOrderShortField, AuxCount2) == 192);
 static_assert(offsetof(CVexoOrderShortField, InsertTime) == 196);
 static_assert(offsetof(CVexoOrderShortField, CancelTime) == 205);
 static_assert(offsetof(CVexoOrderShortField, TradeID) == 214);
@@ -112,10 +127,12 @@ struct CVexoTradeField {
   double TradeFee;
 };
 static_assert(sizeof(CVexoTradeField) == 176);
+static_assert(offsetof(CVexoTradeField, OrderRef) == 32);
 static_assert(offsetof(CVexoTradeField, TradeID) == 64);
 static_assert(offsetof(CVexoTradeField, Direction) == 96);
 static_assert(offsetof(CVexoTradeField, OrderNumber) == 97);
 static_assert(offsetof(CVexoTradeField, OffsetFlag) == 129);
+static_assert(offsetof(CVexoTradeField, HedgeFlag) == 130);
 static_assert(offsetof(CVexoTradeField, TradePrice) == 136);
 static_assert(offsetof(CVexoTradeField, Volume) == 144);
 static_assert(offsetof(CVexoTradeField, TradeTime) == 148);
@@ -139,11 +156,14 @@ struct CVexoTradeShortField {
   uint8_t reserved2[3];
 };
 static_assert(sizeof(CVexoTradeShortField) == 120);
+static_assert(offsetof(CVexoTradeShortField, OrderRef) == 32);
 static_assert(offsetof(CVexoTradeShortField, TradeID) == 45);
 static_assert(offsetof(CVexoTradeShortField, Direction) == 66);
 static_assert(offsetof(CVexoTradeShortField, OrderNumber) == 67);
 static_assert(offsetof(CVexoTradeShortField, OffsetFlag) == 88);
+static_assert(offsetof(CVexoTradeShortField, HedgeFlag) == 89);
 static_assert(offsetof(CVexoTradeShortField, TradePrice) == 96);
+static_assert(offsetof(CVexoTradeShortField, Volume) == 104);
 static_assert(offsetof(CVexoTradeShortField, TradeTime) == 108);
 
 struct CVexoTradeShortGnntField {
@@ -152,6 +172,8 @@ struct CVexoTradeShortGnntField {
   double TradeFee;
 };
 static_assert(sizeof(CVexoTradeShortGnntField) == 136);
+static_assert(offsetof(CVexoTradeShortGnntField, CloseProfit) == 120);
+static_assert(offsetof(CVexoTradeShortGnntField, TradeFee) == 128);
 
 // A position (events 11, 16, 17); never widened.
 struct CVexoPositionField {
@@ -172,8 +194,12 @@ struct CVexoPositionField {
   double ExtraAmount2;
 };
 static_assert(sizeof(CVexoPositionField) == 152);
+static_assert(offsetof(CVexoPositionField, PosDirection) == 32);
+static_assert(offsetof(CVexoPositionField, HedgeFlag) == 33);
+static_assert(offsetof(CVexoPositionField, AmountMode) == 34);
 static_assert(offsetof(CVexoPositionField, Volume) == 36);
 static_assert(offsetof(CVexoPositionField, OpenAvgPrice) == 40);
+static_assert(offsetof(CVexoPositionField, HoldAvgPrice) == 48);
 static_assert(offsetof(CVexoPositionField, RefPrice) == 56);
 static_assert(offsetof(CVexoPositionField, ExtraText) == 64);
 static_assert(offsetof(CVexoPositionField, ExtraText2) == 96);
@@ -209,6 +235,9 @@ struct CVexoMaxVolumeField {
   int32_t MaxVolume;
 };
 static_assert(sizeof(CVexoMaxVolumeField) == 40);
+static_assert(offsetof(CVexoMaxVolumeField, Direction) == 32);
+static_assert(offsetof(CVexoMaxVolumeField, OffsetFlag) == 33);
+static_assert(offsetof(CVexoMaxVolumeField, HedgeFlag) == 34);
 static_assert(offsetof(CVexoMaxVolumeField, MaxVolume) == 36);
 
 // Login done (event 9): two status digits, then the path of a text file.
@@ -217,6 +246,7 @@ struct CVexoLoginField {
   uint8_t reserved1[30];
   char MessageFile[256];
 };
+static_assert(sizeof(CVexoLoginField) == 288);
 static_assert(offsetof(CVexoLoginField, MessageFile) == 32);
 
 // A bank (events 23, 37, 38).
@@ -226,6 +256,7 @@ struct CVexoTransferBankField {
   char BankAccount[32];
 };
 static_assert(sizeof(CVexoTransferBankField) == 89);
+static_assert(offsetof(CVexoTransferBankField, BankName) == 9);
 static_assert(offsetof(CVexoTransferBankField, BankAccount) == 57);
 
 // A bank transfer (event 25).
@@ -241,8 +272,27 @@ struct CVexoTransferDetailField {
   char Remark[32];
 };
 static_assert(sizeof(CVexoTransferDetailField) == 164);
+static_assert(offsetof(CVexoTransferDetailField, InOut) == 16);
+static_assert(offsetof(CVexoTransferDetailField, TransferType) == 24);
+static_assert(offsetof(CVexoTransferDetailField, Amount) == 32);
+static_assert(offsetof(CVexoTransferDetailField, PayMethod) == 64);
+static_assert(offsetof(CVexoTransferDetailField, State) == 72);
+static_assert(offsetof(CVexoTransferDetailField, Applicant) == 80);
 static_assert(offsetof(CVexoTransferDetailField, ApplyTime) == 112);
 static_assert(offsetof(CVexoTransferDetailField, Remark) == 132);
+
+// The margin-monitoring centre's account (event 35), copied whole by the
+// host into its query form.
+struct CVexoCfmmcAccountField {
+  char CompanyID[11];
+  char UserID[13];
+  int32_t KeyID;
+  char Password[24];
+};
+static_assert(sizeof(CVexoCfmmcAccountField) == 52);
+static_assert(offsetof(CVexoCfmmcAccountField, UserID) == 11);
+static_assert(offsetof(CVexoCfmmcAccountField, KeyID) == 24);
+static_assert(offsetof(CVexoCfmmcAccountField, Password) == 28);
 
 // The failure form of event 7: the order reference of the order whose
 // cancel failed at 0 (13 bytes), the message from 13; the host logs the

@@ -1,7 +1,15 @@
 #include "platform/win/LayerServices.h"
 
 #include "platform/win/FileObject.h"
+#include "platform/win/WinFolders.h"
+#include "platform/win/WinHandle.h"
+#include "platform/win/WinLibrary.h"
+#include "platform/win/WinMemory.h"
+#include "platform/win/WinMessageBox.h"
+#include "platform/win/WinProcess.h"
 #include "platform/win/WinProfile.h"
+#include "platform/win/WinSync.h"
+#include "platform/win/WinThread.h"
 #include "platform/win/WinWindow.h"
 
 namespace platform {
@@ -12,8 +20,31 @@ int FaultFileDescriptor(HANDLE file) {
 }
 
 const VexonLayerServices &LayerServices() {
-  static const VexonLayerServices services{sizeof(VexonLayerServices), FaultFileDescriptor, ::PostMessageA,
-                                           ::GetPrivateProfileStringA, ::GetPrivateProfileIntA};
+  static const VexonLayerServices services{sizeof(VexonLayerServices),
+                                           FaultFileDescriptor,
+                                           ::PostMessageA,
+                                           ::GetPrivateProfileStringA,
+                                           ::GetPrivateProfileIntA,
+                                           ::MessageBoxA,
+                                           ::CreateEventA,
+                                           ::SetEvent,
+                                           ::ResetEvent,
+                                           ::WaitForSingleObject,
+                                           ::CloseHandle,
+                                           ::InitializeCriticalSectionAndSpinCount,
+                                           ::DeleteCriticalSection,
+                                           ::EnterCriticalSection,
+                                           ::LeaveCriticalSection,
+                                           ::CreateThread,
+                                           ::VirtualAlloc,
+                                           ::VirtualFree,
+                                           ::GetSystemInfo,
+                                           ::GetModuleFileNameA,
+                                           ::LoadLibraryA,
+                                           ::GetProcAddress,
+                                           ::GetModuleHandleA,
+                                           ::FreeLibrary,
+                                           ::ShellExecuteA};
   return services;
 }
 

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,17 @@ std::string FindLibrary(std::string_view winName) {
   return folder + best;
 }
 
+// LoadLibraryA's references of each library it opened, so that FreeLibrary
+// knows when the last goes and the library's detach hook is due.
+std::mutex &LoadCountLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<void *, int> &LoadCounts() {
+  static std::map<void *, int> counts;
+  return counts;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
@@ -109,6 +122,10 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
   // bind to the system's.
   if (void *attach = dlsym(handle, "VexonLayerAttach"))
     reinterpret_cast<VexonLayerAttachProc>(attach)(&platform::LayerServices());
+  {
+    std::lock_guard<std::mutex> guard(LoadCountLock());
+    ++LoadCounts()[handle];
+  }
   return static_cast<HMODULE>(handle);
 }
 
@@ -133,6 +150,17 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 
 BOOL FreeLibrary(HMODULE module) {
   if (BuiltinOf(module)) return TRUE;  // never unloaded
+  bool last = false;
+  if (module) {
+    std::lock_guard<std::mutex> guard(LoadCountLock());
+    auto it = LoadCounts().find(module);
+    if (it != LoadCounts().end() && --it->second == 0) {
+      LoadCounts().erase(it);
+      last = true;
+    }
+  }
+  if (last)
+    if (void *detach = dlsym(module, "VexonLayerDetach")) reinterpret_cast<VexonLayerDetachProc>(detach)();
   if (!module || dlclose(module) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

@@ -14,6 +14,8 @@ using FARPROC = void (*)();
 HMODULE LoadLibraryA(LPCSTR fileName);
 // Null with ERROR_PROC_NOT_FOUND when the library has no such export.
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+// The last FreeLibrary of what LoadLibraryA loaded calls the library's
+// "VexonLayerDetach" first, when it has one.
 BOOL FreeLibrary(HMODULE module);
 // Null gives the program itself; a name gives that library when it is
 // loaded, else null.

@@ -11,18 +11,33 @@
 
 namespace {
 
-static_assert(sizeof(std::recursive_mutex) <= sizeof(CRITICAL_SECTION::opaque));
+// The lock, then the spin count behind it.
+constexpr size_t kSpinAt = (sizeof(std::recursive_mutex) + alignof(DWORD) - 1) / alignof(DWORD) * alignof(DWORD);
+static_assert(kSpinAt + sizeof(DWORD) <= sizeof(CRITICAL_SECTION::opaque));
 static_assert(alignof(std::recursive_mutex) <= alignof(CRITICAL_SECTION));
 
 std::recursive_mutex *LockOf(LPCRITICAL_SECTION section) {
   return std::launder(reinterpret_cast<std::recursive_mutex *>(section->opaque));
 }
+DWORD *SpinOf(LPCRITICAL_SECTION section) { return reinterpret_cast<DWORD *>(section->opaque + kSpinAt); }
 
 }  // namespace
 
-void InitializeCriticalSection(LPCRITICAL_SECTION section) { new (section->opaque) std::recursive_mutex; }
+void InitializeCriticalSection(LPCRITICAL_SECTION section) { InitializeCriticalSectionAndSpinCount(section, 0); }
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD spinCount) {
+  new (section->opaque) std::recursive_mutex;
+  *SpinOf(section) = spinCount;
+  return TRUE;
+}
 void DeleteCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->~recursive_mutex(); }
-void EnterCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->lock(); }
+// A lock held only for a few instructions is usually free again before a
+// sleep would even begin: try that many times first.
+void EnterCriticalSection(LPCRITICAL_SECTION section) {
+  std::recursive_mutex *lock = LockOf(section);
+  for (DWORD spin = *SpinOf(section); spin > 0; --spin)
+    if (lock->try_lock()) return;
+  lock->lock();
+}
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) { return LockOf(section)->try_lock() ? TRUE : FALSE; }
 void LeaveCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->unlock(); }
 

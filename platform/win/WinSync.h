@@ -19,6 +19,9 @@ struct CRITICAL_SECTION {
 using LPCRITICAL_SECTION = CRITICAL_SECTION *;
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
+// EnterCriticalSection tries a taken lock spinCount times before it sleeps.
+// Always succeeds.
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD spinCount);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
 // The owning thread may enter again; each entry needs its own leave.
 void EnterCriticalSection(LPCRITICAL_SECTION section);

@@ -68,6 +68,16 @@ put shared/TradeFields.h '#include "trading/TraderApi.h"'
 expect fail "the plug-in interface including the terminal" "the plug-in interface reaches beyond the layer"
 rm -r "$tree/shared" "$tree/client/trading" "$tree/tools/testtrader"
 
+put plugin/Exports.cpp '#include "shared/TraderExports.h"'
+put plugin/Pool.cpp '#include "platform/win/WinSync.h"'
+expect pass "the plug-in on the layer's headers and its interface"
+put plugin/Exports.cpp '#include "trading/TraderApi.h"'
+expect fail "the plug-in including the terminal" "the plug-in reaches beyond the layer and its interface"
+put plugin/Exports.cpp '#include "shared/TraderExports.h"'
+put client/trading/TraderApi.h '#include "plugin/Pool.h"'
+expect fail "the terminal including the plug-in" "only the plug-in reaches its own code"
+rm -r "$tree/plugin" "$tree/client/trading"
+
 put client/newfolder/Thing.cpp '#include "foundation/EArray.h"'
 expect fail "a folder missing from the table" "missing from the layer table"
 rm -r "$tree/client/newfolder"

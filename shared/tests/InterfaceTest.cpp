@@ -89,6 +89,78 @@ TEST(Widening, TradeTakesProfitAndFeeOnlyFromTheGnntForm) {
   }
 }
 
+// Bytes put at offsets, as the plug-in writes them and the host reads them,
+// never through the structs' fields.
+void Put(std::vector<unsigned char> &bytes, size_t at, const void *what, size_t n) {
+  std::memcpy(bytes.data() + at, what, n);
+}
+
+TEST(Widening, ShortRecordsWidenToTheGoldenBytes) {
+  const double price = 3512.5, fee = 3.5, profit = -12.25;
+  const int32_t counts[5] = {4, 3, 1, 77, -9};
+  // Order: texts filled to the brim of the short width, three characters
+  // at 141 and at 165, the 28 bytes from 168.
+  std::vector<unsigned char> order(240, 0), wideOrder(288, 0);
+  const struct {
+    size_t from, to, width, fullWidth;
+  } orderTexts[] = {{0, 0, 8, 8},       {8, 8, 32, 32},     {40, 40, 8, 8},     {48, 48, 16, 16},
+                    {64, 64, 64, 64},   {128, 128, 13, 32}, {144, 163, 21, 32}, {196, 228, 9, 9},
+                    {205, 237, 9, 9},   {214, 246, 21, 32}, {235, 278, 5, 10}};
+  for (const auto &t : orderTexts) {
+    std::memset(order.data() + t.from, 'a' + static_cast<int>(t.from % 26), t.width);
+    // A text without its terminator keeps the short width, and ends inside
+    // a full field of the same width.
+    std::memset(wideOrder.data() + t.to, 'a' + static_cast<int>(t.from % 26),
+                t.width < t.fullWidth ? t.width : t.width - 1);
+  }
+  Put(order, 141, "130", 3);
+  Put(wideOrder, 160, "130", 3);
+  Put(order, 165, "352", 3);
+  Put(wideOrder, 195, "352", 3);
+  Put(order, 168, &price, 8);
+  Put(order, 176, counts, 20);
+  Put(wideOrder, 200, &price, 8);
+  Put(wideOrder, 208, counts, 20);
+  CVexoOrderShortField s;
+  std::memcpy(&s, order.data(), sizeof s);
+  CVexoOrderField f;
+  std::memset(&f, 0xEE, sizeof f);
+  WidenOrder(s, &f);
+  EXPECT_EQ(std::vector<unsigned char>(reinterpret_cast<unsigned char *>(&f), reinterpret_cast<unsigned char *>(&f) + 288),
+            wideOrder);
+
+  // Trade of GNNT: texts at 0, 32, 45, 67, 108; characters at 66, 88, 89;
+  // price and volume at 96; the two doubles at 120 and 128.
+  std::vector<unsigned char> trade(136, 0), wideTrade(176, 0);
+  const struct {
+    size_t from, to, width, fullWidth;
+  } tradeTexts[] = {{0, 0, 32, 32}, {32, 32, 13, 32}, {45, 64, 21, 32}, {67, 97, 21, 32}, {108, 148, 9, 9}};
+  for (const auto &t : tradeTexts) {
+    std::memset(trade.data() + t.from, 'A' + static_cast<int>(t.from % 26), t.width);
+    std::memset(wideTrade.data() + t.to, 'A' + static_cast<int>(t.from % 26),
+                t.width < t.fullWidth ? t.width : t.width - 1);
+  }
+  Put(trade, 66, "1", 1);
+  Put(wideTrade, 96, "1", 1);
+  Put(trade, 88, "31", 2);
+  Put(wideTrade, 129, "31", 2);
+  Put(trade, 96, &price, 8);
+  Put(trade, 104, &counts[0], 4);
+  Put(wideTrade, 136, &price, 8);
+  Put(wideTrade, 144, &counts[0], 4);
+  Put(trade, 120, &profit, 8);
+  Put(trade, 128, &fee, 8);
+  Put(wideTrade, 160, &profit, 8);
+  Put(wideTrade, 168, &fee, 8);
+  CVexoTradeShortGnntField g;
+  std::memcpy(&g, trade.data(), sizeof g);
+  CVexoTradeField t;
+  std::memset(&t, 0xEE, sizeof t);
+  WidenTrade(g.Trade, true, &t);
+  EXPECT_EQ(std::vector<unsigned char>(reinterpret_cast<unsigned char *>(&t), reinterpret_cast<unsigned char *>(&t) + 176),
+            wideTrade);
+}
+
 TEST(EventBlocks, CancelErrorTextsAreReadAtTheirOffsetsAndNeverPastTheBlock) {
   std::vector<char> block(trader::kBlockSize, 0);
   std::strcpy(block.data(), "000012345678");
