@@ -77,8 +77,8 @@ void Calculate(CVxIndex &index) {
 // The engine the charts use, so that the indicator's calculation runs.
 struct Engine : CVxIndexEngine {
   bool Compile(CVxIndex &, const char *) override { return false; }
-  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
-    CalculateIndicator(index, input, from);
+  bool Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
+    return CalculateIndicator(index, input, from);
   }
   bool UsesInstrument(const CVxIndex &index, const STKPTR &key) override { return IndexUsesInstrument(index, key); }
   bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }

@@ -10,8 +10,8 @@ bool CVxFormulaEngine::Compile(CVxIndex &index, const char *formulaText) {
   return CompileFormula(index, formulaText ? formulaText : "", true);
 }
 
-void CVxFormulaEngine::Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) {
-  CalculateIndicator(index, input, from);
+bool CVxFormulaEngine::Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) {
+  return CalculateIndicator(index, input, from);
 }
 
 bool CVxFormulaEngine::UsesInstrument(const CVxIndex &index, const STKPTR &key) {

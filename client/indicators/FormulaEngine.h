@@ -9,7 +9,7 @@
 class CVxFormulaEngine : public CVxIndexEngine {
  public:
   bool Compile(CVxIndex &index, const char *formulaText) override;
-  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override;
+  bool Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override;
   bool UsesInstrument(const CVxIndex &index, const STKPTR &key) override;
   bool GetViewRange(const CVxIndex &index, const CVxIndexView &view, double &low, double &high) override;
   void DrawViewScale(const CVxIndex &index, HDC dc, const CVxIndexView &view, const RECT &axis, double percentBase,

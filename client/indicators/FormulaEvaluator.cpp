@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "indicators/FormulaEvaluator.h"
@@ -639,8 +640,8 @@ void CVxIndexVariable::Calculate(CVxIndex &index, const char *code, int periodKi
 }
 
 // Everything an indicator's calculation does but its run rules (VxIndex.cpp).
-void CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t from) {
-  if (!input.stockInfo) return;
+bool CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t from) {
+  if (!input.stockInfo) return true;
   if (from == 0)
     ForEachIndexReference(index,
                           [&](CVxIndexRefother &r) { r.Subscribe(input.window, input.dataKind, input.periodLength); });
@@ -649,19 +650,24 @@ void CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t fr
     for (auto &c : index.callStates->calls) c.second.valid = std::min(c.second.valid, from);
   const uint32_t divisor = DivisorOf(input.stockInfo);
   const uint32_t count = input.bars ? input.count : 0;
-  for (size_t v = 0; v < index.vars.size(); ++v) {
-    index.currentVariable = static_cast<int32_t>(v);
-    if (count > from)
+  try {
+    // Every line's room first: without it no line is calculated.
+    for (CVxIndexVariable &v : index.vars) v.Reserve(count);
+    for (size_t v = 0; v < index.vars.size() && count > from; ++v) {
+      index.currentVariable = static_cast<int32_t>(v);
       index.vars[v].Calculate(index, input.code, input.dataKind, input.periodLength, input.stockInfo, input.bars,
                               from, count - from, divisor);
-    else
-      index.vars[v].Reserve(count);
+    }
+    index.currentVariable = -1;
+    for (const auto &d : index.draws)
+      if (d && count > from)
+        d->Evaluate(index, input.code, input.dataKind, static_cast<int>(input.periodLength), input.stockInfo,
+                    input.bars, from, count - from, divisor);
+  } catch (const std::bad_alloc &) {
+    index.currentVariable = -1;
+    return false;
   }
-  index.currentVariable = -1;
-  for (const auto &d : index.draws)
-    if (d && count > from)
-      d->Evaluate(index, input.code, input.dataKind, static_cast<int>(input.periodLength), input.stockInfo, input.bars,
-                  from, count - from, divisor);
+  return true;
 }
 
 bool IndexUsesInstrument(const CVxIndex &index, const STKPTR &key) {

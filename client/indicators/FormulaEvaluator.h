@@ -9,7 +9,8 @@
 #include "indicators/IndexFunctions.h"
 #include "indicators/VxIndex.h"
 
-void CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t from);
+// False when the results' storage could not be had.
+bool CalculateIndicator(CVxIndex &index, const CVxIndexInput &input, uint32_t from);
 // Whether a reference of the indicator, in an argument at any depth too,
 // names that instrument (its market and instrument index).
 bool IndexUsesInstrument(const CVxIndex &index, const STKPTR &key);

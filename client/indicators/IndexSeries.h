@@ -51,7 +51,11 @@ template <typename T>
 class Scratch {
  public:
   Scratch() = default;
-  explicit Scratch(size_t n) : buffer_(Take()) { buffer_->resize(n); }
+  explicit Scratch(size_t n) {
+    std::unique_ptr<std::vector<T>> taken(Take());
+    taken->resize(n);  // may throw: the buffer is not lost then
+    buffer_ = taken.release();
+  }
   Scratch(Scratch &&other) noexcept : buffer_(other.buffer_) { other.buffer_ = nullptr; }
   Scratch &operator=(Scratch &&other) noexcept {
     std::swap(buffer_, other.buffer_);

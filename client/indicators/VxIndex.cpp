@@ -10,6 +10,7 @@
 #include "indicators/VxIndexEngine.h"
 #include "marketdata/DataFileRecords.h"
 #include "marketdata/MarketRecords.h"
+#include "platform/win/WinMessageBox.h"
 
 namespace {
 
@@ -247,7 +248,11 @@ void CVxIndex::Calculate(HWND window, const char *code, int dataKind, uint32_t p
     }
     uint32_t from = 0;
     if (incremental && i->computed <= input.count) from = i->computed > 2 ? i->computed - 2 : 0;
-    if (g_engine) g_engine->Evaluate(*i, input, from);
+    i->computed = 0;
+    if (g_engine && !g_engine->Evaluate(*i, input, from)) {
+      MessageBoxA(window, "内存不足，无法计算指标。  ", "错误", MB_OK | MB_ICONERROR);
+      return;  // nor the chain
+    }
     i->computed = input.count;
     i->priceDivisor = info->priceScale ? info->priceScale : 1;
     i->decimals = info->decimals;

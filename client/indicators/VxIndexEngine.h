@@ -11,8 +11,9 @@ class CVxIndexEngine {
  public:
   virtual ~CVxIndexEngine() = default;
   virtual bool Compile(CVxIndex &index, const char *formulaText) = 0;
-  // Output lines of bars [from, input.count).
-  virtual void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) = 0;
+  // Output lines of bars [from, input.count); false when their storage
+  // could not be had, and the run stops there.
+  virtual bool Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) = 0;
   virtual bool UsesInstrument(const CVxIndex &index, const STKPTR &key) = 0;
   // A plain engine's range and plot over a rectangle of values.
   virtual bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) { return false; }

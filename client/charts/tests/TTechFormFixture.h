@@ -35,12 +35,13 @@ class RecordingEngine : public CVxIndexEngine {
     index.vars.assign(1, CVxIndexVariable{});
     return true;
   }
-  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
+  bool Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
     runs.push_back({index.name, from, input.count});
-    if (index.vars.empty()) return;
+    if (index.vars.empty()) return true;
     CVxIndexVariable &v = index.vars[0];
     v.values.resize(input.count);
     for (uint32_t i = from; i < input.count; ++i) v.values[i] = input.bars[i].close;
+    return true;
   }
   bool UsesInstrument(const CVxIndex &, const STKPTR &) override { return false; }
   bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }

@@ -36,10 +36,11 @@ class PaintEngine : public techfix::RecordingEngine {
   double unit = 100;  // the instruments' price unit
 
   // The first line is the close in prices (divided by the unit).
-  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
+  bool Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
     RecordingEngine::Evaluate(index, input, from);
-    if (index.vars.empty()) return;
+    if (index.vars.empty()) return true;
     for (uint32_t i = from; i < input.count; ++i) index.vars[0].values[i] = input.bars[i].close / unit;
+    return true;
   }
 
   bool GetViewRange(const CVxIndex &index, const CVxIndexView &view, double &low, double &high) override {

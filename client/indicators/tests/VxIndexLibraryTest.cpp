@@ -18,7 +18,7 @@ namespace {
 // The compiler behind the engine seam, as the chart's copies use it.
 struct CompilingEngine : CVxIndexEngine {
   bool Compile(CVxIndex &index, const char *text) override { return CompileFormula(index, text, true); }
-  void Evaluate(CVxIndex &, const CVxIndexInput &, uint32_t) override {}
+  bool Evaluate(CVxIndex &, const CVxIndexInput &, uint32_t) override { return true; }
   bool UsesInstrument(const CVxIndex &, const STKPTR &) override { return false; }
   bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }
   void Plot(const CVxIndex &, HDC, const RECT &, uint32_t, uint32_t, double, double) override {}

@@ -19,8 +19,9 @@ struct Recorder : CVxIndexEngine {
     index.vars.assign(1, CVxIndexVariable{});
     return true;
   }
-  void Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
+  bool Evaluate(CVxIndex &index, const CVxIndexInput &input, uint32_t from) override {
     runs.push_back(std::string(index.name) + "@" + std::to_string(from) + "/" + std::to_string(input.count));
+    return true;
   }
   bool UsesInstrument(const CVxIndex &, const STKPTR &) override { return false; }
   bool GetValueRange(const CVxIndex &, uint32_t, uint32_t, double &, double &) override { return false; }
