@@ -87,6 +87,7 @@ class AppHook {
   void SystemKey(MSG &msg, bool &handled);
   void KeyDown(MSG &msg, bool &handled);
   void Character(MSG &msg, bool &handled);
+  bool FollowIntoOpenSearch(MSG &msg, bool &handled);
   void SystemCommand(MSG &msg, bool &handled);
   void ButtonDown(MSG &msg);
   void MouseMove(MSG &msg);

@@ -68,6 +68,7 @@ class ChoiceTarget : public SearchChoiceTarget {
 }  // namespace
 
 void AppHook::Character(MSG &msg, bool &handled) {
+  if (FollowIntoOpenSearch(msg, handled)) return;
   if (HotKeysSuspended) return;
   HWND focus = GetFocus();
   TradingArea *area = GetTradingArea();
@@ -89,6 +90,20 @@ void AppHook::Character(MSG &msg, bool &handled) {
   const bool chosen = OpenKeyboardSearch(search, main, static_cast<char>(ch), kind);
   handled = true;
   if (chosen) DeliverChoice(*search);
+}
+
+// A code typed fast: its first character opened the search, the rest were
+// already queued for the view then and belong after it in the search's edit.
+bool AppHook::FollowIntoOpenSearch(MSG &msg, bool &handled) {
+  TSmartKB *search = host_.SearchWindow();
+  if (!search || !search->HandleAllocated() || !IsWindowVisible(search->Handle())) return false;
+  const HWND window = search->Handle();
+  if (msg.hwnd == window || IsChild(window, msg.hwnd)) return false;
+  const unsigned ch = static_cast<unsigned>(msg.wParam);
+  if (ch < ' ' || ch == 0x7F) return false;
+  PostMessageA(search->Edit1->Handle(), WM_CHAR, msg.wParam, msg.lParam);
+  handled = true;
+  return true;
 }
 
 void AppHook::DeliverChoice(TSmartKB &search) {

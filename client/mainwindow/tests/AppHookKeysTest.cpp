@@ -271,6 +271,32 @@ TEST_F(Characters, NoSecondSearchWhileOneShows) {
   EXPECT_TRUE(IsWindowVisible(search_->Handle()));
 }
 
+// A code typed fast: the characters after the first are already queued for
+// the view when the search opens, and follow the first into its edit.
+TEST_F(Characters, TypedAheadCharactersFollowIntoTheSearch) {
+  const auto original = search_->Edit1->OnChange;
+  for (const std::string typed : {"tf", "510300"}) {
+    std::vector<std::string> texts;
+    onSearchShown_ = [&] {
+      search_->Edit1->OnChange = [&](TObject *s) {
+        original(s);
+        texts.push_back(search_->Edit1->Text());
+        // Posted after whatever the queue holds by now.
+        if (texts.size() == 1) PostMessageA(search_->Edit1->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      };
+    };
+    searchKeys_.clear();
+    searchOpens_ = 0;
+    Focus("chart");
+    for (char c : typed) PostMessageA(chart_->Handle(), WM_CHAR, static_cast<uint8_t>(c), 1);
+    Pump();
+    search_->Edit1->OnChange = original;
+    EXPECT_EQ(searchOpens_, 1) << typed;
+    EXPECT_EQ(texts.empty() ? "" : texts.back(), typed);
+    EXPECT_FALSE(IsWindowVisible(search_->Handle()));
+  }
+}
+
 // An accepted instrument: the active chart follows it, another view gets a
 // chart, an open picker takes it.
 TEST_F(Characters, ChosenInstrumentGoesWhereTheActiveViewWantsIt) {
