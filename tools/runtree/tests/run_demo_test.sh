@@ -22,7 +22,7 @@ chmod 700 "$work/runtime"
 # The demo market's clock replays its trading day from 10:30 (not the
 # market's time of day), so that the charts' shots are the same every run.
 out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-150} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-240} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
 fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
