@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "platform/win/WinTime.h"
 #include "platform/win/WindowInternal.h"
 
 namespace platform::windowing {
@@ -122,6 +123,16 @@ bool MessageQueue::PostFront(const MSG &msg) {
   return true;
 }
 
+bool MessageQueue::PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    input_.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), LastCursorPos()});
+  }
+  if (CurrentThreadId() != threadId_) Wake();
+  return true;
+}
+
 bool MessageQueue::PushSent(const std::shared_ptr<SentMessage> &sent) {
   {
     std::lock_guard lock(mutex_);
@@ -157,8 +168,16 @@ bool MessageQueue::TakeFrom(std::deque<MSG> &list, const MessageFilter &filter, 
       it = list.erase(it);
       continue;
     }
-    if (filter.Matches(*it)) {
-      *out = *it;
+    MSG taken = *it;
+    if (!taken.hwnd && &list == &input_) {  // keyboard input: the focus takes it
+      taken.hwnd = IsWindow(focus) ? focus : IsWindow(active) ? active : nullptr;
+      if (!taken.hwnd) {
+        it = list.erase(it);
+        continue;
+      }
+    }
+    if (filter.Matches(taken)) {
+      *out = taken;
       if (remove) list.erase(it);
       return true;
     }

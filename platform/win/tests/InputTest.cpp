@@ -322,6 +322,34 @@ TEST_F(InputTest, ProgramMadeMouseInputTakesThePathOfRealInput) {
   EXPECT_EQ(WindowFromPoint(POINT{150, 23}), nullptr);
 }
 
+// Keys and text typed right after a click go where the click put the focus,
+// as the input queue keeps their order: not to the window focused when they
+// were typed, before the click was taken.
+TEST_F(InputTest, TextTypedAfterAClickGoesToTheEditTheClickFocused) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 300, 200});
+  HWND panel = Create(WS_CHILD | WS_VISIBLE, h, {10, 10, 290, 190});
+  HWND first = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, panel, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 40, 150, 20, panel, nullptr, nullptr, nullptr);
+  SetFocus(first);
+  Pump();
+  for (HWND target : {second, first}) {
+    platform::InjectMouse(target, WM_LBUTTONDOWN, MK_LBUTTON, POINT{5, 5});
+    platform::InjectMouse(target, WM_LBUTTONUP, 0, POINT{5, 5});
+    ASSERT_TRUE(platform::InjectText(target == second ? "vxdemo" : "1"));
+    ASSERT_TRUE(platform::InjectKeyEvent(VK_BACK, true, false));
+    ASSERT_TRUE(platform::InjectKeyEvent(VK_BACK, false, false));
+    Pump();
+    EXPECT_EQ(GetFocus(), target);
+  }
+  char text[32];
+  GetWindowTextA(second, text, sizeof text);
+  EXPECT_STREQ(text, "vxdem");
+  GetWindowTextA(first, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  DestroyWindow(first);
+  DestroyWindow(second);
+}
+
 TEST(Cursors, SystemAndProgramCursors) {
   HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
   ASSERT_NE(arrow, nullptr);
