@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/win/WinTime.h"
@@ -99,7 +100,12 @@ PostResult MessageQueue::Post(const MSG &msg, bool once) {
         input_.back().wParam == msg.wParam) {
       input_.back() = msg;  // moves not yet taken merge into the latest, as in Windows
     } else if (IsInputMessage(msg.message)) {
-      input_.push_back(msg);
+      // A key the program posts is taken before the keyboard's input still
+      // waiting, as posted messages are.
+      auto at = input_.end();
+      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+        at = std::find_if(input_.begin(), input_.end(), [](const MSG &m) { return !m.hwnd; });
+      input_.insert(at, msg);
     } else {
       // A full queue is told first: then no post scans it.
       if (posted_.size() >= kMaxPostedMessages) return PostResult::kFull;

@@ -6,6 +6,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/win/CursorObject.h"
 #include "platform/win/DisplayInput.h"
+#include "platform/win/WinCtlStd.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinTime.h"
@@ -326,10 +327,12 @@ TEST_F(InputTest, ProgramMadeMouseInputTakesThePathOfRealInput) {
 // as the input queue keeps their order: not to the window focused when they
 // were typed, before the click was taken.
 TEST_F(InputTest, TextTypedAfterAClickGoesToTheEditTheClickFocused) {
+  platform::RegisterStandardControls();
   HWND h = Create(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 300, 200});
   HWND panel = Create(WS_CHILD | WS_VISIBLE, h, {10, 10, 290, 190});
   HWND first = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, panel, nullptr, nullptr, nullptr);
   HWND second = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 40, 150, 20, panel, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(first && second);
   SetFocus(first);
   Pump();
   for (HWND target : {second, first}) {
@@ -346,6 +349,15 @@ TEST_F(InputTest, TextTypedAfterAClickGoesToTheEditTheClickFocused) {
   EXPECT_STREQ(text, "vxdem");
   GetWindowTextA(first, text, sizeof text);
   EXPECT_STREQ(text, "");
+  // A character the program posts, on the first of typed ones (a search
+  // box opened by it), comes before those still waiting.
+  SetWindowTextA(second, "");
+  SetFocus(second);
+  ASSERT_TRUE(platform::InjectText("u8"));
+  PostMessageA(second, WM_CHAR, 'c', 0);
+  Pump();
+  GetWindowTextA(second, text, sizeof text);
+  EXPECT_STREQ(text, "cu8");
   DestroyWindow(first);
   DestroyWindow(second);
 }
