@@ -238,6 +238,18 @@ wait-window vexo
 key F12
 sleep 1500
 screenshot-screen $shots/trade-login.png
+# The trader logs in to the demo seat: the account, the password and the
+# dynamic password the seat asks for in place of the picture code, each
+# typed after a click on its box, then "登录".
+click-at 960 855
+type 880001
+click-at 990 882
+type 135790
+click-at 1040 911
+type 246810
+click 登录
+sleep 1500
+screenshot-screen $shots/trade-logging-in.png
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
 click-at 30 10

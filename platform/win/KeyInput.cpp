@@ -92,7 +92,7 @@ bool KeyEvent(int virtualKey, bool down, bool extended) {
   if (alt && !ctrl) data |= 1u << 29;
   if (!down || wasDown) data |= 1u << 30;
   if (!down) data |= 1u << 31;
-  return PostMessageA(target, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(data));
+  return MessageQueue::Current().PostKeyboardInput(message, static_cast<WPARAM>(vk), static_cast<LPARAM>(data));
 }
 
 }  // namespace platform::windowing

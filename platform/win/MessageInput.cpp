@@ -176,7 +176,7 @@ bool InjectKey(UINT message, int virtualKey) {
   if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) data |= 1u << 29;  // Alt held
   if (up || (queue.keyState[virtualKey & 0xFF] & 0x80)) data |= 1u << 30;      // was down
   if (up) data |= 1u << 31;
-  return PostMessageA(target, message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(data));
+  return queue.PostKeyboardInput(message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(data));
 }
 
 bool InjectText(std::string_view gbk) {
@@ -187,9 +187,9 @@ bool InjectText(std::string_view gbk) {
 }  // namespace platform
 
 bool platform::windowing::TextInput(std::string_view gbk) {
-  HWND target = KeyboardTarget(MessageQueue::Current());
-  if (!target) return false;
+  MessageQueue &queue = MessageQueue::Current();
+  if (!KeyboardTarget(queue)) return false;
   for (char c : gbk)
-    if (!PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1)) return false;
+    if (!queue.PostKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1)) return false;
   return true;
 }

@@ -3,8 +3,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "platform/win/WinTime.h"
 #include "platform/win/WindowInternal.h"
 
 namespace platform::windowing {
@@ -98,7 +100,12 @@ PostResult MessageQueue::Post(const MSG &msg, bool once) {
         input_.back().wParam == msg.wParam) {
       input_.back() = msg;  // moves not yet taken merge into the latest, as in Windows
     } else if (IsInputMessage(msg.message)) {
-      input_.push_back(msg);
+      // A key the program posts is taken before the keyboard's input still
+      // waiting, as posted messages are.
+      auto at = input_.end();
+      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+        at = std::find_if(input_.begin(), input_.end(), [](const MSG &m) { return !m.hwnd; });
+      input_.insert(at, msg);
     } else {
       // A full queue is told first: then no post scans it.
       if (posted_.size() >= kMaxPostedMessages) return PostResult::kFull;
@@ -119,6 +126,16 @@ bool MessageQueue::PostFront(const MSG &msg) {
   std::lock_guard lock(mutex_);
   if (closed_) return false;
   posted_.push_front(msg);
+  return true;
+}
+
+bool MessageQueue::PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    input_.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), LastCursorPos()});
+  }
+  if (CurrentThreadId() != threadId_) Wake();
   return true;
 }
 
@@ -157,8 +174,16 @@ bool MessageQueue::TakeFrom(std::deque<MSG> &list, const MessageFilter &filter, 
       it = list.erase(it);
       continue;
     }
-    if (filter.Matches(*it)) {
-      *out = *it;
+    MSG taken = *it;
+    if (!taken.hwnd && &list == &input_) {  // keyboard input: the focus takes it
+      taken.hwnd = IsWindow(focus) ? focus : IsWindow(active) ? active : nullptr;
+      if (!taken.hwnd) {
+        it = list.erase(it);
+        continue;
+      }
+    }
+    if (filter.Matches(taken)) {
+      *out = taken;
       if (remove) list.erase(it);
       return true;
     }

@@ -84,6 +84,10 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // Input messages go to the input queue; `once`: see PostMessageOnce.
   PostResult Post(const MSG &msg, bool once = false);
   bool PostFront(const MSG &msg);
+  // Keyboard input, as the keyboard makes it: it goes to the window that has
+  // the focus when it is taken, after the input before it (a click that
+  // moves the focus) was handled.
+  bool PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam);
   bool PushSent(const std::shared_ptr<SentMessage> &sent);
   void Wake();
   void Forget(HWND hwnd);  // drops every queued message for the window

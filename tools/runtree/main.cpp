@@ -307,14 +307,16 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
 
 // The trading stand-ins: the test plug-in, named by the one seat that is
 // chosen, with the trade logger and "Orbkernel" beside it; its trading
-// server; the trading area high enough for its login page.
+// server; the trading area high enough for its login page, which asks for
+// a dynamic password in place of the picture code (the seat's "NoSK" 2), so
+// that a script can log in.
 bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, const fs::path &user) {
   for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
     if (!CopyInto(from / file, bin / file)) return false;
   return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll") &&
          Put(cfg / "TraderSeat.ini", "User", "SelectSeat", "test") &&
          Put(bin / "TestTrader.ini", "TestTrader", "Server1", "演示交易站点") &&
-         Put(user / "Consign.ini", "UI", "WndHeight", "260");
+         Put(cfg / "consign.ini", "UI", "NoSK", "2") && Put(user / "Consign.ini", "UI", "WndHeight", "260");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/win/CursorObject.h"
 #include "platform/win/DisplayInput.h"
+#include "platform/win/WinCtlStd.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinTime.h"
@@ -320,6 +321,45 @@ TEST_F(InputTest, ProgramMadeMouseInputTakesThePathOfRealInput) {
   EXPECT_EQ(Last(h, WM_LBUTTONDOWN)->wParam, static_cast<WPARAM>(MK_LBUTTON));
   EXPECT_EQ(WindowFromPoint(POINT{15, 23}), h);
   EXPECT_EQ(WindowFromPoint(POINT{150, 23}), nullptr);
+}
+
+// Keys and text typed right after a click go where the click put the focus,
+// as the input queue keeps their order: not to the window focused when they
+// were typed, before the click was taken.
+TEST_F(InputTest, TextTypedAfterAClickGoesToTheEditTheClickFocused) {
+  platform::RegisterStandardControls();
+  HWND h = Create(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 300, 200});
+  HWND panel = Create(WS_CHILD | WS_VISIBLE, h, {10, 10, 290, 190});
+  HWND first = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, panel, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 40, 150, 20, panel, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(first && second);
+  SetFocus(first);
+  Pump();
+  for (HWND target : {second, first}) {
+    platform::InjectMouse(target, WM_LBUTTONDOWN, MK_LBUTTON, POINT{5, 5});
+    platform::InjectMouse(target, WM_LBUTTONUP, 0, POINT{5, 5});
+    ASSERT_TRUE(platform::InjectText(target == second ? "vxdemo" : "1"));
+    ASSERT_TRUE(platform::InjectKeyEvent(VK_BACK, true, false));
+    ASSERT_TRUE(platform::InjectKeyEvent(VK_BACK, false, false));
+    Pump();
+    EXPECT_EQ(GetFocus(), target);
+  }
+  char text[32];
+  GetWindowTextA(second, text, sizeof text);
+  EXPECT_STREQ(text, "vxdem");
+  GetWindowTextA(first, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  // A character the program posts, on the first of typed ones (a search
+  // box opened by it), comes before those still waiting.
+  SetWindowTextA(second, "");
+  SetFocus(second);
+  ASSERT_TRUE(platform::InjectText("u8"));
+  PostMessageA(second, WM_CHAR, 'c', 0);
+  Pump();
+  GetWindowTextA(second, text, sizeof text);
+  EXPECT_STREQ(text, "cu8");
+  DestroyWindow(first);
+  DestroyWindow(second);
 }
 
 TEST(Cursors, SystemAndProgramCursors) {

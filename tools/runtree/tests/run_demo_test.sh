@@ -3,7 +3,7 @@
 # input, write the screenshots (the quote list changing between two of
 # them; then the first instrument's intraday chart, with the cross-hair's
 # labels, and K-line chart with its candles, volume and MACD panes, opened
-# by Enter and F5), close the terminal
+# by Enter and F5), log in to the trading plug-in, close the terminal
 # through its menu (the settings written, the online-support client told to
 # close), answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
@@ -168,9 +168,13 @@ bindings=$(grep -c '^TestTrader GetTraderDllVersion$' "$trade")
 grep -q '^TestTrader TradeFinalize$' "$trade" || fail "the close did not log the plug-in out"
 # The chosen seat's plug-in set the trading area up: its server listed.
 grep -q '^TestTrader GetServerName 0$' "$trade" || fail "the trading area's set-up did not list the servers"
+# The trader logged in by typed input on the login page: the account, the
+# password (journalled by its length) and the dynamic password.
+grep -q '^TestTrader TradeInitialize server=0 investor=880001 password=6 third=6 ' "$trade" ||
+  fail "the trading area did not log in to the plug-in with the typed account and passwords"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
+echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
