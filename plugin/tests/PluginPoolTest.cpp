@@ -136,6 +136,10 @@ void AllocateOnTwoThreadsFreeOnOne(void *(*take)(), void (*give)(void *)) {
   }
   a.join();
   b.join();
+  // A producer may have queued its last blocks after the final empty batch
+  // and before it counted itself out.
+  for (void *block : queue) give(block);
+  queue.clear();
   EXPECT_FALSE(twice);
 }
 

@@ -199,7 +199,7 @@ TEST_F(AnalyticsOverMarkets, BondRecordsFactorsAndTheDeliveryFigures) {
   const BondData *bond = centre->GetBondData(Key(1, 0));
   ASSERT_NE(bond, nullptr);
   EXPECT_STREQ(bond->futurePattern, "TF2506");
-  EXPECT_EQ(bond->couponRate, 2.5);
+  EXPECT_EQ(+bond->couponRate, 2.5);  // by value: a packed field
   const BondData *notional = centre->GetBondData(Key(1, 1));
   ASSERT_NE(notional, nullptr);
   ASSERT_GT(notional->daysToMaturity, 0) << "days to the June delivery";

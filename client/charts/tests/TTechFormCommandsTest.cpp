@@ -157,7 +157,7 @@ TEST_F(TechFormTest, OverlaysAndTheArbitrageLeg) {
 }
 
 TEST_F(TechFormTest, OverlayColoursCycleFromColour5) {
-  TestTechForm *chart = OpenChart(PaneData({"K"}));
+  // The markets first: the chart keeps its instrument's record.
   fixtures::WriteNameTable("idx", {fixtures::MakeStock(0, "I1", "一"), fixtures::MakeStock(0, "I2", "二"),
                                    fixtures::MakeStock(0, "I3", "三"), fixtures::MakeStock(0, "I4", "四"),
                                    fixtures::MakeStock(0, "I5", "五"), fixtures::MakeStock(0, "I6", "六"),
@@ -165,6 +165,7 @@ TEST_F(TechFormTest, OverlayColoursCycleFromColour5) {
   fixtures::LoadMarkets({fixtures::MakeMarket(2200, 1, "fut", 8, 10, 900, 1500, {fixtures::ClassSpec{100, "F", {{900, 1500}}}}),
                          fixtures::MakeMarket(1100, 0, "opt", 8, 10, 900, 1500, {fixtures::ClassSpec{110, "O", {{900, 1500}}}}),
                          fixtures::MakeMarket(7000, 0, "idx", 8, 10, 900, 1500, {fixtures::ClassSpec{10, "I", {{900, 1500}}}})});
+  TestTechForm *chart = OpenChart(PaneData({"K"}));
   for (int i = 0; i < 68; ++i) ThemeColors[i] = RGB(i, 0, 0);
   for (uint16_t i = 0; i < 8; ++i) ASSERT_TRUE(chart->AddOverlay(Key(drawfix::kIdx, i), false, true));
   std::vector<COLORREF> colours;
