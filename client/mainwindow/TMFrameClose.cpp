@@ -103,6 +103,8 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   TraderSeatMgr::Instance()->Clear();
   step(7);
   if (investor[0] && TradePanel->Visible()) WriteTradingLayout(investor);
+  // The trading area goes with its plug-in, its windows with it.
+  FreeTradingPanel();
   step(8);
   FreeHeadlines();
   step(9);
