@@ -24,24 +24,8 @@
 #include "marketdata/StockLookup.h"
 #include "platform/win/WinTime.h"
 
-// The harness runs without market tables: every instrument is missing, so
-// the check refuses each reference it meets and a reference has no data.
-COLORREF ThemeColors[kThemeColorCount];
-STKINFO *FindStockByCodeEx(const char *, int &, bool) { return nullptr; }
-STKINFO *FindStockByCode(const char *, int) { return nullptr; }
-STKINFO *FindStockInMarkets(const char *, int &) { return nullptr; }
-STKINFO *GetStockInfo(const STKPTR &) { return nullptr; }
-TMarketData *GetMarketData(int) { return nullptr; }
-STKPTR::STKPTR(uint8_t marketIndex, uint8_t, uint16_t stockIndex) : market(marketIndex), cls(255), index(stockIndex) {}
-STKPTR::STKPTR(const STKINFO *) : market(0), cls(255), index(0) {}
-int SubscribeDataAgent(const STKPTR &, int, uint32_t, intptr_t, int) { return -1; }
-void UnsubscribeDataAgent(int, intptr_t, int) {}
-CDataAgent *GetDataAgent(int) { return nullptr; }
-const uint8_t *GetDataAgentData(int, int &count) {
-  count = 0;
-  return nullptr;
-}
-void GetLocalTime(SYSTEMTIME *out) { *out = SYSTEMTIME{2010, 3, 3, 10, 9, 30, 15, 0}; }
+// The harness loads no market tables: every instrument is missing, so the
+// check refuses each reference it meets and a reference has no data.
 
 namespace {
 
