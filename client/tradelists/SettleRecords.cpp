@@ -4,6 +4,11 @@
 
 StatementSections StatementState;
 
+StatementSections &BeginStatement() {
+  StatementState = StatementSections{};
+  return StatementState;
+}
+
 SettleRecordLists &SettleLists() {
   static SettleRecordLists lists;
   return lists;

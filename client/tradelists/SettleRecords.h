@@ -126,3 +126,5 @@ struct StatementSections {
   bool InFundsSection = false;
 };
 extern StatementSections StatementState;
+// A parser begins a statement: every section closed, no account line due.
+StatementSections &BeginStatement();

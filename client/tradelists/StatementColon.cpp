@@ -54,8 +54,7 @@ void SettleStatements::ParseStatementPlain(const char *path) {
 void SettleStatements::ParseFullWidthText(const std::string &bytes) {
   SettleRecordLists &lists = SettleLists();
   lists.ChiCangMingXi.Clear();
-  StatementSections &state = StatementState;
-  state = StatementSections{};
+  StatementSections &state = BeginStatement();
   char date[16] = {};
   StatementLines lines(bytes, false);
   for (std::string line; lines.Next(line);) {
@@ -225,8 +224,7 @@ void SettleStatements::ParsePlainText(const std::string &bytes) {
   SettleRecordLists &lists = SettleLists();
   lists.ChiCangMingXiJsd.Clear();
   SetOnly(lists.ChiCangYingKui, 0.0);
-  StatementSections &state = StatementState;
-  state = StatementSections{};
+  StatementSections &state = BeginStatement();
   char date[10] = {};
   StatementLines lines(bytes, false);
   for (std::string line; lines.Next(line);) {

@@ -43,8 +43,7 @@ void SettleStatements::ParseFuturesBill(const char *path) {
 
 void SettleStatements::ParsePipeText(const std::string &bytes, const char *path) {
   SettleRecordLists &lists = SettleLists();
-  StatementSections &state = StatementState;
-  state = StatementSections{};
+  StatementSections &state = BeginStatement();
   char date[10] = {};
   double floatingSum = 0, closeSum = 0;
   bool amountColumn = false, transferNoColumn = false, noExchange = false;
@@ -178,8 +177,7 @@ void SettleStatements::ParseFuturesBillText(const std::string &bytes) {
   SettleRecordLists &lists = SettleLists();
   lists.ChiCangMingXiJsd.Clear();
   SetOnly(lists.ChiCangYingKui, 0.0);
-  StatementSections &state = StatementState;
-  state = StatementSections{};
+  StatementSections &state = BeginStatement();
   char date[10] = {};
   StatementLines lines(bytes, true);
   for (std::string line; lines.Next(line);) {

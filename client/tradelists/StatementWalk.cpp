@@ -6,6 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/WorkdayMgr.h"
+#include "platform/vcl/DateTime.h"
 #include "platform/win/WinWindow.h"
 #include "shared/TraderInterface.h"
 #include "tradelists/SettleStatements.h"
@@ -24,37 +25,14 @@ constexpr uint16_t kCalendarMarket = 2000;
 constexpr int32_t kMaxRangeDays = 36600;
 constexpr const char kWorkFile[] = "temp";
 
-// Days since 1970-01-01 of a civil date, and back.
-int64_t DayNumber(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-CDateTime FromDayNumber(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return CDateTime(static_cast<int32_t>(yoe + era * 400 + (m <= 2)), m, d);
-}
-
-// A "yyyymmdd" text of a real date.
-bool ReadDate(const char *text, CDateTime &date) {
+// A "yyyymmdd" text of a real date, as a day count of the calendar.
+bool ReadDate(const char *text, TDateTime &date) {
   if (!text || std::strlen(text) != 8) return false;
   for (int i = 0; i < 8; ++i)
     if (text[i] < '0' || text[i] > '9') return false;
   int y = 0, m = 0, d = 0;
   std::sscanf(text, "%4d%2d%2d", &y, &m, &d);
-  date = CDateTime(y, m, d);
-  return date.IsValid();
+  return TryEncodeDate(y, m, d, date);
 }
 
 bool DateBefore(const CDateTime &a, const CDateTime &b) {
@@ -87,15 +65,18 @@ const char *StatementFileName(const char *path) {
 }  // namespace
 
 bool SettleStatements::NextMissingStatementDate(char *walkDate) {
-  CDateTime end;
+  // Calendar days counted back from RangeEnd, so that no clock change
+  // (summer time) moves a step.
+  TDateTime end = 0;
   if (std::strcmp(walkDate, RangeEnd) != 0 && ReadDate(RangeEnd, end) && RangeDays <= kMaxRangeDays) {
-    const int64_t endDay = DayNumber(end.year, end.month, end.day);
     const int marketIndex = GetMarketIndex(kCalendarMarket);
     for (;;) {
       const int32_t n = ++StatementWalkCount;
       const int64_t back = static_cast<int64_t>(RangeDays) - n;
       if (back < 0) break;  // past RangeEnd
-      const CDateTime candidate = FromDayNumber(endDay - back);
+      int y = 0, m = 0, d = 0;
+      DecodeDate(end - static_cast<double>(back), y, m, d);
+      const CDateTime candidate(y, m, d);
       if (!DateBefore(candidate, CurrentTradeDay)) break;
       if (CWorkdayMgr::Instance()->IsTradeDay(marketIndex, candidate)) {
         std::snprintf(walkDate, 16, "%04d%02d%02d", candidate.year, candidate.month, candidate.day);

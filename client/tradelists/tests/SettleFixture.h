@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ConfigureMgr.h"
@@ -40,6 +41,18 @@ inline std::string Template(const std::string &name) {
 inline std::string Replace(std::string text, const std::string &from, const std::string &to) {
   for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
   return text;
+}
+
+// A list's values, and the equity points as date and value.
+inline std::vector<double> Values(const EArray<double> &list) {
+  std::vector<double> v;
+  for (int32_t i = 0; i < list.GetCount(); ++i) v.push_back(list.GetAt(i));
+  return v;
+}
+inline std::vector<std::pair<std::string, double>> Points(const EArray<settle::PriceBegin> &list) {
+  std::vector<std::pair<std::string, double>> v;
+  for (int32_t i = 0; i < list.GetCount(); ++i) v.emplace_back(list.GetAt(i).StatementDate, list.GetAt(i).Equity);
+  return v;
 }
 
 // The report as the dialog will be: the walk posts to its window.

@@ -8,21 +8,11 @@
 
 namespace {
 
+using settle_test::Points;
 using settle_test::Replace;
 using settle_test::Template;
 using settle_test::TempDir;
-
-std::vector<double> Values(const EArray<double> &list) {
-  std::vector<double> v;
-  for (int32_t i = 0; i < list.GetCount(); ++i) v.push_back(list.GetAt(i));
-  return v;
-}
-
-std::vector<std::pair<std::string, double>> Points(const EArray<settle::PriceBegin> &list) {
-  std::vector<std::pair<std::string, double>> v;
-  for (int32_t i = 0; i < list.GetCount(); ++i) v.emplace_back(list.GetAt(i).StatementDate, list.GetAt(i).Equity);
-  return v;
-}
+using settle_test::Values;
 
 class ColonLayouts : public settle_test::SettleFixture {
  protected:

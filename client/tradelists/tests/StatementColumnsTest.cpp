@@ -11,12 +11,7 @@ namespace {
 using settle_test::Replace;
 using settle_test::Template;
 using settle_test::TempDir;
-
-std::vector<double> Values(const EArray<double> &list) {
-  std::vector<double> v;
-  for (int32_t i = 0; i < list.GetCount(); ++i) v.push_back(list.GetAt(i));
-  return v;
-}
+using settle_test::Values;
 
 class ColumnLayouts : public settle_test::SettleFixture {
  protected:
