@@ -166,6 +166,17 @@ TEST_F(StatementWalk, TheTradeSystemsNumberChoosesTheParser) {
   }
 }
 
+TEST_F(StatementWalk, AStoreFileOnceWrittenIsNeverRewritten) {
+  NewReport("20240603", "20240603", 1, CDateTime(2024, 6, 13));
+  ASSERT_TRUE(report_.StartStatementWalk());
+  // Stored meanwhile (by an earlier answer to the same request).
+  const std::string stored = StatementStoreImage(Day("20240603"));
+  Store("20240603", stored);
+  Answer("another statement\n");
+  EXPECT_EQ(TempDir::Read(StorePath("20240603")), stored);
+  EXPECT_EQ(report_.ReadyPosted(), 1);
+}
+
 TEST_F(StatementWalk, AWalkStepAfterTheWindowIsGoneDoesNothingMore) {
   StoreDay("20240604");
   NewReport("20240603", "20240605", 3, CDateTime(2024, 6, 13));
