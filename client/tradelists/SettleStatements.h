@@ -40,7 +40,8 @@ class SettleStatements {
   // The walk's part of the report's start, once the range is set: makes the
   // store's folder, takes the first trade day from the store or asks for it.
   // False when the range holds no trade day (nothing was asked); the
-  // result of QuerySettlementInfo when it asked goes to queryResult.
+  // result of QuerySettlementInfo when it asked goes to queryResult. The
+  // report empties PriceBegin and PriceEnd before.
   bool StartStatementWalk(int *queryResult = nullptr);
   // Takes one statement: the path of its file or the plug-in's text, in a
   // writable buffer of at least 5 bytes that may become "temp" (the work
