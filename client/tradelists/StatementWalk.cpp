@@ -128,6 +128,7 @@ bool SettleStatements::StartStatementWalk(int *queryResult) {
 }
 
 int SettleStatements::OnSettlementReceived(char *statementPath) {
+  if (!statementPath) return 0;
   for (;;) {
     char investor[16];
     Investor(investor);
