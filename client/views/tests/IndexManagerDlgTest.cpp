@@ -199,6 +199,58 @@ TEST_F(Manager, TheThreeViewsShowTheLibrary) {
   EXPECT_FALSE(d->TreeView1->Visible());
 }
 
+// In pick mode a double click on an indicator focuses "确定" and posts Enter,
+// which picks it; on a group node it leaves the dialog open (the Escape
+// typed behind it then cancels).
+TEST_F(Manager, ADoubleClickInPickModePicksThroughEnter) {
+  struct Case {
+    int tab;
+    const char *row;
+    const char *picked;
+  } cases[] = {{1, "MACD", "MACD"}, {2, "MINE", "MINE"}, {0, "VOL", "VOL"}, {0, "副图", ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row);
+    dlg_ = std::make_unique<TIndexManagerDlg>(Application, true);
+    TIndexManagerDlg *d = dlg_.get();
+    bool focusedOk = false;
+    d->Button8->OnEnter = [&](TObject *) { focusedOk = true; };
+    int result = -1;
+    script_->Run(d->Handle(), {[&] {
+                   d->TabControl1->SetTabIndex(c.tab);
+                   d->TabControl1Change(d->TabControl1);
+                   TWinControl *view = d->TreeView1;
+                   POINT p{};
+                   if (c.tab == 0) {
+                     d->TreeView1->FullExpand();
+                     for (p = {40, 1}; p.y < d->TreeView1->Height(); p.y += 2)
+                       if (TTreeNode *n = d->TreeView1->GetNodeAt(p.x, p.y);
+                           n && n->Text().rfind(c.row, 0) == 0)
+                         break;
+                   } else {
+                     auto *list = c.tab == 1 ? d->ListBox1 : d->ListBox2;
+                     view = list;
+                     for (int i = 0; i < list->Items()->Count(); ++i)
+                       if (list->Items()->Strings(i).rfind(c.row, 0) == 0) {
+                         const RECT r = list->ItemRect(i);
+                         p = {r.left + 10, (r.top + r.bottom) / 2};
+                       }
+                   }
+                   for (int i = 0; i < 2; ++i) {
+                     ASSERT_TRUE(platform::InjectMouse(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p));
+                     ASSERT_TRUE(platform::InjectMouse(view->Handle(), WM_LBUTTONUP, 0, p));
+                   }
+                   platform::InjectKey(WM_KEYDOWN, VK_ESCAPE);
+                 }},
+                 [&] { result = d->ShowModal(); });
+    Pump();
+    EXPECT_EQ(result, *c.picked ? mrOk : mrCancel);
+    EXPECT_EQ(std::string(d->PickedName, strnlen(d->PickedName, 16)), c.picked);
+    EXPECT_EQ(focusedOk, *c.picked != 0);
+    EXPECT_TRUE(Texts().empty());
+    dlg_.reset();
+  }
+}
+
 TEST_F(Manager, GroupsAreMadeRefusedAsDuplicatesAndDeletedIntoOther) {
   TIndexManagerDlg *d = Open();
   Menu(d->C1, {Type("副图"), Type("新组")});
