@@ -61,7 +61,7 @@ TIndexManagerDlg::TIndexManagerDlg(TComponent *owner, bool pickMode) : TForm(own
   TMenuItem *files = menu(MainMenu1->Items(), "导入导出(&P)", nullptr);
   I1 = menu(files, "导入(&I)", &TIndexManagerDlg::I1Click);
   O1 = menu(files, "导出(&O)", &TIndexManagerDlg::O1Click);
-  Menu = MainMenu1;
+  SetMenu(MainMenu1);
 
   TabControl1 = Put(new TXPTabControl(this), this, 8, 8, 300, 24);
   for (const char *tab : {"分组", "全部", "自编"}) TabControl1->Tabs()->Add(tab);
