@@ -16,7 +16,7 @@
                                             expiries of nine strikes, the calls
                                             in the money shaded above the
                                             price and the puts below it, every
-                                            row quoted
+                                            row quoted, most with a change
   demo_market_shots.py bondpage <png>       the panel's bond page: a label and
                                             its figure on each of 13 lines
 Exit 0 when it holds; else 1 with what was seen.
@@ -208,11 +208,16 @@ def board(path):
         return 'the calls in the money (low strikes) are not shaded alone'
     if not (share(puts, *bottom, BOARD_SHADE) > 0.5 > share(puts, *top, BOARD_SHADE)):
         return 'the puts in the money (high strikes) are not shaded alone'
-    for y0, y1 in near:
-        for name, side in (('call', calls), ('put', puts)):
+    for name, side in (('call', calls), ('put', puts)):
+        moved = 0
+        for y0, y1 in near:
             ink = [at(rows, x, y) for y in range(y0, y1) for x in range(*side)]
-            if ink.count(TEXT) < 20 or ink.count(UP) + ink.count(DOWN) < 10:
+            if ink.count(TEXT) < 20:
                 return 'the %s of the row at y %d shows no quote' % (name, y0)
+            moved += ink.count(UP) + ink.count(DOWN) >= 10
+        # An option far out of the money may stand at its day's price.
+        if moved < 6:
+            return 'only %d of the near calls or puts show a change' % moved
     return None
 
 
