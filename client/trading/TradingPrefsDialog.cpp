@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <strings.h>
 
 #include "foundation/ConfigureMgr.h"
 #include "platform/vcl/Dialogs.h"
@@ -40,10 +39,6 @@ void SetIndex(TXPComboBox *combo, int index) {
 }
 
 }  // namespace
-
-bool OffersArbitrageHedge(const char *settingKey, bool onlySpeculation) {
-  return !onlySpeculation && settingKey && (strcasecmp(settingKey, "IF") == 0 || strcasecmp(settingKey, "TF") == 0);
-}
 
 TOptionDlg::TOptionDlg(TComponent *AOwner) : TForm(AOwner) {
   BuildFrame();

@@ -168,8 +168,3 @@ class TOptionDlg : public TForm {
   // A field handler writing back into its own field.
   bool editingField_ = false;
 };
-
-// Is "套利" offered beside "投机" and "保值" for the setting key: the stock
-// index and bond futures ("IF", "TF", without case) unless only speculation
-// is traded.
-bool OffersArbitrageHedge(const char *settingKey, bool onlySpeculation);

@@ -11,6 +11,7 @@
 
 #include "foundation/FencedHeap.h"
 #include "trading/Shortcuts.h"
+#include "trading/TradeCommon.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
 #include "trading/TradingPrefs.h"
