@@ -41,6 +41,15 @@ void MakeNumber(TComponent *owner, TWinControl *parent, int left, int top, int w
   upDown->SetAssociate(edit);
 }
 
+// A box, its number field and the text after it, on one row.
+TXPCheckBox *BoxRow(TComponent *owner, TWinControl *parent, int top, int boxWidth, const char *caption, int min,
+                    int max, TXPEdit *&edit, TXPUpDown *&upDown, const char *after) {
+  TXPCheckBox *box = MakeBox(owner, parent, 12, top + 2, boxWidth, caption);
+  MakeNumber(owner, parent, 14 + boxWidth, top, 44, min, max, edit, upDown);
+  MakeLabel(owner, parent, 78 + boxWidth, top + 4, 300, after);
+  return box;
+}
+
 TPanel *MakePage(TComponent *owner, TWinControl *parent) {
   TPanel *panel = Put(new TPanel(owner), parent, kPageLeft, kPageTop, kPageWidth, kPageHeight);
   panel->BevelOuter = bvNone;
@@ -165,15 +174,9 @@ void TOptionDlg::BuildPage0() {
 
 void TOptionDlg::BuildPage1(TPanel *p) {
   MakeLabel(this, p, 8, 6, 600, "※ 以下设置只对快捷平仓、快捷反手、快捷锁仓有效");
-  XPCheckBox1 = MakeBox(this, p, 12, 36, 48, "调整");
-  MakeNumber(this, p, 62, 34, 44, -10000, 32767, XPEdit6, XPUpDown1);
-  MakeLabel(this, p, 126, 38, 200, "个价位发出委托。");
-  XPCheckBox4 = MakeBox(this, p, 12, 66, 84, "如发出委托");
-  MakeNumber(this, p, 98, 64, 44, 1, 32767, XPEdit7, XPUpDown2);
-  MakeLabel(this, p, 162, 68, 300, "秒后仍未全部成交，则撤单。");
-  XPCheckBox27 = MakeBox(this, p, 12, 96, 84, "如发出委托");
-  MakeNumber(this, p, 98, 94, 44, 1, 32767, XPEdit9, XPUpDown14);
-  MakeLabel(this, p, 162, 98, 300, "秒后仍未全部成交，则撤单，并重新委托。");
+  XPCheckBox1 = BoxRow(this, p, 34, 48, "调整", -10000, 32767, XPEdit6, XPUpDown1, "个价位发出委托。");
+  XPCheckBox4 = BoxRow(this, p, 64, 84, "如发出委托", 1, 32767, XPEdit7, XPUpDown2, "秒后仍未全部成交，则撤单。");
+  XPCheckBox27 = BoxRow(this, p, 94, 84, "如发出委托", 1, 32767, XPEdit9, XPUpDown14, "秒后仍未全部成交，则撤单，并重新委托。");
   XPCheckBox1->OnClick = [this](TObject *s) { AdjustmentBoxClick(s); };
   for (TXPCheckBox *box : {XPCheckBox4, XPCheckBox27}) box->OnClick = [this](TObject *s) { CancelBoxClick(s); };
 }
@@ -197,18 +200,10 @@ void TOptionDlg::BuildPage2(TPanel *p) {
   MakeLabel(this, p, 12, 126, 70, "止盈时按照");
   XPComboBox7 = MakeList(this, p, 84, 122, 80, {"对手价", "挂单价", "停板价", "止盈价"});
   MakeLabel(this, p, 170, 126, 80, "发出委托。");
-  XPCheckBox21 = MakeBox(this, p, 12, 156, 76, "买入调整");
-  MakeNumber(this, p, 90, 154, 44, -10000, 32767, XPEdit2, XPUpDown3);
-  MakeLabel(this, p, 154, 158, 200, "个价位发出委托。");
-  XPCheckBox28 = MakeBox(this, p, 12, 184, 76, "卖出调整");
-  MakeNumber(this, p, 90, 182, 44, -10000, 32767, XPEdit11, XPUpDown16);
-  MakeLabel(this, p, 154, 186, 200, "个价位发出委托。");
-  XPCheckBox22 = MakeBox(this, p, 12, 214, 84, "如发出委托");
-  MakeNumber(this, p, 98, 212, 44, 1, 32767, XPEdit3, XPUpDown5);
-  MakeLabel(this, p, 162, 216, 300, "秒后仍未全部成交，则撤单。");
-  XPCheckBox29 = MakeBox(this, p, 12, 242, 84, "如发出委托");
-  MakeNumber(this, p, 98, 240, 44, 1, 32767, XPEdit13, XPUpDown17);
-  MakeLabel(this, p, 162, 244, 300, "秒后仍未全部成交，则撤单，并重新委托。");
+  XPCheckBox21 = BoxRow(this, p, 154, 76, "买入调整", -10000, 32767, XPEdit2, XPUpDown3, "个价位发出委托。");
+  XPCheckBox28 = BoxRow(this, p, 182, 76, "卖出调整", -10000, 32767, XPEdit11, XPUpDown16, "个价位发出委托。");
+  XPCheckBox22 = BoxRow(this, p, 212, 84, "如发出委托", 1, 32767, XPEdit3, XPUpDown5, "秒后仍未全部成交，则撤单。");
+  XPCheckBox29 = BoxRow(this, p, 240, 84, "如发出委托", 1, 32767, XPEdit13, XPUpDown17, "秒后仍未全部成交，则撤单，并重新委托。");
   Label6 = MakeLabel(this, p, 12, 276, 130, "止损止盈单默认有效期:");
   XPComboBox1 = MakeList(this, p, 144, 272, 120, {"触发前永久有效", "当日有效"});
 

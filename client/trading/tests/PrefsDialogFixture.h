@@ -21,14 +21,6 @@
 
 namespace trading_test {
 
-inline int32_t WINAPI Investor8001(char *, char *investor, char *) {
-  std::memset(investor, 0, 16);
-  std::strcpy(investor, "8001");
-  return 0;
-}
-inline int32_t g_tradeSystemKind = 0;
-inline int32_t WINAPI TradeSystemKindOf(char *) { return g_tradeSystemKind; }
-
 class PrefsDialogFixture : public TradingFixture {
  protected:
   void SetUp() override {
