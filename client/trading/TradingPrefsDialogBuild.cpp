@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kClientWidth = 648, kClientHeight = 443;
 // The pages' place inside the tab control.
-constexpr int kPageLeft = 4, kPageTop = 28, kPageWidth = 624, kPageHeight = 352;
+constexpr int kPageLeft = 4, kPageTop = 28, kPageWidth = 624, kPageHeight = 362;
 
 TLabel *MakeLabel(TComponent *owner, TWinControl *parent, int left, int top, int width, const char *caption) {
   return Put(new TLabel(owner), parent, left, top, width, 14, caption);
@@ -119,15 +119,15 @@ void TOptionDlg::BuildPage0() {
   XPComboBoxF5 = MakeList(this, p, 490, 30, 120, {"对手价", "挂单价"});
   LabelAutopending = MakeLabel(this, p, 400, 62, 90, "非交易时段下单:");
   XPComboBoxAutopending = MakeList(this, p, 490, 58, 120, {"提示是否转为预埋单", "自动转为预埋单", "不转为预埋单"});
-  Label13 = MakeLabel(this, p, 400, 110, 80, "版面设置:");
-  XPRadioButton1 = Put(new TXPRadioButton(this), p, 412, 130, 160, 17, "使用上下交易窗口");
+  Label13 = MakeLabel(this, p, 400, 126, 80, "版面设置:");
+  XPRadioButton1 = Put(new TXPRadioButton(this), p, 412, 146, 160, 17, "使用上下交易窗口");
   XPRadioButton1->SetChecked(true);
-  XPRadioButton2 = Put(new TXPRadioButton(this), p, 412, 152, 160, 17, "使用左右交易窗口");
-  XPComboBox4 = MakeList(this, p, 412, 176, 90, {"持仓", "委托", "成交", "条件单"});
-  XPComboBox6 = MakeList(this, p, 510, 176, 90, {"持仓", "委托", "成交", "条件单"});
-  LabelF33 = MakeLabel(this, p, 400, 212, 84, "下单区颜色:");
-  XPComboBox5 = MakeList(this, p, 490, 208, 120, {"白", "蓝", "灰"});
-  XPCheckBoxF25 = MakeBox(this, p, 400, 236, 200, "价格随行情刷新");
+  XPRadioButton2 = Put(new TXPRadioButton(this), p, 412, 168, 160, 17, "使用左右交易窗口");
+  XPComboBox4 = MakeList(this, p, 412, 192, 90, {"持仓", "委托", "成交", "条件单"});
+  XPComboBox6 = MakeList(this, p, 510, 192, 90, {"持仓", "委托", "成交", "条件单"});
+  LabelF33 = MakeLabel(this, p, 400, 228, 84, "下单区颜色:");
+  XPComboBox5 = MakeList(this, p, 490, 224, 120, {"白", "蓝", "灰"});
+  XPCheckBoxF25 = MakeBox(this, p, 400, 252, 200, "价格随行情刷新");
   XPCheckBox25 = MakeBox(this, p, 12, 344, 360, "如平仓可用数量不足，自动撤销未成交的平仓委托");
   for (TControl *c : std::initializer_list<TControl *>{LabelF33, XPComboBox5, XPCheckBoxF25, XPCheckBox25})
     c->SetVisible(false);

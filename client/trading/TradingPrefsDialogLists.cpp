@@ -130,8 +130,8 @@ TXPListBox *OwnerDrawnList(TComponent *owner, TWinControl *parent, int left, int
 }  // namespace
 
 void TOptionDlg::BuildListPages() {
-  Panel20 = Put(new TPanel(this), XPTabControl1, 4, 28, 624, 352);
-  Panel19 = Put(new TPanel(this), XPTabControl1, 4, 28, 624, 352);
+  Panel20 = Put(new TPanel(this), XPTabControl1, 4, 28, 624, 362);
+  Panel19 = Put(new TPanel(this), XPTabControl1, 4, 28, 624, 362);
   for (TPanel *p : {Panel20, Panel19}) {
     p->BevelOuter = bvNone;
     p->SetColor(clWhite);
@@ -160,7 +160,7 @@ void TOptionDlg::BuildListPages() {
   XPButton37 = Put(new TXPButton(this), p, 130, 35, 60, 23, "修改");
   XPButton37->OnClick = [this](TObject *s) { XPButton37Click(s); };
   Put(new TLabel(this), p, 200, 40, 420, 14, "请先选择商品。数值填写完毕请按“修改”按钮。填 0 表示不使用此功能。");
-  XPListBox2 = OwnerDrawnList(this, p, 8, 64, 608, 282);
+  XPListBox2 = OwnerDrawnList(this, p, 8, 64, 608, 292);
   XPListBox2->OnClick = [this](TObject *s) { XPListBox2Click(s); };
   XPListBox2->OnDrawItem2 = [this](TObject *, HDC dc, int i, const RECT &r, TOwnerDrawState st) {
     XPListBox2DrawItem(dc, i, r, st);
@@ -190,7 +190,7 @@ void TOptionDlg::BuildListPages() {
   XPButton34->OnClick = [this](TObject *s) { XPButton34Click(s); };
   XPButton35 = Put(new TXPButton(this), p, 330, 6, 60, 23, "删除");
   XPButton35->OnClick = [this](TObject *s) { XPButton35Click(s); };
-  XPListBox1 = OwnerDrawnList(this, p, 8, 36, 608, 310);
+  XPListBox1 = OwnerDrawnList(this, p, 8, 36, 608, 320);
   XPListBox1->SetColumns(4);
   XPListBox1->OnClick = [this](TObject *s) { XPListBox1Click(s); };
   XPListBox1->OnDrawItem2 = [this](TObject *, HDC dc, int i, const RECT &r, TOwnerDrawState st) {

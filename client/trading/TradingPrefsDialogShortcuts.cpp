@@ -54,7 +54,7 @@ void Tell(HWND owner, const char *text, const char *caption, UINT icon) {
 }  // namespace
 
 void TOptionDlg::BuildOptionEditor() {
-  PanelF1 = Put(new TPanel(this), XPTabControl1, 4, 28, 624, 352);
+  PanelF1 = Put(new TPanel(this), XPTabControl1, 4, 28, 624, 362);
   PanelF1->BevelOuter = bvNone;
   PanelF1->SetColor(clWhite);
   PanelF1->SetVisible(false);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/display/Display.h"
+#include "platform/testing/ModalScript.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/windows.h"
 #include "trading/tests/PrefsDialogFixture.h"
@@ -377,19 +378,34 @@ TEST_F(PrefsDialog, Screenshots) {
   Prefs.PlayDealSound = true;
   Prefs.TimeOut = 5;
   Prefs.ReInputOrder = false;
-  TOptionDlg &d = Open();
-  d.Show();
-  for (int page = 0; page < 8; ++page) {
-    SCOPED_TRACE(page);
-    ShowPage(page);
-    if (page == 3) {
-      d.XPListBox2->SetItemIndex(0);
-      d.XPListBox2Click(d.XPListBox2);
-    }
-    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
-    const std::string name = "trade_prefs_page" + std::to_string(page) + ".png";
-    EXPECT_TRUE(platform::display::SaveWindowScreenshot(d.Handle(), (g_buildFolder / name).string()));
-  }
+  // Through the command in the quick-order mode, whose controls it shows.
+  OrderEntryMode = 2;
+  TForm *owner = new TForm(nullptr);
+  owner->HandleNeeded();
+  platform::testing::ModalScript script(Application);
+  script.Run(owner->Handle(),
+             {[&] {
+               dialog_ = platform::testing::ShownForm<TOptionDlg>();
+               ASSERT_NE(dialog_, nullptr);
+               TOptionDlg &d = *dialog_;
+               EXPECT_TRUE(d.XPComboBox5->Visible());
+               for (int page = 0; page < 8; ++page) {
+                 SCOPED_TRACE(page);
+                 ShowPage(page);
+                 if (page == 3) {
+                   d.XPListBox2->SetItemIndex(0);
+                   d.XPListBox2Click(d.XPListBox2);
+                 }
+                 for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+                 const std::string name = "trade_prefs_page" + std::to_string(page) + ".png";
+                 EXPECT_TRUE(platform::display::SaveWindowScreenshot(d.Handle(), (g_buildFolder / name).string()));
+               }
+               d.ModalResult = mrCancel;
+               dialog_ = nullptr;
+             }},
+             [] { EXPECT_EQ(RunTradingPrefsCommand(), mrCancel); });
+  delete owner;
+  EXPECT_EQ(log.size(), 1u) << "the settings' snapshot";
 }
 
 }  // namespace
