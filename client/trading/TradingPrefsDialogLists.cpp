@@ -396,8 +396,12 @@ void TOptionDlg::ResetAll(int page) {
       WriteInvestorKey(PageSection(page), key, std::to_string(value));
     }
   }
-  if (page == 3) FillStopList();
-  else FillGroupList(page);
+  if (page != 3) return FillGroupList(page);
+  FillStopList();
+  // The cleared stops reach the trade log as every other change, once a key.
+  ForGroups([](int32_t first) {
+    for (int side = 0; side < 2; ++side) LogAutoStopEntry(Key(first).c_str(), side, 0, 0, 0);
+  });
 }
 
 void TOptionDlg::XPListBox2DrawItem(HDC dc, int index, const RECT &rect, TOwnerDrawState state) {

@@ -153,6 +153,8 @@ TEST_F(PrefsDialogLists, TheAutomaticStopRowsTheirApplyAndTheTradeLog) {
   EXPECT_EQ(Section("AutoBuyStop"), "[AutoBuyStop]\r\ncu=0,0,0\r\na=0,0,0\r\n");
   EXPECT_EQ(Section("AutoSellStop"), "[AutoSellStop]\r\na=0,0,0\r\ncu=0,0,0\r\n");
   EXPECT_EQ(ContractTable[2].SellStopLoss, 0u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+            (std::vector<std::string>{"3018|cu|2|0|0|0", "3018|cu|3|0|0|0", "3018|a|2|0|0|0", "3018|a|3|0|0|0"}));
 }
 
 TEST_F(PrefsDialogLists, TheHedgePageOffersArbitrageForTheIndexAndBondFutures) {
