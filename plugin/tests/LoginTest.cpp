@@ -226,3 +226,22 @@ TEST_F(Login, ASecondLoginOrBadArgumentsRefuseAfterTheFoldersAndTheServerIndex) 
 }
 
 }  // namespace
+
+namespace {
+
+// The reply comes while the caller waits in its 5-second wait: the broker
+// holds it back and lets it go later.
+TEST_F(Login, AReplyHeldBackWithinTheWaitStillLogsIn) {
+  broker::Options options = DefaultBroker();
+  options.stepMode = true;
+  StartBroker(options);
+  Load();
+  broker_->ReleaseAfter(300);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Initialize(), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(Events().size(), 1u);
+  EXPECT_EQ(broker_->Queued(), 0u);
+}
+
+}  // namespace

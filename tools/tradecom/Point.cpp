@@ -4,8 +4,8 @@
 
 namespace tradecom {
 
-Point::Point(IUnknown &owner, IConnectionPointContainer &container, const IID &events)
-    : owner_(owner), container_(container), events_(events) {}
+Point::Point(IUnknown &owner, IConnectionPointContainer &container, const IID &events, const char *name)
+    : owner_(owner), container_(container), events_(events), name_(name) {}
 
 HRESULT Point::QueryInterface(REFIID riid, void **object) {
   if (!object) return E_POINTER;
@@ -44,6 +44,7 @@ HRESULT Point::Advise(IUnknown *sink, DWORD *cookie) {
   }
   sink_ = dispatch;
   cookie_ = *cookie = ++lastCookie_;
+  Note(std::string("advise ") + name_);
   return S_OK;
 }
 
@@ -59,6 +60,7 @@ HRESULT Point::Unadvise(DWORD cookie) {
     if (invoker_ != std::this_thread::get_id()) idle_.wait(guard, [&] { return !invoking_; });
   }
   gone->Release();
+  Note(std::string("unadvise ") + name_);
   return S_OK;
 }
 

@@ -15,7 +15,7 @@ namespace tradecom {
 class Point final : public IConnectionPoint {
  public:
   // The point lives inside its object and counts references on it.
-  Point(IUnknown &owner, IConnectionPointContainer &container, const IID &events);
+  Point(IUnknown &owner, IConnectionPointContainer &container, const IID &events, const char *name);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return owner_.AddRef(); }
@@ -34,6 +34,7 @@ class Point final : public IConnectionPoint {
   IUnknown &owner_;
   IConnectionPointContainer &container_;
   IID events_;
+  const char *name_;  // for the journal
   std::mutex lock_;
   std::condition_variable idle_;
   IDispatch *sink_ = nullptr;

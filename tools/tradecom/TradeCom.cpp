@@ -54,7 +54,7 @@ std::atomic<long> liveObjects{0};
 
 class Session final : public Dispatch<ISession>, public IConnectionPointContainer {
  public:
-  Session() : point_(*static_cast<ISession *>(this), *this, DIID_SessionEvents) {
+  Session() : point_(*static_cast<ISession *>(this), *this, DIID_SessionEvents, "session") {
     ++liveObjects;
     std::lock_guard<std::mutex> guard(SessionLock());
     Sessions().insert(this);
@@ -88,6 +88,7 @@ class Session final : public Dispatch<ISession>, public IConnectionPointContaine
 
  private:
   ~Session() {
+    Note("release session");
     {
       std::lock_guard<std::mutex> guard(SessionLock());
       Sessions().erase(this);
@@ -106,7 +107,7 @@ void TellSessions(DISPID event) {
 class Trader final : public Dispatch<ITrader>, public IConnectionPointContainer {
  public:
   Trader()
-      : point_(*static_cast<ITrader *>(this), *this, DIID_TraderEvents),
+      : point_(*static_cast<ITrader *>(this), *this, DIID_TraderEvents, "trader"),
         link_([this](DISPID event, const std::string *text) { Deliver(event, text); }) {
     ++liveObjects;
   }
@@ -177,6 +178,7 @@ class Trader final : public Dispatch<ITrader>, public IConnectionPointContainer 
 
  private:
   ~Trader() {
+    Note("release trader");
     link_.Close();
     --liveObjects;
   }
@@ -213,6 +215,7 @@ class Factory final : public IClassFactory {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
+    Note(trader_ ? "create trader" : "create session");
     IUnknown *made = trader_ ? static_cast<IUnknown *>(static_cast<ITrader *>(new Trader))
                              : static_cast<IUnknown *>(static_cast<ISession *>(new Session));
     const HRESULT hr = made->QueryInterface(riid, object);
