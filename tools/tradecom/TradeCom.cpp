@@ -37,6 +37,55 @@ class Dispatch : public Interface {
   ~Dispatch() = default;
 };
 
+// Objects and factories alive: the library must not go while one is.
+std::atomic<long> liveObjects{0};
+
+// What both classes share: their own interface, a connection point of
+// their events, a count of references. Derived says whether the point is
+// offered (PointOffered) and is deleted at the last Release.
+template <class Derived, class Interface>
+class Object : public Dispatch<Interface>, public IConnectionPointContainer {
+ public:
+  Object(const IID &iid, const IID &events, const char *name)
+      : iid_(iid), point_(*static_cast<Interface *>(this), *this, events, name) {
+    ++liveObjects;
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == iid_)
+      *object = static_cast<Interface *>(this);
+    else if (riid == IID_IConnectionPointContainer)
+      *object = static_cast<IConnectionPointContainer *>(this);
+    else
+      return *object = nullptr, E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete static_cast<Derived *>(this);
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints **) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint **point) override {
+    if (!point) return E_POINTER;
+    if (riid != point_.Events() || !static_cast<Derived *>(this)->PointOffered())
+      return *point = nullptr, CONNECT_E_NOCONNECTION;
+    point_.AddRef();
+    *point = &point_;
+    return S_OK;
+  }
+
+ protected:
+  ~Object() { --liveObjects; }
+  bool PointOffered() const { return true; }
+
+  IID iid_;
+  std::atomic<ULONG> refs_{1};
+  Point point_;
+};
+
 // The sessions alive, whose sinks hear of each trader's link.
 class Session;
 std::mutex &SessionLock() {
@@ -49,54 +98,21 @@ std::set<Session *> &Sessions() {
 }
 void TellSessions(DISPID event);
 
-// Objects and factories alive: the library must not go while one is.
-std::atomic<long> liveObjects{0};
-
-class Session final : public Dispatch<ISession>, public IConnectionPointContainer {
+class Session final : public Object<Session, ISession> {
  public:
-  Session() : point_(*static_cast<ISession *>(this), *this, DIID_SessionEvents, "session") {
-    ++liveObjects;
+  Session() : Object(IID_ISession, DIID_SessionEvents, "session") {
     std::lock_guard<std::mutex> guard(SessionLock());
     Sessions().insert(this);
-  }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ISession)
-      *object = static_cast<ISession *>(this);
-    else if (riid == IID_IConnectionPointContainer)
-      *object = static_cast<IConnectionPointContainer *>(this);
-    else
-      return *object = nullptr, E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints **) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint **point) override {
-    if (!point) return E_POINTER;
-    if (riid != DIID_SessionEvents) return *point = nullptr, CONNECT_E_NOCONNECTION;
-    point_.AddRef();
-    *point = &point_;
-    return S_OK;
   }
   void Fire(DISPID event) { point_.Fire(event, nullptr); }
 
  private:
+  friend class Object<Session, ISession>;
   ~Session() {
     Note("release session");
-    {
-      std::lock_guard<std::mutex> guard(SessionLock());
-      Sessions().erase(this);
-    }
-    --liveObjects;
+    std::lock_guard<std::mutex> guard(SessionLock());
+    Sessions().erase(this);
   }
-  std::atomic<ULONG> refs_{1};
-  Point point_;
 };
 
 void TellSessions(DISPID event) {
@@ -104,38 +120,11 @@ void TellSessions(DISPID event) {
   for (Session *s : Sessions()) s->Fire(event);
 }
 
-class Trader final : public Dispatch<ITrader>, public IConnectionPointContainer {
+class Trader final : public Object<Trader, ITrader> {
  public:
   Trader()
-      : point_(*static_cast<ITrader *>(this), *this, DIID_TraderEvents, "trader"),
-        link_([this](DISPID event, const std::string *text) { Deliver(event, text); }) {
-    ++liveObjects;
-  }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITrader)
-      *object = static_cast<ITrader *>(this);
-    else if (riid == IID_IConnectionPointContainer)
-      *object = static_cast<IConnectionPointContainer *>(this);
-    else
-      return *object = nullptr, E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints **) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint **point) override {
-    if (!point) return E_POINTER;
-    if (riid != DIID_TraderEvents || Knob("no-point")) return *point = nullptr, CONNECT_E_NOCONNECTION;
-    point_.AddRef();
-    *point = &point_;
-    return S_OK;
-  }
+      : Object(IID_ITrader, DIID_TraderEvents, "trader"),
+        link_([this](DISPID event, const std::string *text) { Deliver(event, text); }) {}
 
   HRESULT STDMETHODCALLTYPE Login(BSTR address, LONG port, BSTR investor, BSTR password, LONG wait,
                                   LONG *result) override {
@@ -177,10 +166,11 @@ class Trader final : public Dispatch<ITrader>, public IConnectionPointContainer 
   }
 
  private:
+  friend class Object<Trader, ITrader>;
+  bool PointOffered() const { return !Knob("no-point"); }
   ~Trader() {
     Note("release trader");
     link_.Close();
-    --liveObjects;
   }
   void Deliver(DISPID event, const std::string *text) {
     Note("deliver " + std::to_string(event));
@@ -188,8 +178,6 @@ class Trader final : public Dispatch<ITrader>, public IConnectionPointContainer 
     if (event != kReplyEvent) TellSessions(event);
   }
 
-  std::atomic<ULONG> refs_{1};
-  Point point_;
   std::mutex errorLock_;
   std::string error_;
   Link link_;
