@@ -43,7 +43,10 @@ TEST_F(Login, LogsInOverLoopbackPostsEventNineAndFinalisesCleanly) {
   std::ostringstream me;
   me << std::this_thread::get_id();
   const std::string component = ComponentJournal();
-  EXPECT_NE(component.find("login 0 thread=" + me.str() + " "), std::string::npos) << component;
+  EXPECT_NE(component.find("login 127.0.0.1:" + std::to_string(broker_->Port()) + " wait=10000 result=0 thread=" +
+                           me.str() + " "),
+            std::string::npos)
+      << component;
   const size_t delivered = component.find("deliver 203 thread=");
   ASSERT_NE(delivered, std::string::npos) << component;
   EXPECT_EQ(component.find("deliver 203 thread=" + me.str() + " "), std::string::npos) << component;
@@ -94,7 +97,8 @@ TEST_F(Login, TheLoginTakesServerOneOfTheListAndKeepsTheTypedTextsWithinTheirFie
   Load();
   const std::string typed(20, '7');
   EXPECT_EQ(Initialize(typed.c_str(), std::string(50, 'p').c_str()), trader::kLoginFailed);
-  EXPECT_NE(ComponentJournal().find("login -1"), std::string::npos);
+  EXPECT_NE(ComponentJournal().find("login 127.0.0.1:51000 wait=10000 result=-1"), std::string::npos)
+      << ComponentJournal();
   // The folder is named by the first 15 characters.
   EXPECT_TRUE(std::filesystem::is_directory("../user/" + typed.substr(0, 15)));
   EXPECT_FALSE(std::filesystem::exists("../user/" + typed));
@@ -120,6 +124,23 @@ TEST_F(Login, ABrokerAccountIdThatIsNoPlainFileNameKeepsTheTypedId) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_STREQ(reinterpret_cast<const CVexoLoginField *>(events[0].lParam)->MessageFile, ".\\8001.txt");
   EXPECT_NE(TradeLog().find("..\\..\\x"), std::string::npos) << "the refused id is logged";
+}
+
+TEST_F(Login, ASuccessfulReplyWithoutDataKeepsTheTypedIdAndTheDateAndABrokenTextBeforeItChangesNothing) {
+  broker::Options options = DefaultBroker();
+  options.noData = true;
+  options.malformedFirst = true;
+  StartBroker(options);
+  Load();
+  char before[9] = {}, after[9] = {};
+  Get<decltype(::GetTradeDate)>("GetTradeDate")(before);
+  ASSERT_EQ(Initialize(), 0);
+  std::vector<MSG> events = Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const CVexoLoginField *>(events[0].lParam)->MessageFile, ".\\8001.txt");
+  Get<decltype(::GetTradeDate)>("GetTradeDate")(after);
+  EXPECT_STREQ(after, before);
+  EXPECT_NE(TradeLog().find("0|2|"), std::string::npos) << "the broken text is logged";
 }
 
 struct Failure {

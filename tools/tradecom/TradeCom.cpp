@@ -134,8 +134,10 @@ class Trader final : public Object<Trader, ITrader> {
     if (Knob("login-fails")) return S_OK;
     const std::string request = "<Req ID=\"1001\" InvestorID=\"" + broker::wire::EscapeAttribute(FromBstr(investor)) +
                                 "\" Password=\"" + broker::wire::EscapeAttribute(FromBstr(password)) + "\"/>";
-    if (link_.Open(FromBstr(address), port, wait, request)) *result = 0;
-    Note("login " + std::to_string(*result));
+    const std::string where = FromBstr(address);
+    if (link_.Open(where, port, wait, request)) *result = 0;
+    Note("login " + where + ":" + std::to_string(port) + " wait=" + std::to_string(wait) +
+         " result=" + std::to_string(*result));
     return S_OK;
   }
 
