@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "shared/TradeLoggerExports.h"
@@ -37,10 +38,24 @@ struct LogFile {
   std::string path;
 };
 
+// The logs open now, as the library keeps them; a handle not among them is
+// not written to. The unload lets go of those never closed.
+struct Logs {
+  std::set<LogFile *> open;
+  ~Logs() {
+    for (LogFile *log : open) delete log;
+  }
+};
+std::set<LogFile *> &OpenLogs() {
+  static Logs logs;
+  return logs.open;
+}
+
 void Write(void *handle, int32_t kind, const char *text) {
   if (!handle) return;
   const std::string record = std::to_string(kind) + "|" + (text ? text : "") + "\n";
   std::lock_guard<std::mutex> guard(WriteLock());
+  if (!OpenLogs().count(static_cast<LogFile *>(handle))) return;
   if (std::FILE *file = std::fopen(static_cast<LogFile *>(handle)->path.c_str(), "a")) {
     std::fwrite(record.data(), 1, record.size(), file);
     std::fclose(file);
@@ -66,13 +81,16 @@ int32_t WINAPI Open(const char *path, int32_t mode, void **handle) {
   std::FILE *file = std::fopen(HostPath(path).c_str(), "a");
   if (!file) return 1;
   std::fclose(file);
-  *handle = new LogFile{HostPath(path)};
+  auto *log = new LogFile{HostPath(path)};
+  OpenLogs().insert(log);
+  *handle = log;
   return 0;
 }
 
 void WINAPI Close(void *handle) {
   Note("Close");
-  delete static_cast<LogFile *>(handle);
+  std::lock_guard<std::mutex> guard(WriteLock());
+  if (OpenLogs().erase(static_cast<LogFile *>(handle))) delete static_cast<LogFile *>(handle);
 }
 
 char *WINAPI GetErrorMsg(int32_t code, char *buffer) {
