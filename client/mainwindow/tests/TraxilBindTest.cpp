@@ -102,9 +102,20 @@ TEST_F(TraxilBind, TheBoundPluginLogsInOverLoopbackPostsEventNineToTheWindowAndL
   CloseFrame();
 }
 
+// The trade events the main window's queue hands out.
+std::vector<WPARAM> tradeEvents;
+LRESULT CALLBACK WatchTradeEvents(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG *m = reinterpret_cast<const MSG *>(lParam);
+  if (code >= 0 && wParam == PM_REMOVE && m->message == WM_TRADE_EVENT) tradeEvents.push_back(m->wParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // The login button of the trading panel: message 2824 of the main window
-// calls the plug-in, which logs in through the component and the broker.
+// calls the plug-in, which logs in through the component and the broker;
+// event 9 reaches the main window.
 TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
+  tradeEvents.clear();
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchTradeEvents, nullptr, GetCurrentThreadId());
   StartBroker();
   TMFrame *frame = MakeFrame(1);
   ASSERT_NE(frame, nullptr);
@@ -116,8 +127,10 @@ TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
   trading->PasswordEdit->SetText("secret");
   trading->ThirdEdit->SetText(trading->VerifyCode());
   trading->XPButton5->Click();
-  PumpUntil([&] { return trading->Status() == "正在连接服务器..."; });
+  PumpUntil([&] { return !tradeEvents.empty(); });
+  UnhookWindowsHookEx(hook);
   EXPECT_EQ(trading->Status(), "正在连接服务器...");
+  EXPECT_EQ(tradeEvents, std::vector<WPARAM>{9});
   char investor[16] = {};
   TraderApi.GetInvestor(nullptr, investor, nullptr);
   EXPECT_STREQ(investor, "F8001") << "the broker's account id";
