@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -23,9 +24,13 @@ using Attribute = rapidxml::xml_attribute<>;
 
 // Parses a writable copy; null when it is no XML or has no root.
 const Node *Parse(Document &doc, std::vector<char> &copy, std::string *error = nullptr) {
+  // Nothing thrown may leave the component's event thread.
   try {
     doc.parse<0>(copy.data());
   } catch (const rapidxml::parse_error &e) {
+    if (error) *error = e.what();
+    return nullptr;
+  } catch (const std::exception &e) {
     if (error) *error = e.what();
     return nullptr;
   }
