@@ -128,11 +128,6 @@ void ShiftTimeText(char *text, int amount) {
   if (*p) *p = static_cast<char>(static_cast<unsigned char>(*p) + amount);
 }
 
-int NeedsCloseToday(const char *exchangeId) {
-  if (!TraderApi.ProcessCloseToday) return 0;
-  return TraderApi.ProcessCloseToday(exchangeId) != 0 ? 1 : 0;
-}
-
 const char *StripBlanks(const char *text) {
   size_t n = 0;
   for (const char *p = text ? text : ""; *p && n + 1 < sizeof g_stripped; ++p)

@@ -31,9 +31,7 @@ void ShiftTimeText(char *text, int amount);
 
 // GetOrderStatusText and IsOrderActive read the one order-state table
 // (shared/OrderStates.h).
-// 1 when the bound plug-in says the exchange closes today's positions by an
-// offset of their own; 0 also without a plug-in.
-int NeedsCloseToday(const char *exchangeId);
+// NeedsCloseToday: trading/TradeCommon.h.
 
 // The text without its blanks, in one buffer the next call overwrites (at
 // most 511 characters are kept). Not reentrant.

@@ -18,6 +18,7 @@
 #include "mainwindow/ContractTable.h"
 #include "marketdata/tests/MarketFixtures.h"
 #include "platform/testing/TempDir.h"
+#include "trading/TradeCommon.h"
 #include "trading/TradeRecords.h"
 #include "trading/TraderApi.h"
 
