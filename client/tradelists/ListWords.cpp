@@ -50,3 +50,12 @@ std::string PlainNumber(double value) {
   std::snprintf(text, sizeof text, "%.15g", value);
   return text;
 }
+
+std::string TradeSystemShortName() {
+  if (!TraderApi.GetShortNameOfTradeSystem) return {};
+  // Room beyond the name's eight bytes for a plug-in that writes more.
+  char name[64] = {};
+  TraderApi.GetShortNameOfTradeSystem(name);
+  name[8] = '\0';
+  return name;
+}

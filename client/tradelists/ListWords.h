@@ -20,6 +20,9 @@ const char *PositionDirectionWord(char direction);
 // "今仓", "昨仓" or "-" by the date kind.
 const char *DateKindWord(char dateKind);
 
+// The plug-in's short system name; "" for a plug-in without the export.
+std::string TradeSystemShortName();
+
 // "%.2f" trimmed.
 std::string PriceText(double price);
 // The number as the plain decimal text the lists show ("12.5", "-3").

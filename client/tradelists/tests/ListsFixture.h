@@ -1,6 +1,9 @@
-// Records built as the plug-in delivers them, and a contract table of two
-// exchanges: "SHFE" separates today's lots (cu2406), "DCE" does not
-// (a1405). The trade system is TALVORA unless a test names another.
+// Records built as the plug-in delivers them, in a run tree of their own
+// with a futures market DL of two instruments (cu2406 with one price
+// decimal, a1405) and a contract table of two exchanges: "SHFE" separates
+// today's lots (cu2406), "DCE" does not (a1405). The trade system is
+// TALVORA unless a test names another; a borderless form with the test
+// font holds the lists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +11,15 @@
 #include <cstring>
 #include <string>
 
+#include "controls/tests/PaintProbe.h"
+#include "foundation/ConfigureMgr.h"
 #include "foundation/FencedHeap.h"
+#include "foundation/UserPath.h"
+#include "marketdata/MarketTable.h"
+#include "marketdata/StockKeys.h"
+#include "marketdata/TMarketData.h"
+#include "marketdata/tests/MarketFixtures.h"
+#include "platform/testing/TempDir.h"
 #include "shared/TradeFields.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
@@ -76,14 +87,23 @@ inline InvestorPosition_Lite Position(const char *contract, char direction, int3
   return p;
 }
 
-class ListsFixture : public ::testing::Test {
+class ListsFixture : public controltest::ControlTest {
  protected:
   void SetUp() override {
+    ControlTest::SetUp();
+    std::strcpy(UserPath, "..\\user\\");
+    ConfigureMgr::Instance()->Init();
+    fixtures::WriteNameTable("DL", {Stock("cu2406", 1, 10), Stock("a1405", 2, 100)});
+    fixtures::WriteTradingCodes("DL", {"cu2406", "a1405"});
+    fixtures::LoadMarkets({fixtures::MakeMarket(2500, 1, "DL", 8, 4, 900, 1500, {{100, "A", {}}})});
+    RegisterFuturesMarket(0);
     ShortNameStandIn() = "TALVORA";
     TraderApi.GetShortNameOfTradeSystem = ShortName;
     TraderApi.ProcessCloseToday = CloseTodayOnShfe;
     IsForlinkSystem = IsWxbxgSystem = CloseYesterdayWords = 0;
     SetContracts({{"cu2406", "SHFE", 5}, {"a1405", "DCE", 10}});
+    ContractTable[0].Key = KeyOf(0);
+    ContractTable[1].Key = KeyOf(1);
   }
   void TearDown() override {
     TraderApi = TraderApiTable{};
@@ -94,6 +114,18 @@ class ListsFixture : public ::testing::Test {
     orders_.Clear();
     trades_.Clear();
     positions_.Clear();
+    ControlTest::TearDown();
+  }
+  static STKINFO Stock(const char *code, uint8_t decimals, uint32_t scale) {
+    STKINFO s = fixtures::MakeStock(0, code, code, scale);
+    s.decimals = decimals;
+    return s;
+  }
+  // The instrument of a contract of the market, by its index there.
+  static uint32_t KeyOf(int index) { return static_cast<uint32_t>(STKPTR(&MarketDataList[0]->stockInfo[index])); }
+  static STKREAL &Quote(int index) { return MarketDataList[0]->realData[index]; }
+  static void Setting(const std::string &file, const std::string &text) {
+    platform::testing::TempDir::Write("../cfg/" + file, text);
   }
   struct ContractSpec {
     const char *id, *exchange;
@@ -114,6 +146,9 @@ class ListsFixture : public ::testing::Test {
       c.Key = 0xFFFFFFFFu;
     }
   }
+  platform::testing::TempDir dir_;
+  fixtures::MarketTableScope table_;
+
   void System(const char *name) {
     ShortNameStandIn() = name;
     IsForlinkSystem = std::strcmp(name, "FORLINK") == 0;
