@@ -59,9 +59,8 @@ void TradingLists::DrawRow(Kind kind, TListView *list, TListItem *item, TCustomD
   const COLORREF back = selected ? GetSysColor(focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : index % 2 ? kStripe : kWhite;
   const COLORREF plain = selected ? GetSysColor(focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)
                                   : static_cast<COLORREF>(ColorToRGB(list->Font()->Color()));
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &row, brush);
-  DeleteObject(brush);
+  canvas->Brush()->SetColor(static_cast<TColor>(back));
+  canvas->FillRect(row);
   SetBkMode(dc, TRANSPARENT);
   const bool coloured = !(selected && focus);
   int left = row.left;
