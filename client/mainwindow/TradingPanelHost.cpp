@@ -66,6 +66,7 @@ void TMFrame::SetupTradePanel(int mode) {
   if (!Trading) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
+    AttachTradingLists();
     // "清空" of the login page and what it asks of the panel.
     Trading->Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
     Commands.tradeSystemShortName = [this] { return Trading->ShortName(); };
@@ -78,6 +79,7 @@ void TMFrame::SetupTradePanel(int mode) {
 }
 
 void TMFrame::FreeTradingPanel() {
+  Lists.reset();
   delete Trading;
   Trading = nullptr;
   tradingHost_.reset();
