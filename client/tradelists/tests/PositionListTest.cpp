@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/WinCtlCommon.h"
 #include "tradelists/TradingLists.h"
 #include "tradelists/tests/ListsFixture.h"
 
@@ -223,6 +224,22 @@ TEST_F(RebuildPosition, AmountModesOnAnUndividedRow) {
   lists_->RebuildPositionList(Record(2, 3550));
   EXPECT_DOUBLE_EQ(positions_.GetAt(0).OlderOpenAvgPrice, 3500);
   EXPECT_EQ(Row(0)[5], "3550");
+}
+
+TEST_F(PositionList, RevealScrollsTheInstrumentsLastRowIntoView) {
+  views_[2]->SetBounds(0, 27, 1000, 80);  // room for a few rows
+  for (int i = 0; i < 20; ++i) positions_.Add(Position("a1405", '2', 1 + i));
+  positions_.GetAt(17).Key = KeyOf(0);
+  positions_.GetAt(12).Key = KeyOf(0);
+  Fill();
+  ShowForm();
+  EXPECT_EQ(SendMessageA(views_[2]->Handle(), LVM_GETTOPINDEX, 0, 0), 0);
+  lists_->RevealPositionRow(KeyOf(0));
+  const int top = static_cast<int>(SendMessageA(views_[2]->Handle(), LVM_GETTOPINDEX, 0, 0));
+  EXPECT_GT(top, 12) << "the last row wins";
+  EXPECT_LE(top, 17);
+  lists_->RevealPositionRow(KeyOf(1));
+  EXPECT_EQ(SendMessageA(views_[2]->Handle(), LVM_GETTOPINDEX, 0, 0), top) << "no row of that instrument";
 }
 
 }  // namespace
