@@ -180,4 +180,27 @@ TEST_F(Lists, CaptionsByTradeSystem) {
   EXPECT_EQ(views_[2]->Columns()->Items(14)->Caption(), "今可用");
 }
 
+// Texts that fill their fields without a terminator are read within them.
+TEST_F(Lists, FullTextFieldsStayInsideTheirWidth) {
+  CVexoOrderField o = Order("1", "cu2406", '0', '0', 1);
+  std::memset(o.ContractID, 'c', sizeof o.ContractID);
+  std::memset(o.InsertTime, '9', sizeof o.InsertTime);
+  std::memset(o.OrderRef, '7', sizeof o.OrderRef);
+  std::memset(o.Remark, 'r', sizeof o.Remark);
+  orders_.Add(o);
+  Trade_Lite t = Trade("1", "cu2406", '0', '0', 1, 100);
+  std::memset(t.TradeTime, '8', sizeof t.TradeTime);
+  std::memset(t.OrderRef, '6', sizeof t.OrderRef);
+  trades_.Add(t);
+  lists_->OnOrderRadioClick(nullptr);
+  lists_->OnTradeRadioClick(nullptr);
+  const auto row = Cells(views_[0])[0];
+  EXPECT_EQ(row[0], std::string(9, '9'));
+  EXPECT_EQ(row[1], std::string(32, 'c'));
+  EXPECT_EQ(row[10], std::string(64, 'r'));
+  EXPECT_EQ(row[12], std::string(32, '7'));
+  EXPECT_EQ(Cells(views_[1])[0][0], std::string(9, '8'));
+  EXPECT_EQ(Cells(views_[1])[0][7], std::string(32, '6'));
+}
+
 }  // namespace
