@@ -353,6 +353,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   char *FindOrderNumber(const char *orderRef, char *out);
   bool HasPendingOpenOrders();
   void RevealPositionRow(uint32_t key);
+  // FORLINK's settlement-mode character of trade event 41.
+  void SetSettlementMode(char mode);
+  // "购货量" or "订货量" into 8 bytes.
+  void VolumeColumnCaption(char *out);
   // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
   void WriteTradingLayout(const char *investor);
 

@@ -73,3 +73,9 @@ bool TMFrame::HasPendingOpenOrders() { return Lists && Lists->HasPendingOpenOrde
 void TMFrame::RevealPositionRow(uint32_t key) {
   if (Lists) Lists->RevealPositionRow(key);
 }
+
+void TMFrame::SetSettlementMode(char mode) {
+  if (Lists) Lists->SettlementMode = mode;
+}
+
+void TMFrame::VolumeColumnCaption(char *out) { TradingLists::VolumeColumnCaption(out); }

@@ -66,6 +66,8 @@ TEST_F(TradeListsHost, TheTradeEventsCallsReachTheListsOfTheTradingPanel) {
   char number[33] = "none";
   EXPECT_EQ(frame->FindOrderNumber("9", number), nullptr);
   EXPECT_FALSE(frame->HasPendingOpenOrders());
+  frame->SetSettlementMode('0');
+  EXPECT_EQ(frame->Lists->SettlementMode, '0');
 
   // Choosing an order row puts its contract into the order panel.
   OrderEntryMode = 0;
