@@ -5,29 +5,11 @@
 #include "mainwindow/TMFrame.h"
 #include "trading/TradeLists.h"
 #include "trading/TradingPanel.h"
-#include "trading/TradingPrefs.h"
-
-namespace {
-
-// The contract box of the order panel of the order-entry mode.
-TWinControl *ContractBox(TradingPanel &panel) {
-  switch (OrderEntryMode) {
-    case 1: return panel.ComboBox1;
-    case 2: return panel.XPComboBoxF1;
-    default: return panel.ComboBox1001;
-  }
-}
-
-}  // namespace
 
 void TMFrame::AttachTradingLists() {
   Lists = std::make_unique<TradingLists>(OrderList, TradeList, PositionList);
   TradingPanel &panel = *Trading;
   Lists->Hooks.pageCode = [this] { return Trading ? Trading->LoginStep() : 0; };
-  Lists->Hooks.takeContract = [this](const std::string &contract, const InvestorPosition_Lite *) {
-    TWinControl *box = Trading ? ContractBox(*Trading) : nullptr;
-    if (box && box->Text() != contract) box->SetText(contract);
-  };
   Lists->Attach(panel.XPListView1, panel.XPListView2, panel.XPListView3, panel.Panel8, panel.Panel14, panel.Panel4);
 }
 

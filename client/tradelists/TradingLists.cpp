@@ -7,6 +7,9 @@
 #include "platform/win/windows.h"
 #include "tradelists/ListWords.h"
 #include "tradelists/PositionBook.h"
+#include "trading/TradeCommon.h"
+#include "trading/TradingArea.h"
+#include "trading/TradingPrefs.h"
 
 namespace {
 
@@ -132,22 +135,46 @@ void TradingLists::XPListView3SelectItem(TObject *, TListItem *item, bool select
 }
 
 void TradingLists::SelectRow(Kind kind, TListItem *item, bool selected) {
-  if (!selected || !item || item->SubItems()->Count() < 1) return;
-  const std::string contract = item->SubItems()->Strings(0);
-  const InvestorPosition_Lite *position = nullptr;
-  if (kind == Kind::Positions) {
-    if (!XPPushRadioButton1 || !XPPushRadioButton1->Checked()) return;
-    const int index = item->Index();
-    if (index < 0 || index >= positions_.GetCount()) return;
-    position = &positions_.GetAt(index);
-    if (DetailMode && item->SubItems()->Count() >= 14) {
-      std::memset(OpenDate, 0, sizeof OpenDate);
-      std::memset(OpenTradeNumber, 0, sizeof OpenTradeNumber);
-      std::strncpy(OpenDate, item->SubItems()->Strings(12).c_str(), sizeof OpenDate - 1);
-      std::strncpy(OpenTradeNumber, item->SubItems()->Strings(13).c_str(), sizeof OpenTradeNumber - 1);
-    }
+  const bool positions = kind == Kind::Positions;
+  if (!selected || !item || item->SubItems()->Count() < 2) return;
+  if (positions && !PositionsShown()) return;
+  // The contract is the positions' first column, the orders' and trades'
+  // second.
+  const std::string contract = positions ? item->Caption() : item->SubItems()->Strings(0);
+  if (positions && DetailMode && item->SubItems()->Count() >= 14) {
+    std::memset(OpenDate, 0, sizeof OpenDate);
+    std::memset(OpenTradeNumber, 0, sizeof OpenTradeNumber);
+    std::strncpy(OpenDate, item->SubItems()->Strings(12).c_str(), sizeof OpenDate - 1);
+    std::strncpy(OpenTradeNumber, item->SubItems()->Strings(13).c_str(), sizeof OpenTradeNumber - 1);
   }
-  if (Hooks.takeContract) Hooks.takeContract(contract, position);
+  TradingArea *area = GetTradingArea();
+  if (!area) return;
+  const int mode = OrderEntryMode;
+  TWinControl *box = mode == 1                            ? area->ComboBox1
+                     : mode == 2                          ? area->XPComboBoxF1
+                     : mode == 0 || (mode == 3 && positions) ? area->ComboBox1001
+                                                          : nullptr;
+  if (!box) return;
+  if (mode != 2) {
+    if (box->Text() == contract) return;
+    box->SetText(contract);
+    if (Hooks.contractExit) Hooks.contractExit(box);
+    return;
+  }
+  // The fast panel takes the contract's item; for a position also the
+  // closing side, the offset of its part and the contract's default volume.
+  auto *combo = dynamic_cast<TComboBox *>(box);
+  const int at = combo ? combo->Items()->IndexOf(contract) : -1;
+  if (at >= 0) combo->SetItemIndex(at);
+  else box->SetText(contract);
+  if (Hooks.contractExit) Hooks.contractExit(box);
+  if (!positions) return;
+  const bool isLong = item->SubItems()->Strings(0).rfind("买", 0) == 0;
+  const bool today = item->SubItems()->Strings(1).rfind("今", 0) == 0;
+  if (area->XPComboBoxF9) area->XPComboBoxF9->SetText(isLong ? "3.卖出" : "1.买入");
+  if (area->XPComboBoxF10) area->XPComboBoxF10->SetText(today ? "2.转今" : "3.转让");
+  if (const CContractInfo *info = FindContractInfo(contract.c_str()); info && area->XPEditF19)
+    area->XPEditF19->SetText(std::to_string(info->DefaultVolume));
 }
 
 void TradingLists::RevealPositionRow(uint32_t key) {

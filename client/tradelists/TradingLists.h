@@ -38,9 +38,9 @@ struct TradingListsHooks {
   std::function<int()> pageCode;
   // The stops kept for a position; none without the stop store.
   std::function<PositionStopSummary(const InvestorPosition_Lite &)> stopSummary;
-  // A row's contract goes into the order panel of the order-entry mode;
-  // the position when a position row was chosen.
-  std::function<void(const std::string &contract, const InvestorPosition_Lite *position)> takeContract;
+  // The exit handler of the order panel's contract box that a chosen row
+  // filled (ComboBox1001, ComboBox1 or XPComboBoxF1).
+  std::function<void(TWinControl *box)> contractExit;
   // The order panel's closable-volume hint.
   std::function<void()> updateOrderHint;
 };

@@ -69,10 +69,24 @@ TEST_F(TradeListsHost, TheTradeEventsCallsReachTheListsOfTheTradingPanel) {
   frame->SetSettlementMode('0');
   EXPECT_EQ(frame->Lists->SettlementMode, '0');
 
-  // Choosing an order row puts its contract into the order panel.
+  // Choosing a row puts its contract into the order panel of the mode.
   OrderEntryMode = 0;
   orders->Items()->Item(1)->SetSelected(true);
   EXPECT_EQ(frame->Trading->ComboBox1001->Text(), "cu2406");
+  OrderEntryMode = 1;
+  orders->Items()->Item(0)->SetSelected(true);
+  EXPECT_EQ(frame->Trading->ComboBox1->Text(), "cu2406");
+  // The fast panel selects the contract's item; a contract missing from
+  // the table leaves the volume as it was.
+  OrderEntryMode = 2;
+  auto *fast = static_cast<TComboBox *>(frame->Trading->XPComboBoxF1);
+  fast->Items()->Add("a1405");
+  fast->Items()->Add("cu2406");
+  frame->Trading->XPEditF19->SetText("7");
+  frame->Trading->XPListView3->Items()->Item(0)->SetSelected(true);
+  EXPECT_EQ(fast->ItemIndex(), 1);
+  EXPECT_EQ(frame->Trading->XPEditF19->Text(), "7");
+  OrderEntryMode = 0;
   CloseFrame();
 }
 

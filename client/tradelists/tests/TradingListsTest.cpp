@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tradelists/TradingLists.h"
+#include "trading/TradingArea.h"
+#include "trading/TradingPrefs.h"
 #include "tradelists/tests/ListsFixture.h"
 
 namespace {
@@ -201,6 +203,66 @@ TEST_F(Lists, FullTextFieldsStayInsideTheirWidth) {
   EXPECT_EQ(row[12], std::string(32, '7'));
   EXPECT_EQ(Cells(views_[1])[0][0], std::string(9, '8'));
   EXPECT_EQ(Cells(views_[1])[0][7], std::string(32, '6'));
+}
+
+// The fast panel's boxes as the trading area names them.
+class FastArea : public TradingArea {
+ public:
+  explicit FastArea(TWinControl *parent) {
+    auto edit = [parent] {
+      auto *e = new TEdit(parent);
+      e->SetParent(parent);
+      return e;
+    };
+    XPComboBoxF1 = edit();
+    XPComboBoxF9 = edit();
+    XPComboBoxF10 = edit();
+    XPEditF19 = edit();
+  }
+  int OrderEntryMode() override { return 2; }
+  bool FloatUIAutoHide() override { return false; }
+  bool DockedAtBottom() override { return true; }
+  void OnOrderCancelAllClick() override {}
+  void ComboBox5Change() override {}
+  void ComboBox1005Change() override {}
+  void ApplyOffsetSelection() override {}
+  void XPButton32Click(TObject *) override {}
+  void XPButton39Click() override {}
+  void XPButton128Click(TObject *) override {}
+  void XPButton5Click() override {}
+  void XPUpDown3ChangingEx(TUpDownDirection, int) override {}
+  void XPUpDown1003ChangingEx(TUpDownDirection, int) override {}
+  void XPUpDownF12ChangingEx(TUpDownDirection, int) override {}
+  void XPTreeView1Changing(TTreeView *, TTreeNode *, bool &) override {}
+  void XPTreeView1Change(TTreeView *, TTreeNode *) override {}
+  void OnTradeHideClick() override {}
+};
+
+TEST_F(Lists, APositionChosenOnTheFastPanelPreparesItsClose) {
+  FastArea area(form_);
+  SetTradingArea(&area);
+  OrderEntryMode = 2;
+  ContractTable[0].DefaultVolume = 3;
+  positions_.Add(Position("cu2406", '2', 2, 2));
+  positions_.Add(Position("a1405", '3', 1, 0));
+  lists_->XPPushRadioButton1Click(nullptr);
+  std::vector<TWinControl *> exits;
+  lists_->Hooks.contractExit = [&](TWinControl *box) { exits.push_back(box); };
+  views_[2]->Items()->Item(0)->SetSelected(true);
+  EXPECT_EQ(area.XPComboBoxF1->Text(), "cu2406");
+  EXPECT_EQ(area.XPComboBoxF9->Text(), "3.卖出");
+  EXPECT_EQ(area.XPComboBoxF10->Text(), "2.转今");
+  EXPECT_EQ(area.XPEditF19->Text(), "3");
+  views_[2]->Items()->Item(1)->SetSelected(true);
+  EXPECT_EQ(area.XPComboBoxF9->Text(), "1.买入");
+  EXPECT_EQ(area.XPComboBoxF10->Text(), "3.转让");
+  EXPECT_EQ(area.XPEditF19->Text(), "1");
+  EXPECT_EQ(exits.size(), 2u);
+  // "套利" pressed: a position row does nothing.
+  lists_->XPPushRadioButton2->SetChecked(true);
+  EXPECT_EQ(views_[2]->Items()->Count(), 0);
+  OrderEntryMode = 0;
+  SetTradingArea(nullptr);
 }
 
 }  // namespace
