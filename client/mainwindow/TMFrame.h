@@ -342,6 +342,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // host forwards.
   std::unique_ptr<TradingLists> Lists;
   void AttachTradingLists();
+  // The lists' captions and widths by the bound plug-in and the settings,
+  // at every set-up of the trading panel.
+  void RefreshTradingListColumns();
   void OnOrderRadioClick(TObject *sender);
   void OnTradeRadioClick(TObject *sender);
   void XPPushRadioButton1Click(TObject *sender);

@@ -13,6 +13,12 @@ void TMFrame::AttachTradingLists() {
   Lists->Attach(panel.XPListView1, panel.XPListView2, panel.XPListView3, panel.Panel8, panel.Panel14, panel.Panel4);
 }
 
+void TMFrame::RefreshTradingListColumns() {
+  if (!Lists) return;
+  Lists->DetailMode = Trading && Trading->RadioByOrder && Trading->RadioByOrder->Checked();
+  Lists->SetupColumns();
+}
+
 void TMFrame::OnOrderRadioClick(TObject *sender) {
   if (Lists) Lists->OnOrderRadioClick(sender);
 }

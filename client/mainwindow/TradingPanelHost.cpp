@@ -76,6 +76,7 @@ void TMFrame::SetupTradePanel(int mode) {
     };
   }
   Trading->SetupTradePanel(mode);
+  RefreshTradingListColumns();
 }
 
 void TMFrame::FreeTradingPanel() {

@@ -43,6 +43,10 @@ TEST_F(TradeListsHost, TheTradeEventsCallsReachTheListsOfTheTradingPanel) {
   TListView *orders = frame->Trading->XPListView1;
   EXPECT_EQ(frame->Lists->XPListView1, orders);
   EXPECT_EQ(orders->Columns()->Items(8)->Caption(), "状态");
+  // Every set-up lays the columns out again for the bound plug-in.
+  frame->Trading->XPListView3->Columns()->Items(4)->SetCaption("x");
+  frame->SetupTradePanel(0);
+  EXPECT_EQ(frame->Trading->XPListView3->Columns()->Items(4)->Caption(), "可转") << "no plug-in name";
 
   OrderList.Add(Order("1", '3'));
   OrderList.Add(Order("2", '0'));
