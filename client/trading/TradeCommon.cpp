@@ -48,6 +48,10 @@ std::string InvestorFile(const char *name) {
   return std::string(UserPath) + investor + "\\" + name;
 }
 
+bool OffersArbitrageHedge(const char *key, bool onlySpeculation) {
+  return !onlySpeculation && key && (strcasecmp(key, "IF") == 0 || strcasecmp(key, "TF") == 0);
+}
+
 CContractInfo *FindContractInfo(const char *contractId) {
   if (!contractId || !ContractTable) return nullptr;
   for (int32_t i = 0; i < ContractCount; ++i)

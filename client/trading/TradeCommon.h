@@ -33,6 +33,11 @@ void FormatContractVarietyName(const CContractInfo &contract, char out[32]);
 // static buffer, overwritten by the next call.
 const char *ContractSettingKey(const CContractInfo &contract);
 
+// Is "套利" a hedge choice beside "投机" and "保值" for the key: only for the
+// stock index and bond futures ("IF", "TF", without case), and not while
+// only speculation is traded.
+bool OffersArbitrageHedge(const char *key, bool onlySpeculation);
+
 const char *HedgeFlagName(char hedgeFlag);
 const char *HedgeFlagShortName(char hedgeFlag);
 const char *OffsetFlagName(char offsetFlag);
