@@ -89,6 +89,7 @@ void TMFrame::SetupTradePanel(int mode) {
   if (!Trading) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
+    AttachTradingLists();
     // "清空" of the login page and what it asks of the panel.
     Trading->Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
     Commands.tradeSystemShortName = [this] { return Trading->ShortName(); };
@@ -99,9 +100,11 @@ void TMFrame::SetupTradePanel(int mode) {
     InstallTradingPrefsLink(*this, static_cast<FrameTradingHost &>(*tradingHost_));
   }
   Trading->SetupTradePanel(mode);
+  RefreshTradingListColumns();
 }
 
 void TMFrame::FreeTradingPanel() {
+  Lists.reset();
   SetTradingPrefsLink({});
   delete Trading;
   Trading = nullptr;

@@ -60,6 +60,16 @@ CContractInfo *FindContractInfo(const char *contractId) {
   return nullptr;
 }
 
+int NeedsCloseToday(const char *exchangeId) {
+  if (!TraderApi.ProcessCloseToday) return 0;
+  return TraderApi.ProcessCloseToday(exchangeId) != 0 ? 1 : 0;
+}
+
+int ContractNeedsCloseToday(const char *contractId) {
+  const CContractInfo *contract = FindContractInfo(contractId);
+  return contract ? NeedsCloseToday(contract->ExchangeId) : 0;
+}
+
 Trade_Lite *MakeTradeLite(Trade_Lite *to, const CVexoTradeField &from) {
   CopyText(to->ContractId, from.ContractID, sizeof from.ContractID);
   to->Direction = from.Direction;
