@@ -7,7 +7,10 @@
 #include "mainwindow/TMFrame.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/StartupFiles.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "trading/TraderApi.h"
+#include "trading/ContractTable.h"
 #include "trading/TraderBinding.h"
 #include "trading/TradingPanel.h"
 
@@ -27,8 +30,14 @@ class FrameTradingHost : public TradingPanelHost {
   uint8_t &PanelLocked() override { return frame_.TradePanelLocked; }
   uint8_t TradingRights() override { return UserRightsBlock[kTradingRightsByte]; }
   std::string Title() override { return frame_.TitleText; }
-  // Logged out: the login page.
+  // Logged out: the plug-in finalised, its queued events dropped, the
+  // login page.
   void OnTradeCloseClick() override {
+    if (logHandle_ && TradeLoggerApi.Close) TradeLoggerApi.Close(logHandle_);
+    logHandle_ = nullptr;
+    if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
+    frame_.Trading->DropQueuedTradeEvents();
+    Application->Title = frame_.TitleText;
     frame_.Trading->SetLoginStep(0);
     frame_.Trading->Panel7Resize();
   }
@@ -54,6 +63,53 @@ class FrameTradingHost : public TradingPanelHost {
     MessageBoxA(frame_.Handle(), text.c_str(), "错误", MB_ICONERROR | MB_TOPMOST);
     return 0;
   }
+  // The queries of the three lists; a click also starts the refresh of all
+  // three.
+  void XPButton4Click(TObject *sender) override {
+    if (sender) frame_.Trading->XPButton4->Tag = 1;
+    if (TraderApi.QueryOrder) TraderApi.QueryOrder(0);
+  }
+  void XPButton20Click(TObject *) override {
+    if (TraderApi.QueryTrade) TraderApi.QueryTrade("", "", 0);
+  }
+  void OnPositionRefreshClick(TObject *) override {
+    if (TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
+  }
+  bool HasActiveAutoOrders() override { return false; }
+  // The check list confirmed: the trading page.
+  void XPButton50Click() override {
+    TradingPanel &panel = *frame_.Trading;
+    panel.AutoReloginActive = 0;
+    panel.TradingReady = 1;
+    panel.SetLoginStep(12);
+    panel.Panel7Resize();
+  }
+  void FillLoginCheckList() override {}
+  void UpdateFastOrderCaptions() override {}
+  bool TradingItemChecked() override { return frame_.TradePanel->Visible(); }
+  void N37Click() override { frame_.N37Click(nullptr); }
+  uint32_t ProgramVersion() override { return ::ProgramVersion; }
+  void PurgeOldTradeLogs(int) override {}
+  void WriteTradeLog(int code, const char *text) override {
+    if (logHandle_ && TradeLoggerApi.Log) TradeLoggerApi.Log(logHandle_, code, text, 0, 0);
+  }
+  void LogDiskFreeSpace() override {}
+  void SendPendingOrdersAtOpen(const char *) override {}
+  void FireOpenConditionOrders(const char *) override {}
+  void LoadPendingOrders() override {}
+  void LoadConditionOrders(int) override {}
+  void LogAutoStopSettings() override {}
+  void LoadStopOrders(int) override {}
+  void RecalcFrozenVolumes() override {}
+  void OnOrderRadioClick() override {}
+  void OnTradeRadioClick() override {}
+  void XPPushRadioButton1Click() override {}
+  void RebuildSubscriptions() override { frame_.RebuildSubscriptions(true); }
+  void ClickOrderPanel() override {}
+  void ShowFundSettlement() override {}
+  void CheckOrderTaskTimeouts() override {}
+  void FireTimedConditionOrders() override {}
+  bool TradeReportDialogOpen() override { return false; }
 
  private:
   TMFrame &frame_;
@@ -66,6 +122,8 @@ void TMFrame::SetupTradePanel(int mode) {
   if (!Trading) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
+    XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
+    XPComboBoxF1 = static_cast<TComboBox *>(Trading->XPComboBoxF1);
     // "清空" of the login page and what it asks of the panel.
     Trading->Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
     Commands.tradeSystemShortName = [this] { return Trading->ShortName(); };
@@ -78,7 +136,10 @@ void TMFrame::SetupTradePanel(int mode) {
 }
 
 void TMFrame::FreeTradingPanel() {
+  XPComboBox8 = XPComboBoxF1 = nullptr;
   delete Trading;
   Trading = nullptr;
   tradingHost_.reset();
 }
+
+void TMFrame::LoadConsignDefaults(uint8_t marketIndex) { ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1); }

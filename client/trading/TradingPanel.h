@@ -12,8 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "foundation/EArray.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/RichEdit.h"
+#include "trading/TradeRecords.h"
 #include "trading/TradingArea.h"
 
 // The main window's side of the trading panel.
@@ -43,6 +45,44 @@ class TradingPanelHost {
   virtual void ClearOrderTasks() = 0;
   // 1 when the day's trade log of the investor is open.
   virtual int OpenTradeLog(const char *investor, int date) = 0;
+
+  // What the trade events and the post-login chain ask of the trading
+  // lists (the queries of today's orders, trades and positions, their
+  // views) and of the automated orders (the check list, the pending and
+  // condition orders, the trade log's records).
+  virtual void XPButton4Click(TObject *sender) = 0;
+  virtual void XPButton20Click(TObject *sender) = 0;
+  virtual void OnPositionRefreshClick(TObject *sender) = 0;
+  virtual bool HasActiveAutoOrders() = 0;
+  virtual void XPButton50Click() = 0;
+  virtual void FillLoginCheckList() = 0;
+  virtual void UpdateFastOrderCaptions() = 0;
+  // "Orvik交易  F12": whether it is checked, and its click.
+  virtual bool TradingItemChecked() = 0;
+  virtual void N37Click() = 0;
+  // major x 10000000 + minor x 10000 + build.
+  virtual uint32_t ProgramVersion() = 0;
+  virtual void PurgeOldTradeLogs(int date) = 0;
+  virtual void WriteTradeLog(int code, const char *text) = 0;
+  virtual void LogDiskFreeSpace() = 0;
+  virtual void SendPendingOrdersAtOpen(const char *exchangeId) = 0;
+  virtual void FireOpenConditionOrders(const char *exchangeId) = 0;
+  virtual void LoadPendingOrders() = 0;
+  virtual void LoadConditionOrders(int date) = 0;
+  virtual void LogAutoStopSettings() = 0;
+  virtual void LoadStopOrders(int date) = 0;
+  virtual void RecalcFrozenVolumes() = 0;
+  virtual void OnOrderRadioClick() = 0;
+  virtual void OnTradeRadioClick() = 0;
+  virtual void XPPushRadioButton1Click() = 0;
+  virtual void RebuildSubscriptions() = 0;
+  virtual void ClickOrderPanel() = 0;
+  // The fund-settlement page, modal.
+  virtual void ShowFundSettlement() = 0;
+  virtual void CheckOrderTaskTimeouts() = 0;
+  virtual void FireTimedConditionOrders() = 0;
+  // The trading report dialog exists (it takes the statements then).
+  virtual bool TradeReportDialogOpen() = 0;
 };
 
 // The two list ratios (millionths) and the tags the main window writes at
@@ -95,6 +135,30 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void XPComboBoxSecurityTypeChange();
   void XPRadioButtonUI1Click();
   const char *VerifyCode() const { return verifyCode_; }
+
+  // Message 2566: every event of the plug-in; its blocks go back to the
+  // plug-in before it returns. Always 0.
+  int32_t OnTradeEvent(uint32_t wParam, intptr_t lParam);
+  // After the plug-in is finalised: its queued events go unread, since
+  // their blocks belong to a pool that is gone.
+  void DropQueuedTradeEvents();
+  // "确认" of the text page: the confirmation steps after login.
+  void XPButton19Click();
+  // Each tick of the main window's first timer.
+  void OnTradeTimer();
+  void RefreshChangedPositions();
+  // Set while the terminal logs in again by itself; the steps confirm
+  // themselves then.
+  int32_t AutoReloginActive = 0;
+  // Set once the check list is confirmed; the automated orders run only then.
+  int32_t TradingReady = 0;
+  // The tick of the last list query.
+  uint32_t LastQueryTick = 0;
+  // Today's orders (full records) and trades.
+  EArray<CVexoOrderField> Orders{128};
+  EArray<Trade_Lite> Trades{128};
+  // The banks of the transfer page.
+  EArray<CVexoTransferBankField> BankAccounts{16};
 
   // The status line's text.
   std::string Status() const;
@@ -172,8 +236,44 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TRichEdit *XPRichEdit1 = nullptr;
   TListView *XPListView1 = nullptr, *XPListView2 = nullptr, *XPListView3 = nullptr, *XPListView5 = nullptr;
   TListBox *TriggerOrders = nullptr;
+  // The position panel's header (name, investor id), the refresh buttons of
+  // the order and trade lists (XPButton4's Tag: 1 while a refresh of the
+  // three lists runs), the position panel (its Tag: a position could not be
+  // kept), the bank page's combo and panel (its Tag: the transfer limit).
+  TLabel *Label14 = nullptr, *Label28 = nullptr;
+  TButton *XPButton4 = nullptr, *XPButton20 = nullptr;
+  TPanel *Panel16 = nullptr, *PanelBank = nullptr;
+  TComboBox *XPComboBoxBank = nullptr;
 
  private:
+  // The event families.
+  void OnLoginFailed(void *block);
+  void OnConnectionState(bool ok, intptr_t lParam);
+  void OnLoginStatement(bool ok, void *block);
+  void OnStatementConfirmed(bool ok, void *block);
+  void OnLoginDone(bool ok, void *block);
+  void OnBrokerNotice(bool ok, void *block);
+  void OnSessionNotice(intptr_t number);
+  void OnTransferLimit(bool ok, void *block);
+  void OnBank(bool ok, void *block);
+  void OnContract(bool ok, void *block);
+  void OnOrders(bool ok, void *block);
+  void OnTrades(bool ok, void *block);
+  void OnPositions(uint32_t code, bool ok, void *block);
+  // Logs out with the text in the status line.
+  void LogOutWith(const std::string &text);
+  void RenewDailyFiles(const char *date);
+  void LoadNamedTextFile(const char *block, size_t offset);
+  void PostTradeEvent(uint32_t wParam);
+  void PostDataChanged();
+  int positionRefreshTicks_ = 0;
+  // The temporary contract file while a contract list arrives.
+  HANDLE contractFile_ = INVALID_HANDLE_VALUE;
+  bool contractWriteFailed_ = false;
+  // The contracts of the list arriving, and how many entries went to the file.
+  EArray<CVexoInstrumentField> pendingFields_{128};
+  int32_t pendingContracts_ = 0;
+
   void Build();
   void BuildLoginPage();
   void BuildOrderPanels();

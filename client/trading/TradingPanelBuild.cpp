@@ -212,6 +212,9 @@ void TradingPanel::BuildPages() {
   EditBankPwd = Make<TEdit>(XPTabControl3, nullptr, 82, 96, 100, 20);
   LabelFundPwd = Make<TLabel>(XPTabControl3, "资金密码:", 0, 130, 70, 14);
   EditFundPwd = Make<TEdit>(XPTabControl3, nullptr, 82, 126, 100, 20);
+  XPComboBoxBank = Make<TComboBox>(XPTabControl3, nullptr, 82, 66, 150, 20);
+  XPComboBoxBank->SetStyle(csDropDownList);
+  PanelBank = Page(XPTabControl3, "PanelBank");
   XPTabControl6 = Make<TTabControl>(area_, nullptr, 0, 0, 100, 100);
   XPTabControl6->SetVisible(false);
   XPTabControlFunds = Make<TTabControl>(area_, nullptr, 0, 0, 100, 100);
@@ -265,6 +268,8 @@ void TradingPanel::BuildOrderPanels() {
   PanelF22->SetHeight(60);
   XPComboBoxF1 = Make<TComboBox>(PanelF22, nullptr, 4, 4, 100, 20);
   XPEditF19 = Make<TEdit>(PanelF22, "1", 110, 4, 60, 20);
+  PanelQuickDeal = Page(area_, "PanelQuickDeal");
+  XPComboBox8 = Make<TComboBox>(PanelQuickDeal, nullptr, 4, 4, 100, 20);
   for (TComboBox *hedge : {ComboBoxHedge, ComboBoxHedge2}) {
     hedge->SetStyle(csDropDownList);
     hedge->Items()->Add("投机");
@@ -279,14 +284,19 @@ void TradingPanel::BuildLists() {
   Panel8 = Page(Panel4, "Panel8");
   XPListView1 = List(Panel8, 13);
   XPButton30 = Make<TButton>(Panel8, "改单", 150, 2, 50, 22);
+  XPButton4 = Make<TButton>(Panel8, "刷新", 98, 2, 50, 22);
   Panel14 = Page(Panel4, "Panel14");
   Label15 = Make<TLabel>(Panel14, nullptr, 4, 27, 300, 14);
   Label15->SetVisible(false);
   XPListView2 = List(Panel14, 10);
+  XPButton20 = Make<TButton>(Panel14, "刷新", 98, 2, 50, 22);
   Panel14->OnResize = [this](TObject *) { Panel14Resize(); };
   XPListView3 = List(Panel4, 15);
   RadioByVariety = Make<TRadioButton>(Panel4, "按品种", 200, 2, 60, 18);
   RadioByOrder = Make<TRadioButton>(Panel4, "按单子", 262, 2, 60, 18);
+  Panel16 = Page(Panel4, "Panel16");
+  Label14 = Make<TLabel>(Panel4, nullptr, 330, 4, 120, 14);
+  Label28 = Make<TLabel>(Panel4, nullptr, 452, 4, 120, 14);
   XPTabControl4 = Make<TTabControl>(Panel4, nullptr, 0, 0, 100, 100);
   TriggerOrders = Make<TListBox>(XPTabControl4, nullptr, 0, 24, 100, 60);
 }

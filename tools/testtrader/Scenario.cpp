@@ -63,6 +63,13 @@ void Post(uint32_t code, void *block) {
   ReturnBlock(block);
 }
 
+bool PostNumber(uint32_t wParam, intptr_t number) {
+  auto post = Entry(&VexonLayerServices::PostMessageA);
+  if (!HasHost() || !post || !post(hostWindow, hostMessage, wParam, static_cast<LPARAM>(number))) return false;
+  standin::Journal("TestTrader", "post " + std::to_string(wParam) + " number " + std::to_string(number));
+  return true;
+}
+
 void PostFailure(uint32_t code, const char *text) {
   char *block = static_cast<char *>(TakeBlock());
   if (block) std::strncpy(block, text, trader::kBlockSize - 1);
@@ -72,8 +79,11 @@ void PostFailure(uint32_t code, const char *text) {
 void PostLoginDone(const char *investor) {
   auto *login = static_cast<CVexoLoginField *>(TakeBlock());
   if (login) {
-    login->LoginState[0] = '0';
-    login->LoginState[1] = '1';
+    // The two statement digits: none awaits confirmation, unless the
+    // scenario says otherwise.
+    const std::string state = SettingText("TestTrader", "LoginState", "01") + "01";
+    login->LoginState[0] = state[0];
+    login->LoginState[1] = state[1];
     Put(login->MessageFile, std::string(".\\") + investor + ".txt");
   }
   Post(TEV_LOGIN_DONE, login);
@@ -104,5 +114,14 @@ void PostContracts() {
 }
 
 void PostEndOfList(uint32_t code) { Post(code, nullptr); }
+
+bool PostStatement() {
+  const std::string file = SettingText("TestTrader", "Statement", "");
+  if (file.empty()) return false;
+  char *block = static_cast<char *>(TakeBlock());
+  if (block) std::strncpy(block, (".\\" + file).c_str(), trader::kBlockSize - 1);
+  Post(TEV_SETTLEMENT, block);
+  return true;
+}
 
 }  // namespace testtrader

@@ -1,7 +1,9 @@
 // The scenario driver of the test plug-in: its switches and what it answers.
 // Everything comes from ".\TestTrader.ini" of the program's folder, read
 // through the program's own profile functions ([TestTrader] Version,
-// ShortName, Kind, LoginResult, ServerN; [Contracts] 1, 2, ... as
+// ShortName, Kind, LoginResult, ServerN, LoginState (the two statement
+// digits of the login, "01"), Statement (the file of the program folder
+// that the statement query names); [Contracts] 1, 2, ... as
 // "id,exchange,multiplier,tick"), and its events go to the host's window
 // with the host's PostMessageA.
 #pragma once
@@ -24,12 +26,16 @@ bool HasHost();
 // Posts the event with the block (or 0); a block that cannot be posted
 // goes back to the pool.
 void Post(uint32_t code, void *block);
+// The event with a number in place of a block; false when it could not go.
+bool PostNumber(uint32_t wParam, intptr_t number);
 // A failure form with its text in a block.
 void PostFailure(uint32_t code, const char *text);
 
 // The answers of the login and the list queries.
 void PostLoginDone(const char *investor);
 void PostContracts();
+// Event 4 naming ".\<[TestTrader] Statement>"; false without that setting.
+bool PostStatement();
 void PostEndOfList(uint32_t code);
 
 }  // namespace testtrader

@@ -218,7 +218,9 @@ int32_t WINAPI QueryMoneyHistory(const char *, const char *) {
 
 int32_t WINAPI QuerySettlementInfo(const char *, int32_t, int32_t) {
   if (Closed("QuerySettlementInfo")) return trader::kNotInitialised;
-  testtrader::PostFailure(TEV_SETTLEMENT, "暂不支持此功能。");
+  // [TestTrader] Statement names the file of the program folder the
+  // statement is in; without it there is none.
+  if (!testtrader::PostStatement()) testtrader::PostFailure(TEV_SETTLEMENT, "暂不支持此功能。");
   return 0;
 }
 
@@ -235,7 +237,11 @@ int32_t WINAPI QueryBank() {
 }
 
 // The exports with a fixed answer.
-int32_t WINAPI SettlementInfoConfirm() { return 0; }
+int32_t WINAPI SettlementInfoConfirm() {
+  if (Closed("SettlementInfoConfirm")) return trader::kNotInitialised;
+  testtrader::Post(TEV_SETTLEMENT_CONFIRMED, nullptr);
+  return 0;
+}
 int32_t WINAPI QueryCFMMC() { return 0; }
 int32_t WINAPI QuerySingleOrder(int32_t) { return 0; }
 int32_t WINAPI QueryTradeStatistics(const char *, const char *) { return 0; }

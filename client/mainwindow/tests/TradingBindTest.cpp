@@ -56,7 +56,7 @@ TEST_F(TradingBind, TheStartBindsTheSeatsPluginAfterOrbkernelAndTheLogger) {
 
 // The creation sets the trading panel up on its login page before the help
 // settings reach it; its login button goes through message 2824 of the
-// main window to the plug-in, whose login event comes back as 2566.
+// main window to the plug-in, whose events come back as 2566.
 TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
   platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nServer2=二号\r\n");
   TMFrame *frame = MakeFrame(1);
@@ -89,7 +89,11 @@ TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
       << journal();
   EXPECT_NE(journal().find("post 9"), std::string::npos) << "to the main window with 2566";
   EXPECT_EQ(journal().find("pw1234"), std::string::npos);
-  EXPECT_EQ(trading->Status(), "正在连接服务器...");
+  // The window hands 2566 to the panel: the chain asks for the contracts,
+  // of which the scenario has none, and logs out.
+  PumpUntil([&] { return journal().find("TestTrader TradeFinalize") != std::string::npos; });
+  EXPECT_NE(journal().find("TestTrader QueryContract"), std::string::npos) << journal();
+  EXPECT_EQ(trading->Status(), "没有可以交易的商品。");
   // The password edit's focus leaving for the account box hides the keypad.
   trading->ImageSoftKeyClick();
   SendMessageA(frame->Handle(), WM_ORDER_PANEL_FOCUS, 0, reinterpret_cast<LPARAM>(trading->PasswordEdit->Handle()));

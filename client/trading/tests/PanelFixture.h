@@ -27,15 +27,59 @@ class RecordingHost : public TradingPanelHost {
   uint8_t &PanelLocked() override { return locked; }
   uint8_t TradingRights() override { return rights; }
   std::string Title() override { return "vexo"; }
-  void OnTradeCloseClick() override { calls.push_back("OnTradeCloseClick"); }
-  void Panel4Resize() override { calls.push_back("Panel4Resize"); }
-  void XPTabControl3Change() override { calls.push_back("XPTabControl3Change"); }
-  void ReleaseAllPositionStops() override { calls.push_back("ReleaseAllPositionStops"); }
-  void ClearOrderTasks() override { calls.push_back("ClearOrderTasks"); }
+  void OnTradeCloseClick() override { Call("OnTradeCloseClick"); }
+  void Panel4Resize() override { Call("Panel4Resize"); }
+  void XPTabControl3Change() override { Call("XPTabControl3Change"); }
+  void ReleaseAllPositionStops() override { Call("ReleaseAllPositionStops"); }
+  void ClearOrderTasks() override { Call("ClearOrderTasks"); }
   int OpenTradeLog(const char *investor, int) override {
-    calls.push_back(std::string("OpenTradeLog ") + investor + (loginEnabledAtLog() ? " enabled" : " disabled"));
+    Call(std::string("OpenTradeLog ") + investor + (loginEnabledAtLog() ? " enabled" : " disabled"));
     return logOpens;
   }
+  void XPButton4Click(TObject *sender) override {
+    Call(sender ? "XPButton4Click sender" : "XPButton4Click");
+    if (queries && TraderApi.QueryOrder) TraderApi.QueryOrder(0);
+  }
+  void XPButton20Click(TObject *) override {
+    Call("XPButton20Click");
+    if (queries && TraderApi.QueryTrade) TraderApi.QueryTrade("", "", 0);
+  }
+  void OnPositionRefreshClick(TObject *) override {
+    Call("OnPositionRefreshClick");
+    if (queries && TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
+  }
+  bool HasActiveAutoOrders() override {
+    Call("HasActiveAutoOrders");
+    return activeAutoOrders;
+  }
+  void XPButton50Click() override { Call("XPButton50Click"); }
+  void FillLoginCheckList() override { Call("FillLoginCheckList"); }
+  void UpdateFastOrderCaptions() override { Call("UpdateFastOrderCaptions"); }
+  bool TradingItemChecked() override { return itemChecked; }
+  void N37Click() override { Call("N37Click"); }
+  uint32_t ProgramVersion() override { return 30020017; }
+  void PurgeOldTradeLogs(int date) override { Call("PurgeOldTradeLogs " + std::to_string(date)); }
+  void WriteTradeLog(int code, const char *text) override {
+    log.push_back(std::to_string(code) + " " + text);
+    if (note) note("log " + log.back());
+  }
+  void LogDiskFreeSpace() override { Call("LogDiskFreeSpace"); }
+  void SendPendingOrdersAtOpen(const char *id) override { Call(std::string("SendPendingOrdersAtOpen ") + id); }
+  void FireOpenConditionOrders(const char *id) override { Call(std::string("FireOpenConditionOrders ") + id); }
+  void LoadPendingOrders() override { Call("LoadPendingOrders"); }
+  void LoadConditionOrders(int date) override { Call("LoadConditionOrders " + std::to_string(date)); }
+  void LogAutoStopSettings() override { Call("LogAutoStopSettings"); }
+  void LoadStopOrders(int date) override { Call("LoadStopOrders " + std::to_string(date)); }
+  void RecalcFrozenVolumes() override { Call("RecalcFrozenVolumes"); }
+  void OnOrderRadioClick() override { Call("OnOrderRadioClick"); }
+  void OnTradeRadioClick() override { Call("OnTradeRadioClick"); }
+  void XPPushRadioButton1Click() override { Call("XPPushRadioButton1Click"); }
+  void RebuildSubscriptions() override { Call("RebuildSubscriptions"); }
+  void ClickOrderPanel() override { Call("ClickOrderPanel"); }
+  void ShowFundSettlement() override { Call("ShowFundSettlement"); }
+  void CheckOrderTaskTimeouts() override { Call("CheckOrderTaskTimeouts"); }
+  void FireTimedConditionOrders() override { Call("FireTimedConditionOrders"); }
+  bool TradeReportDialogOpen() override { return reportDialog; }
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;
@@ -44,8 +88,19 @@ class RecordingHost : public TradingPanelHost {
   int seat = 0;
   uint8_t locked = 0, rights = 0xFF;
   int logOpens = 1;
+  // The list queries go to the plug-in.
+  bool queries = true;
+  bool activeAutoOrders = false, itemChecked = true, reportDialog = false;
+  // The trade log's records: "<code> <text>".
+  std::vector<std::string> log;
   std::function<bool()> loginEnabledAtLog = [] { return true; };
   std::vector<std::string> calls;
+  // Also told of every call and trade-log record, when set.
+  std::function<void(const std::string &)> note;
+  void Call(const std::string &call) {
+    calls.push_back(call);
+    if (note) note(call);
+  }
 };
 
 class PanelFixture : public TradingFixture {
