@@ -59,6 +59,11 @@ TEST_F(TradingBind, TheStartBindsTheSeatsPluginAfterOrbkernelAndTheLogger) {
 // main window to the plug-in, whose events come back as 2566.
 TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
   platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nServer2=二号\r\n");
+  // The online-support client the login completion starts.
+  std::filesystem::create_directories("../Kindlink");
+  std::filesystem::copy_file(VEXON_OUTSIDE, "../Kindlink/Kindlink.exe");
+  const std::string outside = std::filesystem::absolute("../outside.log").string();
+  setenv("VEXON_OUTSIDE_LOG", outside.c_str(), 1);
   TMFrame *frame = MakeFrame(1);
   ASSERT_NE(frame, nullptr);
   TradingPanel *trading = frame->Trading;
@@ -94,11 +99,18 @@ TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
   PumpUntil([&] { return journal().find("TestTrader TradeFinalize") != std::string::npos; });
   EXPECT_NE(journal().find("TestTrader QueryContract"), std::string::npos) << journal();
   EXPECT_EQ(trading->Status(), "没有可以交易的商品。");
+  // Started from its argument vector, in its own folder.
+  const std::string folder = std::filesystem::canonical("../Kindlink").string();
+  auto started = [&] { return platform::testing::TempDir::Read(outside); };
+  PumpUntil([&] { return started().find("end\n") != std::string::npos; });
+  EXPECT_NE(started().find("folder " + folder + "\n" + folder + "/Kindlink.exe\n-HIDE-8001\n2\nend\n"), std::string::npos)
+      << started();
   // The password edit's focus leaving for the account box hides the keypad.
   trading->ImageSoftKeyClick();
   SendMessageA(frame->Handle(), WM_ORDER_PANEL_FOCUS, 0, reinterpret_cast<LPARAM>(trading->PasswordEdit->Handle()));
   EXPECT_FALSE(trading->PanelSoftKey->Visible());
   CloseFrame();
+  unsetenv("VEXON_OUTSIDE_LOG");
 }
 
 }  // namespace
