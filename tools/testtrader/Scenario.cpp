@@ -115,6 +115,29 @@ void PostContracts() {
 
 void PostEndOfList(uint32_t code) { Post(code, nullptr); }
 
+void PostPositions() {
+  for (int n = 1;; ++n) {
+    const std::string line = SettingText("Positions", std::to_string(n).c_str(), "");
+    if (line.empty()) break;
+    auto *p = static_cast<CVexoPositionField *>(TakeBlock());
+    if (!p) continue;
+    std::string items[4];
+    size_t start = 0;
+    for (std::string &item : items) {
+      const size_t comma = line.find(',', start);
+      item = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      start = comma == std::string::npos ? line.size() : comma + 1;
+    }
+    Put(p->ContractID, items[0]);
+    p->PosDirection = items[1].empty() ? '2' : items[1][0];
+    p->HedgeFlag = '1';
+    p->Volume = std::atoi(items[2].c_str());
+    p->OpenAvgPrice = p->HoldAvgPrice = std::atof(items[3].c_str());
+    Post(TEV_POSITION, p);
+  }
+  PostEndOfList(TEV_POSITION);
+}
+
 bool PostStatement() {
   const std::string file = SettingText("TestTrader", "Statement", "");
   if (file.empty()) return false;

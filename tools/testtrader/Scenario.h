@@ -3,7 +3,8 @@
 // through the program's own profile functions ([TestTrader] Version,
 // ShortName, Kind, LoginResult, ServerN, LoginState (the two statement
 // digits of the login, "01"), Statement (the file of the program folder
-// that the statement query names); [Contracts] 1, 2, ... as
+// that the statement query names); [Positions] (PostPositions);
+// [Contracts] 1, 2, ... as
 // "id,exchange,multiplier,tick"), and its events go to the host's window
 // with the host's PostMessageA.
 #pragma once
@@ -34,6 +35,9 @@ void PostFailure(uint32_t code, const char *text);
 // The answers of the login and the list queries.
 void PostLoginDone(const char *investor);
 void PostContracts();
+// The positions of [Positions] 1, 2, ... ("id,direction,volume,price",
+// direction '2' long or '3' short), then the end of the list.
+void PostPositions();
 // Event 4 naming ".\<[TestTrader] Statement>"; false without that setting.
 bool PostStatement();
 void PostEndOfList(uint32_t code);

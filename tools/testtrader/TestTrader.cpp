@@ -178,7 +178,7 @@ int32_t WINAPI QueryTradingAccount(const char *, int32_t) {
 
 int32_t WINAPI QueryInvestorPosition(int32_t) {
   if (Closed("QueryInvestorPosition")) return trader::kNotInitialised;
-  testtrader::PostEndOfList(TEV_POSITION);
+  testtrader::PostPositions();
   return 0;
 }
 
