@@ -1,6 +1,9 @@
 // The main window's side of the trading panel: its host panel, splitter,
 // seat, lock and rights, and what the trading lists and the automated
 // orders will give (the logged-out area, the lists' layout, the trade log).
+#include <strings.h>
+
+#include <cstring>
 #include <string>
 
 #include "foundation/UserPath.h"
@@ -110,6 +113,35 @@ class FrameTradingHost : public TradingPanelHost {
   void CheckOrderTaskTimeouts() override {}
   void FireTimedConditionOrders() override {}
   bool TradeReportDialogOpen() override { return false; }
+  std::string MapOffsetWord(const std::string &word) override { return word; }
+  void FindOrderNumber(const char *orderRef, char *out) override {
+    EArray<CVexoOrderField> &orders = frame_.Trading->Orders;
+    for (int32_t i = 0; i < orders.GetCount(); ++i)
+      if (strncasecmp(orders.GetAt(i).OrderRef, orderRef, sizeof orders.GetAt(i).OrderRef) == 0) {
+        std::memcpy(out, orders.GetAt(i).OrderNumber, sizeof orders.GetAt(i).OrderNumber);
+        out[sizeof orders.GetAt(i).OrderNumber - 1] = 0;
+        return;
+      }
+  }
+  void ApplyOrderToPositions(const CVexoOrderField &) override {}
+  void OnTaskOrderReturn(CVexoOrderField *) override {}
+  bool OnTaskCancelFailed(const void *) override { return false; }
+  void ProcessTradeReturn(const Trade_Lite &) override {}
+  void WriteTradeLogData(int code, const char *text, const char *data) override {
+    WriteTradeLog(code, (std::string(text) + data).c_str());
+  }
+  bool HasPendingOpenOrders() override {
+    EArray<CVexoOrderField> &orders = frame_.Trading->Orders;
+    for (int32_t i = 0; i < orders.GetCount(); ++i)
+      if (orders.GetAt(i).OrderStatus == 'p') return true;
+    return false;
+  }
+  void ClickTradeArea() override {}
+  void GetOpenTradeCost(const char *, char, char, int, int32_t &volume, double &price) override {
+    volume = 0;
+    price = 0;
+  }
+  void RebuildPositionList(const CVexoPositionField &) override {}
 
  private:
   TMFrame &frame_;

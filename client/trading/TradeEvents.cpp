@@ -44,6 +44,10 @@ std::string FailureText(const void *block, const char *defaultText) {
   return block ? TradeBlockText(block) : std::string(defaultText);
 }
 
+std::string HoldingsWord(const std::string &shortName) {
+  return shortName == "TALVORA" || shortName == "FORLINK" ? "购货量" : "订货量";
+}
+
 std::string PluginTradeDate() {
   // The plug-in writes yyyymmdd; the buffer is wider than it needs.
   char date[64] = {};
@@ -110,9 +114,15 @@ int32_t TradingPanel::OnTradeEvent(uint32_t wParam, intptr_t lParam) {
     case 40:
       if (!ok) ReturnTradeBlock(block);
       return 0;
-    // The handler's own trade record.
+    case 6: OnOrderRejected(ok, block); return 0;
+    case 7: OnCancelFailed(ok, block); return 0;
+    case 21: OnOrderReturn(block); return 0;
+    // Status 1 marks the handler's own trade record, which it hands on
+    // itself: a message that says so carries no block of the plug-in and
+    // nothing it could read.
     case 22:
-      if (status != 1) ReturnTradeBlock(block);
+      if (ok) OnTradeReturn(status, block);
+      else if (status != 1) ReturnTradeBlock(block);
       return 0;
     default:
       // The families of the order pushes, funds, volumes, statements and

@@ -22,6 +22,10 @@ std::string PluginInvestor();
 // `limit` bytes; false for any other name (refused) or an unreadable file.
 bool ReadPluginTextFile(const std::string &name, size_t limit, std::string &text, bool &refused);
 
+// The word for the positions in messages: "购货量" for TALVORA and FORLINK,
+// else "订货量".
+std::string HoldingsWord(const std::string &shortName);
+
 // The number of the trade event message.
 constexpr uint32_t kTradeEventMessage = 2566;
 // The charts' redraw of their order and position lines.

@@ -14,20 +14,13 @@
 #include "platform/win/windows.h"
 #include "shared/TraderInterface.h"
 #include "shared/Widening.h"
+#include "trading/TradeArrays.h"
 #include "trading/TradeCommon.h"
 #include "trading/TradeEvents.h"
 #include "trading/TraderApi.h"
 #include "trading/TradingHelpers.h"
 #include "trading/TradingPanel.h"
 
-namespace {
-
-// The word for the positions in messages.
-std::string HoldingsWord(const std::string &shortName) {
-  return shortName == "TALVORA" || shortName == "FORLINK" ? "购货量" : "订货量";
-}
-
-}  // namespace
 
 void TradingPanel::OnOrders(bool ok, void *block) {
   if (!ok) {
@@ -56,7 +49,7 @@ void TradingPanel::OnOrders(bool ok, void *block) {
         GetPrivateProfileStringA("Insert", StripBlanks(ref), "", order.InsertTime, sizeof order.InsertTime,
                                  times.c_str());
     }
-    if (Orders.Add(order) < 0) {
+    if (AddOrder(Orders, order) < 0) {
       if (LoginStep() == 3) Label10->SetCaption("内存不足，部分委托未能保存，程序可能无法正常运行。");
       Panel8->Tag = 1;
     } else if (LoginStep() == 3) {
@@ -67,8 +60,7 @@ void TradingPanel::OnOrders(bool ok, void *block) {
     return ReturnTradeBlock(block);
   }
   if (Panel8->Tag) host_.WriteTradeLog(0, "2|内存不足，部分委托未能保存");
-  if (Orders.GetCount() > 1)
-    std::qsort(Orders.GetItems(), static_cast<size_t>(Orders.GetCount()), sizeof(CVexoOrderField), CompareOrdersByRef);
+  SortOrders();
   host_.RecalcFrozenVolumes();
   host_.LoadPendingOrders();
   host_.OnOrderRadioClick();
@@ -104,11 +96,15 @@ void TradingPanel::OnTrades(bool ok, void *block) {
     return ReturnTradeBlock(block);
   }
   if (block) {
-    CVexoTradeField full;
-    if (IsForlinkSystem || IsWxbxgSystem) std::memcpy(&full, block, sizeof full);
-    else WidenTrade(*static_cast<const CVexoTradeShortField *>(block), ShortName() == "GNNT", &full);
     Trade_Lite trade;
-    MakeTradeLite(&trade, full);
+    ReadTrade(block, false, trade, true);
+    if (!trade.OrderNumber[0]) {
+      char ref[sizeof trade.OrderRef + 1] = {}, number[sizeof trade.OrderNumber + 1] = {};
+      std::memcpy(ref, trade.OrderRef, sizeof trade.OrderRef);
+      host_.FindOrderNumber(ref, number);
+      std::memcpy(trade.OrderNumber, number, sizeof trade.OrderNumber);
+      trade.OrderNumber[sizeof trade.OrderNumber - 1] = 0;
+    }
     if (Trades.Add(trade) < 0) {
       if (LoginStep() == 4) Label10->SetCaption("内存不足，部分成交未能保存，程序可能无法正常运行。");
       Panel14->Tag = 1;
@@ -143,7 +139,11 @@ void TradingPanel::OnTrades(bool ok, void *block) {
 }
 
 void TradingPanel::OnPositions(uint32_t code, bool ok, void *block) {
-  if (code == 16) return ReturnTradeBlock(block);
+  if (code == 16) {
+    if (ok && block && static_cast<const CVexoPositionField *>(block)->Volume > 0)
+      host_.RebuildPositionList(*static_cast<const CVexoPositionField *>(block));
+    return ReturnTradeBlock(block);
+  }
   if (!ok) {
     const std::string text = FailureText(block, ("查询" + HoldingsWord(ShortName()) + "失败，系统内存不足.").c_str());
     XPButton4->Tag = 0;
@@ -160,10 +160,11 @@ void TradingPanel::OnPositions(uint32_t code, bool ok, void *block) {
   if (block) {
     const auto &record = *static_cast<const CVexoPositionField *>(block);
     if (record.Volume > 0) {
-      InvestorPosition_Lite row(record);
-      row.UpdatedMark = 0;
-      if (PositionList.Add(row) < 0) {
-        if (LoginStep() == 5) Label10->SetCaption("内存不足，部分持仓未能保存，程序可能无法正常运行。");
+      const std::string lost = code == 11 ? AddSplitPosition(record)
+                               : AddPosition(PositionList, MakePositionRow(record, false)) >= 0 ? ""
+                                                                                                 : "持仓";
+      if (!lost.empty()) {
+        if (LoginStep() == 5) Label10->SetCaption("内存不足，部分" + lost + "未能保存，程序可能无法正常运行。");
         Panel16->Tag = 1;
       }
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,24 @@ class TradingPanelHost {
   virtual void FireTimedConditionOrders() = 0;
   // The trading report dialog exists (it takes the statements then).
   virtual bool TradeReportDialogOpen() = 0;
+  // The order and trade pushes.
+  virtual std::string MapOffsetWord(const std::string &word) = 0;
+  // The order number of the order with that reference into `out` (at least
+  // 32 bytes); unchanged when there is none.
+  virtual void FindOrderNumber(const char *orderRef, char *out) = 0;
+  virtual void ApplyOrderToPositions(const CVexoOrderField &order) = 0;
+  virtual void OnTaskOrderReturn(CVexoOrderField *order) = 0;
+  // True when an order task took the cancel failure.
+  virtual bool OnTaskCancelFailed(const void *record) = 0;
+  virtual void ProcessTradeReturn(const Trade_Lite &trade) = 0;
+  virtual void WriteTradeLogData(int code, const char *text, const char *data) = 0;
+  virtual bool HasPendingOpenOrders() = 0;
+  virtual void ClickTradeArea() = 0;
+  // The positions: today's volume and average price of the contract's
+  // trades (today 1) or of the positions opened before today (0).
+  virtual void GetOpenTradeCost(const char *contractId, char direction, char hedge, int today, int32_t &volume,
+                                double &price) = 0;
+  virtual void RebuildPositionList(const CVexoPositionField &record) = 0;
 };
 
 // The two list ratios (millionths) and the tags the main window writes at
@@ -244,6 +263,10 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TButton *XPButton4 = nullptr, *XPButton20 = nullptr;
   TPanel *Panel16 = nullptr, *PanelBank = nullptr;
   TComboBox *XPComboBoxBank = nullptr;
+  // The order list's "可撤" filter; the trade list's groupings "按委托汇总"
+  // and "按商品汇总"; the openable and funds fields of the order panels.
+  TRadioButton *XPPushRadioButton3 = nullptr, *XPRadioButton4 = nullptr, *XPRadioButton5 = nullptr;
+  TLabel *Label9 = nullptr, *LabelF66 = nullptr, *LabelF65 = nullptr, *Label1005 = nullptr;
 
  private:
   // The event families.
@@ -260,6 +283,24 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void OnOrders(bool ok, void *block);
   void OnTrades(bool ok, void *block);
   void OnPositions(uint32_t code, bool ok, void *block);
+  void OnOrderReturn(void *block);
+  void OnTradeReturn(uint32_t status, void *block);
+  void OnOrderRejected(bool ok, void *block);
+  void OnCancelFailed(bool ok, void *block);
+  // A trade record as the trade list keeps it: widened unless the system
+  // posts full records (or it is the handler's own), with the profit and
+  // fee of the systems that give them and the offset as the list shows it.
+  bool ReadTrade(const void *block, bool ownRecord, Trade_Lite &trade, bool queried);
+  void AddTradeRow(const Trade_Lite &trade, int32_t index, bool profit, bool fee);
+  void TradeMemoryWarning();
+  void SortOrders();
+  // A position row; `priced`: the prices by the record's basis.
+  InvestorPosition_Lite MakePositionRow(const CVexoPositionField &record, bool priced);
+  // Event 11's rows of the record; what could not be kept ("持仓" or the
+  // holdings word), or empty.
+  std::string AddSplitPosition(const CVexoPositionField &record);
+  int32_t FindOrder(const char *orderRef) const;
+  std::function<std::string(const std::string &)> OffsetWords();
   // Logs out with the text in the status line.
   void LogOutWith(const std::string &text);
   void RenewDailyFiles(const char *date);

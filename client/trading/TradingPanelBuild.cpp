@@ -257,6 +257,7 @@ void TradingPanel::BuildOrderPanels() {
   XPButton1032 = Make<TButton>(p, "买入", 8, 176, 80, 36);
   XPButton1033 = Make<TButton>(p, "卖出", 96, 176, 80, 36);
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
+  Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
   Panel12 = Page(area_, "Panel12");
   ComboBox1 = Make<TComboBox>(Panel12, nullptr, 60, 4, 120, 20);
   ComboBoxHedge = Make<TComboBox>(Panel12, nullptr, 60, 28, 120, 20);
@@ -264,10 +265,14 @@ void TradingPanel::BuildOrderPanels() {
   UpDown1 = Make<TUpDown>(Panel12, nullptr, 120, 52, 16, 20);
   XPEdit2 = Make<TEdit>(Panel12, nullptr, 60, 76, 120, 20);
   XPButton39 = Make<TButton>(Panel12, "查可开", 190, 52, 60, 20);
+  Label9 = Make<TLabel>(Panel12, "可 开: ", 190, 76, 120, 14);
+  XPEdit6 = Make<TEdit>(Panel12, nullptr, 190, 94, 80, 20);
   PanelF22 = Page(area_, "PanelF22");
   PanelF22->SetHeight(60);
   XPComboBoxF1 = Make<TComboBox>(PanelF22, nullptr, 4, 4, 100, 20);
   XPEditF19 = Make<TEdit>(PanelF22, "1", 110, 4, 60, 20);
+  LabelF66 = Make<TLabel>(PanelF22, nullptr, 176, 6, 60, 14);
+  LabelF65 = Make<TLabel>(PanelF22, nullptr, 240, 6, 80, 14);
   PanelQuickDeal = Page(area_, "PanelQuickDeal");
   XPComboBox8 = Make<TComboBox>(PanelQuickDeal, nullptr, 4, 4, 100, 20);
   for (TComboBox *hedge : {ComboBoxHedge, ComboBoxHedge2}) {
@@ -285,11 +290,14 @@ void TradingPanel::BuildLists() {
   XPListView1 = List(Panel8, 13);
   XPButton30 = Make<TButton>(Panel8, "改单", 150, 2, 50, 22);
   XPButton4 = Make<TButton>(Panel8, "刷新", 98, 2, 50, 22);
+  XPPushRadioButton3 = Make<TRadioButton>(Panel8, "可撤", 4, 2, 44, 18);
   Panel14 = Page(Panel4, "Panel14");
   Label15 = Make<TLabel>(Panel14, nullptr, 4, 27, 300, 14);
   Label15->SetVisible(false);
   XPListView2 = List(Panel14, 10);
   XPButton20 = Make<TButton>(Panel14, "刷新", 98, 2, 50, 22);
+  XPRadioButton4 = Make<TRadioButton>(Panel14, "按委托汇总", 160, 2, 80, 18);
+  XPRadioButton5 = Make<TRadioButton>(Panel14, "按商品汇总", 242, 2, 80, 18);
   Panel14->OnResize = [this](TObject *) { Panel14Resize(); };
   XPListView3 = List(Panel4, 15);
   RadioByVariety = Make<TRadioButton>(Panel4, "按品种", 200, 2, 60, 18);

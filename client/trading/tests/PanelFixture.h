@@ -3,6 +3,7 @@
 // panel asks of the main window, a 900 x 300 area.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,37 @@ class RecordingHost : public TradingPanelHost {
   void CheckOrderTaskTimeouts() override { Call("CheckOrderTaskTimeouts"); }
   void FireTimedConditionOrders() override { Call("FireTimedConditionOrders"); }
   bool TradeReportDialogOpen() override { return reportDialog; }
+  std::string MapOffsetWord(const std::string &word) override { return word == "订立" && forlink ? "开仓" : word; }
+  void FindOrderNumber(const char *ref, char *out) override {
+    Call(std::string("FindOrderNumber ") + ref);
+    std::strcpy(out, "N-");
+    std::strncat(out, ref, 20);
+  }
+  void ApplyOrderToPositions(const CVexoOrderField &order) override {
+    Call(std::string("ApplyOrderToPositions ") + order.OrderRef);
+  }
+  void OnTaskOrderReturn(CVexoOrderField *order) override {
+    Call(std::string("OnTaskOrderReturn ") + (order ? order->OrderRef : "none"));
+  }
+  bool OnTaskCancelFailed(const void *) override {
+    Call("OnTaskCancelFailed");
+    return taskTakesCancel;
+  }
+  void ProcessTradeReturn(const Trade_Lite &trade) override {
+    Call("ProcessTradeReturn " + std::to_string(trade.Volume));
+  }
+  void WriteTradeLogData(int code, const char *text, const char *data) override {
+    WriteTradeLog(code, (std::string(text) + data).c_str());
+  }
+  bool HasPendingOpenOrders() override { return pendingOpen; }
+  void ClickTradeArea() override { Call("ClickTradeArea"); }
+  void GetOpenTradeCost(const char *, char, char, int today, int32_t &volume, double &price) override {
+    volume = today ? todayVolume : olderVolume;
+    price = today ? todayPrice : olderPrice;
+  }
+  void RebuildPositionList(const CVexoPositionField &record) override {
+    Call(std::string("RebuildPositionList ") + record.ContractID);
+  }
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;
@@ -91,6 +123,10 @@ class RecordingHost : public TradingPanelHost {
   // The list queries go to the plug-in.
   bool queries = true;
   bool activeAutoOrders = false, itemChecked = true, reportDialog = false;
+  bool forlink = false, taskTakesCancel = false, pendingOpen = false;
+  // What GetOpenTradeCost answers for today's openings and the others.
+  int32_t todayVolume = 0, olderVolume = 0;
+  double todayPrice = 0, olderPrice = 0;
   // The trade log's records: "<code> <text>".
   std::vector<std::string> log;
   std::function<bool()> loginEnabledAtLog = [] { return true; };
