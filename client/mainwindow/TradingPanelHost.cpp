@@ -142,6 +142,7 @@ class FrameTradingHost : public TradingPanelHost {
     price = 0;
   }
   void RebuildPositionList(const CVexoPositionField &) override {}
+  void RequestMaxVolume(char) override {}
 
  private:
   TMFrame &frame_;

@@ -44,6 +44,8 @@ std::string FailureText(const void *block, const char *defaultText) {
   return block ? TradeBlockText(block) : std::string(defaultText);
 }
 
+char HedgeCharacter = '1';
+
 std::string HoldingsWord(const std::string &shortName) {
   return shortName == "TALVORA" || shortName == "FORLINK" ? "购货量" : "订货量";
 }
@@ -115,6 +117,8 @@ int32_t TradingPanel::OnTradeEvent(uint32_t wParam, intptr_t lParam) {
       if (!ok) ReturnTradeBlock(block);
       return 0;
     case 6: OnOrderRejected(ok, block); return 0;
+    case 10: OnFunds(ok, block); return 0;
+    case 15: OnMaxVolume(ok, block); return 0;
     case 7: OnCancelFailed(ok, block); return 0;
     case 21: OnOrderReturn(block); return 0;
     // Status 1 marks the handler's own trade record, which it hands on

@@ -26,6 +26,10 @@ bool ReadPluginTextFile(const std::string &name, size_t limit, std::string &text
 // else "订货量".
 std::string HoldingsWord(const std::string &shortName);
 
+// The hedge flag of the order entry ('1' + [Config] HedgeFlag of the
+// session, then the hedge boxes'): the positions it counts.
+extern char HedgeCharacter;
+
 // The number of the trade event message.
 constexpr uint32_t kTradeEventMessage = 2566;
 // The charts' redraw of their order and position lines.

@@ -102,6 +102,8 @@ class TradingPanelHost {
   virtual void GetOpenTradeCost(const char *contractId, char direction, char hedge, int today, int32_t &volume,
                                 double &price) = 0;
   virtual void RebuildPositionList(const CVexoPositionField &record) = 0;
+  // Asks the largest volume of the order entered, in that direction.
+  virtual void RequestMaxVolume(char direction) = 0;
 };
 
 // The two list ratios (millionths) and the tags the main window writes at
@@ -267,6 +269,11 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // and "按商品汇总"; the openable and funds fields of the order panels.
   TRadioButton *XPPushRadioButton3 = nullptr, *XPRadioButton4 = nullptr, *XPRadioButton5 = nullptr;
   TLabel *Label9 = nullptr, *LabelF66 = nullptr, *LabelF65 = nullptr, *Label1005 = nullptr;
+  // The query page (its memo, status and date labels) and the bank page's
+  // transfer notice and amount (Label30 and Panel20 on the second platform).
+  TMemo *XPMemo3 = nullptr;
+  TLabel *Label22 = nullptr, *Label6 = nullptr, *Label16 = nullptr, *Label30 = nullptr, *LabelBankNotice = nullptr;
+  TPanel *Panel20 = nullptr, *PanelBank2 = nullptr;
 
  private:
   // The event families.
@@ -287,6 +294,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void OnTradeReturn(uint32_t status, void *block);
   void OnOrderRejected(bool ok, void *block);
   void OnCancelFailed(bool ok, void *block);
+  void OnFunds(bool ok, void *block);
+  void OnMaxVolume(bool ok, void *block);
   // A trade record as the trade list keeps it: widened unless the system
   // posts full records (or it is the handler's own), with the profit and
   // fee of the systems that give them and the offset as the list shows it.

@@ -233,6 +233,15 @@ void TradingPanel::BuildPages() {
   LabelWebSite = Make<TLabel>(Panel25, nullptr, 8, 68, 400, 14);
   LabelHelpUrl = Make<TLabel>(Panel25, nullptr, 8, 88, 400, 14);
   XPButtonCFMMC = Make<TButton>(XPTabControl2, "监控中心结算单", 200, 30, 100, 22);
+  XPMemo3 = Make<TMemo>(XPTabControl2, nullptr, 0, 110, 400, 120);
+  Label22 = Make<TLabel>(XPTabControl2, nullptr, 310, 34, 300, 14);
+  Label6 = Make<TLabel>(XPTabControl2, "起始日期:", 0, 60, 60, 14);
+  Label16 = Make<TLabel>(XPTabControl2, "终止日期:", 0, 84, 60, 14);
+  for (TLabel *date : {Label6, Label16}) date->SetVisible(false);
+  LabelBankNotice = Make<TLabel>(XPTabControl3, nullptr, 8, 160, 300, 14);
+  PanelBank2 = Make<TPanel>(XPTabControl3, nullptr, 240, 66, 100, 20);
+  Label30 = Make<TLabel>(XPTabControlFunds, nullptr, 0, 112, 300, 14);
+  Panel20 = Make<TPanel>(XPTabControlFunds, nullptr, 70, 88, 100, 20);
 }
 
 void TradingPanel::BuildOrderPanels() {

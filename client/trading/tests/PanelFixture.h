@@ -112,6 +112,7 @@ class RecordingHost : public TradingPanelHost {
   void RebuildPositionList(const CVexoPositionField &record) override {
     Call(std::string("RebuildPositionList ") + record.ContractID);
   }
+  void RequestMaxVolume(char direction) override { Call(std::string("RequestMaxVolume ") + direction); }
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;

@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/FencedHeap.h"
 #include "platform/win/WinProfile.h"
+#include "shared/EventBlocks.h"
 #include "shared/TradeFields.h"
 #include "shared/TraderInterface.h"
 #include "trading/ContractTable.h"
+#include "trading/TradeEvents.h"
 #include "trading/TradeListWords.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
+#include "trading/TradingPrefs.h"
 #include "trading/tests/TradeEventFixture.h"
 
 namespace {
@@ -342,6 +346,86 @@ TEST_F(OrderEvents, PositionsSplitByTodayAndPricedByTheirBasis) {
   EXPECT_DOUBLE_EQ(PositionList.GetAt(0).HoldAvgPrice, 3050);
   EXPECT_EQ(PositionList.GetAt(1).Volume, 3);
   EXPECT_TRUE(Has("terminal host RebuildPositionList c2409"));
+  ExpectNoFault();
+}
+
+}  // namespace
+
+namespace {
+
+// Event 15 on the standard panel: the buy-open answer asks for the
+// sell-open one, which joins the caption; the others replace it.
+TEST_F(OrderEvents, TheLargestVolumesOnTheOrderPanel) {
+  ::OrderEntryMode = 0;
+  HedgeCharacter = '1';
+  panel_->ComboBox1001->SetText("a1405");
+  panel_->ComboBoxOffset->SetItemIndex(panel_->FindOffsetItem("订立"));
+  panel_->Label1005->SetCaption("可 开");
+  auto answer = [](char direction, char offset, int32_t volume) {
+    CVexoMaxVolumeField r{};
+    std::strcpy(r.ContractID, "A1405");
+    r.Direction = direction;
+    r.OffsetFlag = offset;
+    r.HedgeFlag = '1';
+    r.MaxVolume = volume;
+    return r;
+  };
+  Push(TEV_MAX_VOLUME, answer('0', '0', 12));
+  Pump();
+  EXPECT_EQ(panel_->Label1005->Caption(), "可买开:12");
+  EXPECT_TRUE(Has("terminal host RequestMaxVolume 1"));
+  Push(TEV_MAX_VOLUME, answer('1', '0', 8));
+  Pump();
+  EXPECT_EQ(panel_->Label1005->Caption(), "可买开:12 可卖开:8");
+  EXPECT_TRUE(Has("TestTrader QueryTradingAccount")) << "then the funds";
+  Push(TEV_MAX_VOLUME, answer('1', '3', 4));
+  Pump();
+  EXPECT_EQ(panel_->Label1005->Caption(), "可买开:12 可卖开:8") << "the offset box is not on 转今";
+  InjectText(TEV_MAX_VOLUME + TRADE_EVENT_FAILED, "柜台忙");
+  Pump();
+  EXPECT_EQ(panel_->Label1005->Caption(), "柜台忙");
+  ExpectNoFault();
+}
+
+// Event 10: the funds file on the query page, the amount on the order
+// panel's caption, the transfer notice and amount of the bank page.
+TEST_F(OrderEvents, TheFundsGoToTheQueryPageTheCaptionAndTheBankPage) {
+  ::OrderEntryMode = 0;
+  struct Case {
+    const char *name, *settings, *trading, *caption, *expected;
+    TLabel *TradingPanel::*notice;
+    TPanel *TradingPanel::*amount;
+  } cases[] = {
+      {"the funds", "", "", "可买开:12 可卖开:8 资金: 1.00", "可买开:12 可卖开:8 资金: 5000.50",
+       &TradingPanel::LabelBankNotice, &TradingPanel::PanelBank2},
+      {"the safety rate", "[InOut]\r\nInOutPlatform=2\r\n", "[Option]\r\nShowSafetyRate=1\r\n", "可 开",
+       " 资金安全率: 80%", &TradingPanel::Label30, &TradingPanel::Panel20},
+  };
+  panel_->PanelBank->Tag = 500;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir::Write("../cfg/usersetting.ini", c.settings);
+    TempDir::Write("../cfg/Trading.ini", c.trading);
+    TempDir::Write("funds.txt", "可用资金 5000.50");
+    panel_->Label1005->SetCaption(c.caption);
+    std::vector<char> block(576);
+    ASSERT_TRUE(WriteFundsPayload(block.data(), ".\\funds.txt", 5000.5, 300, "80%"));
+    Inject(TEV_FUNDS, block.data(), 576);
+    Pump();
+    EXPECT_EQ(panel_->XPMemo3->Text(), "可用资金 5000.50");
+    EXPECT_FALSE(std::filesystem::exists("funds.txt"));
+    EXPECT_EQ(panel_->Label1005->Caption(), c.expected);
+    EXPECT_EQ(((*panel_).*c.notice)->Caption(), "交易期间，出金下限为500元。");
+    EXPECT_EQ(((*panel_).*c.amount)->Caption(), "300.00");
+  }
+  // A file elsewhere is neither read nor deleted.
+  TempDir::Write("../user/funds.txt", "x");
+  std::vector<char> block(576);
+  ASSERT_TRUE(WriteFundsPayload(block.data(), "..\\user\\funds.txt", 1, 1, ""));
+  Inject(TEV_FUNDS, block.data(), 576);
+  Pump();
+  EXPECT_TRUE(std::filesystem::exists("../user/funds.txt"));
+  EXPECT_EQ(host_.log.back(), "0 2|拒绝的文件: ..\\user\\funds.txt");
   ExpectNoFault();
 }
 
