@@ -108,7 +108,7 @@ class FrameTradingHost : public TradingPanelHost {
   void OnTradeRadioClick() override {}
   void XPPushRadioButton1Click() override {}
   void RebuildSubscriptions() override { frame_.RebuildSubscriptions(true); }
-  void ClickOrderPanel() override {}
+  void ClickOrderPanel() override { frame_.Trading->ClickOrderPanel(); }
   void ShowFundSettlement() override {}
   void CheckOrderTaskTimeouts() override {}
   void FireTimedConditionOrders() override {}
@@ -136,13 +136,17 @@ class FrameTradingHost : public TradingPanelHost {
       if (orders.GetAt(i).OrderStatus == 'p') return true;
     return false;
   }
-  void ClickTradeArea() override {}
+  void ClickTradeArea() override { frame_.Trading->ClickTradeArea(); }
   void GetOpenTradeCost(const char *, char, char, int, int32_t &volume, double &price) override {
     volume = 0;
     price = 0;
   }
   void RebuildPositionList(const CVexoPositionField &) override {}
   void RequestMaxVolume(char) override {}
+  void ComboBoxHedge2Change() override {}
+  void SetDefaultOrderVolume(int) override {}
+  void RevealPositionRow(const STKPTR &) override {}
+  void ShowContract(const STKPTR &) override {}
 
  private:
   TMFrame &frame_;

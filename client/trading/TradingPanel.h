@@ -14,6 +14,8 @@
 #include <string>
 
 #include "foundation/EArray.h"
+#include "marketdata/MarketRecords.h"
+#include "marketdata/StockKeys.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/RichEdit.h"
 #include "trading/TradeRecords.h"
@@ -104,6 +106,14 @@ class TradingPanelHost {
   virtual void RebuildPositionList(const CVexoPositionField &record) = 0;
   // Asks the largest volume of the order entered, in that direction.
   virtual void RequestMaxVolume(char direction) = 0;
+  // The order panels' steps of the trading lists: the hedge boxes kept in
+  // step, the default volume (cause 2: the contract changed), the position
+  // list scrolled to the instrument, and the active chart or quote list
+  // shown the instrument.
+  virtual void ComboBoxHedge2Change() = 0;
+  virtual void SetDefaultOrderVolume(int cause) = 0;
+  virtual void RevealPositionRow(const STKPTR &instrument) = 0;
+  virtual void ShowContract(const STKPTR &instrument) = 0;
 };
 
 // The two list ratios (millionths) and the tags the main window writes at
@@ -180,6 +190,24 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   EArray<Trade_Lite> Trades{128};
   // The banks of the transfer page.
   EArray<CVexoTransferBankField> BankAccounts{16};
+
+  // The order panels: each quote of the order contract (the key only, or
+  // the invalid key after a change of the panels), the hint line of the
+  // closable volumes, the keyboard panel's contract box, the copies to and
+  // from the quick-deal panel, the clicks that give the area the focus.
+  void FillOrderPrice(const STKPTR &key, const STKREAL *real);
+  void UpdateOrderHint();
+  void ComboBox1DropDown();
+  void ComboBox1Change();
+  void ComboBox1Exit(TObject *sender);
+  void CopyOrderPanelToFastPanel(bool contract, bool volume, bool price);
+  void CopyFastPanelToOrderPanel(bool contract, bool volume, bool price);
+  void ClickOrderPanel();
+  void ClickTradeArea();
+  // The instrument of the order panels' contract; market 255 when none.
+  STKPTR OrderContract{255, 255, 0xFFFF};
+  // The price kinds of the standard and keyboard panels: 0 对手价 to 4 跌停价.
+  int32_t OrderPriceKind = 0, KeyboardPriceKind = 0;
 
   // The status line's text.
   std::string Status() const;
@@ -274,6 +302,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TMemo *XPMemo3 = nullptr;
   TLabel *Label22 = nullptr, *Label6 = nullptr, *Label16 = nullptr, *Label30 = nullptr, *LabelBankNotice = nullptr;
   TPanel *Panel20 = nullptr, *PanelBank2 = nullptr;
+  // The keyboard panel's bid and ask values.
+  TLabel *Label20 = nullptr, *Label36 = nullptr;
 
  private:
   // The event families.
@@ -310,6 +340,10 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   std::string AddSplitPosition(const CVexoPositionField &record);
   int32_t FindOrder(const char *orderRef) const;
   std::function<std::string(const std::string &)> OffsetWords();
+  void SetOrderButtonsEnabled(bool on);
+  // A left click one pixel inside the control's top corner (the right one
+  // when asked), the cursor put back.
+  void ClickInside(TWinControl *target, bool nearRight);
   // Logs out with the text in the status line.
   void LogOutWith(const std::string &text);
   void RenewDailyFiles(const char *date);

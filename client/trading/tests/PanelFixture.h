@@ -113,6 +113,10 @@ class RecordingHost : public TradingPanelHost {
     Call(std::string("RebuildPositionList ") + record.ContractID);
   }
   void RequestMaxVolume(char direction) override { Call(std::string("RequestMaxVolume ") + direction); }
+  void ComboBoxHedge2Change() override { Call("ComboBoxHedge2Change"); }
+  void SetDefaultOrderVolume(int cause) override { Call("SetDefaultOrderVolume " + std::to_string(cause)); }
+  void RevealPositionRow(const STKPTR &) override { Call("RevealPositionRow"); }
+  void ShowContract(const STKPTR &) override { Call("ShowContract"); }
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;
