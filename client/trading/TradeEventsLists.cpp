@@ -22,20 +22,22 @@
 #include "trading/TradingPanel.h"
 
 
-void TradingPanel::OnOrders(bool ok, void *block) {
-  if (!ok) {
-    const std::string text = FailureText(block, "查询当日委托失败，系统内存不足。");
-    XPButton4->Tag = 0;
-    if (LoginStep() == 3) {
-      ReturnTradeBlock(block);
-      return LogOutWith(text);
-    }
-    if (LoginStep() != 13) {
-      MessageBoxA(host_.MainWindow(), text.c_str(), "提示", MB_ICONWARNING | MB_TOPMOST);
-      host_.ClickOrderPanel();
-    }
-    return ReturnTradeBlock(block);
+void TradingPanel::ListQueryFailed(int chainStep, int quietStep, const std::string &text, void *block) {
+  XPButton4->Tag = 0;
+  if (LoginStep() == chainStep) {
+    ReturnTradeBlock(block);
+    return LogOutWith(text);
   }
+  // The box shows the block's text: the block goes back after it closes.
+  if (LoginStep() != quietStep) {
+    MessageBoxA(host_.MainWindow(), text.c_str(), "提示", MB_ICONWARNING | MB_TOPMOST);
+    host_.ClickOrderPanel();
+  }
+  ReturnTradeBlock(block);
+}
+
+void TradingPanel::OnOrders(bool ok, void *block) {
+  if (!ok) return ListQueryFailed(3, 13, FailureText(block, "查询当日委托失败，系统内存不足。"), block);
   if (block) {
     CVexoOrderField order;
     if (IsForlinkSystem || IsWxbxgSystem) std::memcpy(&order, block, sizeof order);
@@ -144,19 +146,9 @@ void TradingPanel::OnPositions(uint32_t code, bool ok, void *block) {
       host_.RebuildPositionList(*static_cast<const CVexoPositionField *>(block));
     return ReturnTradeBlock(block);
   }
-  if (!ok) {
-    const std::string text = FailureText(block, ("查询" + HoldingsWord(ShortName()) + "失败，系统内存不足.").c_str());
-    XPButton4->Tag = 0;
-    if (LoginStep() == 5) {
-      ReturnTradeBlock(block);
-      return LogOutWith(text);
-    }
-    if (LoginStep() != 15) {
-      MessageBoxA(host_.MainWindow(), text.c_str(), "提示", MB_ICONWARNING | MB_TOPMOST);
-      host_.ClickOrderPanel();
-    }
-    return ReturnTradeBlock(block);
-  }
+  if (!ok)
+    return ListQueryFailed(5, 15, FailureText(block, ("查询" + HoldingsWord(ShortName()) + "失败，系统内存不足.").c_str()),
+                           block);
   if (block) {
     const auto &record = *static_cast<const CVexoPositionField *>(block);
     if (record.Volume > 0) {

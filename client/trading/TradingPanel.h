@@ -320,6 +320,9 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void OnOrders(bool ok, void *block);
   void OnTrades(bool ok, void *block);
   void OnPositions(uint32_t code, bool ok, void *block);
+  // A list query failed: inside the login chain (its step) a log-out,
+  // outside it a box unless the step asks for quiet.
+  void ListQueryFailed(int chainStep, int quietStep, const std::string &text, void *block);
   void OnOrderReturn(void *block);
   void OnTradeReturn(uint32_t status, void *block);
   void OnOrderRejected(bool ok, void *block);

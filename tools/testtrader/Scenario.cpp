@@ -30,6 +30,16 @@ void Put(char (&field)[N], const std::string &text) {
   std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
 }
 
+// The line's comma-separated items into the four; the missing ones empty.
+void Split(const std::string &line, std::string (&items)[4]) {
+  size_t start = 0;
+  for (std::string &item : items) {
+    const size_t comma = line.find(',', start);
+    item = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma == std::string::npos ? line.size() : comma + 1;
+  }
+}
+
 }  // namespace
 
 void Attach(const VexonLayerServices *services) { layer = services; }
@@ -96,12 +106,7 @@ void PostContracts() {
     auto *c = static_cast<CVexoInstrumentField *>(TakeBlock());
     if (!c) continue;
     std::string items[4];
-    size_t start = 0;
-    for (std::string &item : items) {
-      const size_t comma = line.find(',', start);
-      item = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      start = comma == std::string::npos ? line.size() : comma + 1;
-    }
+    Split(line, items);
     Put(c->ContractID, items[0]);
     Put(c->ExchangeID, items[1]);
     Put(c->ContractName, items[0]);
@@ -122,12 +127,7 @@ void PostPositions() {
     auto *p = static_cast<CVexoPositionField *>(TakeBlock());
     if (!p) continue;
     std::string items[4];
-    size_t start = 0;
-    for (std::string &item : items) {
-      const size_t comma = line.find(',', start);
-      item = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      start = comma == std::string::npos ? line.size() : comma + 1;
-    }
+    Split(line, items);
     Put(p->ContractID, items[0]);
     p->PosDirection = items[1].empty() ? '2' : items[1][0];
     p->HedgeFlag = '1';
