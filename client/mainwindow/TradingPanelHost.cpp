@@ -3,6 +3,7 @@
 // orders will give (the logged-out area, the lists' layout, the trade log).
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "trading/TradeArrays.h"
+#include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
 #include "trading/ContractTable.h"
 #include "trading/TraderBinding.h"
@@ -44,7 +47,20 @@ class FrameTradingHost : public TradingPanelHost {
     frame_.Trading->SetLoginStep(0);
     frame_.Trading->Panel7Resize();
   }
-  void Panel4Resize() override {}
+  // Until the trading lists lay their page out: orders, trades and
+  // positions side by side.
+  void Panel4Resize() override {
+    TradingPanel &t = *frame_.Trading;
+    const int w = t.Panel4->Width() / 3, h = t.Panel4->Height();
+    t.Panel8->SetBounds(0, 0, w, h);
+    t.Panel14->SetBounds(w, 0, w, h);
+    t.XPListView3->SetBounds(2 * w, 27, t.Panel4->Width() - 2 * w, h - 27);
+    t.XPListView1->SetBounds(0, 27, w, h - 27);
+    for (TControl *c : {static_cast<TControl *>(t.Panel8), static_cast<TControl *>(t.Panel14),
+                        static_cast<TControl *>(t.XPListView3)})
+      c->SetVisible(true);
+    t.Panel14Resize();
+  }
   void XPTabControl3Change() override {}
   void ReleaseAllPositionStops() override {}
   void ClearOrderTasks() override {}
@@ -106,7 +122,23 @@ class FrameTradingHost : public TradingPanelHost {
   void RecalcFrozenVolumes() override {}
   void OnOrderRadioClick() override {}
   void OnTradeRadioClick() override {}
-  void XPPushRadioButton1Click() override {}
+  // Until the trading lists build their rows: contract, direction,
+  // volume and average price of each position.
+  void XPPushRadioButton1Click() override {
+    TListItems &rows = *frame_.Trading->XPListView3->Items();
+    rows.Clear();
+    for (int32_t i = 0; i < PositionList.GetCount(); ++i) {
+      const InvestorPosition_Lite &p = PositionList.GetAt(i);
+      TListItem *row = rows.Add();
+      row->SetCaption(p.ContractId);
+      row->SubItems()->Add(p.Direction == '2' ? "买" : "卖");
+      row->SubItems()->Add("");  // the earlier days' closable column, shown only by a setting
+      row->SubItems()->Add(std::to_string(p.Volume));
+      char price[32];
+      std::snprintf(price, sizeof price, "%.2f", p.OpenAvgPrice);
+      row->SubItems()->Add(price);
+    }
+  }
   void RebuildSubscriptions() override { frame_.RebuildSubscriptions(true); }
   void ClickOrderPanel() override { frame_.Trading->ClickOrderPanel(); }
   void ShowFundSettlement() override {}
@@ -141,7 +173,15 @@ class FrameTradingHost : public TradingPanelHost {
     volume = 0;
     price = 0;
   }
-  void RebuildPositionList(const CVexoPositionField &) override {}
+  // Until the trading lists rebuild it with its trades: the contract's
+  // rows become the record's.
+  void RebuildPositionList(const CVexoPositionField &record) override {
+    InvestorPosition_Lite row(record);
+    for (int32_t i = PositionList.GetCount() - 1; i >= 0; --i)
+      if (strcasecmp(PositionList.GetAt(i).ContractId, row.ContractId) == 0) PositionList.Remove(i, 1);
+    AddPosition(PositionList, row);
+    XPPushRadioButton1Click();
+  }
   void RequestMaxVolume(char) override {}
   void ComboBoxHedge2Change() override {}
   void SetDefaultOrderVolume(int) override {}

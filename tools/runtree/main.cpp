@@ -312,8 +312,8 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
 // that a script can log in.
 // The trading server's contracts are the demo commodity exchange's and
 // index futures' months (this month's next three, so that a run over a
-// month's end finds its own), and the trader holds two lots of the near
-// rebar.
+// month's end finds its own); the trader holds two lots of the near rebar
+// and buys one more once logged in.
 bool DemoTradingScenario(const fs::path &ini) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -334,7 +334,7 @@ bool DemoTradingScenario(const fs::path &ini) {
                std::string(p.code) + yymm + "," + p.exchange + "," + p.size + "," + p.tick))
         return false;
   }
-  return Put(ini, "Positions", "1", nearRebar + ",2,2,3520");
+  return Put(ini, "Positions", "1", nearRebar + ",2,2,3520") && Put(ini, "Demo", "Order", nearRebar + ",0,1,3528");
 }
 
 bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, const fs::path &user) {

@@ -138,6 +138,69 @@ void PostPositions() {
   PostEndOfList(TEV_POSITION);
 }
 
+void PostDemoOrder() {
+  const std::string line = SettingText("Demo", "Order", "");
+  if (line.empty()) return;
+  std::string items[4];
+  Split(line, items);
+  const int32_t volume = std::atoi(items[2].c_str());
+  const double price = std::atof(items[3].c_str());
+  const char direction = items[1].empty() ? '0' : items[1][0];
+  for (char status : {'3', '0'}) {
+    auto *o = static_cast<CVexoOrderShortField *>(TakeBlock());
+    if (o) {
+      Put(o->ContractID, items[0]);
+      Put(o->ExchangeID, "SHFE");
+      Put(o->OrderRef, "1");
+      Put(o->OrderNumber, "100001");
+      Put(o->InsertTime, "10:30:00");
+      o->Direction = direction;
+      o->OffsetFlag = '0';
+      o->HedgeFlag = '1';
+      o->SubmitStatus = '3';
+      o->OrderStatus = status;
+      o->PriceKind = '2';
+      o->LimitPrice = price;
+      o->Volume = volume;
+      o->VolumeTraded = status == '0' ? volume : 0;
+    }
+    Post(TEV_ORDER_RETURN, o);
+    if (status != '3') continue;
+    auto *t = static_cast<CVexoTradeShortField *>(TakeBlock());
+    if (t) {
+      Put(t->ContractID, items[0]);
+      Put(t->OrderRef, "1");
+      Put(t->TradeID, "900001");
+      Put(t->OrderNumber, "100001");
+      Put(t->TradeTime, "10:30:01");
+      t->Direction = direction;
+      t->OffsetFlag = '0';
+      t->HedgeFlag = '1';
+      t->TradePrice = price;
+      t->Volume = volume;
+    }
+    Post(TEV_TRADE_RETURN, t);
+  }
+  // The contract's position as it is after the fill.
+  for (int n = 1;; ++n) {
+    const std::string held = SettingText("Positions", std::to_string(n).c_str(), "");
+    if (held.empty()) break;
+    std::string p[4];
+    Split(held, p);
+    if (p[0] != items[0]) continue;
+    auto *record = static_cast<CVexoPositionField *>(TakeBlock());
+    if (!record) break;
+    Put(record->ContractID, p[0]);
+    record->PosDirection = p[1].empty() ? '2' : p[1][0];
+    record->HedgeFlag = '1';
+    const bool adds = (direction == '0') == (record->PosDirection == '2');
+    record->Volume = std::atoi(p[2].c_str()) + (adds ? volume : -volume);
+    record->OpenAvgPrice = record->HoldAvgPrice = std::atof(p[3].c_str());
+    Post(TEV_SINGLE_POSITION, record);
+    break;
+  }
+}
+
 bool PostStatement() {
   const std::string file = SettingText("TestTrader", "Statement", "");
   if (file.empty()) return false;

@@ -3,7 +3,8 @@
 // through the program's own profile functions ([TestTrader] Version,
 // ShortName, Kind, LoginResult, ServerN, LoginState (the two statement
 // digits of the login, "01"), Statement (the file of the program folder
-// that the statement query names); [Positions] (PostPositions);
+// that the statement query names); [Positions] (PostPositions); [Demo]
+// (PostDemoOrder);
 // [Contracts] 1, 2, ... as
 // "id,exchange,multiplier,tick"), and its events go to the host's window
 // with the host's PostMessageA.
@@ -38,6 +39,10 @@ void PostContracts();
 // The positions of [Positions] 1, 2, ... ("id,direction,volume,price",
 // direction '2' long or '3' short), then the end of the list.
 void PostPositions();
+// [Demo] Order ("id,direction,volume,price"): an order pushed as accepted
+// (event 21), its fill (22), the order traded (21) and the contract's
+// position of [Positions] after the fill (16); nothing without it.
+void PostDemoOrder();
 // Event 4 naming ".\<[TestTrader] Statement>"; false without that setting.
 bool PostStatement();
 void PostEndOfList(uint32_t code);

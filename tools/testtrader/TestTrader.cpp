@@ -233,6 +233,8 @@ int32_t WINAPI QueryBrokerNotice() {
 int32_t WINAPI QueryBank() {
   Note("QueryBank");
   testtrader::PostEndOfList(TEV_BANK);
+  // The last query of the login: the demo's order follows.
+  testtrader::PostDemoOrder();
   return 0;
 }
 

@@ -180,6 +180,10 @@ chain=$(grep -E '^TestTrader (QueryBrokerNotice|QueryContract|QueryOrder|QueryTr
   fail "the post-login chain asked '$chain'"
 [ "$(grep -c '^TestTrader post 8 block$' "$trade")" -ge 3 ] || fail "the plug-in posted no contracts"
 grep -q '^TestTrader post 11 block$' "$trade" || fail "the plug-in posted no position"
+# Once logged in, the demo's order: accepted and traded (21), its fill (22),
+# the position after it (16).
+[ "$(grep -c '^TestTrader post 21 block$' "$trade")" -eq 2 ] && grep -q '^TestTrader post 22 block$' "$trade" &&
+  grep -q '^TestTrader post 16 block$' "$trade" || fail "the demo's order, fill and position were not pushed"
 ! grep -q '^TestTrader pool:' "$trade" || fail "a block was not returned exactly once: $(grep '^TestTrader pool:' "$trade" | head -n 1)"
 # The trade log, through the logger stand-in: the real-time client was
 # there, and the version line.
