@@ -8,7 +8,13 @@
 #include <string>
 
 #include "foundation/UserPath.h"
+#include "mainwindow/CommandSupport.h"
 #include "mainwindow/TMFrame.h"
+#include "marketdata/BlockTables.h"
+#include "quotelists/TReport.h"
+#include "views/TMultiViewChild.h"
+#include "views/TMultiViewMain.h"
+#include "views/ViewAttr.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/Forms.h"
@@ -186,7 +192,17 @@ class FrameTradingHost : public TradingPanelHost {
   void ComboBoxHedge2Change() override {}
   void SetDefaultOrderVolume(int) override {}
   void RevealPositionRow(const STKPTR &) override {}
-  void ShowContract(const STKPTR &) override {}
+  // The active chart shows the instrument with its block; the active
+  // quote list goes to its row.
+  void ShowContract(const STKPTR &instrument) override {
+    TMultiViewMain *page = commands::PageOf(frame_);
+    TMultiViewChild *view = page ? page->ActivePane() : nullptr;
+    if (!view) return;
+    if (view->Attr.kind == kViewIntraday || view->Attr.kind == kViewKLine)
+      view->Notify(1, instrument, FindBlockOfStock(instrument), 0);
+    else if (auto *list = dynamic_cast<TReport *>(view))
+      list->LocateInstrument(instrument);
+  }
 
  private:
   TMFrame &frame_;

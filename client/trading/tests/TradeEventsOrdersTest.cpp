@@ -12,6 +12,8 @@
 
 #include "foundation/FencedHeap.h"
 #include "platform/win/WinProfile.h"
+#include "platform/win/WinSound.h"
+#include "platform/win/WinTime.h"
 #include "shared/EventBlocks.h"
 #include "shared/TradeFields.h"
 #include "shared/TraderInterface.h"
@@ -426,6 +428,39 @@ TEST_F(OrderEvents, TheFundsGoToTheQueryPageTheCaptionAndTheBankPage) {
   Pump();
   EXPECT_TRUE(std::filesystem::exists("../user/funds.txt"));
   EXPECT_EQ(host_.log.back(), "0 2|拒绝的文件: ..\\user\\funds.txt");
+  ExpectNoFault();
+}
+
+}  // namespace
+
+namespace {
+
+// A fill of the order is heard: the deal sound goes to the layer's sound
+// thread, which takes it (played, or dropped without a device).
+TEST_F(OrderEvents, AFillPlaysTheDealSound) {
+  // One tenth of a second of silence, 8 kHz, 16-bit mono.
+  std::string wav = "RIFF";
+  auto put32 = [&wav](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF); };
+  auto put16 = [&wav](uint16_t v) { wav += static_cast<char>(v & 0xFF), wav += static_cast<char>(v >> 8); };
+  put32(36 + 1600);
+  wav += "WAVEfmt ";
+  put32(16), put16(1), put16(1), put32(8000), put32(16000), put16(2), put16(16);
+  wav += "data";
+  put32(1600);
+  wav += std::string(1600, '\0');
+  TempDir::Write("deal.wav", wav);
+  Prefs.PlayDealSound = true;
+  std::strcpy(Prefs.DealSound, ".\\deal.wav");
+  const unsigned before = platform::SoundsTaken();
+  Push(TEV_TRADE_RETURN, Trade("61", "t", 0, 100));
+  Pump();
+  Sleep(200);
+  EXPECT_EQ(platform::SoundsTaken(), before) << "a volume of 0 is no fill";
+  Push(TEV_TRADE_RETURN, Trade("61", "t", 1, 100));
+  Pump();
+  for (int i = 0; i < 100 && platform::SoundsTaken() == before; ++i) Sleep(10);
+  EXPECT_EQ(platform::SoundsTaken(), before + 1);
+  Prefs = TradingPrefs{};
   ExpectNoFault();
 }
 
