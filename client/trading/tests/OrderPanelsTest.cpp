@@ -212,4 +212,34 @@ TEST_F(OrderPanels, TheKeyboardPanelsContractBox) {
   EXPECT_EQ(panel_->OrderContract.market, 255);
 }
 
+// The quick-deal panel and the order panel copy each other's fields; a
+// disabled quick-deal price is a market order on the order panel.
+TEST_F(OrderPanels, TheQuickDealPanelCopiesBothWays) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    ::OrderEntryMode = mode;
+    TWinControl *contract = mode ? panel_->ComboBox1 : panel_->ComboBox1001;
+    TWinControl *volume = mode ? panel_->XPEdit1 : panel_->XPEdit1001;
+    TWinControl *price = mode ? panel_->XPEdit2 : panel_->XPEdit1002;
+    contract->SetText("c2409");
+    volume->SetText("4");
+    price->SetText("2501");
+    panel_->CopyOrderPanelToFastPanel(true, true, true);
+    EXPECT_EQ(panel_->XPComboBox8->Text(), "c2409");
+    EXPECT_EQ(panel_->XPEdit12->Text(), "4");
+    EXPECT_EQ(panel_->XPPriceEdit2->Text(), "2501");
+    panel_->XPComboBox8->SetText("a1405");
+    panel_->XPEdit12->SetText("2");
+    panel_->XPPriceEdit2->SetEnabled(false);
+    panel_->XPPriceEdit2->SetText("");
+    panel_->CopyFastPanelToOrderPanel(true, true, true);
+    EXPECT_EQ(contract->Text(), "a1405");
+    EXPECT_EQ(volume->Text(), "2");
+    EXPECT_FALSE(price->Enabled());
+    EXPECT_EQ(static_cast<TComboBox *>(mode ? panel_->ComboBox5 : panel_->ComboBox1005)->ItemIndex(), 1);
+    panel_->XPPriceEdit2->SetEnabled(true);
+    price->SetEnabled(true);
+  }
+}
+
 }  // namespace
