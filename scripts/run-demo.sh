@@ -268,6 +268,10 @@ type 246810
 click 登录
 sleep 1500
 screenshot-screen $shots/trade-logging-in.png
+# The post-login chain: the contracts, today's orders and trades, the
+# position; then the trading page.
+sleep 1500
+screenshot-screen $shots/trade.png
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
 click-at 30 10

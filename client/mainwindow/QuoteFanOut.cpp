@@ -5,6 +5,7 @@
 #include "analytics/SBStockDataCenter.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
+#include "trading/TradingPanel.h"
 #include "marketdata/DataAgent.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -172,6 +173,7 @@ void TMFrame::OnQuoteUpdate(uint16_t kind, const void *address) {
   if (kind == 5 && !(flags & kQuoteUnchanged) && AutoOrderSwitch && Hooks.autoOrders) Hooks.autoOrders(key, real, info);
   Stage(3);
   if (Hooks.orderPanel) Hooks.orderPanel(key);
+  else if (Trading) Trading->FillOrderPrice(key, nullptr);
   if (kind == 5 && real)
     for (uint32_t linked : LinkQuoteKeys)
       if (linked == static_cast<uint32_t>(key)) SendLinkQuote(key, *real);

@@ -14,6 +14,7 @@
 #include "netclient/NormalClntPtr.h"
 #include "netclient/RealDataClnt.h"
 #include "news/TAlarm.h"
+#include "trading/TradeLists.h"
 
 void TMFrame::RebuildSubscriptions(bool incremental) {
   {
@@ -32,7 +33,11 @@ void TMFrame::RebuildSubscriptions(bool incremental) {
     std::memcpy(code, links[i].code, sizeof links[i].code);
     if (const STKINFO *found = FindLinkContract(code)) AddWithTest(*list, STKPTR(found));
   }
-  // Positions, financial futures and condition orders come with the trading parts.
+  // With the flag, the positions' instruments; the financial futures and
+  // condition orders come with the automated orders.
+  if (incremental)
+    for (int32_t i = 0; i < PositionList.GetCount(); ++i)
+      if (PositionList.GetAt(i).Key != 0xFFFFFFFFu) AddWithTest(*list, STKPTR(PositionList.GetAt(i).Key));
   if (Alarm)
     for (const AlarmData &alert : Alarm->Alerts)
       if (alert.fired == 0) AddWithTest(*list, alert.key);

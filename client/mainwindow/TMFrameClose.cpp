@@ -9,7 +9,7 @@
 #include "foundation/ConfigureMgr.h"
 #include "foundation/UtilData.h"
 #include "foundation/FencedHeap.h"
-#include "mainwindow/ContractTable.h"
+#include "trading/ContractTable.h"
 #include "views/FrameMessages.h"
 #include "drawing/LineToolPalette.h"
 #include "foundation/ProgramFolder.h"
@@ -95,6 +95,8 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   if (TraderApi.GetInvestor) TraderApi.GetInvestor(nullptr, investor, nullptr);
   investor[sizeof investor - 1] = 0;
   if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
+  // What the plug-in posted before it went is not read.
+  if (Trading) Trading->DropQueuedTradeEvents();
   step(6);
   MemFree(ContractTable);
   ContractTable = nullptr;

@@ -105,6 +105,9 @@ void TMFrame::WndProc(TMessage &message) {
     case WM_TRADE_DATA_CHANGED: OnTradeDataChanged(message.WParam, message.LParam); return;
     case WM_INFO_REPLY: OnInfoReply(message.WParam, message.LParam); return;
     case WM_INFO_NEXT_REQUEST: OnInfoNextRequest(message.WParam, message.LParam); return;
+    case WM_TRADE_EVENT:
+      if (Trading) Trading->OnTradeEvent(static_cast<uint32_t>(message.WParam), message.LParam);
+      return;
     case WM_TRADE_LOGIN_STEP:
       if (Trading) Trading->OnTradeLoginStep(message.WParam);
       return;

@@ -7,6 +7,7 @@
 #include "foundation/FencedHeap.h"
 #include "views/FrameMessages.h"
 #include "mainwindow/TMFrame.h"
+#include "trading/TradingPanel.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/LoginThread.h"
@@ -105,8 +106,8 @@ void TMFrame::Timer1Timer(TObject *) {
     NameTableForce = 0;
   }
   if (Alarm) Alarm->OnTimer();
-  // The trading timer step comes with the trading panel.
   if (Hooks.tradingTimer) Hooks.tradingTimer();
+  else if (Trading) Trading->OnTradeTimer();
   if (IdleLockStep()) return;
   FocusKeeperStep();
 }

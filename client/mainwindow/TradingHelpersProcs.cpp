@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "controls/TXPListView.h"
-#include "mainwindow/TradingHelpers.h"
+#include "trading/TradingHelpers.h"
 #include "platform/win/WinCtlCommon.h"
 #include "platform/win/WinRichEdit.h"
 #include "platform/win/windows.h"

@@ -1,16 +1,32 @@
 // The main window's side of the trading panel: its host panel, splitter,
 // seat, lock and rights, and what the trading lists and the automated
 // orders will give (the logged-out area, the lists' layout, the trade log).
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "foundation/UserPath.h"
+#include "mainwindow/CommandSupport.h"
 #include "mainwindow/DataMenus.h"
 #include "mainwindow/HelpMenu.h"
 #include "mainwindow/TMFrame.h"
+#include "marketdata/BlockTables.h"
+#include "quotelists/TReport.h"
+#include "views/TMultiViewChild.h"
+#include "views/TMultiViewMain.h"
+#include "views/ViewAttr.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/StartupFiles.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "tradelists/ListWords.h"
+#include "trading/TradeArrays.h"
+#include "trading/TradeLists.h"
+#include "trading/TraderApi.h"
+#include "trading/ContractTable.h"
 #include "trading/TraderBinding.h"
 #include "trading/TradingPanel.h"
 #include "trading/TradingPrefsDialogCommand.h"
@@ -31,12 +47,31 @@ class FrameTradingHost : public TradingPanelHost {
   uint8_t &PanelLocked() override { return frame_.TradePanelLocked; }
   uint8_t TradingRights() override { return UserRightsBlock[kTradingRightsByte]; }
   std::string Title() override { return frame_.TitleText; }
-  // Logged out: the login page.
+  // Logged out: the plug-in finalised, its queued events dropped, the
+  // login page.
   void OnTradeCloseClick() override {
+    if (logHandle_ && TradeLoggerApi.Close) TradeLoggerApi.Close(logHandle_);
+    logHandle_ = nullptr;
+    if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
+    frame_.Trading->DropQueuedTradeEvents();
+    Application->Title = frame_.TitleText;
     frame_.Trading->SetLoginStep(0);
     frame_.Trading->Panel7Resize();
   }
-  void Panel4Resize() override {}
+  // Until the trading lists lay their page out: orders, trades and
+  // positions side by side.
+  void Panel4Resize() override {
+    TradingPanel &t = *frame_.Trading;
+    const int w = t.Panel4->Width() / 3, h = t.Panel4->Height();
+    t.Panel8->SetBounds(0, 0, w, h);
+    t.Panel14->SetBounds(w, 0, w, h);
+    t.XPListView3->SetBounds(2 * w, 27, t.Panel4->Width() - 2 * w, h - 27);
+    t.XPListView1->SetBounds(0, 27, w, h - 27);
+    for (TControl *c : {static_cast<TControl *>(t.Panel8), static_cast<TControl *>(t.Panel14),
+                        static_cast<TControl *>(t.XPListView3)})
+      c->SetVisible(true);
+    t.Panel14Resize();
+  }
   void XPTabControl3Change() override {}
   void ReleaseAllPositionStops() override {}
   void ClearOrderTasks() override {}
@@ -58,9 +93,83 @@ class FrameTradingHost : public TradingPanelHost {
     MessageBoxA(frame_.Handle(), text.c_str(), "错误", MB_ICONERROR | MB_TOPMOST);
     return 0;
   }
-  // One record of the open day's log; nothing while none is open.
-  void WriteTradeLog(int code, const std::string &text) {
-    if (logHandle_ && TradeLoggerApi.Log) TradeLoggerApi.Log(logHandle_, code, text.c_str(), 0, 0);
+  // The queries of the three lists; a click also starts the refresh of all
+  // three.
+  void XPButton4Click(TObject *sender) override {
+    if (sender) frame_.Trading->XPButton4->Tag = 1;
+    if (TraderApi.QueryOrder) TraderApi.QueryOrder(0);
+  }
+  void XPButton20Click(TObject *) override {
+    if (TraderApi.QueryTrade) TraderApi.QueryTrade("", "", 0);
+  }
+  void OnPositionRefreshClick(TObject *) override {
+    if (TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
+  }
+  bool HasActiveAutoOrders() override { return false; }
+  // The check list confirmed: the trading page.
+  void XPButton50Click() override {
+    TradingPanel &panel = *frame_.Trading;
+    panel.AutoReloginActive = 0;
+    panel.TradingReady = 1;
+    panel.SetLoginStep(12);
+    panel.Panel7Resize();
+  }
+  void FillLoginCheckList() override {}
+  void UpdateFastOrderCaptions() override {}
+  bool TradingItemChecked() override { return frame_.TradePanel->Visible(); }
+  void N37Click() override { frame_.N37Click(nullptr); }
+  uint32_t ProgramVersion() override { return ::ProgramVersion; }
+  void PurgeOldTradeLogs(int) override {}
+  void WriteTradeLog(int code, const char *text) override {
+    if (logHandle_ && TradeLoggerApi.Log) TradeLoggerApi.Log(logHandle_, code, text, 0, 0);
+  }
+  void LogDiskFreeSpace() override {}
+  void SendPendingOrdersAtOpen(const char *) override {}
+  void FireOpenConditionOrders(const char *) override {}
+  void LoadPendingOrders() override {}
+  void LoadConditionOrders(int) override {}
+  void LogAutoStopSettings() override {}
+  void LoadStopOrders(int) override {}
+  void RecalcFrozenVolumes() override { frame_.RecalcFrozenVolumes(); }
+  void OnOrderRadioClick() override { frame_.OnOrderRadioClick(nullptr); }
+  void OnTradeRadioClick() override { frame_.OnTradeRadioClick(nullptr); }
+  void XPPushRadioButton1Click() override { frame_.XPPushRadioButton1Click(nullptr); }
+  void RebuildSubscriptions() override { frame_.RebuildSubscriptions(true); }
+  void ClickOrderPanel() override { frame_.Trading->ClickOrderPanel(); }
+  void ShowFundSettlement() override {}
+  void CheckOrderTaskTimeouts() override {}
+  void FireTimedConditionOrders() override {}
+  bool TradeReportDialogOpen() override { return false; }
+  std::string MapOffsetWord(const std::string &word) override { return ::MapOffsetWord(word.c_str()); }
+  void FindOrderNumber(const char *orderRef, char *out) override { frame_.FindOrderNumber(orderRef, out); }
+  void ApplyOrderToPositions(const CVexoOrderField &order) override { frame_.ApplyOrderToPositions(order); }
+  void OnTaskOrderReturn(CVexoOrderField *) override {}
+  bool OnTaskCancelFailed(const void *) override { return false; }
+  void ProcessTradeReturn(const Trade_Lite &) override {}
+  void WriteTradeLogData(int code, const char *text, const char *data) override {
+    WriteTradeLog(code, (std::string(text) + data).c_str());
+  }
+  bool HasPendingOpenOrders() override { return frame_.HasPendingOpenOrders(); }
+  void ClickTradeArea() override { frame_.Trading->ClickTradeArea(); }
+  void GetOpenTradeCost(const char *contractId, char direction, char hedgeFlag, int mode,
+                        const InvestorPosition_Lite &row, int32_t &volume, double &price) override {
+    frame_.GetOpenTradeCost(contractId, direction, hedgeFlag, mode, row, &volume, &price);
+  }
+  void RebuildPositionList(const CVexoPositionField &record) override { frame_.RebuildPositionList(record); }
+  void RequestMaxVolume(char) override {}
+  void ComboBoxHedge2Change() override {}
+  void SetDefaultOrderVolume(int) override {}
+  void RevealPositionRow(const STKPTR &instrument) override { frame_.RevealPositionRow(instrument); }
+  // The active chart shows the instrument with its block; the active
+  // quote list goes to its row.
+  void ShowContract(const STKPTR &instrument) override {
+    TMultiViewMain *page = commands::PageOf(frame_);
+    TMultiViewChild *view = page ? page->ActivePane() : nullptr;
+    if (!view) return;
+    if (view->Attr.kind == kViewIntraday || view->Attr.kind == kViewKLine)
+      view->Notify(1, instrument, FindBlockOfStock(instrument), 0);
+    else if (auto *list = dynamic_cast<TReport *>(view))
+      list->LocateInstrument(instrument);
   }
 
  private:
@@ -74,7 +183,7 @@ void InstallTradingPrefsLink(TMFrame &frame, FrameTradingHost &host) {
   link.owner = &frame;
   link.helpAddress = [] { return ReadContactTexts().helpUrl; };
   link.openWebLink = [](const std::string &address) { return OpenWebLink(address); };
-  link.writeTradeLog = [&host](int code, const std::string &text) { host.WriteTradeLog(code, text); };
+  link.writeTradeLog = [&host](int code, const std::string &text) { host.WriteTradeLog(code, text.c_str()); };
   link.relayout = [&frame] { frame.Trading->Panel7Resize(); };
   link.setFloating = [&frame](bool floating) {
     frame.TradeLayout.docked = !floating;
@@ -90,6 +199,8 @@ void TMFrame::SetupTradePanel(int mode) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
     AttachTradingLists();
+    XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
+    XPComboBoxF1 = static_cast<TComboBox *>(Trading->XPComboBoxF1);
     // "清空" of the login page and what it asks of the panel.
     Trading->Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
     Commands.tradeSystemShortName = [this] { return Trading->ShortName(); };
@@ -106,7 +217,10 @@ void TMFrame::SetupTradePanel(int mode) {
 void TMFrame::FreeTradingPanel() {
   Lists.reset();
   SetTradingPrefsLink({});
+  XPComboBox8 = XPComboBoxF1 = nullptr;
   delete Trading;
   Trading = nullptr;
   tradingHost_.reset();
 }
+
+void TMFrame::LoadConsignDefaults(uint8_t marketIndex) { ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1); }

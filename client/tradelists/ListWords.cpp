@@ -14,10 +14,6 @@ const char *MapOffsetWord(const char *word) {
   return word;
 }
 
-const char *DirectionWord(char direction) {
-  return direction == trader::kBuy ? "买　" : direction == trader::kSell ? "　卖" : "";
-}
-
 const char *OffsetWord(char offset) {
   switch (offset) {
     case trader::kOpen: return MapOffsetWord("订立");
@@ -37,13 +33,6 @@ const char *PositionDirectionWord(char direction) {
 }
 
 const char *DateKindWord(char dateKind) { return dateKind == 2 ? "今仓" : dateKind == 1 ? "昨仓" : "-"; }
-
-std::string PriceText(double price) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", price);
-  TrimPriceText(text);
-  return text;
-}
 
 std::string PlainNumber(double value) {
   char text[64];

@@ -6,13 +6,17 @@
 #include <cstring>
 #include <string>
 
+// DirectionWord and PriceText are the session's, shared with the event
+// handler's rows.
+#include "trading/TradeListWords.h"
+// FieldText: a fixed field read up to its width.
+#include "views/RecordContext.h"
+
 // The trade system's word for an offset word of the futures terminal:
 // FORLINK "开仓", "平今", "平昨", "转让"; WXBXG "开仓", "平今", "平仓",
 // "平仓" for "订立", "转今", "转昨", "转让"; any other word unchanged.
 const char *MapOffsetWord(const char *word);
 
-// "买　" for '0', "　卖" for '1' (a full-width space), else "".
-const char *DirectionWord(char direction);
 // The offset word of the order and trade lists; "" for an unknown code.
 const char *OffsetWord(char offset);
 // "买　" for a long position ('2'), "　卖" for a short one ('3').
@@ -23,12 +27,6 @@ const char *DateKindWord(char dateKind);
 // The plug-in's short system name; "" for a plug-in without the export.
 std::string TradeSystemShortName();
 
-// "%.2f" trimmed.
-std::string PriceText(double price);
 // The number as the plain decimal text the lists show ("12.5", "-3").
 std::string PlainNumber(double value);
 
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}

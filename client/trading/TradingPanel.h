@@ -9,11 +9,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/EArray.h"
+#include "marketdata/MarketRecords.h"
+#include "marketdata/StockKeys.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/RichEdit.h"
+#include "trading/TradeLists.h"
+#include "trading/TradeRecords.h"
 #include "trading/TradingArea.h"
 
 // The main window's side of the trading panel.
@@ -43,6 +49,73 @@ class TradingPanelHost {
   virtual void ClearOrderTasks() = 0;
   // 1 when the day's trade log of the investor is open.
   virtual int OpenTradeLog(const char *investor, int date) = 0;
+
+  // What the trade events and the post-login chain ask of the trading
+  // lists (the queries of today's orders, trades and positions, their
+  // views) and of the automated orders (the check list, the pending and
+  // condition orders, the trade log's records).
+  virtual void XPButton4Click(TObject *sender) = 0;
+  virtual void XPButton20Click(TObject *sender) = 0;
+  virtual void OnPositionRefreshClick(TObject *sender) = 0;
+  virtual bool HasActiveAutoOrders() = 0;
+  virtual void XPButton50Click() = 0;
+  virtual void FillLoginCheckList() = 0;
+  virtual void UpdateFastOrderCaptions() = 0;
+  // "Orvik交易  F12": whether it is checked, and its click.
+  virtual bool TradingItemChecked() = 0;
+  virtual void N37Click() = 0;
+  // major x 10000000 + minor x 10000 + build.
+  virtual uint32_t ProgramVersion() = 0;
+  virtual void PurgeOldTradeLogs(int date) = 0;
+  virtual void WriteTradeLog(int code, const char *text) = 0;
+  virtual void LogDiskFreeSpace() = 0;
+  virtual void SendPendingOrdersAtOpen(const char *exchangeId) = 0;
+  virtual void FireOpenConditionOrders(const char *exchangeId) = 0;
+  virtual void LoadPendingOrders() = 0;
+  virtual void LoadConditionOrders(int date) = 0;
+  virtual void LogAutoStopSettings() = 0;
+  virtual void LoadStopOrders(int date) = 0;
+  virtual void RecalcFrozenVolumes() = 0;
+  virtual void OnOrderRadioClick() = 0;
+  virtual void OnTradeRadioClick() = 0;
+  virtual void XPPushRadioButton1Click() = 0;
+  virtual void RebuildSubscriptions() = 0;
+  virtual void ClickOrderPanel() = 0;
+  // The fund-settlement page, modal.
+  virtual void ShowFundSettlement() = 0;
+  virtual void CheckOrderTaskTimeouts() = 0;
+  virtual void FireTimedConditionOrders() = 0;
+  // The trading report dialog exists (it takes the statements then).
+  virtual bool TradeReportDialogOpen() = 0;
+  // The order and trade pushes.
+  virtual std::string MapOffsetWord(const std::string &word) = 0;
+  // The order number of the order with that reference into `out` (at least
+  // 32 bytes); unchanged when there is none.
+  virtual void FindOrderNumber(const char *orderRef, char *out) = 0;
+  virtual void ApplyOrderToPositions(const CVexoOrderField &order) = 0;
+  virtual void OnTaskOrderReturn(CVexoOrderField *order) = 0;
+  // True when an order task took the cancel failure.
+  virtual bool OnTaskCancelFailed(const void *record) = 0;
+  virtual void ProcessTradeReturn(const Trade_Lite &trade) = 0;
+  virtual void WriteTradeLogData(int code, const char *text, const char *data) = 0;
+  virtual bool HasPendingOpenOrders() = 0;
+  virtual void ClickTradeArea() = 0;
+  // The positions: today's volume and average price of the contract's
+  // trades (today 1) or of the positions opened before today (0).
+  // The row is the position being built, for the prices it falls back on.
+  virtual void GetOpenTradeCost(const char *contractId, char direction, char hedge, int today,
+                                const InvestorPosition_Lite &row, int32_t &volume, double &price) = 0;
+  virtual void RebuildPositionList(const CVexoPositionField &record) = 0;
+  // Asks the largest volume of the order entered, in that direction.
+  virtual void RequestMaxVolume(char direction) = 0;
+  // The order panels' steps of the trading lists: the hedge boxes kept in
+  // step, the default volume (cause 2: the contract changed), the position
+  // list scrolled to the instrument, and the active chart or quote list
+  // shown the instrument.
+  virtual void ComboBoxHedge2Change() = 0;
+  virtual void SetDefaultOrderVolume(int cause) = 0;
+  virtual void RevealPositionRow(const STKPTR &instrument) = 0;
+  virtual void ShowContract(const STKPTR &instrument) = 0;
 };
 
 // The two list ratios (millionths) and the tags the main window writes at
@@ -95,6 +168,49 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void XPComboBoxSecurityTypeChange();
   void XPRadioButtonUI1Click();
   const char *VerifyCode() const { return verifyCode_; }
+
+  // Message 2566: every event of the plug-in; its blocks go back to the
+  // plug-in before it returns. Always 0.
+  int32_t OnTradeEvent(uint32_t wParam, intptr_t lParam);
+  // After the plug-in is finalised: its queued events go unread, since
+  // their blocks belong to a pool that is gone.
+  void DropQueuedTradeEvents();
+  // "确认" of the text page: the confirmation steps after login.
+  void XPButton19Click();
+  // Each tick of the main window's first timer.
+  void OnTradeTimer();
+  void RefreshChangedPositions();
+  // Set while the terminal logs in again by itself; the steps confirm
+  // themselves then.
+  int32_t AutoReloginActive = 0;
+  // Set once the check list is confirmed; the automated orders run only then.
+  int32_t TradingReady = 0;
+  // The tick of the last list query.
+  uint32_t LastQueryTick = 0;
+  // Today's orders (full records) and trades: the session's lists, which
+  // the trading lists show.
+  EArray<CVexoOrderField> &Orders = OrderList;
+  EArray<Trade_Lite> &Trades = TradeList;
+  // The banks of the transfer page.
+  EArray<CVexoTransferBankField> BankAccounts{16};
+
+  // The order panels: each quote of the order contract (the key only, or
+  // the invalid key after a change of the panels), the hint line of the
+  // closable volumes, the keyboard panel's contract box, the copies to and
+  // from the quick-deal panel, the clicks that give the area the focus.
+  void FillOrderPrice(const STKPTR &key, const STKREAL *real);
+  void UpdateOrderHint();
+  void ComboBox1DropDown();
+  void ComboBox1Change();
+  void ComboBox1Exit(TObject *sender);
+  void CopyOrderPanelToFastPanel(bool contract, bool volume, bool price);
+  void CopyFastPanelToOrderPanel(bool contract, bool volume, bool price);
+  void ClickOrderPanel();
+  void ClickTradeArea();
+  // The instrument of the order panels' contract; market 255 when none.
+  STKPTR OrderContract{255, 255, 0xFFFF};
+  // The price kinds of the standard and keyboard panels: 0 对手价 to 4 跌停价.
+  int32_t OrderPriceKind = 0, KeyboardPriceKind = 0;
 
   // The status line's text.
   std::string Status() const;
@@ -172,8 +288,82 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TRichEdit *XPRichEdit1 = nullptr;
   TListView *XPListView1 = nullptr, *XPListView2 = nullptr, *XPListView3 = nullptr, *XPListView5 = nullptr;
   TListBox *TriggerOrders = nullptr;
+  // The position panel's header (name, investor id), the refresh buttons of
+  // the order and trade lists (XPButton4's Tag: 1 while a refresh of the
+  // three lists runs), the position panel (its Tag: a position could not be
+  // kept), the bank page's combo and panel (its Tag: the transfer limit).
+  TLabel *Label14 = nullptr, *Label28 = nullptr;
+  TButton *XPButton4 = nullptr, *XPButton20 = nullptr;
+  TPanel *Panel16 = nullptr, *PanelBank = nullptr;
+  TComboBox *XPComboBoxBank = nullptr;
+  // The order list's "可撤" filter; the trade list's groupings "按委托汇总"
+  // and "按商品汇总"; the openable and funds fields of the order panels.
+  TRadioButton *XPPushRadioButton3 = nullptr, *XPRadioButton4 = nullptr, *XPRadioButton5 = nullptr;
+  TLabel *Label9 = nullptr, *LabelF66 = nullptr, *LabelF65 = nullptr, *Label1005 = nullptr;
+  // The query page (its memo, status and date labels) and the bank page's
+  // transfer notice and amount (Label30 and Panel20 on the second platform).
+  TMemo *XPMemo3 = nullptr;
+  TLabel *Label22 = nullptr, *Label6 = nullptr, *Label16 = nullptr, *Label30 = nullptr, *LabelBankNotice = nullptr;
+  TPanel *Panel20 = nullptr, *PanelBank2 = nullptr;
+  // The keyboard panel's bid and ask values.
+  TLabel *Label20 = nullptr, *Label36 = nullptr;
 
  private:
+  // The event families.
+  void OnLoginFailed(void *block);
+  void OnConnectionState(bool ok, intptr_t lParam);
+  void OnLoginStatement(bool ok, void *block);
+  void OnStatementConfirmed(bool ok, void *block);
+  void OnLoginDone(bool ok, void *block);
+  void OnBrokerNotice(bool ok, void *block);
+  void OnSessionNotice(intptr_t number);
+  void OnTransferLimit(bool ok, void *block);
+  void OnBank(bool ok, void *block);
+  void OnContract(bool ok, void *block);
+  void OnOrders(bool ok, void *block);
+  void OnTrades(bool ok, void *block);
+  void OnPositions(uint32_t code, bool ok, void *block);
+  // A list query failed: inside the login chain (its step) a log-out,
+  // outside it a box unless the step asks for quiet.
+  void ListQueryFailed(int chainStep, int quietStep, const std::string &text, void *block);
+  void OnOrderReturn(void *block);
+  void OnTradeReturn(uint32_t status, void *block);
+  void OnOrderRejected(bool ok, void *block);
+  void OnCancelFailed(bool ok, void *block);
+  void OnFunds(bool ok, void *block);
+  void OnMaxVolume(bool ok, void *block);
+  // A trade record as the trade list keeps it: widened unless the system
+  // posts full records (or it is the handler's own), with the profit and
+  // fee of the systems that give them and the offset as the list shows it.
+  bool ReadTrade(const void *block, bool ownRecord, Trade_Lite &trade, bool queried);
+  void AddTradeRow(const Trade_Lite &trade, int32_t index, bool profit, bool fee);
+  void TradeMemoryWarning();
+  void SortOrders();
+  // A position row; `priced`: the prices by the record's basis.
+  InvestorPosition_Lite MakePositionRow(const CVexoPositionField &record, bool priced);
+  // Event 11's rows of the record; what could not be kept ("持仓" or the
+  // holdings word), or empty.
+  std::string AddSplitPosition(const CVexoPositionField &record);
+  int32_t FindOrder(const char *orderRef) const;
+  std::function<std::string(const std::string &)> OffsetWords();
+  void SetOrderButtonsEnabled(bool on);
+  // A left click one pixel inside the control's top corner (the right one
+  // when asked), the cursor put back.
+  void ClickInside(TWinControl *target, bool nearRight);
+  // Logs out with the text in the status line.
+  void LogOutWith(const std::string &text);
+  void RenewDailyFiles(const char *date);
+  void LoadNamedTextFile(const char *block, size_t offset);
+  void PostTradeEvent(uint32_t wParam);
+  void PostDataChanged();
+  int positionRefreshTicks_ = 0;
+  // The temporary contract file while a contract list arrives.
+  HANDLE contractFile_ = INVALID_HANDLE_VALUE;
+  bool contractWriteFailed_ = false;
+  // The contracts of the list arriving, and how many entries went to the file.
+  EArray<CVexoInstrumentField> pendingFields_{128};
+  int32_t pendingContracts_ = 0;
+
   void Build();
   void BuildLoginPage();
   void BuildOrderPanels();

@@ -212,6 +212,9 @@ void TradingPanel::BuildPages() {
   EditBankPwd = Make<TEdit>(XPTabControl3, nullptr, 82, 96, 100, 20);
   LabelFundPwd = Make<TLabel>(XPTabControl3, "资金密码:", 0, 130, 70, 14);
   EditFundPwd = Make<TEdit>(XPTabControl3, nullptr, 82, 126, 100, 20);
+  XPComboBoxBank = Make<TComboBox>(XPTabControl3, nullptr, 82, 66, 150, 20);
+  XPComboBoxBank->SetStyle(csDropDownList);
+  PanelBank = Page(XPTabControl3, "PanelBank");
   XPTabControl6 = Make<TTabControl>(area_, nullptr, 0, 0, 100, 100);
   XPTabControl6->SetVisible(false);
   XPTabControlFunds = Make<TTabControl>(area_, nullptr, 0, 0, 100, 100);
@@ -230,6 +233,15 @@ void TradingPanel::BuildPages() {
   LabelWebSite = Make<TLabel>(Panel25, nullptr, 8, 68, 400, 14);
   LabelHelpUrl = Make<TLabel>(Panel25, nullptr, 8, 88, 400, 14);
   XPButtonCFMMC = Make<TButton>(XPTabControl2, "监控中心结算单", 200, 30, 100, 22);
+  XPMemo3 = Make<TMemo>(XPTabControl2, nullptr, 0, 110, 400, 120);
+  Label22 = Make<TLabel>(XPTabControl2, nullptr, 310, 34, 300, 14);
+  Label6 = Make<TLabel>(XPTabControl2, "起始日期:", 0, 60, 60, 14);
+  Label16 = Make<TLabel>(XPTabControl2, "终止日期:", 0, 84, 60, 14);
+  for (TLabel *date : {Label6, Label16}) date->SetVisible(false);
+  LabelBankNotice = Make<TLabel>(XPTabControl3, nullptr, 8, 160, 300, 14);
+  PanelBank2 = Make<TPanel>(XPTabControl3, nullptr, 240, 66, 100, 20);
+  Label30 = Make<TLabel>(XPTabControlFunds, nullptr, 0, 112, 300, 14);
+  Panel20 = Make<TPanel>(XPTabControlFunds, nullptr, 70, 88, 100, 20);
 }
 
 void TradingPanel::BuildOrderPanels() {
@@ -254,17 +266,49 @@ void TradingPanel::BuildOrderPanels() {
   XPButton1032 = Make<TButton>(p, "买入", 8, 176, 80, 36);
   XPButton1033 = Make<TButton>(p, "卖出", 96, 176, 80, 36);
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
+  Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
   Panel12 = Page(area_, "Panel12");
   ComboBox1 = Make<TComboBox>(Panel12, nullptr, 60, 4, 120, 20);
   ComboBoxHedge = Make<TComboBox>(Panel12, nullptr, 60, 28, 120, 20);
   XPEdit1 = Make<TEdit>(Panel12, "1", 60, 52, 60, 20);
+  auto *contract = static_cast<TComboBox *>(ComboBox1);
+  contract->OnDropDown = [this](TObject *) { ComboBox1DropDown(); };
+  contract->OnChange = [this](TObject *) { ComboBox1Change(); };
+  contract->OnExit = [this](TObject *sender) { ComboBox1Exit(sender); };
   UpDown1 = Make<TUpDown>(Panel12, nullptr, 120, 52, 16, 20);
   XPEdit2 = Make<TEdit>(Panel12, nullptr, 60, 76, 120, 20);
   XPButton39 = Make<TButton>(Panel12, "查可开", 190, 52, 60, 20);
+  Label9 = Make<TLabel>(Panel12, "可 开: ", 190, 76, 120, 14);
+  TComboBox *keyboardType = Make<TComboBox>(Panel12, nullptr, 60, 100, 120, 20);
+  keyboardType->SetStyle(csDropDownList);
+  keyboardType->Items()->Add("1.限价");
+  keyboardType->Items()->Add("3.市价");
+  keyboardType->SetItemIndex(0);
+  ComboBox5 = keyboardType;
+  Make<TLabel>(Panel12, "买 价:", 190, 120, 40, 14);
+  Label20 = Make<TLabel>(Panel12, nullptr, 232, 120, 60, 14);
+  Make<TLabel>(Panel12, "卖 价:", 190, 138, 40, 14);
+  Label36 = Make<TLabel>(Panel12, nullptr, 232, 138, 60, 14);
+  OwnerDrawPanel1 = Make<TPanel>(Panel12, nullptr, 4, 160, 240, 50);
+  XPEdit6 = Make<TEdit>(Panel12, nullptr, 190, 94, 80, 20);
   PanelF22 = Page(area_, "PanelF22");
   PanelF22->SetHeight(60);
   XPComboBoxF1 = Make<TComboBox>(PanelF22, nullptr, 4, 4, 100, 20);
   XPEditF19 = Make<TEdit>(PanelF22, "1", 110, 4, 60, 20);
+  TComboBox *direction = Make<TComboBox>(PanelF22, nullptr, 4, 30, 70, 20);
+  direction->SetStyle(csDropDownList);
+  direction->Items()->Add("1.买入");
+  direction->Items()->Add("3.卖出");
+  direction->SetItemIndex(0);
+  XPComboBoxF9 = direction;
+  XPPriceEditF7 = Make<TEdit>(PanelF22, nullptr, 80, 30, 80, 20);
+  LabelF66 = Make<TLabel>(PanelF22, nullptr, 176, 6, 60, 14);
+  LabelF65 = Make<TLabel>(PanelF22, nullptr, 240, 6, 80, 14);
+  PanelQuickDeal = Page(area_, "PanelQuickDeal");
+  XPComboBox8 = Make<TComboBox>(PanelQuickDeal, nullptr, 4, 4, 100, 20);
+  XPEdit12 = Make<TEdit>(PanelQuickDeal, "1", 110, 4, 50, 20);
+  XPUpDown1 = Make<TUpDown>(PanelQuickDeal, nullptr, 160, 4, 16, 20);
+  XPPriceEdit2 = Make<TEdit>(PanelQuickDeal, nullptr, 180, 4, 80, 20);
   for (TComboBox *hedge : {ComboBoxHedge, ComboBoxHedge2}) {
     hedge->SetStyle(csDropDownList);
     hedge->Items()->Add("投机");
@@ -279,14 +323,22 @@ void TradingPanel::BuildLists() {
   Panel8 = Page(Panel4, "Panel8");
   XPListView1 = List(Panel8, 13);
   XPButton30 = Make<TButton>(Panel8, "改单", 150, 2, 50, 22);
+  XPButton4 = Make<TButton>(Panel8, "刷新", 98, 2, 50, 22);
+  XPPushRadioButton3 = Make<TRadioButton>(Panel8, "可撤", 4, 2, 44, 18);
   Panel14 = Page(Panel4, "Panel14");
   Label15 = Make<TLabel>(Panel14, nullptr, 4, 27, 300, 14);
   Label15->SetVisible(false);
   XPListView2 = List(Panel14, 10);
+  XPButton20 = Make<TButton>(Panel14, "刷新", 98, 2, 50, 22);
+  XPRadioButton4 = Make<TRadioButton>(Panel14, "按委托汇总", 160, 2, 80, 18);
+  XPRadioButton5 = Make<TRadioButton>(Panel14, "按商品汇总", 242, 2, 80, 18);
   Panel14->OnResize = [this](TObject *) { Panel14Resize(); };
   XPListView3 = List(Panel4, 15);
   RadioByVariety = Make<TRadioButton>(Panel4, "按品种", 200, 2, 60, 18);
   RadioByOrder = Make<TRadioButton>(Panel4, "按单子", 262, 2, 60, 18);
+  Panel16 = Page(Panel4, "Panel16");
+  Label14 = Make<TLabel>(Panel4, nullptr, 330, 4, 120, 14);
+  Label28 = Make<TLabel>(Panel4, nullptr, 452, 4, 120, 14);
   XPTabControl4 = Make<TTabControl>(Panel4, nullptr, 0, 0, 100, 100);
   TriggerOrders = Make<TListBox>(XPTabControl4, nullptr, 0, 24, 100, 60);
 }

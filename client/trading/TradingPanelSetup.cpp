@@ -15,6 +15,7 @@
 #include "platform/win/WinProfile.h"
 #include "platform/win/windows.h"
 #include "trading/TradeCommon.h"
+#include "trading/TradeEvents.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
 #include "trading/TraderBinding.h"
@@ -353,8 +354,10 @@ void TradingPanel::SetupSession() {
   Ratios.collapseTag = static_cast<int32_t>(XPButton48->Tag);
   Ratios.percent = std::clamp(text("PPercent", "500000"), 293023, 706977);
   Ratios.percentWidth = std::clamp(text("PPercentWidth", "500000"), 293023, 465000);
-  // 4: the preferences, Left and the two layouts among them.
+  // 4: the preferences, Left and the two layouts among them; the hedge flag
+  // of the order entry.
   LoadTradingPrefs();
+  HedgeCharacter = static_cast<char>('1' + DirectInt("Config", "HedgeFlag", 0, file));
   // 5.
   const TColor fast = Prefs.OrderColor == 0 ? clWhite : Prefs.OrderColor == 1 ? TColor(0xEED6CD) : TColor(0xC2C1C3);
   PanelF22->SetColor(fast);

@@ -310,10 +310,38 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
 // server; the trading area high enough for its login page, which asks for
 // a dynamic password in place of the picture code (the seat's "NoSK" 2), so
 // that a script can log in.
+// The trading server's contracts are the demo commodity exchange's and
+// index futures' months (this month's next three, so that a run over a
+// month's end finds its own); the trader holds two lots of the near rebar
+// and buys one more once logged in.
+bool DemoTradingScenario(const fs::path &ini) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  struct Product {
+    const char *code, *exchange, *size, *tick;
+  } const products[] = {{"cu", "SHFE", "5", "10"}, {"rb", "SHFE", "10", "1"}, {"IF", "CFFEX", "300", "0.2"}};
+  int n = 0;
+  std::string nearRebar;
+  for (int ahead = 1; ahead <= 3; ++ahead) {
+    int year = local.tm_year + 1900, month = local.tm_mon + 1 + ahead;
+    while (month > 12) month -= 12, ++year;
+    char yymm[32];
+    std::snprintf(yymm, sizeof yymm, "%02d%02d", year % 100, month);
+    if (ahead == 1) nearRebar = std::string("rb") + yymm;
+    for (const Product &p : products)
+      if (!Put(ini, "Contracts", std::to_string(++n).c_str(),
+               std::string(p.code) + yymm + "," + p.exchange + "," + p.size + "," + p.tick))
+        return false;
+  }
+  return Put(ini, "Positions", "1", nearRebar + ",2,2,3520") && Put(ini, "Demo", "Order", nearRebar + ",0,1,3528");
+}
+
 bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, const fs::path &user) {
   for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
     if (!CopyInto(from / file, bin / file)) return false;
-  return Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll") &&
+  return DemoTradingScenario(bin / "TestTrader.ini") &&
+         Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll") &&
          Put(cfg / "TraderSeat.ini", "User", "SelectSeat", "test") &&
          Put(bin / "TestTrader.ini", "TestTrader", "Server1", "演示交易站点") &&
          Put(cfg / "consign.ini", "UI", "NoSK", "2") && Put(user / "Consign.ini", "UI", "WndHeight", "260");

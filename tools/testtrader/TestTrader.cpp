@@ -178,7 +178,7 @@ int32_t WINAPI QueryTradingAccount(const char *, int32_t) {
 
 int32_t WINAPI QueryInvestorPosition(int32_t) {
   if (Closed("QueryInvestorPosition")) return trader::kNotInitialised;
-  testtrader::PostEndOfList(TEV_POSITION);
+  testtrader::PostPositions();
   return 0;
 }
 
@@ -218,7 +218,9 @@ int32_t WINAPI QueryMoneyHistory(const char *, const char *) {
 
 int32_t WINAPI QuerySettlementInfo(const char *date, int32_t, int32_t) {
   if (Closed("QuerySettlementInfo")) return trader::kNotInitialised;
-  testtrader::PostSettlement(date);
+  // [TestTrader] Statement names the login's statement file; otherwise
+  // [Settlement] answers the day asked for.
+  if (!testtrader::PostStatement()) testtrader::PostSettlement(date);
   return 0;
 }
 
@@ -231,11 +233,17 @@ int32_t WINAPI QueryBrokerNotice() {
 int32_t WINAPI QueryBank() {
   Note("QueryBank");
   testtrader::PostEndOfList(TEV_BANK);
+  // The last query of the login: the demo's order follows.
+  testtrader::PostDemoOrder();
   return 0;
 }
 
 // The exports with a fixed answer.
-int32_t WINAPI SettlementInfoConfirm() { return 0; }
+int32_t WINAPI SettlementInfoConfirm() {
+  if (Closed("SettlementInfoConfirm")) return trader::kNotInitialised;
+  testtrader::Post(TEV_SETTLEMENT_CONFIRMED, nullptr);
+  return 0;
+}
 int32_t WINAPI QueryCFMMC() { return 0; }
 int32_t WINAPI QuerySingleOrder(int32_t) { return 0; }
 int32_t WINAPI QueryTradeStatistics(const char *, const char *) { return 0; }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "foundation/ConfigureMgr.h"
-#include "mainwindow/ContractTable.h"
+#include "trading/ContractTable.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/BlockTables.h"
 #include "netclient/LoginHost.h"

@@ -10,7 +10,7 @@
 
 #include "foundation/FencedHeap.h"
 #include "foundation/UserPath.h"
-#include "mainwindow/ContractTable.h"
+#include "trading/ContractTable.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockKeys.h"

@@ -16,6 +16,7 @@
 #include "netclient/tests/LinkPeer.h"
 #include "netclient/RealDataClnt.h"
 #include "netclient/TimeRecorder.h"
+#include "trading/TradeLists.h"
 
 using namespace frametest;
 
@@ -95,6 +96,21 @@ TEST_F(FanOut, AQuotePushedByTheServerReachesTheViews) {
   ASSERT_TRUE(PumpUntil([&] { return !view_->calls.empty(); }, 5000));
   EXPECT_EQ(view_->calls[0].code, 0);
   EXPECT_EQ(STKPTR(view_->calls[0].key).index, 1);
+}
+
+// The positions' instruments join the list the trading asks for.
+TEST_F(FanOut, ThePositionsInstrumentsAreSubscribed) {
+  frame_->RebuildSubscriptions(true);
+  ASSERT_TRUE(PumpUntil([&] { return !real_.LastSubscription().keys.empty(); }));
+  const size_t before = real_.LastSubscription().keys.size();
+  InvestorPosition_Lite position{};
+  std::strcpy(position.ContractId, "x");
+  position.Key = static_cast<uint32_t>(STKPTR(0, 0, 1));
+  PositionList.Add(position);
+  frame_->RebuildSubscriptions(true);
+  const bool asked = PumpUntil([&] { return real_.LastSubscription().keys.size() > before; });
+  PositionList.Clear();
+  EXPECT_TRUE(asked);
 }
 
 // An alert crossed by a pushed quote: the main window shows the

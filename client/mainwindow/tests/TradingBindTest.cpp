@@ -56,9 +56,14 @@ TEST_F(TradingBind, TheStartBindsTheSeatsPluginAfterOrbkernelAndTheLogger) {
 
 // The creation sets the trading panel up on its login page before the help
 // settings reach it; its login button goes through message 2824 of the
-// main window to the plug-in, whose login event comes back as 2566.
+// main window to the plug-in, whose events come back as 2566.
 TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
   platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nServer2=二号\r\n");
+  // The online-support client the login completion starts.
+  std::filesystem::create_directories("../Kindlink");
+  std::filesystem::copy_file(VEXON_OUTSIDE, "../Kindlink/Kindlink.exe");
+  const std::string outside = std::filesystem::absolute("../outside.log").string();
+  setenv("VEXON_OUTSIDE_LOG", outside.c_str(), 1);
   TMFrame *frame = MakeFrame(1);
   ASSERT_NE(frame, nullptr);
   TradingPanel *trading = frame->Trading;
@@ -89,12 +94,23 @@ TEST_F(TradingBind, TheLoginButtonReachesThePluginThroughTheMainWindow) {
       << journal();
   EXPECT_NE(journal().find("post 9"), std::string::npos) << "to the main window with 2566";
   EXPECT_EQ(journal().find("pw1234"), std::string::npos);
-  EXPECT_EQ(trading->Status(), "正在连接服务器...");
+  // The window hands 2566 to the panel: the chain asks for the contracts,
+  // of which the scenario has none, and logs out.
+  PumpUntil([&] { return journal().find("TestTrader TradeFinalize") != std::string::npos; });
+  EXPECT_NE(journal().find("TestTrader QueryContract"), std::string::npos) << journal();
+  EXPECT_EQ(trading->Status(), "没有可以交易的商品。");
+  // Started from its argument vector, in its own folder.
+  const std::string folder = std::filesystem::canonical("../Kindlink").string();
+  auto started = [&] { return platform::testing::TempDir::Read(outside); };
+  PumpUntil([&] { return started().find("end\n") != std::string::npos; });
+  EXPECT_NE(started().find("folder " + folder + "\n" + folder + "/Kindlink.exe\n-HIDE-8001\n2\nend\n"), std::string::npos)
+      << started();
   // The password edit's focus leaving for the account box hides the keypad.
   trading->ImageSoftKeyClick();
   SendMessageA(frame->Handle(), WM_ORDER_PANEL_FOCUS, 0, reinterpret_cast<LPARAM>(trading->PasswordEdit->Handle()));
   EXPECT_FALSE(trading->PanelSoftKey->Visible());
   CloseFrame();
+  unsetenv("VEXON_OUTSIDE_LOG");
 }
 
 }  // namespace

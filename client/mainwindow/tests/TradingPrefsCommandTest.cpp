@@ -30,7 +30,10 @@ class TradingPrefsCommand : public FrameTest {
       std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
     platform::testing::TempDir::Write("../cfg/TraderSeat.ini",
                                       "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
-    platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\n");
+    // A statement that waits for the user's confirmation keeps the session
+    // logged in at its first step (the stand-in lists no contract a market
+    // knows, which would end it).
+    platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nLoginState=10\r\n");
     journal_ = std::filesystem::absolute("../journal.txt").string();
     setenv("VEXON_TRADE_JOURNAL", journal_.c_str(), 1);
     Prefs = TradingPrefs{};

@@ -3,6 +3,7 @@
 // With the broker's component stand-in beside it and the broker server
 // stand-in on loopback, the plug-in logs in through the host's binding and
 // through the trading panel's login button.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -104,17 +105,28 @@ TEST_F(TraxilBind, TheBoundPluginLogsInOverLoopbackPostsEventNineToTheWindowAndL
 
 // The trade events the main window's queue hands out.
 std::vector<WPARAM> tradeEvents;
+// The investor the plug-in names when event 9 is taken, before the
+// handler's steps go on.
+std::string investorAtLogin;
 LRESULT CALLBACK WatchTradeEvents(int code, WPARAM wParam, LPARAM lParam) {
   const MSG *m = reinterpret_cast<const MSG *>(lParam);
-  if (code >= 0 && wParam == PM_REMOVE && m->message == WM_TRADE_EVENT) tradeEvents.push_back(m->wParam);
+  if (code >= 0 && wParam == PM_REMOVE && m->message == WM_TRADE_EVENT) {
+    tradeEvents.push_back(m->wParam);
+    if (m->wParam == 9) {
+      char investor[16] = {};
+      TraderApi.GetInvestor(nullptr, investor, nullptr);
+      investorAtLogin = investor;
+    }
+  }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // The login button of the trading panel: message 2824 of the main window
 // calls the plug-in, which logs in through the component and the broker;
-// event 9 reaches the main window.
+// event 9 reaches the main window's trade-event handler.
 TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
   tradeEvents.clear();
+  investorAtLogin.clear();
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchTradeEvents, nullptr, GetCurrentThreadId());
   StartBroker();
   TMFrame *frame = MakeFrame(1);
@@ -128,19 +140,21 @@ TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
   trading->ThirdEdit->SetText(trading->VerifyCode());
   trading->XPButton5->Click();
   PumpUntil([&] { return !tradeEvents.empty(); });
-  UnhookWindowsHookEx(hook);
-  EXPECT_EQ(trading->Status(), "正在连接服务器...");
-  EXPECT_EQ(tradeEvents, std::vector<WPARAM>{9});
-  char investor[16] = {};
-  TraderApi.GetInvestor(nullptr, investor, nullptr);
-  EXPECT_STREQ(investor, "F8001") << "the broker's account id";
+  ASSERT_FALSE(tradeEvents.empty());
+  EXPECT_EQ(tradeEvents[0], 9u);
+  EXPECT_EQ(investorAtLogin, "F8001") << "the broker's account id";
   bool loggedIn = false;
   for (const std::string &line : broker_->Journal()) {
     EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     loggedIn |= line.find("FirmID=\"F8001\"") != std::string::npos;
   }
+  // The trade-event handler took event 9 and walked the confirmation
+  // steps: the broker's notice (28) and the statement's confirmation (5).
+  PumpUntil([&] { return tradeEvents.size() >= 3; });
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(std::vector<WPARAM>(tradeEvents.begin(), tradeEvents.begin() + std::min<size_t>(3, tradeEvents.size())),
+            (std::vector<WPARAM>{9, 28, 5}));
   EXPECT_TRUE(loggedIn);
-  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
   CloseFrame();
   for (int i = 0; i < 300 && broker_->OpenConnections() != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,6 +3,7 @@
 // panel asks of the main window, a 900 x 300 area.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,15 +28,96 @@ class RecordingHost : public TradingPanelHost {
   uint8_t &PanelLocked() override { return locked; }
   uint8_t TradingRights() override { return rights; }
   std::string Title() override { return "vexo"; }
-  void OnTradeCloseClick() override { calls.push_back("OnTradeCloseClick"); }
-  void Panel4Resize() override { calls.push_back("Panel4Resize"); }
-  void XPTabControl3Change() override { calls.push_back("XPTabControl3Change"); }
-  void ReleaseAllPositionStops() override { calls.push_back("ReleaseAllPositionStops"); }
-  void ClearOrderTasks() override { calls.push_back("ClearOrderTasks"); }
+  void OnTradeCloseClick() override { Call("OnTradeCloseClick"); }
+  void Panel4Resize() override { Call("Panel4Resize"); }
+  void XPTabControl3Change() override { Call("XPTabControl3Change"); }
+  void ReleaseAllPositionStops() override { Call("ReleaseAllPositionStops"); }
+  void ClearOrderTasks() override { Call("ClearOrderTasks"); }
   int OpenTradeLog(const char *investor, int) override {
-    calls.push_back(std::string("OpenTradeLog ") + investor + (loginEnabledAtLog() ? " enabled" : " disabled"));
+    Call(std::string("OpenTradeLog ") + investor + (loginEnabledAtLog() ? " enabled" : " disabled"));
     return logOpens;
   }
+  void XPButton4Click(TObject *sender) override {
+    Call(sender ? "XPButton4Click sender" : "XPButton4Click");
+    if (queries && TraderApi.QueryOrder) TraderApi.QueryOrder(0);
+  }
+  void XPButton20Click(TObject *) override {
+    Call("XPButton20Click");
+    if (queries && TraderApi.QueryTrade) TraderApi.QueryTrade("", "", 0);
+  }
+  void OnPositionRefreshClick(TObject *) override {
+    Call("OnPositionRefreshClick");
+    if (queries && TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
+  }
+  bool HasActiveAutoOrders() override {
+    Call("HasActiveAutoOrders");
+    return activeAutoOrders;
+  }
+  void XPButton50Click() override { Call("XPButton50Click"); }
+  void FillLoginCheckList() override { Call("FillLoginCheckList"); }
+  void UpdateFastOrderCaptions() override { Call("UpdateFastOrderCaptions"); }
+  bool TradingItemChecked() override { return itemChecked; }
+  void N37Click() override { Call("N37Click"); }
+  uint32_t ProgramVersion() override { return 30020017; }
+  void PurgeOldTradeLogs(int date) override { Call("PurgeOldTradeLogs " + std::to_string(date)); }
+  void WriteTradeLog(int code, const char *text) override {
+    log.push_back(std::to_string(code) + " " + text);
+    if (note) note("log " + log.back());
+  }
+  void LogDiskFreeSpace() override { Call("LogDiskFreeSpace"); }
+  void SendPendingOrdersAtOpen(const char *id) override { Call(std::string("SendPendingOrdersAtOpen ") + id); }
+  void FireOpenConditionOrders(const char *id) override { Call(std::string("FireOpenConditionOrders ") + id); }
+  void LoadPendingOrders() override { Call("LoadPendingOrders"); }
+  void LoadConditionOrders(int date) override { Call("LoadConditionOrders " + std::to_string(date)); }
+  void LogAutoStopSettings() override { Call("LogAutoStopSettings"); }
+  void LoadStopOrders(int date) override { Call("LoadStopOrders " + std::to_string(date)); }
+  void RecalcFrozenVolumes() override { Call("RecalcFrozenVolumes"); }
+  void OnOrderRadioClick() override { Call("OnOrderRadioClick"); }
+  void OnTradeRadioClick() override { Call("OnTradeRadioClick"); }
+  void XPPushRadioButton1Click() override { Call("XPPushRadioButton1Click"); }
+  void RebuildSubscriptions() override { Call("RebuildSubscriptions"); }
+  void ClickOrderPanel() override { Call("ClickOrderPanel"); }
+  void ShowFundSettlement() override { Call("ShowFundSettlement"); }
+  void CheckOrderTaskTimeouts() override { Call("CheckOrderTaskTimeouts"); }
+  void FireTimedConditionOrders() override { Call("FireTimedConditionOrders"); }
+  bool TradeReportDialogOpen() override { return reportDialog; }
+  std::string MapOffsetWord(const std::string &word) override { return word == "订立" && forlink ? "开仓" : word; }
+  void FindOrderNumber(const char *ref, char *out) override {
+    Call(std::string("FindOrderNumber ") + ref);
+    std::strcpy(out, "N-");
+    std::strncat(out, ref, 20);
+  }
+  void ApplyOrderToPositions(const CVexoOrderField &order) override {
+    Call(std::string("ApplyOrderToPositions ") + order.OrderRef);
+  }
+  void OnTaskOrderReturn(CVexoOrderField *order) override {
+    Call(std::string("OnTaskOrderReturn ") + (order ? order->OrderRef : "none"));
+  }
+  bool OnTaskCancelFailed(const void *) override {
+    Call("OnTaskCancelFailed");
+    return taskTakesCancel;
+  }
+  void ProcessTradeReturn(const Trade_Lite &trade) override {
+    Call("ProcessTradeReturn " + std::to_string(trade.Volume));
+  }
+  void WriteTradeLogData(int code, const char *text, const char *data) override {
+    WriteTradeLog(code, (std::string(text) + data).c_str());
+  }
+  bool HasPendingOpenOrders() override { return pendingOpen; }
+  void ClickTradeArea() override { Call("ClickTradeArea"); }
+  void GetOpenTradeCost(const char *, char, char, int today, const InvestorPosition_Lite &, int32_t &volume,
+                        double &price) override {
+    volume = today ? todayVolume : olderVolume;
+    price = today ? todayPrice : olderPrice;
+  }
+  void RebuildPositionList(const CVexoPositionField &record) override {
+    Call(std::string("RebuildPositionList ") + record.ContractID);
+  }
+  void RequestMaxVolume(char direction) override { Call(std::string("RequestMaxVolume ") + direction); }
+  void ComboBoxHedge2Change() override { Call("ComboBoxHedge2Change"); }
+  void SetDefaultOrderVolume(int cause) override { Call("SetDefaultOrderVolume " + std::to_string(cause)); }
+  void RevealPositionRow(const STKPTR &) override { Call("RevealPositionRow"); }
+  void ShowContract(const STKPTR &) override { Call("ShowContract"); }
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;
@@ -44,8 +126,23 @@ class RecordingHost : public TradingPanelHost {
   int seat = 0;
   uint8_t locked = 0, rights = 0xFF;
   int logOpens = 1;
+  // The list queries go to the plug-in.
+  bool queries = true;
+  bool activeAutoOrders = false, itemChecked = true, reportDialog = false;
+  bool forlink = false, taskTakesCancel = false, pendingOpen = false;
+  // What GetOpenTradeCost answers for today's openings and the others.
+  int32_t todayVolume = 0, olderVolume = 0;
+  double todayPrice = 0, olderPrice = 0;
+  // The trade log's records: "<code> <text>".
+  std::vector<std::string> log;
   std::function<bool()> loginEnabledAtLog = [] { return true; };
   std::vector<std::string> calls;
+  // Also told of every call and trade-log record, when set.
+  std::function<void(const std::string &)> note;
+  void Call(const std::string &call) {
+    calls.push_back(call);
+    if (note) note(call);
+  }
 };
 
 class PanelFixture : public TradingFixture {

@@ -29,7 +29,7 @@ fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main quotes intraday kline kline-later trade-login; do
+for shot in login main quotes intraday kline kline-later trade-login trade; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
@@ -175,6 +175,25 @@ grep -q '^TestTrader GetServerName 0$' "$trade" || fail "the trading area's set-
 # password (journalled by its length) and the dynamic password.
 grep -q '^TestTrader TradeInitialize server=0 investor=880001 password=6 third=6 ' "$trade" ||
   fail "the trading area did not log in to the plug-in with the typed account and passwords"
+# The post-login chain asked its queries in order, and every block the
+# plug-in posted came back once: none twice, none still out at the end.
+chain=$(grep -E '^TestTrader (QueryBrokerNotice|QueryContract|QueryOrder|QueryTrade|QueryInvestorPosition|QueryBank)$' "$trade" |
+        cut -d' ' -f2 | uniq | tr '\n' ' ')
+[ "$chain" = "QueryBrokerNotice QueryContract QueryOrder QueryTrade QueryInvestorPosition QueryBank " ] ||
+  fail "the post-login chain asked '$chain'"
+[ "$(grep -c '^TestTrader post 8 block$' "$trade")" -ge 3 ] || fail "the plug-in posted no contracts"
+grep -q '^TestTrader post 11 block$' "$trade" || fail "the plug-in posted no position"
+# Once logged in, the demo's order: accepted and traded (21), its fill (22),
+# the position after it (16).
+[ "$(grep -c '^TestTrader post 21 block$' "$trade")" -eq 2 ] && grep -q '^TestTrader post 22 block$' "$trade" &&
+  grep -q '^TestTrader post 16 block$' "$trade" || fail "the demo's order, fill and position were not pushed"
+! grep -q '^TestTrader pool:' "$trade" || fail "a block was not returned exactly once: $(grep '^TestTrader pool:' "$trade" | head -n 1)"
+# The trade log, through the logger stand-in: the real-time client was
+# there, and the version line.
+daylog=$(ls "$work"/run/user/880001/tradelog/*.phl 2>/dev/null | head -n 1)
+[ -n "$daylog" ] || fail "no day file of the trade log"
+grep -q '^3072|1|1|$' "$daylog" || fail "the trade log has no 3072 record with the real-time client"
+grep -q '^3002|0|' "$daylog" || fail "the trade log has no version record"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do

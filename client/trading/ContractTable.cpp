@@ -1,4 +1,4 @@
-#include "mainwindow/ContractTable.h"
+#include "trading/ContractTable.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,17 +8,17 @@
 
 #include "foundation/FencedHeap.h"
 #include "foundation/UserPath.h"
-#include "mainwindow/TMFrame.h"
-#include "mainwindow/TradingHelpers.h"
 #include "marketdata/ContractLookup.h"
 #include "marketdata/MarketTable.h"
-#include "netclient/StartupFiles.h"
+#include "marketdata/StockKeys.h"
+#include "foundation/FileUtil.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinProfile.h"
 #include "trading/Shortcuts.h"
 #include "trading/TradeCommon.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
+#include "trading/TradingHelpers.h"
 
 namespace {
 std::string VarietyNameOf(const CContractInfo &info) {
@@ -39,8 +39,8 @@ void CopyField(char (&field)[N], const char *text, size_t width) {
   std::memcpy(field, text, strnlen(text, width < N ? width : N - 1));
 }
 
-// The contract in the futures markets, in their order; null when none
-// knows it.
+}  // namespace
+
 const STKINFO *FindFuturesContract(const char *contractId, size_t width) {
   char id[33] = {};
   std::memcpy(id, contractId, strnlen(contractId, width < 32 ? width : 32));
@@ -48,6 +48,8 @@ const STKINFO *FindFuturesContract(const char *contractId, size_t width) {
     if (const STKINFO *found = FindContractByTradeCode(id, GetFuturesMarketIndex(n))) return found;
   return nullptr;
 }
+
+namespace {
 
 // The key looked up again; the old one when no futures market knows the
 // contract.
@@ -72,6 +74,8 @@ std::string VarietyName(const CContractInfo &info) {
   if (name.size() > 31) name.resize(31);
   return name;
 }
+
+}  // namespace
 
 CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO *entry, const std::string &consign) {
   // Zero first: the record goes to a file whole, padding included.
@@ -102,6 +106,14 @@ CContractInfo MakeContractInfo(const CVexoInstrumentField &field, const STKINFO 
   return info;
 }
 
+void InstallContractTable(CContractInfo *table, int32_t count) {
+  MemFree(ContractTable);
+  ContractTable = table;
+  ContractCount = table ? count : 0;
+}
+
+namespace {
+
 // The new table replaces the old one whole; when the heap refuses, the
 // table is left empty rather than with keys that no longer hold.
 void ReplaceTable(const std::vector<CContractInfo> &records) {
@@ -110,18 +122,22 @@ void ReplaceTable(const std::vector<CContractInfo> &records) {
     table = static_cast<CContractInfo *>(MemAlloc(records.size() * sizeof(CContractInfo)));
     if (table) std::memcpy(static_cast<void *>(table), records.data(), records.size() * sizeof(CContractInfo));
   }
-  MemFree(ContractTable);
-  ContractTable = table;
-  ContractCount = table ? static_cast<int32_t>(records.size()) : 0;
+  InstallContractTable(table, static_cast<int32_t>(records.size()));
 }
 
-void FillBox(TComboBox *box) {
+}  // namespace
+
+void FillContractBox(TComboBox *box, bool clear) {
   if (!box) return;
-  box->Items()->Clear();
+  if (clear) box->Items()->Clear();
   for (int32_t i = 0; i < ContractCount; ++i) box->Items()->Add(ContractTable[i].ContractId);
 }
 
-void RebuildNames() {
+void SortContractTable() {
+  if (ContractCount > 1) std::qsort(ContractTable, static_cast<size_t>(ContractCount), sizeof *ContractTable, CompareContractsByKey);
+}
+
+void RebuildContractNames() {
   ContractNames.Clear();
   std::string previous;
   for (int32_t j = 0; j < ContractCount; ++j) {
@@ -137,8 +153,6 @@ void RebuildNames() {
   }
   if (ContractNames.GetCount() > 0) ContractNames.GetAt(ContractNames.GetCount() - 1).Last = ContractCount - 1;
 }
-
-}  // namespace
 
 void ParseStopSetting(const char *text, uint32_t numbers[3]) {
   numbers[0] = numbers[1] = numbers[2] = 0;
@@ -176,11 +190,11 @@ void LoadConsignDefaults(uint8_t marketIndex, TComboBox *dealBox, TComboBox *fas
   }
   ReplaceTable(records);
   if (ContractHooks.logAutoStopSettings) ContractHooks.logAutoStopSettings();
-  if (ContractCount > 1) std::qsort(ContractTable, static_cast<size_t>(ContractCount), sizeof *ContractTable, CompareContractsByKey);
-  FillBox(dealBox);
-  FillBox(fastBox);
+  SortContractTable();
+  FillContractBox(dealBox);
+  FillContractBox(fastBox);
   if (ContractHooks.loadOrderShortcuts) ContractHooks.loadOrderShortcuts();
-  RebuildNames();
+  RebuildContractNames();
 
   for (int32_t i = 0; i < ContractCount; ++i) {
     CContractInfo &info = ContractTable[i];
@@ -195,5 +209,3 @@ void LoadConsignDefaults(uint8_t marketIndex, TComboBox *dealBox, TComboBox *fas
     order.Key = Reresolved(order.ContractId, sizeof order.ContractId, order.Key);
   }
 }
-
-void TMFrame::LoadConsignDefaults(uint8_t marketIndex) { ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1); }

@@ -1,4 +1,4 @@
-#include "mainwindow/TradingHelpers.h"
+#include "trading/TradingHelpers.h"
 
 #include <strings.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/UtilData.h"
-#include "mainwindow/ContractTable.h"
+#include "trading/TradeLists.h"
 #include "platform/win/windows.h"
 #include "trading/TradeRecords.h"
 #include "trading/TraderApi.h"

@@ -1,7 +1,7 @@
 // The trading lists' sort orders, the order status texts and whether an
 // order is active, the time texts, the close-today question, the blank
 // stripper and the shell's default action.
-#include "mainwindow/TradingHelpers.h"
+#include "trading/TradingHelpers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/UtilData.h"
-#include "mainwindow/ContractTable.h"
+#include "trading/TradeLists.h"
 #include "marketdata/tests/MarketFixtures.h"
 #include "platform/testing/TempDir.h"
 #include "trading/TradeCommon.h"
