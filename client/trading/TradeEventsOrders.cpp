@@ -32,7 +32,6 @@ namespace {
 constexpr uint8_t kUserSettingIni = 7;
 constexpr int32_t kTradeStamps = 3;
 
-bool Final(char status) { return status == '0' || status == '5'; }
 
 template <size_t N, size_t M>
 void CopyCut(char (&to)[N], const char (&from)[M], size_t most) {
@@ -99,10 +98,11 @@ void TradingPanel::OnOrderReturn(void *block) {
   int32_t o = FindOrder(n.OrderRef);
   if (n.Volume != 0) {
     if (o >= 0) {
-      const CVexoOrderField &stored = Orders.GetAt(o);
-      // A late or repeated push keeps what is known.
-      if (n.VolumeTraded < stored.VolumeTraded || (Final(stored.OrderStatus) && !Final(n.OrderStatus)))
-        CopyOrderFields(&n, stored);
+      // A late or repeated push keeps what is known: the order-state table
+      // says whether it would move a terminal order back or lower its
+      // traded volume.
+      CVexoOrderField probe = Orders.GetAt(o);
+      if (!MergeOrderReturn(&probe, n)) CopyOrderFields(&n, Orders.GetAt(o));
     }
   } else {
     // A fill notice: a trade record of its own.
@@ -213,6 +213,12 @@ void TradingPanel::OnTradeReturn(uint32_t status, void *block) {
   TimeRecorder::Instance()->Stamp(kTradeStamps, true, 0);
   Trade_Lite trade;
   ReadTrade(block, own, trade, false);
+  if (trade.Volume > 0 && IsRepeatedFill(Trades, trade)) {
+    // The component may deliver a fill twice: it is counted once.
+    host_.WriteTradeLog(0, (std::string("2|重复的成交回报已忽略 ") + trade.OrderRef + " " + trade.TradeId).c_str());
+    if (!own) ReturnTradeBlock(block);
+    return;
+  }
   if (trade.Volume > 0) {
     Label9->SetCaption("可 开: ");
     LabelF66->SetCaption("");

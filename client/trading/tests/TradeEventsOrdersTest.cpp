@@ -214,6 +214,7 @@ TEST_F(OrderEvents, TradeReturnsGroupedByOrderOrByContract) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     panel_->XPListView2->Items()->Clear();
+    panel_->Trades.Clear();
     ((*panel_).*c.grouping)->SetChecked(true);
     Push(TEV_TRADE_RETURN, Trade("41", "t1", 2, 100));
     Push(TEV_TRADE_RETURN, Trade("41", "t2", 1, 103));
@@ -223,7 +224,11 @@ TEST_F(OrderEvents, TradeReturnsGroupedByOrderOrByContract) {
     ASSERT_EQ(panel_->XPListView2->Items()->Count(), c.rows);
     EXPECT_EQ(Row(panel_->XPListView2, c.rows - 1), c.first);
   }
-  EXPECT_EQ(panel_->Trades.GetCount(), 6) << "the volume-0 trades are not kept";
+  EXPECT_EQ(panel_->Trades.GetCount(), 3) << "the volume-0 trades are not kept";
+  // A fill delivered again is counted once, and the trade log says so.
+  Push(TEV_TRADE_RETURN, Trade("41", "t1", 2, 100));
+  Pump();
+  EXPECT_EQ(panel_->Trades.GetCount(), 3);
   EXPECT_EQ(Lines("terminal 2565").size() - redraws_, 8u);
   ExpectNoFault();
 }
@@ -240,7 +245,8 @@ TEST_F(OrderEvents, OffsetsAndWords) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.offset);
     panel_->XPListView2->Items()->Clear();
-    Push(TEV_TRADE_RETURN, Trade("51", "t", 1, 100, c.offset));
+    const char id[] = {'t', c.offset, 0};  // a fill of its own each time
+    Push(TEV_TRADE_RETURN, Trade("51", id, 1, 100, c.offset));
     Pump();
     EXPECT_EQ(panel_->Trades.GetAt(panel_->Trades.GetCount() - 1).OffsetFlag, c.listed);
     EXPECT_EQ(Row(panel_->XPListView2, 0)[3], c.word);
