@@ -1,8 +1,9 @@
-// The trading plug-in's buffer pool (576-byte blocks, 1,024 a chunk, two
-// lanes: the plug-in's own settings, on the layer's memory and locks as in
-// its tests) against malloc/free of 576 bytes, a pair of take and give back
-// per call; on one thread, on two threads at once, and with many blocks out
-// against none, each as a ratio of one paired run.
+// The trading plug-in's buffer pool against malloc/free of 576 bytes, a
+// pair of take and give back per call, on one thread, on two threads at
+// once, and with many blocks out against none, each as a ratio of one
+// paired run. The pool is the plug-in's own, made as its login makes it
+// (576-byte blocks, 1,024 a chunk, two lanes, on the services table the
+// layer hands it) and reached as TraderDllAlloc and TraderDllFree reach it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,14 +12,23 @@
 #include <vector>
 
 #include "bench/support/Paired.h"
+#include "platform/win/LayerServices.h"
 #include "plugin/MsgBufferPool.h"
-#include "plugin/testing/LayerPoolSystem.h"
+#include "plugin/PluginPool.h"
+#include "plugin/Services.h"
 
 namespace {
 
-CMsgBufferPool &PluginPool() {
-  static CMsgBufferPool pool(traxil_testing::LayerPoolSystem(), 576, 1024, 2, false);
-  return pool;
+// The layer loads the plug-in, the login opens its pool.
+bool OpenPluginPool() {
+  static const bool open = (traxil::Attach(&platform::LayerServices()), traxil::OpenPool());
+  return open;
+}
+
+void PluginPair() {
+  void *block = traxil::TakeBlock();
+  benchmark::DoNotOptimize(block);
+  traxil::GiveBack(block);
 }
 
 void PoolPair(CMsgBufferPool &pool) {
@@ -35,14 +45,16 @@ void MallocPair() {
 
 // A: malloc/free; B: the pool.
 void BM_PoolAgainstMalloc(benchmark::State &state) {
-  benchsupport::RunPaired(state, MallocPair, [] { PoolPair(PluginPool()); });
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
+  benchsupport::RunPaired(state, MallocPair, PluginPair);
 }
 BENCHMARK(BM_PoolAgainstMalloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A: a pool with nothing out; B: one with 20,000 blocks out over 21 chunks.
 void BM_PoolWithManyBlocksOut(benchmark::State &state) {
-  CMsgBufferPool empty(traxil_testing::LayerPoolSystem(), 576, 1024, 2, false);
-  CMsgBufferPool full(traxil_testing::LayerPoolSystem(), 576, 1024, 2, false);
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
+  CMsgBufferPool empty(traxil::PluginPoolSystem(), 576, 1024, 2, false);
+  CMsgBufferPool full(traxil::PluginPoolSystem(), 576, 1024, 2, false);
   std::vector<void *> out;
   for (int i = 0; i < 20000; ++i) out.push_back(full.Alloc());
   benchsupport::RunPaired(state, [&] { PoolPair(empty); }, [&] { PoolPair(full); });
@@ -67,6 +79,7 @@ double TwoThreadsNs(F f, int calls) {
 // A: malloc/free on two threads; B: the pool on two threads. Rounds in
 // turn, A first and then B first, the median of their ratios.
 void BM_PoolAgainstMallocOnTwoThreads(benchmark::State &state) {
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
   constexpr int kCalls = 200000, kRounds = 21;
   std::vector<double> ratios, as, bs;
   for (auto _ : state) {
@@ -74,9 +87,9 @@ void BM_PoolAgainstMallocOnTwoThreads(benchmark::State &state) {
       double ta, tb;
       if (r % 2 == 0) {
         ta = TwoThreadsNs(MallocPair, kCalls);
-        tb = TwoThreadsNs([] { PoolPair(PluginPool()); }, kCalls);
+        tb = TwoThreadsNs(PluginPair, kCalls);
       } else {
-        tb = TwoThreadsNs([] { PoolPair(PluginPool()); }, kCalls);
+        tb = TwoThreadsNs(PluginPair, kCalls);
         ta = TwoThreadsNs(MallocPair, kCalls);
       }
       ratios.push_back(tb / ta);
