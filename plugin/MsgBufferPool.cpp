@@ -185,40 +185,53 @@ void CMsgBufferPool::ReleaseAll() {
   system_.LeaveCriticalSection(&listLock_);
 }
 
-void *CMsgBufferPool::Alloc() {
-  for (uint32_t tries = laneCount_; tries > 0; --tries) {
-    // The counter's new value less one: fetch_add gives exactly that.
-    const uint32_t count = laneCounter_.fetch_add(1);
-    const uint32_t lane = laneMask_ ? count & laneMask_ : Remainder(count, laneReciprocal_, laneCount_);
-    ChunkHeader *chunk = lanes_[lane].load(std::memory_order_acquire);
-    if (!chunk) continue;  // a pool whose construction ran out of memory
-    system_.EnterCriticalSection(&chunk->lock);
-    if (chunk->freeHead == kEnd) {
-      system_.LeaveCriticalSection(&chunk->lock);
-      continue;
-    }
-    BlockHeader *block = BlockAt(chunk, chunk->freeHead);
+// One try on the lane that the counter names: a block, or null when that
+// lane's chunk is empty.
+inline __attribute__((always_inline)) CMsgBufferPool::BlockHeader *CMsgBufferPool::TakeFromNextLane() {
+  // The counter's new value less one: fetch_add gives exactly that.
+  const uint32_t count = laneCounter_.fetch_add(1);
+  const uint32_t lane = laneMask_ ? count & laneMask_ : Remainder(count, laneReciprocal_, laneCount_);
+  ChunkHeader *chunk = lanes_[lane].load(std::memory_order_acquire);
+  if (!chunk) return nullptr;  // a pool whose construction ran out of memory
+  system_.EnterCriticalSection(&chunk->lock);
+  BlockHeader *block = nullptr;
+  if (chunk->freeHead != kEnd) {
+    block = BlockAt(chunk, chunk->freeHead);
     chunk->freeHead = block->next;
     block->next = kOut;
     --chunk->freeCount;
-    if (chunk->freeHead == kEnd) {
-      // The lane gets its next chunk while this one is still locked, so the
-      // next allocation on it finds blocks.
-      system_.EnterCriticalSection(&spareLock_);
-      ChunkHeader *next = spareFirst_;
-      if (next) {
-        spareFirst_ = next->spareNext;
-        if (!spareFirst_) spareLast_ = nullptr;
-      }
-      system_.LeaveCriticalSection(&spareLock_);
-      if (!next && (next = NewChunk())) AddToList(next);
-      if (next) lanes_[lane].store(next, std::memory_order_release);
-    }
-    system_.LeaveCriticalSection(&chunk->lock);
-    return block + 1;
+    // The lane gets its next chunk while this one is still locked, so the
+    // next allocation on it finds blocks.
+    if (chunk->freeHead == kEnd) GiveLaneNextChunk(lane);
   }
+  system_.LeaveCriticalSection(&chunk->lock);
+  return block;
+}
+
+void *CMsgBufferPool::Alloc() {
+  if (BlockHeader *block = TakeFromNextLane()) return block + 1;
+  return AllocOnOtherLanes();
+}
+
+// One try on each lane in all.
+void *CMsgBufferPool::AllocOnOtherLanes() {
+  for (uint32_t tries = laneCount_ - 1; tries > 0; --tries)
+    if (BlockHeader *block = TakeFromNextLane()) return block + 1;
   if (system_.Log) system_.Log(0, "2|内存不足");
   return nullptr;
+}
+
+void CMsgBufferPool::GiveLaneNextChunk(uint32_t lane) {
+  system_.EnterCriticalSection(&spareLock_);
+  ChunkHeader *next = spareFirst_;
+  if (next) {
+    spareFirst_ = next->spareNext;
+    if (!spareFirst_) spareLast_ = nullptr;
+  }
+  system_.LeaveCriticalSection(&spareLock_);
+  // Without memory the lane keeps its empty chunk.
+  if (!next && (next = NewChunk())) AddToList(next);
+  if (next) lanes_[lane].store(next, std::memory_order_release);
 }
 
 // The block of `chunk` at `at`, or null. Reads no byte of the address: it
@@ -255,24 +268,24 @@ void CMsgBufferPool::Free(void *address) {
   if (!chunk) return;
   system_.EnterCriticalSection(&chunk->lock);
   // A block that is not out (returned already) is left as it is.
-  if (block->next != kOut || block->chunk != chunk->number) {
-    system_.LeaveCriticalSection(&chunk->lock);
-    return;
+  if (block->next == kOut && block->chunk == chunk->number) {
+    block->next = chunk->freeHead;
+    chunk->freeHead = static_cast<uint32_t>(reinterpret_cast<char *>(block) - FirstBlock(chunk));
+    if (chunk->freeCount == 0) QueueSpare(chunk);
+    ++chunk->freeCount;
   }
-  block->next = chunk->freeHead;
-  chunk->freeHead = static_cast<uint32_t>(reinterpret_cast<char *>(block) - FirstBlock(chunk));
-  if (chunk->freeCount == 0) {
-    system_.EnterCriticalSection(&spareLock_);
-    chunk->spareNext = nullptr;
-    if (spareLast_)
-      spareLast_->spareNext = chunk;
-    else
-      spareFirst_ = chunk;
-    spareLast_ = chunk;
-    system_.LeaveCriticalSection(&spareLock_);
-  }
-  ++chunk->freeCount;
   system_.LeaveCriticalSection(&chunk->lock);
+}
+
+void CMsgBufferPool::QueueSpare(ChunkHeader *chunk) {
+  system_.EnterCriticalSection(&spareLock_);
+  chunk->spareNext = nullptr;
+  if (spareLast_)
+    spareLast_->spareNext = chunk;
+  else
+    spareFirst_ = chunk;
+  spareLast_ = chunk;
+  system_.LeaveCriticalSection(&spareLock_);
 }
 
 uint32_t CMsgBufferPool::TotalBlocks() const { return totalBlocks_.load(); }

@@ -61,6 +61,12 @@ class CMsgBufferPool {
   void DeleteChunk(ChunkHeader *chunk);
   void ReleaseAll();
   void AddToList(ChunkHeader *chunk);
+  BlockHeader *TakeFromNextLane();
+  // Off the common path: the first lane tried was empty, a lane's chunk ran
+  // empty, a chunk that had run empty got a block back.
+  __attribute__((noinline)) void *AllocOnOtherLanes();
+  __attribute__((noinline)) void GiveLaneNextChunk(uint32_t lane);
+  __attribute__((noinline)) void QueueSpare(ChunkHeader *chunk);
   void EnterInTable(AddressTable &table, ChunkHeader *chunk) const;
   ChunkHeader *Find(const void *address, BlockHeader **block) const;
   BlockHeader *BlockIn(const ChunkHeader *chunk, uintptr_t at) const;
