@@ -99,21 +99,21 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
     return;
   }
   if (holder != 0) TakeHeld(section, self);
-  section->depth = 1;
 }
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
   const DWORD self = Self();
   const DWORD holder = TakeFree(section, self);
   if (holder == self)
     ++section->depth;
-  else if (holder == 0)
-    section->depth = 1;
-  else
+  else if (holder != 0)
     return FALSE;
   return TRUE;
 }
 void LeaveCriticalSection(LPCRITICAL_SECTION section) {
-  if (--section->depth > 0) return;
+  if (section->depth > 0) {
+    --section->depth;
+    return;
+  }
   if (g_plainLeave) {
     __atomic_store_n(&section->owner, 0, __ATOMIC_RELEASE);
     __atomic_signal_fence(__ATOMIC_SEQ_CST);

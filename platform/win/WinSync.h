@@ -18,7 +18,7 @@
 // thread to sleep or to wake one only when another thread holds the lock.
 struct CRITICAL_SECTION {
   DWORD owner;      // the holder's thread id, 0 when free; sleepers wait on it
-  DWORD depth;      // the holder's entries not yet left
+  DWORD depth;      // the holder's entries beyond the first, not yet left
   LONG sleepers;    // threads that stopped spinning and may sleep on it
   DWORD spinCount;  // looks at a held lock before sleeping
 };
