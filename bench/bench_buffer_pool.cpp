@@ -4,6 +4,8 @@
 // paired run. The pool is the plug-in's own, made as its login makes it
 // (576-byte blocks, 1,024 a chunk, two lanes, on the services table the
 // layer hands it) and reached as TraderDllAlloc and TraderDllFree reach it.
+// Beside it, on one and on two threads, the part of that cost the pool's
+// design fixes, measured alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
