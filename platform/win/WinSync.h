@@ -14,8 +14,9 @@
 // fixed and small (16 bytes), so it can be a member of records and classes
 // and of headers laid out to the byte. Not copyable once initialised. Only
 // the functions below touch its fields: a free lock is taken with one atomic
-// operation and given back with a plain store; the kernel is asked to put a
-// thread to sleep or to wake one only when another thread holds the lock.
+// operation and given back with a plain store (an exchange on kernels
+// without membarrier); the kernel is asked to put a thread to sleep or to
+// wake one only when another thread holds the lock.
 struct CRITICAL_SECTION {
   DWORD owner;      // the holder's thread id, 0 when free; sleepers wait on it
   DWORD depth;      // the holder's entries beyond the first, not yet left
