@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/win/WinMessageBox.h"
+#include "plugin/InvestorFolder.h"
+#include "plugin/Login.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
 #include "plugin/Services.h"
@@ -26,10 +28,8 @@ std::string ServerKey(unsigned n) {
   std::snprintf(key, sizeof key, "Group%u", n);
   char text[256] = {};
   traxil::Services()->GetPrivateProfileStringA("TALVORA", key, "", text, sizeof text, kServerList);
-  std::string s(text);
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+  traxil::TrimText(text);
+  return text;
 }
 
 }  // namespace
@@ -62,25 +62,12 @@ void WINAPI GetServerName(int32_t index, char *buffer, int32_t size) {
   buffer[n] = '\0';
 }
 
-int32_t WINAPI TradeInitialize(HWND, UINT, int32_t, const char *, const char *, const char *, const char *) {
-  // Without the broker's component there is nothing to log in to.
-  HMODULE component = traxil::Services()->GetModuleHandleA("TradeCOM.dll");
-  if (!component) component = traxil::Services()->LoadLibraryA("TradeCOM.dll");
-  if (!component) {
-    traxil::Services()->MessageBoxA(nullptr, "没有找到TradeCOM.dll", "登录", MB_OK);
-    return trader::kComponentMissing;
-  }
-  return trader::kLoginFailed;
+int32_t WINAPI TradeInitialize(HWND window, UINT message, int32_t serverIndex, const char *investor,
+                               const char *password, const char *thirdText, const char *iniPath) {
+  return traxil::Initialize(window, message, serverIndex, investor, password, thirdText, iniPath);
 }
 
-void WINAPI TradeFinalize() {
-  traxil::ClosePool();
-  traxil::PluginState &s = State();
-  s.open = false;
-  s.window = nullptr;
-  s.message = 0;
-  std::memset(s.investor, 0, sizeof s.investor);
-}
+void WINAPI TradeFinalize() { traxil::Finalize(); }
 
 void WINAPI TraderDllFree(void *buffer) { traxil::GiveBack(buffer); }
 void *WINAPI TraderDllAlloc() { return traxil::TakeBlock(); }

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "plugin/Login.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
+#include "plugin/TradeLogger.h"
+#include "plugin/TradeReplies.h"
 #include "shared/TraderInterface.h"
 
 namespace traxil {
@@ -17,13 +20,26 @@ void Attach(const VexonLayerServices *table) {
   // A layer older than this plug-in lacks entries it calls: stay detached.
   if (!table || table->size < sizeof(VexonLayerServices)) return;
   services = table;
-  State().closeToday = services->GetPrivateProfileIntA("UI", "ProcessCloseDay", 1, "..\\cfg\\consign.ini") == 1;
+  PluginState &s = State();
+  s.closeToday = services->GetPrivateProfileIntA("UI", "ProcessCloseDay", 1, "..\\cfg\\consign.ini") == 1;
+  if (!s.requestGate) s.requestGate = services->CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (!s.loginReply) s.loginReply = services->CreateEventA(nullptr, FALSE, FALSE, nullptr);
 }
 
 void Detach() {
   if (!services) return;
-  ClosePool();
+  PluginState &s = State();
+  // Unloaded while logged in: the component's threads end before it goes.
+  Finalize();
+  WaitForNotices();
   ReleaseRetiredMemory();
+  for (HANDLE *event : {&s.requestGate, &s.loginReply}) {
+    if (*event) services->CloseHandle(*event);
+    *event = nullptr;
+  }
+  if (s.component) services->FreeLibrary(s.component);
+  s.component = nullptr;
+  UnloadTradeLogger();
 }
 
 PluginState &State() {

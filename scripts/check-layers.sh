@@ -4,7 +4,8 @@
 # stand-in under tools/ never reaches into client/: the stand-ins are peers.
 # shared/, the plug-in interface, is open to both and reaches only the
 # layer's types (platform/). plugin/, the trading plug-in, reaches only the
-# layer's headers and shared/, and nothing else reaches into it.
+# layer's headers and shared/ (its tests also the stand-ins), and nothing
+# else reaches into it.
 # An include that breaks the table is named by file and line, and the check
 # fails; the includes listed in scripts/layers-known.txt are the ones still
 # to move down, reported only when they are gone (so the list shrinks).
@@ -110,7 +111,9 @@ BEGIN {
   if (to == "plugin") {
     why = "only the plug-in reaches its own code"
   } else if (from == "plugin") {
-    if (to != "platform" && to != "shared") why = "the plug-in reaches beyond the layer and its interface"
+    # Its tests may run it against the stand-ins of its peers.
+    if (to ~ /^tools\// && file ~ /\/tests\//) why = ""
+    else if (to != "platform" && to != "shared") why = "the plug-in reaches beyond the layer and its interface"
   } else if (to == "shared") {
     # The plug-in interface: the terminal and the stand-ins compile against it.
   } else if (from == "shared") {

@@ -92,15 +92,18 @@ screenshot-screen $shots/main.png
 sleep 3000
 screenshot-screen $shots/quotes.png
 # The derivatives: the list's tab "系统板块" shows the copper options with
-# their figures; Enter opens the first one's chart, the menu "显示"
-# ("期权报价", the second item from the bottom) its option board; four
+# their figures. The fund's code typed there finds it and Enter opens its
+# chart; the menu "显示" ("期权报价", the second item from the bottom)
+# its option board, calls and puts of two expiries around its price. Four
 # strikes down the board Enter opens that call's K-line chart, whose panel
 # (Ctrl+L) shows the option's page "资". Then the panel off and, Escape by
-# Escape, back to the list of the first block.
+# Escape, back to the list.
 wait-window vexo
 click-at 66 1035
 sleep 2000
 screenshot-screen $shots/option-list.png
+type 510300
+sleep 1000
 key RETURN
 sleep 2000
 click-at 117 10
@@ -126,6 +129,21 @@ key ESCAPE
 sleep 500
 key ESCAPE
 sleep 500
+key ESCAPE
+sleep 1000
+# A treasury bond found by its code: its intraday chart with the panel's
+# bond page "资" (the third tab), its terms, duration and the futures'
+# conversion factors; the panel off and back to the list.
+type 019741
+sleep 1000
+key RETURN
+sleep 2000
+key CTRL+L
+sleep 1000
+click-at 1572 1039
+sleep 1000
+screenshot-screen $shots/bond-page.png
+key CTRL+L
 key ESCAPE
 sleep 1000
 click-at 141 1035

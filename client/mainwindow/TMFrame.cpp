@@ -36,7 +36,7 @@ PageWindowFactory GetPageWindowFactory() { return pageFactory; }
 TMFrame::TMFrame(TComponent *AOwner) : TForm(AOwner) {
   SetCaption("vexo");
   BuildControls();
-  Menu = nullptr;  // the skinned bar in Panel9 shows MainMenu1
+  // No form menu bar: the skinned bar in Panel9 shows MainMenu1.
   MenuBar = new vexon::controls::EMenuBar(MainMenu1);
   pageStatusViews_ = MakePageStatusViews(this);
   StatusViews = pageStatusViews_;

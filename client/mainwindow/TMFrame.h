@@ -25,6 +25,7 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "tradelists/TradingLists.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -335,6 +336,30 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void SetupTradePanel(int mode);
   void FreeTradingPanel();
   std::unique_ptr<TradingPanelHost> tradingHost_;
+  // The trading lists over the trading panel's list views and today's
+  // orders, trades and positions, made with the panel (TradeListsHost.cpp).
+  // The trade events reach them through these, which the trading panel's
+  // host forwards.
+  std::unique_ptr<TradingLists> Lists;
+  void AttachTradingLists();
+  // The lists' captions and widths by the bound plug-in and the settings,
+  // at every set-up of the trading panel.
+  void RefreshTradingListColumns();
+  void OnOrderRadioClick(TObject *sender);
+  void OnTradeRadioClick(TObject *sender);
+  void XPPushRadioButton1Click(TObject *sender);
+  void RecalcFrozenVolumes();
+  void ApplyOrderToPositions(const CVexoOrderField &order);
+  void RebuildPositionList(const CVexoPositionField &record);
+  void GetOpenTradeCost(const char *contractId, char direction, char hedgeFlag, int mode,
+                        const InvestorPosition_Lite &row, int32_t *volume, double *averagePrice);
+  char *FindOrderNumber(const char *orderRef, char *out);
+  bool HasPendingOpenOrders();
+  void RevealPositionRow(uint32_t key);
+  // FORLINK's settlement-mode character of trade event 41.
+  void SetSettlementMode(char mode);
+  // "购货量" or "订货量" into 8 bytes.
+  void VolumeColumnCaption(char *out);
   // Writes the layout into the investor's "Consign.ini" (TradingLayout.cpp).
   void WriteTradingLayout(const char *investor);
 

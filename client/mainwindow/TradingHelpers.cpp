@@ -128,52 +128,6 @@ void ShiftTimeText(char *text, int amount) {
   if (*p) *p = static_cast<char>(static_cast<unsigned char>(*p) + amount);
 }
 
-char *GetOrderStatusText(const CVexoOrderField *order, char *output) {
-  const char *text = "未知";
-  const char action = order->SubmitStatus;
-  switch (order->OrderStatus) {
-    case '0': text = "已成交"; break;
-    case '1':
-      text = action == '1' ? "部分成交，申请撤单"
-             : action == '2' ? "部分成交，申请修改"
-             : action == '5' ? "部分成交，拒绝撤单"
-             : action == '6' ? "部分成交，拒绝修改"
-                             : "部分成交";
-      break;
-    case '2': text = "部分成交 (NQ)"; break;
-    case '3':
-      text = action == '0' ? "正在申报"
-             : action == '1' ? "未成交，申请撤单"
-             : action == '2' ? "未成交，申请修改"
-             : action == '3' ? "已申报，未成交"
-             : action == '5' ? "未成交，拒绝撤单"
-             : action == '6' ? "未成交，拒绝修改"
-                             : "未成交 (Q)";
-      break;
-    case '4': text = action == '4' ? "拒绝申报" : "未成交 (NQ)"; break;
-    case '5': text = order->VolumeTraded > 0 ? "部分成交，已撤单" : "未成交，已撤单"; break;
-    case 'a': text = "正在申报"; break;
-    case 'p': text = "等待申报"; break;  // an opening order held here until its trigger
-    default: break;
-  }
-  std::strcpy(output, text);
-  return output;
-}
-
-int IsOrderActive(const CVexoOrderField *order) {
-  switch (order->OrderStatus) {
-    case '0':
-    case '5': return 0;
-    case '4': return order->SubmitStatus == '4' ? 0 : 1;
-    default: return 1;
-  }
-}
-
-int NeedsCloseToday(const char *exchangeId) {
-  if (!TraderApi.ProcessCloseToday) return 0;
-  return TraderApi.ProcessCloseToday(exchangeId) != 0 ? 1 : 0;
-}
-
 const char *StripBlanks(const char *text) {
   size_t n = 0;
   for (const char *p = text ? text : ""; *p && n + 1 < sizeof g_stripped; ++p)

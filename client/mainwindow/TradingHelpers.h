@@ -1,14 +1,13 @@
 // The small helpers of the trading area: the sort orders of the trading
 // lists (comparators for the standard quick sort, each ascending), the
-// status text of an order and whether it is still active, two text helpers
+// order-state table's status text and activity, two text helpers
 // and the shell's default action. GUI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
-
-struct CVexoOrderField;
+#include "shared/OrderStates.h"
 
 // CContractInfo: instrument key (market, class, instrument index).
 int CompareContractsByKey(const void *a, const void *b);
@@ -30,15 +29,9 @@ int TimeTextToMinutes(const char *text);
 // Adds the amount (modulo 256) to the first digit; no digit, no change.
 void ShiftTimeText(char *text, int amount);
 
-// The caller's buffer holds at least this many bytes.
-constexpr int kOrderStatusTextSize = 19;
-// The status text of the order into output; output.
-char *GetOrderStatusText(const CVexoOrderField *order, char *output);
-// 1 while the order can still trade or be cancelled, else 0.
-int IsOrderActive(const CVexoOrderField *order);
-// 1 when the bound plug-in says the exchange closes today's positions by an
-// offset of their own; 0 also without a plug-in.
-int NeedsCloseToday(const char *exchangeId);
+// GetOrderStatusText and IsOrderActive read the one order-state table
+// (shared/OrderStates.h).
+// NeedsCloseToday: trading/TradeCommon.h.
 
 // The text without its blanks, in one buffer the next call overwrites (at
 // most 511 characters are kept). Not reentrant.

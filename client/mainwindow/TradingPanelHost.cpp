@@ -2,14 +2,18 @@
 // seat, lock and rights, and what the trading lists and the automated
 // orders will give (the logged-out area, the lists' layout, the trade log).
 #include <string>
+#include <utility>
 
 #include "foundation/UserPath.h"
+#include "mainwindow/DataMenus.h"
+#include "mainwindow/HelpMenu.h"
 #include "mainwindow/TMFrame.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/StartupFiles.h"
 #include "platform/win/windows.h"
 #include "trading/TraderBinding.h"
 #include "trading/TradingPanel.h"
+#include "trading/TradingPrefsDialogCommand.h"
 
 namespace {
 
@@ -54,11 +58,30 @@ class FrameTradingHost : public TradingPanelHost {
     MessageBoxA(frame_.Handle(), text.c_str(), "错误", MB_ICONERROR | MB_TOPMOST);
     return 0;
   }
+  // One record of the open day's log; nothing while none is open.
+  void WriteTradeLog(int code, const std::string &text) {
+    if (logHandle_ && TradeLoggerApi.Log) TradeLoggerApi.Log(logHandle_, code, text.c_str(), 0, 0);
+  }
 
  private:
   TMFrame &frame_;
   void *logHandle_ = nullptr;
 };
+
+// What the trading preferences' command asks of the main window.
+void InstallTradingPrefsLink(TMFrame &frame, FrameTradingHost &host) {
+  TradingPrefsLink link;
+  link.owner = &frame;
+  link.helpAddress = [] { return ReadContactTexts().helpUrl; };
+  link.openWebLink = [](const std::string &address) { return OpenWebLink(address); };
+  link.writeTradeLog = [&host](int code, const std::string &text) { host.WriteTradeLog(code, text); };
+  link.relayout = [&frame] { frame.Trading->Panel7Resize(); };
+  link.setFloating = [&frame](bool floating) {
+    frame.TradeLayout.docked = !floating;
+    frame.Trading->Panel7Resize();
+  };
+  SetTradingPrefsLink(std::move(link));
+}
 
 }  // namespace
 
@@ -66,6 +89,7 @@ void TMFrame::SetupTradePanel(int mode) {
   if (!Trading) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
+    AttachTradingLists();
     // "清空" of the login page and what it asks of the panel.
     Trading->Label1->OnClick = [this](TObject *sender) { Label1Click(sender); };
     Commands.tradeSystemShortName = [this] { return Trading->ShortName(); };
@@ -73,11 +97,15 @@ void TMFrame::SetupTradePanel(int mode) {
       Trading->AccountCombo->Items()->Clear();
       Trading->AccountCombo->SetText("");
     };
+    InstallTradingPrefsLink(*this, static_cast<FrameTradingHost &>(*tradingHost_));
   }
   Trading->SetupTradePanel(mode);
+  RefreshTradingListColumns();
 }
 
 void TMFrame::FreeTradingPanel() {
+  Lists.reset();
+  SetTradingPrefsLink({});
   delete Trading;
   Trading = nullptr;
   tradingHost_.reset();

@@ -66,7 +66,7 @@ class CHandOverDropTarget : public IDropTarget {
   HRESULT STDMETHODCALLTYPE Drop(IDataObject *data, DWORD keyState, POINTL pt, DWORD *effect) override;
 
  protected:
-  ~CHandOverDropTarget() override = default;
+  virtual ~CHandOverDropTarget() = default;
 
  private:
   HWND window_;

@@ -23,7 +23,7 @@ bool MakeDragText(const STKPTR &instrument, char (&out)[kDragTextBytes]);
 // or a folder that is not a plain name).
 size_t HandOverBytesOfDropText(const char *text, size_t textBytes, char (&out)[kDragTextBytes]);
 
-class CReportViewDropSource : public IDropSource {
+class CReportViewDropSource final : public IDropSource {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
@@ -38,7 +38,7 @@ class CReportViewDropSource : public IDropSource {
 // The one drop source every drag of the process uses.
 CReportViewDropSource *ReportDropSource();
 
-class CDragDropStringObject : public IDataObject {
+class CDragDropStringObject final : public IDataObject {
  public:
   // Copies the text with its zero, at most 64 bytes.
   explicit CDragDropStringObject(const char *text);
@@ -58,7 +58,7 @@ class CDragDropStringObject : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  ~CDragDropStringObject() override = default;
+  ~CDragDropStringObject() = default;
   LONG refs_ = 1;
   char text_[kDragTextBytes] = {};
 };

@@ -8,6 +8,7 @@
 #include "platform/win/windows.h"
 #include "trading/TradingPanel.h"
 #include "trading/TradingPrefs.h"
+#include "trading/TradingPrefsDialogCommand.h"
 
 namespace {
 
@@ -78,7 +79,13 @@ void TradingPanel::XPComboBoxSecurityTypeChange() {
 
 void TradingPanel::XPRadioButtonUI1Click() { SetStatus("电信、联通用户请分别登录电信、联通站点。", clBlue, 9); }
 
-void TradingPanel::XPTreeView1Changing(TTreeView *, TTreeNode *, bool &) {}
+void TradingPanel::XPTreeView1Changing(TTreeView *, TTreeNode *node, bool &allow) {
+  // A dialog, not a page: the tree stays on the page it shows.
+  if (node && node->Text() == "参数设置") {
+    RunTradingPrefsCommand();
+    allow = false;
+  }
+}
 
 void TradingPanel::Lock() {
   SetLoginStep(0);

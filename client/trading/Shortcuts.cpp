@@ -1,6 +1,7 @@
 #include "trading/Shortcuts.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/win/AtomicFile.h"
@@ -57,12 +58,22 @@ void SaveOrderShortcuts() {
   }
 }
 
+namespace {
+
+// Set when the investor's file exists but could not be read: the defaults
+// then serve in memory and nothing is written over the file.
+bool optionShortcutsUnread = false;
+
+}  // namespace
+
 void LoadOptionShortcuts() {
   OptionShortcuts.Clear();
+  optionShortcutsUnread = false;
   const std::string path = InvestorFile("OptionShortcut.dat");
   if (path.empty()) return;
+  const std::string host = platform::HostPath(path);
   std::string bytes;
-  if (platform::ReadWholeFile(platform::HostPath(path), bytes)) {
+  if (platform::ReadWholeFile(host, bytes)) {
     for (size_t at = 0; at + sizeof(OptionShortcut) <= bytes.size(); at += sizeof(OptionShortcut)) {
       OptionShortcut record;
       std::memcpy(&record, bytes.data() + at, sizeof record);
@@ -71,12 +82,17 @@ void LoadOptionShortcuts() {
     return;
   }
   for (const OptionShortcut &d : kDefaultOptionShortcuts) OptionShortcuts.Add(d);
+  std::error_code error;
+  if (std::filesystem::symlink_status(host, error).type() != std::filesystem::file_type::not_found) {
+    optionShortcutsUnread = true;
+    return;
+  }
   SaveOptionShortcuts();
 }
 
 int SaveOptionShortcuts() {
   const std::string path = InvestorFile("OptionShortcut.dat");
-  if (path.empty()) return 0;
+  if (path.empty() || optionShortcutsUnread) return 0;
   // Each record with its padding zeroed, whatever the memory held.
   std::string bytes;
   for (int32_t i = 0; i < OptionShortcuts.GetCount(); ++i) {

@@ -1,6 +1,10 @@
 #include "trading/TradeArrays.h"
 
+#include <strings.h>
+
 #include <cstring>
+
+#include "shared/OrderStates.h"
 
 namespace {
 
@@ -49,6 +53,25 @@ int32_t AddOrder(EArray<CVexoOrderField> &orders, const CVexoOrderField &order) 
   std::memset(&slot, 0, sizeof slot);
   CopyOrderFields(&slot, order);
   return orders.Add(slot);
+}
+
+bool MergeOrderReturn(CVexoOrderField *stored, const CVexoOrderField &incoming) {
+  const bool storedTerminal = trader::FindOrderState(*stored).terminal;
+  if (storedTerminal && !trader::FindOrderState(incoming).terminal) return false;
+  if (incoming.VolumeTraded < stored->VolumeTraded) return false;
+  CopyOrderFields(stored, incoming);
+  return true;
+}
+
+bool IsRepeatedFill(const EArray<Trade_Lite> &trades, const Trade_Lite &trade) {
+  const size_t refWidth = sizeof trade.OrderRef, idWidth = sizeof trade.TradeId;
+  if (!trade.OrderRef[0] || !trade.TradeId[0]) return false;
+  for (int32_t i = 0; i < trades.GetCount(); ++i) {
+    const Trade_Lite &t = trades.GetAt(i);
+    if (strncasecmp(t.OrderRef, trade.OrderRef, refWidth) == 0 && strncasecmp(t.TradeId, trade.TradeId, idWidth) == 0)
+      return true;
+  }
+  return false;
 }
 
 void CopyPositionFields(InvestorPosition_Lite *to, const InvestorPosition_Lite &from) {

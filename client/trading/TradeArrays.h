@@ -19,6 +19,18 @@ void CopyOrderFields(CVexoOrderField *to, const CVexoOrderField &from);
 // cannot grow (and is unchanged).
 int32_t AddOrder(EArray<CVexoOrderField> &orders, const CVexoOrderField &order);
 
+// An order return onto the order already listed, through the order-state
+// table: a return that would move a terminal order back to another state,
+// or lower its traded volume, leaves the stored order as it is (false);
+// any other return is copied by the order rule (true). Returns arrive out
+// of order, so the traded volume never falls.
+bool MergeOrderReturn(CVexoOrderField *stored, const CVexoOrderField &incoming);
+
+// A fill already in today's trades: its order reference and trade id are
+// both set and a trade of the list has both (without regard to case). The
+// component may deliver a fill twice.
+bool IsRepeatedFill(const EArray<Trade_Lite> &trades, const Trade_Lite &trade);
+
 // The position copy: every field the position list keeps, one by one.
 void CopyPositionFields(InvestorPosition_Lite *to, const InvestorPosition_Lite &from);
 int32_t AddPosition(EArray<InvestorPosition_Lite> &positions, const InvestorPosition_Lite &position);

@@ -48,12 +48,26 @@ std::string InvestorFile(const char *name) {
   return std::string(UserPath) + investor + "\\" + name;
 }
 
+bool OffersArbitrageHedge(const char *key, bool onlySpeculation) {
+  return !onlySpeculation && key && (strcasecmp(key, "IF") == 0 || strcasecmp(key, "TF") == 0);
+}
+
 CContractInfo *FindContractInfo(const char *contractId) {
   if (!contractId || !ContractTable) return nullptr;
   for (int32_t i = 0; i < ContractCount; ++i)
     if (strncasecmp(ContractTable[i].ContractId, contractId, sizeof ContractTable[i].ContractId) == 0)
       return &ContractTable[i];
   return nullptr;
+}
+
+int NeedsCloseToday(const char *exchangeId) {
+  if (!TraderApi.ProcessCloseToday) return 0;
+  return TraderApi.ProcessCloseToday(exchangeId) != 0 ? 1 : 0;
+}
+
+int ContractNeedsCloseToday(const char *contractId) {
+  const CContractInfo *contract = FindContractInfo(contractId);
+  return contract ? NeedsCloseToday(contract->ExchangeId) : 0;
 }
 
 Trade_Lite *MakeTradeLite(Trade_Lite *to, const CVexoTradeField &from) {

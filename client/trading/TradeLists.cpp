@@ -8,6 +8,8 @@ EArray<ConditionOrder> ConditionOrders(16);
 EArray<OptionShortcut> OptionShortcuts(16);
 EArray<InvestorPosition_Lite> PositionList(16);
 EArray<CVexoInstrumentField> InstrumentFields(64);
+EArray<CVexoOrderField> OrderList(16);
+EArray<Trade_Lite> TradeList(16);
 
 CContractInfo *ContractTable = nullptr;
 int32_t ContractCount = 0;

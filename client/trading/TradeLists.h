@@ -1,8 +1,8 @@
 // The process-wide trading lists: the plug-in's contracts and the contract
 // table built from them with its varieties, the order and option shortcuts,
-// the positions and the condition orders. The trading session fills them;
-// the main window re-resolves their instrument keys when a market's name
-// table comes again. GUI thread only.
+// today's orders and trades, the positions and the condition orders. The
+// trading session fills them; the main window re-resolves their instrument
+// keys when a market's name table comes again. GUI thread only.
 #pragma once
 
 #include <cstddef>
@@ -74,4 +74,8 @@ extern EArray<ContractNameList> ContractNames;
 extern EArray<ShortContractName> OrderShortcuts;
 extern EArray<OptionShortcut> OptionShortcuts;
 extern EArray<InvestorPosition_Lite> PositionList;
+// Today's orders (the order-return merge keeps them, sorted by reference)
+// and today's trades, in the order of their fills.
+extern EArray<CVexoOrderField> OrderList;
+extern EArray<Trade_Lite> TradeList;
 extern EArray<ConditionOrder> ConditionOrders;

@@ -25,8 +25,8 @@ struct IntKey {
   int32_t value;
 };
 
-// Read and written in this order; the three with a default of another key
-// and the floating ones are read on their own.
+// Read in this order; the three with a default of another key and the
+// floating ones are read on their own.
 constexpr BoolKey kBools[] = {
     {"Config", "ExpressOrder", &TradingPrefs::ExpressOrder, false},
     {"Script", "DirectCancelOrder", &TradingPrefs::DirectCancelOrder, true},
@@ -109,24 +109,55 @@ void LoadTradingPrefs() {
 }
 
 void SaveTradingPrefs(bool withFocusInputOrder) {
+  SaveOrderEntryMode();
   const std::string path = InvestorFile("Consign.ini");
   if (path.empty()) return;
-  WriteBool("Script", "FloatUI", Prefs.FloatUI, path);
-  WriteBool("Script", "FloatUIAutoHide", Prefs.FloatUIAutoHide, path);
-  WriteBool("Script", "QuickDeal", Prefs.QuickDeal, path);
-  for (const BoolKey &k : kBools) WriteBool(k.section, k.key, Prefs.*k.field, path);
-  for (const IntKey &k : kInts)
-    if (std::strcmp(k.section, "UI") != 0) WriteInt(k.section, k.key, Prefs.*k.field, path);
-  if (withFocusInputOrder) WriteInt("Script", "FocusInputOrder", Prefs.FocusInputOrder, path);
-  WriteInt("Script", "PriceOffset", Prefs.PriceOffset, path);
-  WriteInt("Script", "PriceOffsetS", Prefs.PriceOffsetS, path);
-  WriteInt("Script", "PriceOffsetSSell", Prefs.PriceOffsetSSell, path);
-  WriteInt("Script", "PriceOffsetReInOrder", 0, path);
-  WriteInt("Script", "PriceOffsetReInOrderS", 0, path);
-  WriteInt("Script", "TimeOut", Prefs.TimeOut, path);
-  WriteInt("Script", "TimeOutS", Prefs.TimeOutS, path);
-  WritePrivateProfileStringA("Script", "DealSound", Prefs.DealSound, path.c_str());
-  SaveOrderEntryMode();
+  const TradingPrefs &p = Prefs;
+  const auto b = [&path](const char *key, bool value) { WriteBool("Script", key, value, path); };
+  const auto i = [&path](const char *key, int32_t value) { WriteInt("Script", key, value, path); };
+  // In the dialog's order: a fresh file lists them so.
+  b("FloatUI", p.FloatUI);
+  b("FloatUIAutoHide", p.FloatUIAutoHide);
+  b("QuickDeal", p.QuickDeal);
+  i("Alpha", p.Alpha);
+  WriteBool("Config", "ExpressOrder", p.ExpressOrder, path);
+  b("DirectCancelOrder", p.DirectCancelOrder);
+  b("ClickOrderToClose", p.ClickOrderToClose);
+  b("FastClosePosition", p.FastClosePosition);
+  b("ResetUI", p.ResetUI);
+  b("ResetToNow", p.ResetToNow);
+  b("ResetToOpen", p.ResetToOpen);
+  b("UseLastClose", p.UseLastClose);
+  i("StopLPrice", p.StopLPrice);
+  i("StopPPrice", p.StopPPrice);
+  b("ReInputOrder", p.ReInputOrder);
+  b("ReInputOrderS", p.ReInputOrderS);
+  b("ActionOnLimit", p.ActionOnLimit);
+  b("ActionOnLimitS", p.ActionOnLimitS);
+  i("StopExpiredDefault", p.StopExpiredDefault);
+  i("StopTriggerMethodL", p.StopTriggerMethodL);
+  i("StopTriggerMethodP", p.StopTriggerMethodP);
+  b("SyncContract", p.SyncContract);
+  b("PlayDealSound", p.PlayDealSound);
+  WritePrivateProfileStringA("Script", "DealSound", p.DealSound, path.c_str());
+  i("Autopending1", p.Autopending1);
+  i("ManualOffset", p.ManualOffset);
+  if (withFocusInputOrder) i("FocusInputOrder", p.FocusInputOrder);
+  i("PriceOffset", p.PriceOffset);
+  i("PriceOffsetReInOrder", 0);
+  i("PriceOffsetS", p.PriceOffsetS);
+  i("PriceOffsetSSell", p.PriceOffsetSSell);
+  i("PriceOffsetReInOrderS", 0);
+  i("TimeOut", p.TimeOut);
+  i("TimeOutS", p.TimeOutS);
+  i("StopTrigger", p.StopTrigger);
+  i("StopTriggerP", p.StopTriggerP);
+  i("DefaultPrice", p.DefaultPrice);
+  b("RefreshPrice", p.RefreshPrice);
+  i("AutoLockSystem", p.AutoLockSystem);
+  i("AutoAdjustPrice", p.AutoAdjustPrice);
+  b("AutoCancleOrder", p.AutoCancleOrder);
+  i("OrderColor", p.OrderColor);
 }
 
 void LoadOrderEntryMode() {

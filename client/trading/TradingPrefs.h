@@ -70,8 +70,8 @@ int32_t TradeSystemKind();
 // Reads every preference from the investor's file with its default (at a
 // completed trade login); without an investor the defaults of a first load.
 void LoadTradingPrefs();
-// Writes the [Script] and [Config] preferences, as the preferences dialog's
-// OK does (FocusInputOrder only when asked).
+// Writes the order-entry mode, then the [Script] and [Config] preferences
+// in the preferences dialog's order (FocusInputOrder only when asked).
 void SaveTradingPrefs(bool withFocusInputOrder = false);
 
 // [Script] SimpleUI of the shared file: "0" keyboard, "2" quick, anything

@@ -61,7 +61,7 @@ TIndexManagerDlg::TIndexManagerDlg(TComponent *owner, bool pickMode) : TForm(own
   TMenuItem *files = menu(MainMenu1->Items(), "导入导出(&P)", nullptr);
   I1 = menu(files, "导入(&I)", &TIndexManagerDlg::I1Click);
   O1 = menu(files, "导出(&O)", &TIndexManagerDlg::O1Click);
-  Menu = MainMenu1;
+  SetMenu(MainMenu1);
 
   TabControl1 = Put(new TXPTabControl(this), this, 8, 8, 300, 24);
   for (const char *tab : {"分组", "全部", "自编"}) TabControl1->Tabs()->Add(tab);
@@ -74,9 +74,7 @@ TIndexManagerDlg::TIndexManagerDlg(TComponent *owner, bool pickMode) : TForm(own
     list->SetSorted(true);
     list->SetMultiSelect(true);
     list->OnClick = [this](TObject *) { ShowHelpOfSelection(); };
-    list->OnDblClick = [this](TObject *) {
-      if (!PickMode) Button4Click(Button4);
-    };
+    list->OnDblClick = [this](TObject *) { ViewDblClick(); };
   }
   Memo1 = Put(new TXPMemo(this), this, 8, 266, 300, 90);
   Memo1->SetReadOnly(true);
@@ -93,9 +91,7 @@ TIndexManagerDlg::TIndexManagerDlg(TComponent *owner, bool pickMode) : TForm(own
   Button5->OnClick = [this](TObject *s) { Button5Click(s); };
   Button8->OnClick = [this](TObject *s) { Button8Click(s); };
   TreeView1->OnChange = [this](TObject *, TTreeNode *) { ShowHelpOfSelection(); };
-  TreeView1->OnDblClick = [this](TObject *) {
-    if (!PickMode) Button4Click(Button4);
-  };
+  TreeView1->OnDblClick = [this](TObject *) { ViewDblClick(); };
   TabControl1->OnChange = [this](TObject *s) { TabControl1Change(s); };
   FillLists();
   TabControl1Change(nullptr);
@@ -341,6 +337,17 @@ bool TIndexManagerDlg::DeleteIndex(CVxIndex *index) {
   IndexManager.TakeIndex(index);
   delete index;
   return true;
+}
+
+void TIndexManagerDlg::ViewDblClick() {
+  if (!PickMode) {
+    Button4Click(Button4);
+    return;
+  }
+  if (!SelectedIndex()) return;
+  // Enter through the dialog's own key path: "确定" has the focus and picks.
+  if (Button8->CanFocus()) Button8->SetFocus();
+  PostMessageA(Handle(), WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void TIndexManagerDlg::Button8Click(TObject *) {

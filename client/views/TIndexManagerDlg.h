@@ -44,6 +44,9 @@ class TIndexManagerDlg : public TForm {
   void Button5Click(TObject *Sender);
   bool DeleteIndex(CVxIndex *index);
   void Button8Click(TObject *Sender);
+  // A double click on the tree or a list: "修改", or in pick mode the
+  // indicator picked as by Enter.
+  void ViewDblClick();
   void I1Click(TObject *Sender);
   void O1Click(TObject *Sender);
 

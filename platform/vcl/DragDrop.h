@@ -12,25 +12,13 @@
 
 #include <string>
 
+#include "platform/win/ComTypes.h"
 #include "platform/win/WinCtlStd.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WinWindow.h"
 
-// --- results ---------------------------------------------------------------
+// --- drag and drop's own results and interface ids ------------------------
 
-using HRESULT = LONG;
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT OLE_E_ADVISENOTSUPPORTED = static_cast<HRESULT>(0x80040003u);
 constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064u);
 constexpr HRESULT DATA_S_SAMEFORMATETC = 0x00040130;
@@ -41,29 +29,6 @@ constexpr HRESULT DRAGDROP_E_NOTREGISTERED = static_cast<HRESULT>(0x80040100u);
 constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101u);
 constexpr HRESULT DRAGDROP_E_INVALIDHWND = static_cast<HRESULT>(0x80040102u);
 
-#define STDMETHODCALLTYPE
-
-// --- interface ids ---------------------------------------------------------
-
-struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-};
-using IID = GUID;
-using REFIID = const IID &;
-
-inline bool IsEqualGUID(const GUID &a, const GUID &b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; ++i)
-    if (a.Data4[i] != b.Data4[i]) return false;
-  return true;
-}
-inline bool IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
-inline bool operator==(const GUID &a, const GUID &b) { return IsEqualGUID(a, b); }
-
-inline constexpr IID IID_IUnknown{0x00000000, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDataObject{0x0000010E, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDropSource{0x00000121, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDropTarget{0x00000122, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -88,14 +53,6 @@ HGLOBAL GlobalFree(HGLOBAL memory);
 
 // --- the interfaces --------------------------------------------------------
 
-struct IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) = 0;
-  virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
-  virtual ULONG STDMETHODCALLTYPE Release() = 0;
-
- protected:
-  virtual ~IUnknown() = default;
-};
 
 using CLIPFORMAT = WORD;
 struct DVTARGETDEVICE;
@@ -183,7 +140,7 @@ namespace platform {
 
 // A data object offering one text as CF_TEXT in global memory; counted,
 // 1 after construction.
-class TextDataObject : public IDataObject {
+class TextDataObject final : public IDataObject {
  public:
   explicit TextDataObject(std::string text) : text_(std::move(text)) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override;
@@ -202,7 +159,7 @@ class TextDataObject : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  ~TextDataObject() override = default;
+  ~TextDataObject() = default;
   std::string text_;
   ULONG refs_ = 1;
 };

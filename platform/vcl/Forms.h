@@ -38,7 +38,21 @@ class TCustomForm : public TWinControl {
   TWinControl *ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl *control);
 
-  TMainMenu *Menu = nullptr;
+  // The main menu whose top-level items a bar shows above the client area
+  // of a top-level form; setting it keeps the client size, the window
+  // growing by the bar.
+  TMainMenu *Menu() const { return menu_; }
+  void SetMenu(TMainMenu *menu);
+  // Opens top-level item `index` of the menu as the bar does for a click:
+  // its sub-items as a pop-up menu under its place in the bar, the chosen
+  // one run by its Click() (an item without sub-items runs itself). False
+  // when the item is not in the bar or is disabled.
+  bool OpenMenuBarItem(int index);
+  // A key pressed with Alt: the top-level item whose accelerator it is
+  // opens. False when none is.
+  bool MenuBarKey(WORD key);
+  // The bar in window coordinates; empty without one.
+  RECT MenuBarRect() const;
 
   TModalResult ModalResult = mrNone;
   // Shows the form and runs a message loop until ModalResult is set and the
@@ -91,6 +105,7 @@ class TCustomForm : public TWinControl {
   virtual void DoClose(TCloseAction &action);
   void CloseModal();
   void PlaceOnShow();
+  void Notification(TComponent *component, TOperation operation) override;
   TCanvas canvas_;
 
  private:
@@ -102,6 +117,12 @@ class TCustomForm : public TWinControl {
   bool created_ = false;
   bool placed_ = false;
   int modalLevel_ = 0;
+  TMainMenu *menu_ = nullptr;
+  int menuBarPressed_ = -1;  // the bar's item whose pop-up menu is open
+  bool HasMenuBar() const;
+  // The bar's part of a non-client message; true when it took the message.
+  bool MenuBarMessage(TMessage &message);
+  void DrawMenuBar();
 };
 
 class TForm : public TCustomForm {

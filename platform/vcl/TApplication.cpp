@@ -72,6 +72,12 @@ void TApplication::DispatchOne(MSG &msg, bool hooked) {
 }
 
 bool TApplication::IsKeyMsg(MSG &msg) {
+  if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29))) {
+    // Alt and a letter: the accelerator of an item of the form's menu bar.
+    TWinControl *c = ControlOf(msg.hwnd);
+    TCustomForm *form = c ? GetParentForm(c) : nullptr;
+    return form && form->MenuBarKey(static_cast<WORD>(msg.wParam));
+  }
   if (msg.message != WM_KEYDOWN) return false;
   TWinControl *c = ControlOf(msg.hwnd);
   return c && c->DoDialogKey(static_cast<WORD>(msg.wParam));

@@ -343,6 +343,7 @@ bool TCustomForm::DialogKey(WORD key, TShiftState shift) {
 }
 
 void TCustomForm::Dispatch(TMessage &message) {
+  if (MenuBarMessage(message)) return;
   switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;

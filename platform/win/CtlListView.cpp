@@ -491,6 +491,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       for (const Row &r : s->rows) n += (r.state & LVIS_SELECTED) != 0;
       return n;
     }
+    case LVM_ENSUREVISIBLE: {
+      const int i = static_cast<int>(wParam);
+      if (i < 0 || i >= count) return FALSE;
+      EnsureVisible(hwnd, *s, i);
+      UpdateBar(hwnd, *s);
+      return TRUE;
+    }
     case LVM_GETITEMRECT: {
       auto *r = reinterpret_cast<RECT *>(lParam);
       const int i = static_cast<int>(wParam);

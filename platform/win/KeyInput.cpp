@@ -4,6 +4,7 @@
 
 #include "platform/win/DisplayInput.h"
 #include "platform/win/Encoding.h"
+#include "platform/win/WinCodePage.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WindowInternal.h"
 
@@ -116,25 +117,6 @@ void keybd_event(BYTE virtualKey, BYTE, DWORD flags, ULONG_PTR) {
   KeyEvent(virtualKey, !(flags & KEYEVENTF_KEYUP), (flags & KEYEVENTF_EXTENDEDKEY) != 0);
 }
 
-namespace {
-
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-}  // namespace
-
 UINT SendInput(UINT count, INPUT *inputs, int size) {
   if (!inputs || size != static_cast<int>(sizeof(INPUT))) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -149,7 +131,8 @@ UINT SendInput(UINT count, INPUT *inputs, int size) {
     } else if (in.type == INPUT_KEYBOARD) {
       if (in.ki.dwFlags & KEYEVENTF_UNICODE) {
         // A character without a key: typed text, once on the way down.
-        if (!(in.ki.dwFlags & KEYEVENTF_KEYUP)) TextInput(platform::Utf8ToGbk(Utf8Of(in.ki.wScan)));
+        if (!(in.ki.dwFlags & KEYEVENTF_KEYUP))
+          TextInput(platform::Utf8ToGbk(platform::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(in.ki.wScan)))));
       } else {
         keybd_event(static_cast<BYTE>(in.ki.wVk), 0, in.ki.dwFlags, in.ki.dwExtraInfo);
       }

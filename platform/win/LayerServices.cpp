@@ -1,6 +1,9 @@
 #include "platform/win/LayerServices.h"
 
 #include "platform/win/FileObject.h"
+#include "platform/win/WinCodePage.h"
+#include "platform/win/WinCom.h"
+#include "platform/win/WinFile.h"
 #include "platform/win/WinFolders.h"
 #include "platform/win/WinHandle.h"
 #include "platform/win/WinLibrary.h"
@@ -10,6 +13,8 @@
 #include "platform/win/WinProfile.h"
 #include "platform/win/WinSync.h"
 #include "platform/win/WinThread.h"
+#include "platform/win/WinTime.h"
+#include "platform/win/WinVersion.h"
 #include "platform/win/WinWindow.h"
 
 namespace platform {
@@ -44,7 +49,30 @@ const VexonLayerServices &LayerServices() {
                                            ::GetProcAddress,
                                            ::GetModuleHandleA,
                                            ::FreeLibrary,
-                                           ::ShellExecuteA};
+                                           ::ShellExecuteA,
+                                           ::WritePrivateProfileStringA,
+                                           ::CreateFileA,
+                                           ::CopyFileA,
+                                           ::CreateDirectoryA,
+                                           ::GetFileAttributesA,
+                                           ::FindFirstFileA,
+                                           ::FindNextFileA,
+                                           ::FindClose,
+                                           ::PeekMessageA,
+                                           ::DispatchMessageA,
+                                           ::Sleep,
+                                           ::GetLocalTime,
+                                           ::GetCurrentThreadId,
+                                           ::GetVersionExA,
+                                           ::ShellExecuteExA,
+                                           ::MultiByteToWideChar,
+                                           ::WideCharToMultiByte,
+                                           ::SysAllocString,
+                                           ::SysAllocStringLen,
+                                           ::SysFreeString,
+                                           ::SysStringLen,
+                                           ::CoCreateInstance,
+                                           ::OleRun};
   return services;
 }
 

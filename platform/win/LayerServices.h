@@ -8,8 +8,14 @@
 
 #include "platform/win/WinTypes.h"
 
+#include "platform/win/ComTypes.h"
+
 struct CRITICAL_SECTION;
 struct SYSTEM_INFO;
+struct WIN32_FIND_DATAA;
+struct MSG;
+struct OSVERSIONINFOA;
+struct SHELLEXECUTEINFOA;
 
 struct VexonLayerServices {
   uint32_t size;
@@ -46,6 +52,34 @@ struct VexonLayerServices {
   BOOL (*FreeLibrary)(HMODULE module);
   HINSTANCE (*ShellExecuteA)(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                              INT showCommand);
+  // The trading plug-in's log-in: its settings and the investor's folder,
+  // the wait that pumps the host's messages, the date of its log, the
+  // broker's component (texts, BSTRs, objects) and its registration.
+  BOOL (*WritePrivateProfileStringA)(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+  HANDLE (*CreateFileA)(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, void *securityAttributes,
+                        DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+  BOOL (*CopyFileA)(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+  BOOL (*CreateDirectoryA)(LPCSTR pathName, void *securityAttributes);
+  DWORD (*GetFileAttributesA)(LPCSTR fileName);
+  HANDLE (*FindFirstFileA)(LPCSTR fileName, WIN32_FIND_DATAA *findData);
+  BOOL (*FindNextFileA)(HANDLE findFile, WIN32_FIND_DATAA *findData);
+  BOOL (*FindClose)(HANDLE findFile);
+  BOOL (*PeekMessageA)(MSG *msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+  LRESULT (*DispatchMessageA)(const MSG *msg);
+  void (*Sleep)(DWORD milliseconds);
+  void (*GetLocalTime)(SYSTEMTIME *out);
+  DWORD (*GetCurrentThreadId)();
+  BOOL (*GetVersionExA)(OSVERSIONINFOA *info);
+  BOOL (*ShellExecuteExA)(SHELLEXECUTEINFOA *info);
+  int (*MultiByteToWideChar)(UINT codePage, DWORD flags, LPCSTR text, int length, WCHAR *out, int outSize);
+  int (*WideCharToMultiByte)(UINT codePage, DWORD flags, const WCHAR *text, int length, LPSTR out, int outSize,
+                             LPCSTR defaultChar, BOOL *usedDefault);
+  BSTR (*SysAllocString)(LPCOLESTR text);
+  BSTR (*SysAllocStringLen)(const OLECHAR *text, UINT length);
+  void (*SysFreeString)(BSTR text);
+  UINT (*SysStringLen)(BSTR text);
+  HRESULT (*CoCreateInstance)(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID riid, void **object);
+  HRESULT (*OleRun)(IUnknown *object);
 };
 
 using VexonLayerAttachProc = void (*)(const VexonLayerServices *services);

@@ -28,6 +28,9 @@ struct Menu {
 
 Menu *Find(HMENU menu);
 
+// The face of the pop-up menus and of the menu bars.
+HFONT MenuFont(bool bold);
+
 // The item of `menu` named by position or command (searching submenus for a
 // command, as Windows does); `owner` receives the menu that holds it.
 MenuItem *FindItem(HMENU menu, UINT item, bool byPosition, Menu **owner = nullptr, int *index = nullptr);

@@ -9,6 +9,13 @@
 #include "platform/win/WinPaint.h"
 
 namespace platform::menus {
+
+HFONT MenuFont(bool bold) {
+  static HFONT normal = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
+  static HFONT heavy = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
+  return bold ? heavy : normal;
+}
+
 namespace {
 
 constexpr char kMenuClass[] = "#32768";
@@ -36,12 +43,6 @@ struct Tracking {
 };
 
 Tracking *g_tracking = nullptr;
-
-HFONT MenuFont(bool bold) {
-  static HFONT normal = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
-  static HFONT heavy = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
-  return bold ? heavy : normal;
-}
 
 Level *LevelOf(HWND window) {
   if (!g_tracking) return nullptr;
@@ -453,23 +454,11 @@ void OnMouse(const MSG &msg) {
 
 int FindAccelerator(Menu *m, char key, int after) {
   const int n = static_cast<int>(m->items.size());
+  const int wanted = std::tolower(static_cast<unsigned char>(key));
   for (int step = 1; step <= n; ++step) {
     const int i = (after + step + n) % n;
-    const std::string &text = m->items[i].text;
-    for (size_t k = 0; k + 1 < text.size(); ++k) {
-      if (static_cast<unsigned char>(text[k]) >= 0x80) {
-        ++k;  // a double-byte character is never a prefix
-        continue;
-      }
-      if (text[k] != '&') continue;
-      if (text[k + 1] == '&') {
-        ++k;
-        continue;
-      }
-      if (std::tolower(static_cast<unsigned char>(text[k + 1])) == std::tolower(static_cast<unsigned char>(key)))
-        return i;
-      break;
-    }
+    const char accelerator = MenuAccelerator(m->items[i].text);
+    if (accelerator && std::tolower(static_cast<unsigned char>(accelerator)) == wanted) return i;
   }
   return -1;
 }

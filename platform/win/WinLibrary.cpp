@@ -184,3 +184,14 @@ HMODULE GetModuleHandleA(LPCSTR fileName) {
   if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
   return static_cast<HMODULE>(handle);
 }
+
+namespace platform {
+
+std::vector<HMODULE> LoadedLibraries() {
+  std::lock_guard<std::mutex> guard(LoadCountLock());
+  std::vector<HMODULE> modules;
+  for (const auto &[handle, count] : LoadCounts()) modules.push_back(static_cast<HMODULE>(handle));
+  return modules;
+}
+
+}  // namespace platform

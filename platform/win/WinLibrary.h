@@ -4,6 +4,8 @@
 // "lib" before the name; the file is found without regard to case.
 #pragma once
 
+#include <vector>
+
 #include "platform/win/WinTypes.h"
 
 // Callers cast it to the export's own type. void (*)() is the one function
@@ -23,3 +25,8 @@ HMODULE GetModuleHandleA(LPCSTR fileName);
 
 inline HMODULE LoadLibrary(LPCSTR fileName) { return LoadLibraryA(fileName); }
 inline HMODULE GetModuleHandle(LPCSTR fileName) { return GetModuleHandleA(fileName); }
+
+namespace platform {
+// What LoadLibraryA loaded and FreeLibrary has not yet unloaded.
+std::vector<HMODULE> LoadedLibraries();
+}  // namespace platform

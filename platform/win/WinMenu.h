@@ -11,6 +11,10 @@
 // on WM_PRINTCLIENT into the context it is given, and its frame on WM_PRINT.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/win/WinWindow.h"
 
 constexpr UINT MF_INSERT = 0x00000000;
@@ -147,3 +151,25 @@ inline BOOL GetMenuItemInfo(HMENU m, UINT i, BOOL b, LPMENUITEMINFOA info) { ret
 inline BOOL SetMenuItemInfo(HMENU m, UINT i, BOOL b, LPCMENUITEMINFOA info) { return SetMenuItemInfoA(m, i, b, info); }
 inline BOOL ModifyMenu(HMENU m, UINT p, UINT f, UINT_PTR id, LPCSTR t) { return ModifyMenuA(m, p, f, id, t); }
 inline int GetMenuString(HMENU m, UINT i, LPSTR b, int s, UINT f) { return GetMenuStringA(m, i, b, s, f); }
+
+namespace platform {
+
+// The letter after the first single '&' of a menu text ("&&" is a plain
+// '&'; a double-byte character is never one), or 0.
+char MenuAccelerator(std::string_view text);
+
+// A window's menu bar: the top-level captions side by side across a strip
+// of the window, in the look of the pop-up menus.
+struct MenuBarItem {
+  std::string caption;
+  bool enabled = true;
+  RECT rect{};  // in the strip's coordinates, set by LayoutMenuBar
+};
+// Places the items from the left of `bar`, each its caption's width and a
+// margin on either side.
+void LayoutMenuBar(std::vector<MenuBarItem> &items, const RECT &bar);
+// The strip in the menu bar colour, each caption with its accelerator
+// underlined (grey when disabled), item `pressed` sunken (-1: none).
+void PaintMenuBar(HDC dc, const RECT &bar, const std::vector<MenuBarItem> &items, int pressed);
+
+}  // namespace platform

@@ -344,7 +344,21 @@ HINSTANCE platform::ShellOpenUserFolder(const char *folder) {
   return result(42);
 }
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT) {
+namespace {
+std::mutex &ShellCallLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<platform::ShellCall> &ShellCallList() {
+  static std::vector<platform::ShellCall> calls;
+  return calls;
+}
+void NoteShellCall(LPCSTR verb, LPCSTR file, LPCSTR parameters, ULONG mask, INT show) {
+  std::lock_guard<std::mutex> guard(ShellCallLock());
+  ShellCallList().push_back({verb ? verb : "", file ? file : "", parameters ? parameters : "", mask, show});
+}
+
+HINSTANCE ShellOpen(LPCSTR operation, LPCSTR file) {
   auto result = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
   if (operation && *operation && !platform::EqualNoCaseGbk(operation, "open")) return result(SE_ERR_ACCESSDENIED);
   if (!file) return result(SE_ERR_ACCESSDENIED);
@@ -359,6 +373,38 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT
   CloseHandle(process);
   return result(42);
 }
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR, INT showCommand) {
+  NoteShellCall(operation, file, parameters, 0, showCommand);
+  return ShellOpen(operation, file);
+}
+
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA *info) {
+  if (!info || info->cbSize != sizeof(SHELLEXECUTEINFOA)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  NoteShellCall(info->lpVerb, info->lpFile, info->lpParameters, info->fMask, info->nShow);
+  info->hProcess = nullptr;
+  // Elevation is installation's business, never a running program's.
+  const bool elevate = info->lpVerb && platform::EqualNoCaseGbk(info->lpVerb, "runas");
+  info->hInstApp = elevate ? reinterpret_cast<HINSTANCE>(SE_ERR_ACCESSDENIED) : ShellOpen(info->lpVerb, info->lpFile);
+  if (reinterpret_cast<INT_PTR>(info->hInstApp) > 32) return TRUE;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+namespace platform {
+std::vector<ShellCall> ShellCalls() {
+  std::lock_guard<std::mutex> guard(ShellCallLock());
+  return ShellCallList();
+}
+void ClearShellCalls() {
+  std::lock_guard<std::mutex> guard(ShellCallLock());
+  ShellCallList().clear();
+}
+}  // namespace platform
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 

@@ -67,6 +67,29 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // are not used.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         INT showCommand);
+constexpr ULONG SEE_MASK_NOASYNC = 0x00000100;
+constexpr ULONG SEE_MASK_FLAG_NO_UI = 0x00000400;
+
+struct SHELLEXECUTEINFOA {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCSTR lpVerb;
+  LPCSTR lpFile;
+  LPCSTR lpParameters;
+  LPCSTR lpDirectory;
+  INT nShow;
+  HINSTANCE hInstApp;  // the result, as ShellExecuteA gives it
+  void *lpIDList;
+  LPCSTR lpClass;
+  HANDLE hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;  // never set: nothing is started whose end can be awaited
+};
+// ShellExecuteA with the same refusals; "runas" (elevation) is always
+// refused with SE_ERR_ACCESSDENIED. FALSE when refused or failed.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA *info);
 DWORD GetCurrentProcessId();
 // The pseudo handle of the process itself (-1), which needs no closing.
 HANDLE GetCurrentProcess();
@@ -114,5 +137,15 @@ HINSTANCE ShellOpenMailAddress(const char *address);
 // directory owned by this user that no one else may write, named without a
 // control byte; the result is ShellExecuteA's.
 HINSTANCE ShellOpenUserFolder(const char *folder);
+
+// Every ShellExecuteA and ShellExecuteExA call as it was asked, refused or
+// not, for the tests (ShellExecuteA's mask is 0).
+struct ShellCall {
+  std::string verb, file, parameters;
+  ULONG mask;
+  INT show;
+};
+std::vector<ShellCall> ShellCalls();
+void ClearShellCalls();
 
 }  // namespace platform

@@ -129,7 +129,7 @@ TEST_F(Traxil, OnlyTheLastFreeLibraryUnloadsIt) {
 
 TEST_F(Traxil, ServerListIsTheConsecutiveGroupKeysTrimmed) {
   platform::testing::TempDir::Write("../CFG/Consign.ini",
-                                    "[TALVORA]\r\nGroup1=  主站 \r\nGroup2=备用\r\nGroup4=four\r\n");
+                                    "[TALVORA]\r\nGroup1=\t 主站 \t\r\nGroup2=备用\r\nGroup4=four\r\n");
   EXPECT_EQ(Get<decltype(::GetServerCount)>("GetServerCount")(), 2);
   auto name = Get<decltype(::GetServerName)>("GetServerName");
   char buffer[8];

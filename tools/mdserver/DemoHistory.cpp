@@ -84,7 +84,8 @@ struct Walk {
     return std::max(Lot(), std::round(v / Lot()) * Lot());
   }
   uint32_t NextInterest(double change) {
-    if (!market.kind) return 0;
+    // Futures and options have open positions; shares and funds none.
+    if (!market.kind && !ins.option) return 0;
     oi = std::clamp(oi * std::exp(change), ins.openInterest * 0.6, ins.openInterest * 1.4);
     return static_cast<uint32_t>(oi);
   }

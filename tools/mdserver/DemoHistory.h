@@ -55,6 +55,8 @@ struct DemoSeries {
 };
 
 constexpr int kDemoHistoryDays = 520;
+// The seed of the demo run's walks.
+constexpr uint64_t kDemoSeed = 20240315;
 // An index's amount for each unit of its volume (in lots of its shares).
 constexpr double kIndexAmountPerVolume = 116;
 constexpr int kDemoMinuteDays = 5;

@@ -95,11 +95,18 @@ double ConversionFactor(const BondSeed &b, int year, int month) {
          c / f * (1 - x * f / 12);
 }
 
-void AddOptions(DemoMarketDef &market, uint8_t cls, const DemoInstrument &underlying, uint16_t underlyingMarket,
-                bool onFuture, bool american, const std::vector<uint32_t> &expiries, int32_t strikeStep,
-                uint32_t optionScale, uint8_t decimals, const std::string &prefix, const std::string &namePrefix,
-                uint32_t today) {
-  const int32_t atm = static_cast<int32_t>(std::lround(static_cast<double>(underlying.basePrice) / underlying.priceScale *
+// Where the underlying closed (a future: settled) the day before, which
+// the strikes are listed around.
+int32_t LastReference(const DemoMarketDef &market, const DemoInstrument &underlying, uint32_t tradingDay) {
+  const DemoSeries s = MakeDemoSeries(market, underlying, tradingDay, 0, kDemoSeed);
+  return market.kind ? s.prevSettle : s.prevClose;
+}
+
+void AddOptions(DemoMarketDef &market, uint8_t cls, const DemoInstrument &underlying, int32_t reference,
+                uint16_t underlyingMarket, bool onFuture, bool american, const std::vector<uint32_t> &expiries,
+                int32_t strikeStep, uint32_t optionScale, uint8_t decimals, const std::string &prefix,
+                const std::string &namePrefix, uint32_t today) {
+  const int32_t atm = static_cast<int32_t>(std::lround(static_cast<double>(reference) / underlying.priceScale *
                                                        optionScale / strikeStep)) * strikeStep;
   int serial = 1;
   for (size_t e = 0; e < expiries.size(); ++e)
@@ -131,7 +138,7 @@ void AddOptions(DemoMarketDef &market, uint8_t cls, const DemoInstrument &underl
         i.openInterest = onFuture ? 8000 : 60000;
         i.option = terms;
         market.instruments.push_back(i);
-        market.instruments.back().basePrice = DemoOptionPrice(market.instruments.back(), underlying.basePrice, today);
+        market.instruments.back().basePrice = DemoOptionPrice(market.instruments.back(), reference, today);
       }
 }
 
@@ -147,12 +154,15 @@ int32_t DemoOptionPrice(const DemoInstrument &option, int32_t underlying, uint32
 
 void AddDemoDerivativeMarkets(std::vector<DemoMarketDef> &markets, uint32_t tradingDay) {
   const DemoInstrument *copper = nullptr;
+  const DemoMarketDef *copperMarket = nullptr;
   for (const DemoMarketDef &m : markets)
     for (const DemoInstrument &i : m.instruments)
       // The far month: its options never expire within the days shown.
       if (m.id == 2100 && i.code.rfind("cu", 0) == 0 && i.code.find("888") == std::string::npos &&
-          (!copper || i.code > copper->code))
+          (!copper || i.code > copper->code)) {
         copper = &i;
+        copperMarket = &m;
+      }
   const DemoInstrument copperNear = copper ? *copper : DemoInstrument{};
 
   DemoMarketDef fund;
@@ -177,7 +187,8 @@ void AddDemoDerivativeMarkets(std::vector<DemoMarketDef> &markets, uint32_t trad
     const uint32_t e = FourthWednesday(tradingDay, ahead);
     if (DayNumber(e) - DayNumber(tradingDay) >= 3) expiries.push_back(e);
   }
-  AddOptions(fund, 1, etf, kFundMarket, false, false, expiries, 1000, 10000, 4, "10008", "泽川", tradingDay);
+  AddOptions(fund, 1, etf, LastReference(fund, etf, tradingDay), kFundMarket, false, false, expiries, 1000, 10000, 4,
+             "10008", "泽川", tradingDay);
 
   DemoMarketDef goods;
   goods.id = kFuturesOptionMarket;
@@ -195,7 +206,8 @@ void AddDemoDerivativeMarkets(std::vector<DemoMarketDef> &markets, uint32_t trad
     uint32_t expiry = AddDays(month, -1);
     for (int n = 0; n < 5; expiry = AddDays(expiry, -1))
       if (IsDemoTradingDay(expiry)) ++n;
-    AddOptions(goods, 0, copperNear, 2100, true, true, {expiry}, 1000, 1, 0, copper->code, copper->code, tradingDay);
+    AddOptions(goods, 0, copperNear, LastReference(*copperMarket, copperNear, tradingDay), 2100, true, true, {expiry},
+               1000, 1, 0, copper->code, copper->code, tradingDay);
     // The exchange's form: the future's code, C or P, the strike.
     for (DemoInstrument &o : goods.instruments)
       o.code = copper->code + (o.option->call ? "C" : "P") + std::to_string(o.option->strike);

@@ -1,8 +1,9 @@
 // The demo market's derivatives: a fund with its European options of two
 // expiries and nine strikes each, American options on a copper future,
 // three treasury bonds with their records, and the treasury futures with
-// the bonds' conversion factors. An option trades at its model's price at
-// its underlying's last.
+// the bonds' conversion factors. The strikes are listed around the
+// underlying's close of the day before; an option trades at its model's
+// price at its underlying's last.
 #pragma once
 
 #include <cstdint>

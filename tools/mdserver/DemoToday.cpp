@@ -329,7 +329,7 @@ void DemoToday::Trade(size_t market, size_t index, const DemoMarketClock &clock,
   l.volume += volume;
   l.amount += amount;
   l.lastVolume = volume;
-  if (m.kind) l.openInterest = static_cast<uint32_t>(std::max(0.0, l.openInterest + std::round(volume * (l.random.Uniform() - 0.48))));
+  if (m.kind || ins.option) l.openInterest = static_cast<uint32_t>(std::max(0.0, l.openInterest + std::round(volume * (l.random.Uniform() - 0.48))));
   l.high = std::max(l.high, l.last);
   l.low = std::min(l.low, l.last);
   DemoBar &b = s.today.back();

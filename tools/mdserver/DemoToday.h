@@ -25,7 +25,7 @@ constexpr uint8_t kTypeTickHistory = 20;
 
 class DemoToday {
  public:
-  DemoToday(std::vector<DemoMarketDef> markets, DemoInstant start, uint64_t seed = 20240315);
+  DemoToday(std::vector<DemoMarketDef> markets, DemoInstant start, uint64_t seed = kDemoSeed);
 
   const std::vector<DemoMarketDef> &Markets() const { return markets_; }
   // A market's clock, `elapsedMs` after the start.

@@ -1,5 +1,6 @@
 #include "tools/testtrader/Scenario.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,5 +105,22 @@ void PostContracts() {
 }
 
 void PostEndOfList(uint32_t code) { Post(code, nullptr); }
+
+void PostSettlement(const char *date) {
+  standin::Journal("TestTrader", std::string("settlement ") + (date ? date : ""));
+  const std::string answer = date && *date ? SettingText("Settlement", date, "") : std::string();
+  if (answer.empty()) return PostFailure(TEV_SETTLEMENT, "暂不支持此功能。");
+  std::FILE *from = std::fopen(answer.c_str(), "rb");
+  if (!from) return PostFailure(TEV_SETTLEMENT, answer.c_str());
+  constexpr const char *kStatementFile = "Settlement.txt";
+  std::FILE *to = std::fopen(kStatementFile, "wb");
+  char chunk[4096];
+  for (size_t n; to && (n = std::fread(chunk, 1, sizeof chunk, from)) > 0;) std::fwrite(chunk, 1, n, to);
+  std::fclose(from);
+  if (!to || std::fclose(to) != 0) return PostFailure(TEV_SETTLEMENT, "结算单写入失败。");
+  char *block = static_cast<char *>(TakeBlock());
+  if (block) std::strncpy(block, kStatementFile, trader::kBlockSize - 1);
+  Post(TEV_SETTLEMENT, block);
+}
 
 }  // namespace testtrader

@@ -216,9 +216,9 @@ int32_t WINAPI QueryMoneyHistory(const char *, const char *) {
   return 0;
 }
 
-int32_t WINAPI QuerySettlementInfo(const char *, int32_t, int32_t) {
+int32_t WINAPI QuerySettlementInfo(const char *date, int32_t, int32_t) {
   if (Closed("QuerySettlementInfo")) return trader::kNotInitialised;
-  testtrader::PostFailure(TEV_SETTLEMENT, "暂不支持此功能。");
+  testtrader::PostSettlement(date);
   return 0;
 }
 

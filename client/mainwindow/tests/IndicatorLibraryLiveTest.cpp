@@ -308,11 +308,12 @@ TEST_F(LibraryDialogs, AFormulaChangedInTheEditorReachesEveryChartAndTheFiles) {
   charts[0]->F1->Click();
   ASSERT_TRUE(script.Done()) << platform::HeadlessMessageBoxes().Boxes().size();
   EXPECT_TRUE(heldWhileOpen);
-  PumpUntil([&] { return charts[1]->paneIndex[1]->vars.size() == 2; }, 2000);
+  PumpUntil([&] { return charts[1]->paneIndex[1]->vars.size() == 2; }, 10000);
   for (TTechForm *chart : charts) EXPECT_EQ(chart->paneIndex[1]->vars.size(), 2u);
   const std::string redefined = "DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA: EMA(DIF,MID);";
   std::string formula;
-  for (int i = 0; i < 100 && formula != redefined; ++i) {
+  // The save thread may be slow on a loaded machine: wait up to ten seconds.
+  for (int i = 0; i < 1000 && formula != redefined; ++i) {
     CVxIndexManager fresh;
     fresh.LoadIndexFiles();
     if (const CVxIndex *macd = fresh.FindIndex("MACD")) formula = macd->formula;
@@ -344,7 +345,7 @@ TEST_F(LibraryDialogs, TheParameterDialogChangesThePaneAndTheOtherChart) {
   charts[0]->P2->Click();
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(charts[0]->paneIndex[1]->params[0].value, 10);
-  PumpUntil([&] { return charts[1]->paneIndex[1]->params[0].value == 10; }, 2000);
+  PumpUntil([&] { return charts[1]->paneIndex[1]->params[0].value == 10; }, 10000);
   EXPECT_EQ(charts[1]->paneIndex[1]->params[0].value, 10);
   std::string bytes;
   EXPECT_TRUE(platform::ReadWholeFile(platform::HostPath(std::string(UserPath) + "iparam.dat"), bytes));

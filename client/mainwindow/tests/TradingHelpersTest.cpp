@@ -18,6 +18,7 @@
 #include "mainwindow/ContractTable.h"
 #include "marketdata/tests/MarketFixtures.h"
 #include "platform/testing/TempDir.h"
+#include "trading/TradeCommon.h"
 #include "trading/TradeRecords.h"
 #include "trading/TraderApi.h"
 
@@ -102,6 +103,10 @@ TEST_F(NightTrade, OrderReferencesAreNumbersUnlessTheTradeSystemIsWXBXG) {
   const std::vector<CVexoOrderField> orders = {Order('3', '3', 0, "10"), Order('3', '3', 0, "9"),
                                                Order('3', '3', 0, " -1")};
   EXPECT_EQ(refs(orders), (std::vector<std::string>{" -1", "9", "10"}));
+  // Twelve digits: their difference does not fit 32 bits.
+  const std::vector<CVexoOrderField> wide = {Order('3', '3', 0, "300000000001"), Order('3', '3', 0, "1"),
+                                             Order('3', '3', 0, "100000000000")};
+  EXPECT_EQ(refs(wide), (std::vector<std::string>{"1", "100000000000", "300000000001"}));
   IsWxbxgSystem = 1;
   EXPECT_EQ(refs(orders), (std::vector<std::string>{" -1", "10", "9"}));
 }

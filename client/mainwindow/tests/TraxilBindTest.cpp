@@ -1,13 +1,21 @@
 // The start-up binds the built trading plug-in from the program's folder:
 // every slot but the four names it does not export, version 28, no box.
+// With the broker's component stand-in beside it and the broker server
+// stand-in on loopback, the plug-in logs in through the host's binding and
+// through the trading panel's login button.
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "mainwindow/tests/FrameFixture.h"
 #include "platform/win/WinMessageBox.h"
+#include "shared/TradeFields.h"
+#include "tools/broker/BrokerServer.h"
 #include "trading/TraderApi.h"
 #include "trading/TraderBinding.h"
+#include "trading/TradingPanel.h"
 
 using namespace frametest;
 
@@ -27,7 +35,25 @@ class TraxilBind : public FrameTest {
     FrameTest::TearDown();
     TraderApi = TraderApiTable{};
     TradeLoggerApi = TradeLoggerApiTable{};
+    if (broker_) broker_->Stop();
   }
+  // The component in the program's folder and the broker at a free port of
+  // 127.0.0.1, server 1 of "..\CFG\Consign.ini".
+  void StartBroker() {
+    std::filesystem::create_symlink(VEXON_TRADECOM, "TradeCOM.so");
+    // A chosen seat without a consign file of its own keeps the shared one.
+    platform::testing::TempDir::Write("../cfg/TraderSeat.ini",
+                                      "[SeatList]\r\nS1=talvora,期货席位,Traxil.dll\r\n[User]\r\nSelectSeat=talvora\r\n");
+    broker::Options options;
+    options.accounts = {{"8001", "secret", "F8001"}};
+    options.sysDate = "20240603";
+    broker_ = std::make_unique<broker::Server>(options);
+    ASSERT_TRUE(broker_->Start(0));
+    platform::testing::TempDir::Write("../cfg/consign.ini",
+                                      "[TALVORA]\r\nGroup1=主站\r\nGroup1s1=127.0.0.1\r\nGroup1s1Port=" +
+                                          std::to_string(broker_->Port()) + "\r\n");
+  }
+  std::unique_ptr<broker::Server> broker_;
 };
 
 TEST_F(TraxilBind, TheStartBindsThePluginsExportsIntoEverySlotItHas) {
@@ -43,6 +69,82 @@ TEST_F(TraxilBind, TheStartBindsThePluginsExportsIntoEverySlotItHas) {
   EXPECT_EQ(TraderApi.GetTraderDllVersion(), 28);
   EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
   CloseFrame();
+}
+
+TEST_F(TraxilBind, TheBoundPluginLogsInOverLoopbackPostsEventNineToTheWindowAndLogsInAgain) {
+  StartBroker();
+  TMFrame *frame = MakeFrame(1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(TraderApi.TradeInitialize, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(TraderApi.TradeInitialize(frame->Handle(), WM_TRADE_EVENT, 0, "8001", "secret", "",
+                                        "..\\user\\Consign.ini"),
+              0);
+    MSG event;
+    ASSERT_TRUE(PeekMessageA(&event, frame->Handle(), WM_TRADE_EVENT, WM_TRADE_EVENT, PM_REMOVE));
+    EXPECT_EQ(event.wParam, static_cast<WPARAM>(9));
+    const auto *login = reinterpret_cast<const CVexoLoginField *>(event.lParam);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(std::string(login->LoginState, 2), "01");
+    EXPECT_STREQ(login->MessageFile, ".\\F8001.txt");
+    char investor[16] = {}, date[9] = {};
+    TraderApi.GetInvestor(nullptr, investor, nullptr);
+    TraderApi.GetTradeDate(date);
+    EXPECT_STREQ(investor, "F8001");
+    EXPECT_STREQ(date, "20240603");
+    TraderApi.TraderDllFree(reinterpret_cast<void *>(event.lParam));
+    TraderApi.TradeFinalize();
+    EXPECT_EQ(TraderApi.QueryContract(), 0x7ffffffa) << "closed";
+  }
+  EXPECT_EQ(broker_->Connections(), 2);
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
+  CloseFrame();
+}
+
+// The trade events the main window's queue hands out.
+std::vector<WPARAM> tradeEvents;
+LRESULT CALLBACK WatchTradeEvents(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG *m = reinterpret_cast<const MSG *>(lParam);
+  if (code >= 0 && wParam == PM_REMOVE && m->message == WM_TRADE_EVENT) tradeEvents.push_back(m->wParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The login button of the trading panel: message 2824 of the main window
+// calls the plug-in, which logs in through the component and the broker;
+// event 9 reaches the main window.
+TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
+  tradeEvents.clear();
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchTradeEvents, nullptr, GetCurrentThreadId());
+  StartBroker();
+  TMFrame *frame = MakeFrame(1);
+  ASSERT_NE(frame, nullptr);
+  TradingPanel *trading = frame->Trading;
+  ASSERT_NE(trading, nullptr);
+  ASSERT_EQ(trading->XPListBox1->Items()->Count(), 1);
+  EXPECT_EQ(trading->XPListBox1->Items()->Strings(0), "主站");
+  trading->AccountCombo->SetText("8001");
+  trading->PasswordEdit->SetText("secret");
+  trading->ThirdEdit->SetText(trading->VerifyCode());
+  trading->XPButton5->Click();
+  PumpUntil([&] { return !tradeEvents.empty(); });
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(trading->Status(), "正在连接服务器...");
+  EXPECT_EQ(tradeEvents, std::vector<WPARAM>{9});
+  char investor[16] = {};
+  TraderApi.GetInvestor(nullptr, investor, nullptr);
+  EXPECT_STREQ(investor, "F8001") << "the broker's account id";
+  bool loggedIn = false;
+  for (const std::string &line : broker_->Journal()) {
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    loggedIn |= line.find("FirmID=\"F8001\"") != std::string::npos;
+  }
+  EXPECT_TRUE(loggedIn);
+  EXPECT_TRUE(platform::HeadlessMessageBoxes().Boxes().empty());
+  CloseFrame();
+  for (int i = 0; i < 300 && broker_->OpenConnections() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(broker_->OpenConnections(), 0) << "the close finalised the plug-in";
 }
 
 }  // namespace

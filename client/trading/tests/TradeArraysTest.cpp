@@ -196,4 +196,56 @@ TEST(TradeArrays, RemovingFromTheBankArray) {
   }
 }
 
+// Returns in every order of arrival: a terminal order stays terminal and
+// its traded volume never falls.
+TEST(TradeArrays, AnOrderReturnNeverMovesATerminalOrderBackOrLowersItsTradedVolume) {
+  auto with = [](char status, char submit, int32_t traded) {
+    CVexoOrderField o = Order();
+    o.OrderStatus = status;
+    o.SubmitStatus = submit;
+    o.VolumeTraded = traded;
+    return o;
+  };
+  const struct {
+    CVexoOrderField stored, incoming;
+    bool taken;
+    char status;
+    int32_t traded;
+  } cases[] = {
+      {with('3', '3', 0), with('1', '3', 1), true, '1', 1},
+      {with('0', '3', 3), with('3', '3', 0), false, '0', 3},   // the late acknowledgement
+      {with('0', '3', 3), with('1', '3', 2), false, '0', 3},
+      {with('5', '3', 1), with('3', '3', 1), false, '5', 1},   // cancelled stays cancelled
+      {with('4', '4', 0), with('3', '0', 0), false, '4', 0},   // a refused insert stays refused
+      {with('1', '3', 2), with('1', '1', 1), false, '1', 2},   // a lower traded volume
+      {with('1', '3', 2), with('5', '3', 2), true, '5', 2},
+      {with('1', '3', 2), with('0', '3', 3), true, '0', 3},
+  };
+  for (const auto &c : cases) {
+    CVexoOrderField stored = c.stored;
+    EXPECT_EQ(MergeOrderReturn(&stored, c.incoming), c.taken) << c.stored.OrderStatus << c.incoming.OrderStatus;
+    EXPECT_EQ(stored.OrderStatus, c.status) << c.stored.OrderStatus << c.incoming.OrderStatus;
+    EXPECT_EQ(stored.VolumeTraded, c.traded) << c.stored.OrderStatus << c.incoming.OrderStatus;
+  }
+}
+
+TEST(TradeArrays, AFillWhoseOrderAndTradeIdAreListedIsARepeat) {
+  auto fill = [](const char *ref, const char *id) {
+    Trade_Lite t{};
+    std::strcpy(t.OrderRef, ref);
+    std::strcpy(t.TradeId, id);
+    t.Volume = 1;
+    return t;
+  };
+  EArray<Trade_Lite> trades(16);
+  trades.Add(fill("42", "T1"));
+  trades.Add(fill("", "T9"));
+  EXPECT_TRUE(IsRepeatedFill(trades, fill("42", "T1")));
+  EXPECT_TRUE(IsRepeatedFill(trades, fill("42", "t1")));
+  EXPECT_FALSE(IsRepeatedFill(trades, fill("42", "T2"))) << "another fill of the order";
+  EXPECT_FALSE(IsRepeatedFill(trades, fill("43", "T1"))) << "another order's fill";
+  EXPECT_FALSE(IsRepeatedFill(trades, fill("", "T9"))) << "without a reference nothing is known";
+  EXPECT_FALSE(IsRepeatedFill(trades, fill("42", ""))) << "without a trade id nothing is known";
+}
+
 }  // namespace

@@ -270,4 +270,21 @@ TEST_F(TradeCommon, OptionShortcutsStartWithTheNineDefaultsWrittenWithZeroPaddin
   EXPECT_EQ(OptionShortcuts.GetCount(), 10);
 }
 
+// A file that is there but cannot be read is never written over: the
+// defaults serve in memory, and a change is not saved.
+TEST_F(TradeCommon, AnOptionShortcutFileThatFailsToReadIsNotWrittenOver) {
+  // A name that is there but is no file one can read (a link to a folder
+  // stands in for a file without read access, which root would read).
+  std::filesystem::create_directories("../user/8001/elsewhere");
+  std::filesystem::create_directory_symlink("elsewhere", "../user/8001/OptionShortcut.dat");
+  LoadOptionShortcuts();
+  EXPECT_EQ(OptionShortcuts.GetCount(), 9);
+  SetOptionShortcut(4, '3', 5);
+  EXPECT_EQ(SaveOptionShortcuts(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("../user/8001/OptionShortcut.dat"));
+  std::filesystem::remove("../user/8001/OptionShortcut.dat");
+  LoadOptionShortcuts();  // gone now: the defaults are written
+  EXPECT_EQ(TempDir::Read("../user/8001/OptionShortcut.dat").size(), 72u);
+}
+
 }  // namespace

@@ -16,11 +16,22 @@
 #include "foundation/UserPath.h"
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinMessageBox.h"
+#include "platform/win/WinTypes.h"
 #include "trading/TraderSeat.h"
 
 namespace trading_test {
 
 using platform::testing::TempDir;
+
+// The plug-in's answers for investor 8001 and a trade-system kind of the
+// test's choice.
+inline int32_t WINAPI Investor8001(char *, char *investor, char *) {
+  std::memset(investor, 0, 16);
+  std::strcpy(investor, "8001");
+  return 0;
+}
+inline int32_t g_tradeSystemKind = 0;
+inline int32_t WINAPI TradeSystemKindOf(char *) { return g_tradeSystemKind; }
 
 class TradingFixture : public ::testing::Test {
  protected:

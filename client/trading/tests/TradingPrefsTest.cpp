@@ -10,21 +10,15 @@
 namespace {
 
 using trading_test::TempDir;
-
-int32_t WINAPI Investor8001(char *, char *investor, char *) {
-  std::memset(investor, 0, 16);
-  std::strcpy(investor, "8001");
-  return 0;
-}
-int32_t g_kind = 0;
-int32_t WINAPI ShortName(char *) { return g_kind; }
+using trading_test::Investor8001;
+int32_t &g_kind = trading_test::g_tradeSystemKind;
 
 class Preferences : public trading_test::TradingFixture {
  protected:
   void SetUp() override {
     TradingFixture::SetUp();
     TraderApi.GetInvestor = Investor8001;
-    TraderApi.GetShortNameOfTradeSystem = ShortName;
+    TraderApi.GetShortNameOfTradeSystem = trading_test::TradeSystemKindOf;
     g_kind = 0;
     Prefs = TradingPrefs{};
   }

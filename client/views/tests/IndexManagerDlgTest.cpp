@@ -199,6 +199,119 @@ TEST_F(Manager, TheThreeViewsShowTheLibrary) {
   EXPECT_FALSE(d->TreeView1->Visible());
 }
 
+// In pick mode a double click on an indicator focuses "确定" and posts Enter,
+// which picks it; on a group node it leaves the dialog open (the Escape
+// typed behind it then cancels).
+TEST_F(Manager, ADoubleClickInPickModePicksThroughEnter) {
+  struct Case {
+    int tab;
+    const char *row;
+    const char *picked;
+  } cases[] = {{1, "MACD", "MACD"}, {2, "MINE", "MINE"}, {0, "VOL", "VOL"}, {0, "副图", ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row);
+    dlg_ = std::make_unique<TIndexManagerDlg>(Application, true);
+    TIndexManagerDlg *d = dlg_.get();
+    bool focusedOk = false;
+    d->Button8->OnEnter = [&](TObject *) { focusedOk = true; };
+    int result = -1;
+    script_->Run(d->Handle(), {[&] {
+                   d->TabControl1->SetTabIndex(c.tab);
+                   d->TabControl1Change(d->TabControl1);
+                   TWinControl *view = d->TreeView1;
+                   POINT p{};
+                   if (c.tab == 0) {
+                     d->TreeView1->FullExpand();
+                     for (p = {40, 1}; p.y < d->TreeView1->Height(); p.y += 2)
+                       if (TTreeNode *n = d->TreeView1->GetNodeAt(p.x, p.y);
+                           n && n->Text().rfind(c.row, 0) == 0)
+                         break;
+                   } else {
+                     auto *list = c.tab == 1 ? d->ListBox1 : d->ListBox2;
+                     view = list;
+                     for (int i = 0; i < list->Items()->Count(); ++i)
+                       if (list->Items()->Strings(i).rfind(c.row, 0) == 0) {
+                         const RECT r = list->ItemRect(i);
+                         p = {r.left + 10, (r.top + r.bottom) / 2};
+                       }
+                   }
+                   for (int i = 0; i < 2; ++i) {
+                     ASSERT_TRUE(platform::InjectMouse(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, p));
+                     ASSERT_TRUE(platform::InjectMouse(view->Handle(), WM_LBUTTONUP, 0, p));
+                   }
+                   platform::InjectKey(WM_KEYDOWN, VK_ESCAPE);
+                 }},
+                 [&] { result = d->ShowModal(); });
+    Pump();
+    EXPECT_EQ(result, *c.picked ? mrOk : mrCancel);
+    EXPECT_EQ(std::string(d->PickedName, strnlen(d->PickedName, 16)), c.picked);
+    EXPECT_EQ(focusedOk, *c.picked != 0);
+    EXPECT_TRUE(Texts().empty());
+    dlg_.reset();
+  }
+}
+
+// The pop-up menu the dialog's menu bar opened, and a click on its item
+// `g_item` once its loop runs.
+HMENU g_popup = nullptr;
+UINT g_item = 0;
+Strings g_popupItems;
+LRESULT CALLBACK WatchPopups(int code, WPARAM wParam, LPARAM lParam) {
+  const auto *cwp = reinterpret_cast<const CWPSTRUCT *>(lParam);
+  if (cwp->message == WM_INITMENUPOPUP) {
+    g_popup = reinterpret_cast<HMENU>(cwp->wParam);
+    for (int i = 0; i < GetMenuItemCount(g_popup); ++i) {
+      char text[32] = {};
+      GetMenuStringA(g_popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      g_popupItems.push_back(text);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+void ClickPopupItem(HWND h, UINT, UINT_PTR id, DWORD) {
+  KillTimer(h, id);
+  RECT r{};
+  if (!g_popup || !GetMenuItemRect(nullptr, g_popup, g_item, &r)) return;
+  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  platform::InjectMouseAt(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, p);
+  platform::InjectMouseAt(nullptr, WM_LBUTTONUP, 0, p);
+}
+
+// The bar above the client area shows "分组管理" and "导入导出": a click on
+// the second, or Alt+P, opens its menu, and a click on "导出(&O)", or its
+// letter, runs what the item's Click() runs.
+TEST_F(Manager, TheMenuBarOpensItsMenusWhoseItemsRunTheirCommands) {
+  TIndexManagerDlg *d = Open();
+  EXPECT_EQ(d->ClientHeight(), 365);
+  d->O1->Click();
+  const Strings byClick = Texts();
+  ASSERT_EQ(byClick, Strings{"请先选中要导出的分组或指标。  "});
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchPopups, nullptr, 0);
+  for (bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse);
+    g_popup = nullptr;
+    g_popupItems.clear();
+    if (byMouse) {
+      // The bar's strip lies right above the client area; "导入导出" is its
+      // second caption, past the 80 pixels of the first.
+      POINT p{120, -GetSystemMetrics(SM_CYMENU) / 2};
+      ClientToScreen(d->Handle(), &p);
+      g_item = 1;
+      SetTimer(d->Handle(), 0x55, 10, ClickPopupItem);
+      platform::InjectMouseAt(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, p);
+      platform::InjectMouseAt(nullptr, WM_LBUTTONUP, 0, p);
+    } else {
+      for (int vk : {VK_MENU, int{'P'}}) platform::InjectKeyEvent(vk, true, false);
+      for (int vk : {int{'P'}, VK_MENU}) platform::InjectKeyEvent(vk, false, false);
+      platform::InjectText("o");
+    }
+    Pump();
+    EXPECT_EQ(g_popupItems, (Strings{"导入(&I)", "导出(&O)"}));
+    EXPECT_EQ(Texts(), byClick);
+  }
+  UnhookWindowsHookEx(hook);
+}
+
 TEST_F(Manager, GroupsAreMadeRefusedAsDuplicatesAndDeletedIntoOther) {
   TIndexManagerDlg *d = Open();
   Menu(d->C1, {Type("副图"), Type("新组")});

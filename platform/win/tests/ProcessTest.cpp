@@ -127,6 +127,47 @@ TEST(ShellExecute, OpensOnlyWebAddressesWithTheDesktopOpener) {
   setenv("PATH", oldPath.c_str(), 1);
 }
 
+TEST(ShellExecuteEx, RefusesElevationAlwaysAndRecordsEveryCall) {
+  TempDir dir;
+  std::string opened = (dir.Root() / "opened.txt").string();
+  std::string bin = (dir.Root() / "path").string();
+  WriteScript(bin + "/xdg-open", "printf '%s|%s\\n' \"$#\" \"$1\" >> '" + opened + "'\n");
+  WriteScript(bin + "/regsvr32", "touch '" + (dir.Root() / "registered").string() + "'\n");
+  std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  platform::ClearShellCalls();
+
+  auto run = [](const char *verb, const char *file, ULONG mask) {
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = mask;
+    info.lpVerb = verb;
+    info.lpFile = file;
+    info.lpParameters = "/S x.dll";
+    info.nShow = 1;
+    const BOOL done = ShellExecuteExA(&info);
+    EXPECT_EQ(info.hProcess, nullptr);
+    return std::make_pair(done, reinterpret_cast<INT_PTR>(info.hInstApp));
+  };
+  EXPECT_EQ(run("runas", "regsvr32", 0x500), std::make_pair(FALSE, SE_ERR_ACCESSDENIED));
+  EXPECT_EQ(run("RunAs", "https://example.com", 0), std::make_pair(FALSE, SE_ERR_ACCESSDENIED));
+  EXPECT_EQ(run("open", "regsvr32", 0), std::make_pair(FALSE, SE_ERR_ACCESSDENIED));
+  EXPECT_EQ(run("open", "https://example.com", 0).first, TRUE);
+  EXPECT_EQ(WaitForLines(opened, 1), "1|https://example.com\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Root() / "registered"));
+  SHELLEXECUTEINFOA wrongSize{};
+  EXPECT_FALSE(ShellExecuteExA(&wrongSize));
+
+  const std::vector<platform::ShellCall> calls = platform::ShellCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].verb, "runas");
+  EXPECT_EQ(calls[0].file, "regsvr32");
+  EXPECT_EQ(calls[0].parameters, "/S x.dll");
+  EXPECT_EQ(calls[0].mask, 0x500u);
+  EXPECT_EQ(calls[0].show, 1);
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST(ShellOpenMailAddress, OpensOnlyMailtoAsOneArgument) {
   TempDir dir;
   std::string opened = (dir.Root() / "opened.txt").string();

@@ -3,10 +3,16 @@
 // the replay clock inside a session; a steered price.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "tools/mdserver/DemoCalendar.h"
 #include "tools/mdserver/DemoData.h"
+#include "tools/mdserver/DemoOptions.h"
 #include "tools/mdserver/DemoToday.h"
 
 namespace {
@@ -230,3 +236,40 @@ TEST(DemoHistory, OneStockCarriesADividendAndABonusShare) {
 }
 
 }  // namespace
+
+// The option chains are listed around where their underlyings stood the
+// day before, so that a board has strikes in and out of the money, on any
+// day the chains are made for; an option has open positions, the fund it
+// is written on none.
+TEST(DemoHistory, OptionStrikesLieAroundTheUnderlyingsLastClose) {
+  for (uint32_t day : {kTradingDay, uint32_t{20261228}}) {
+    const DemoToday today(DemoMarkets(day), DemoInstant{day, 10 * 3600 + 30 * 60}, kDemoSeed);
+    // Underlying (market, code) -> its options' strikes in its own units.
+    std::map<std::pair<uint16_t, std::string>, std::set<double>> chains;
+    for (const DemoMarketDef &m : today.Markets())
+      for (const DemoInstrument &ins : m.instruments)
+        if (ins.option) {
+          chains[{ins.option->underlyingMarket, ins.option->underlyingCode}].insert(
+              static_cast<double>(ins.option->strike) / ins.priceScale);
+          EXPECT_GT(today.Series(m.id, ins.code)->prevOpenInterest, 0u) << ins.code;
+        }
+    ASSERT_EQ(chains.size(), 2u);
+    for (const auto &[underlying, strikes] : chains) {
+      SCOPED_TRACE(std::to_string(day) + " " + underlying.second);
+      const DemoMarketDef *market = nullptr;
+      const DemoInstrument *ins = nullptr;
+      for (const DemoMarketDef &m : today.Markets())
+        for (const DemoInstrument &i : m.instruments)
+          if (m.id == underlying.first && i.code == underlying.second) market = &m, ins = &i;
+      ASSERT_NE(ins, nullptr);
+      const DemoSeries &s = *today.Series(market->id, ins->code);
+      if (!market->kind) {
+        EXPECT_EQ(s.prevOpenInterest, 0u);
+      }
+      const double last = static_cast<double>(market->kind ? s.prevSettle : s.prevClose) / ins->priceScale;
+      const std::vector<double> k(strikes.begin(), strikes.end());
+      ASSERT_EQ(k.size(), 9u);
+      EXPECT_LE(std::fabs(k[4] - last), (k[1] - k[0]) / 2 + 1e-9) << "the middle strike at " << k[4] << ", last " << last;
+    }
+  }
+}

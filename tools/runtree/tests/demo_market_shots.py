@@ -12,6 +12,13 @@
   demo_market_shots.py daybars <da2>        day bars with open, high, low, close
   demo_market_shots.py datawindow <png>     the K-line chart's data window holds
                                             a bar's date, close, open, high, low
+  demo_market_shots.py board <png>          the option board of the fund: two
+                                            expiries of nine strikes, the calls
+                                            in the money shaded above the
+                                            price and the puts below it, every
+                                            row quoted, most with a change
+  demo_market_shots.py bondpage <png>       the panel's bond page: a label and
+                                            its figure on each of 13 lines
 Exit 0 when it holds; else 1 with what was seen.
 """
 import struct
@@ -157,6 +164,78 @@ def datawindow(path):
     return None
 
 
+# The option board: an expiry's title row, the lines between rows, the
+# shade of the half in the money, the panel's text, changes up and down.
+BOARD_TITLE = (57, 57, 30)
+BOARD_LINE = (230, 230, 120)
+BOARD_SHADE = (34, 34, 31)
+TEXT = (133, 133, 122)
+UP, DOWN = (255, 60, 60), (0, 255, 0)
+
+
+def runs(ys):
+    """Runs of consecutive values: [(first, last)]."""
+    out = []
+    for y in ys:
+        if out and y == out[-1][1] + 1:
+            out[-1] = (out[-1][0], y)
+        else:
+            out.append((y, y))
+    return out
+
+
+def board(path):
+    w, h, bpp, rows = pixels(path)
+    # Left of the calls' columns the board shows only its titles and lines.
+    titles = runs([y for y in range(h) if at(rows, 200, y) == BOARD_TITLE])
+    if len(titles) != 2:
+        return 'the board shows %d expiries' % len(titles)
+    lines = [y for y in range(h) if at(rows, 200, y) == BOARD_LINE]
+    first = [y for y in lines if titles[0][1] < y <= titles[1][0]]
+    second = [y for y in lines if y > titles[1][1]]
+    if len(first) != 9 or len(second) != 9:
+        return 'the expiries have %d and %d strikes' % (len(first), len(second))
+    calls, puts = (340, 830), (900, 1380)
+
+    def share(side, top, bottom, colour):
+        return sum(at(rows, x, y) == colour for y in range(top, bottom) for x in range(*side)) / (
+            (side[1] - side[0]) * (bottom - top))
+
+    # The near expiry's rows, top to bottom.
+    near = list(zip([titles[0][1] + 1] + first[:-1], first))
+    top, bottom = near[0], near[-1]
+    if not (share(calls, *top, BOARD_SHADE) > 0.5 > share(calls, *bottom, BOARD_SHADE)):
+        return 'the calls in the money (low strikes) are not shaded alone'
+    if not (share(puts, *bottom, BOARD_SHADE) > 0.5 > share(puts, *top, BOARD_SHADE)):
+        return 'the puts in the money (high strikes) are not shaded alone'
+    for name, side in (('call', calls), ('put', puts)):
+        moved = 0
+        for y0, y1 in near:
+            ink = [at(rows, x, y) for y in range(y0, y1) for x in range(*side)]
+            if ink.count(TEXT) < 20:
+                return 'the %s of the row at y %d shows no quote' % (name, y0)
+            moved += ink.count(UP) + ink.count(DOWN) >= 10
+        # An option far out of the money may stand at its day's price.
+        if moved < 6:
+            return 'only %d of the near calls or puts show a change' % moved
+    return None
+
+
+def bondpage(path):
+    w, h, bpp, rows = pixels(path)
+    # The page below the quote box, in the panel right of the chart.
+    x0, x1, split = 1478, 1700, 1590
+    text = [y for y in range(415, 720) if any(at(rows, x, y) == TEXT for x in range(x0, x1))]
+    lines = 0
+    for top, bottom in runs(text):
+        label = any(at(rows, x, y) == TEXT for y in range(top, bottom + 1) for x in range(x0, split))
+        value = any(at(rows, x, y) == TEXT for y in range(top, bottom + 1) for x in range(split + 30, x1))
+        lines += label and value
+    if lines < 13:
+        return 'the bond page shows %d lines of a label and its figure' % lines
+    return None
+
+
 def main():
     kind = sys.argv[1]
     if kind == 'quotes':
@@ -165,6 +244,10 @@ def main():
         problem = trend(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     elif kind == 'datawindow':
         problem = datawindow(sys.argv[2])
+    elif kind == 'board':
+        problem = board(sys.argv[2])
+    elif kind == 'bondpage':
+        problem = bondpage(sys.argv[2])
     else:
         problem = daybars(sys.argv[2])
     if problem:

@@ -129,18 +129,21 @@ assert struct.unpack_from("<i", r, 16)[0] == 8
 assert r[20:29].split(b"\0")[0] == b"sh" and r[29:50].split(b"\0")[0] == b"600010"
 assert struct.unpack_from("<H", r, 50)[0] == 2
 CHECK
-# The derivatives: the option board of the copper future, its calls' cells
-# drawn (the up colour of their changes) over the shaded in-the-money rows,
-# and an option's page "资" of the chart's panel, its rows of terms and
-# figures in the panel's text colour.
+# The derivatives: the fund's option board, chosen by its code over the
+# copper options' list: two expiries of nine strikes around its price, the
+# calls in the money shaded above it and the puts below, every row quoted;
+# an option's page "资" of the chart's panel, its rows of terms and figures
+# in the panel's text colour; a treasury bond's page "资", a label and its
+# figure on each line.
 option_checks() {
   local shots=$work/run/screenshots has=$source/tools/runtree/tests/png_has_colour.py
-  for shot in option-list option-board option-details; do
+  local checks=$source/tools/runtree/tests/demo_market_shots.py
+  for shot in option-list option-board option-details bond-page; do
     head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
   done
-  python3 "$has" "$shots/option-board.png" 34 34 31 340 120 830 300 2000 || fail "the option board shades no in-the-money call"
-  python3 "$has" "$shots/option-board.png" 255 60 60 340 120 830 300 200 || fail "the option board's calls show no quotes"
+  python3 "$checks" board "$shots/option-board.png" || fail "option-board.png is not the fund's option board"
   python3 "$has" "$shots/option-details.png" 133 133 122 1478 420 1700 730 1500 || fail "the option's page shows no terms or figures"
+  python3 "$checks" bondpage "$shots/bond-page.png" || fail "the bond page shows no terms or figures"
 }
 option_checks
 # The one message box of the run is the close's question.

@@ -148,12 +148,14 @@ TEST_F(DemoData, TheDerivativesBringTheirChainsBondsAndFactors) {
   for (const mdserver::DemoMarketDef &m : Today().Markets())
     if (m.id == 1003) market = &m;
   ASSERT_NE(market, nullptr);
-  const mdserver::DemoInstrument &etf = market->instruments[0], &option = market->instruments[3];
-  GetStockRealData(STKPTR(fund))->last = etf.basePrice;
+  // The near call of the middle strike, the fund standing at that strike.
+  const mdserver::DemoInstrument &etf = market->instruments[0], &option = market->instruments[5];
+  const int32_t atStrike = static_cast<int32_t>(int64_t{option.option->strike} * etf.priceScale / option.priceScale);
+  GetStockRealData(STKPTR(fund))->last = atStrike;
   int optionMarket = 0;
   STKINFO *entry = FindStockInMarkets(option.code.c_str(), optionMarket);
   ASSERT_NE(entry, nullptr);
-  GetStockRealData(STKPTR(entry))->last = mdserver::DemoOptionPrice(option, etf.basePrice, kTradingDay);
+  GetStockRealData(STKPTR(entry))->last = mdserver::DemoOptionPrice(option, atStrike, kTradingDay);
   double iv = 0;
   ASSERT_TRUE(OptionsCalculator::Get()->GetImpliedVolatility(STKPTR(entry), iv));
   EXPECT_NEAR(iv, option.option->volatility * 100, 0.5);

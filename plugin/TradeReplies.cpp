@@ -1,0 +1,137 @@
+#include "plugin/TradeReplies.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include "platform/win/WinCodePage.h"
+#include "platform/win/WinMessageBox.h"
+#include "platform/win/WinSync.h"
+#include "plugin/Services.h"
+#include "plugin/TradeComClient.h"
+#include "plugin/TradeLogger.h"
+
+namespace traxil {
+namespace {
+
+using Document = rapidxml::xml_document<>;
+using Node = rapidxml::xml_node<>;
+using Attribute = rapidxml::xml_attribute<>;
+
+// Parses a writable copy; null when it is no XML or has no root.
+const Node *Parse(Document &doc, std::vector<char> &copy, std::string *error = nullptr) {
+  // Nothing thrown may leave the component's event thread.
+  try {
+    doc.parse<0>(copy.data());
+  } catch (const rapidxml::parse_error &e) {
+    if (error) *error = e.what();
+    return nullptr;
+  } catch (const std::exception &e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  return doc.first_node();
+}
+
+std::vector<char> Writable(const char *text) {
+  std::vector<char> copy(text, text + std::strlen(text));
+  copy.push_back('\0');
+  return copy;
+}
+
+// The notice of reply 3003 waits for its OK on a thread of its own, so that
+// later replies are not held up behind it.
+std::mutex noticeLock;
+std::vector<HANDLE> notices;
+
+DWORD ShowVarietyNotice(LPVOID) {
+  Services()->MessageBoxA(nullptr, "VEXO_LL_VARIETYPARAMINFO", "", MB_OK);
+  return 0;
+}
+
+void ShowNoticeAside() {
+  std::lock_guard<std::mutex> guard(noticeLock);
+  std::erase_if(notices, [](HANDLE done) {
+    if (Services()->WaitForSingleObject(done, 0) != WAIT_OBJECT_0) return false;
+    Services()->CloseHandle(done);
+    return true;
+  });
+  HANDLE thread = Services()->CreateThread(nullptr, 0, ShowVarietyNotice, nullptr, 0, nullptr);
+  if (thread) notices.push_back(thread);
+}
+
+}  // namespace
+
+std::string FromBstr(BSTR text) {
+  const VexonLayerServices *layer = Services();
+  const int length = static_cast<int>(layer->SysStringLen(text));
+  if (!text || length == 0) return {};
+  const int n = layer->WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) layer->WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), n, nullptr, nullptr);
+  // A text never holds a zero; one inside would end it anyway.
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+bool XmlGetValue(const char *text, const char *element, const char *attribute, const char *kind, char *out,
+                 size_t outSize) {
+  if (!text || !kind || !out || outSize == 0) return false;
+  const bool root = std::strcmp(kind, "1") == 0;
+  if (!root && std::strcmp(kind, "2") != 0) return false;
+  std::vector<char> copy = Writable(text);
+  Document doc;
+  const Node *node = Parse(doc, copy);
+  if (!node) return false;
+  if (!root) node = element ? node->first_node(element) : node->first_node();
+  if (!node) return false;
+  const Attribute *a = attribute ? node->first_attribute(attribute) : node->first_attribute();
+  if (!a) return false;
+  const size_t n = a->value_size() < outSize - 1 ? a->value_size() : outSize - 1;
+  std::memcpy(out, a->value(), n);
+  out[n] = '\0';
+  return true;
+}
+
+void DispatchTradeReply(CTradeComClient *client, BSTR reply) {
+  const std::string handed = FromBstr(reply);
+  std::vector<char> copy = Writable(handed.c_str());
+  Document doc;
+  std::string error;
+  const Node *root = Parse(doc, copy, &error);
+  const Attribute *id = root ? root->first_attribute("ID") : nullptr;
+  if (!id) {
+    // A broken reply is dropped; the replies after it still count.
+    const std::string line = "2|应答无法解析: " + (root ? std::string("没有ID") : error);
+    WriteTradeLogLine(0, line.c_str());
+    return;
+  }
+  switch (std::atoi(id->value())) {
+    case 1001:
+      client->OnLoginReply(handed.c_str());
+      break;
+    case 3003:
+      ShowNoticeAside();
+      break;
+    default:
+      break;
+  }
+}
+
+void WaitForNotices() {
+  std::vector<HANDLE> waiting;
+  {
+    std::lock_guard<std::mutex> guard(noticeLock);
+    waiting.swap(notices);
+  }
+  for (HANDLE thread : waiting) {
+    Services()->WaitForSingleObject(thread, INFINITE);
+    Services()->CloseHandle(thread);
+  }
+}
+
+}  // namespace traxil

@@ -1,0 +1,69 @@
+// The broker server stand-in: the account and order model that answers the
+// request texts of the component stand-in over loopback. Threaded (each
+// reply after its delay) or in steps (replies wait until the test releases
+// them). It journals each raw request (a password by its length only), the
+// result of writing each reply, and each reply.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace broker {
+
+struct Account {
+  std::string investor;  // the id typed at the login
+  std::string password;
+  std::string firmId;  // the broker's account id; the investor's when empty
+};
+
+struct Options {
+  std::vector<Account> accounts;
+  std::string sysDate = "20240603";
+  int replyDelayMs = 0;
+  // Replies wait in a queue for ReleaseNext, ReleaseAll or ReleaseAfter.
+  bool stepMode = false;
+  // Knobs of the login reply.
+  bool no1001 = false;           // the login goes unanswered
+  bool hasErrCode = false;       // 1001 carries ErrCode (any value counts as a failure)
+  std::string errCode = "0";
+  std::string errMsg = "登录失败";
+  bool noData = false;           // a successful 1001 without Data
+  bool malformedFirst = false;   // a text that is no XML goes before each reply
+  bool dropOnLogin = false;      // the login closes the connection unanswered
+  std::string journalPath;       // empty: the journal is kept in memory only
+};
+
+class Server {
+ public:
+  explicit Server(Options options = {});
+  ~Server();
+  Server(const Server &) = delete;
+  Server &operator=(const Server &) = delete;
+
+  // Listens on 127.0.0.1; port 0 takes a free one. False when it cannot.
+  bool Start(uint16_t port = 0);
+  uint16_t Port() const;
+  void Stop();
+
+  // Step mode: the next queued reply, all of them, or all after ms.
+  bool ReleaseNext();
+  void ReleaseAll();
+  void ReleaseAfter(int ms);
+  size_t Queued() const;
+
+  // A push: the text goes to every open connection now.
+  void Push(const std::string &text);
+
+  // Connections open now, and since the start.
+  int OpenConnections() const;
+  int Connections() const;
+  std::vector<std::string> Journal() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace broker

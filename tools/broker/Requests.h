@@ -1,0 +1,36 @@
+// What the broker server stand-in answers to each request text of one
+// connection: the login (1001), the contract parameters (3003), and a
+// failure for every number it does not know.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/broker/BrokerServer.h"
+
+namespace broker {
+
+struct Verdict {
+  std::vector<std::string> replies;
+  bool drop = false;  // close the connection without an answer
+};
+
+class Session {
+ public:
+  explicit Session(const Options &options) : options_(options) {}
+  Verdict Take(const std::string &request);
+  // The investor this connection logged in as, empty before.
+  const std::string &LoggedIn() const { return investor_; }
+
+ private:
+  std::string Login(const std::string &investor, const std::string &password);
+
+  const Options &options_;
+  std::string investor_;
+};
+
+// The request for the journal: a "Password" attribute's value replaced by
+// its length, as "*<n>".
+std::string MaskPassword(const std::string &request);
+
+}  // namespace broker

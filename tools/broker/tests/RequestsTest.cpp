@@ -1,0 +1,80 @@
+// The broker server stand-in's answers, alone: the login and its knobs,
+// what comes before a login, unknown numbers, and the journal's password.
+#include <gtest/gtest.h>
+
+#include "tools/broker/Requests.h"
+
+namespace {
+
+broker::Options Accounts() {
+  broker::Options o;
+  o.accounts = {{"8001", "p\"w", "F8001"}, {"8002", "x", ""}};
+  o.sysDate = "20240603";
+  return o;
+}
+
+TEST(BrokerRequests, AnswersTheLoginThenTheRequestsOfThatConnection) {
+  const broker::Options options = Accounts();
+  broker::Session session(options);
+  struct Step {
+    const char *request;
+    const char *reply;
+  };
+  const Step steps[] = {
+      {"<Req ID=\"3003\"/>", "<Rsp ID=\"3003\" ErrCode=\"-3\" Msg=\"尚未登录\"/>"},
+      {"<Req ID=\"1001\" InvestorID=\"8001\" Password=\"bad\"/>",
+       "<Rsp ID=\"1001\" ErrCode=\"-1\" Msg=\"资金帐号或密码错误\"/>"},
+      {"<Req ID=\"1001\" InvestorID=\"8001\" Password=\"p&quot;w\"/>",
+       "<Rsp ID=\"1001\"><Data SysDate=\"20240603\" FirmID=\"F8001\"/></Rsp>"},
+      {"<Req ID=\"3003\"/>", "<Rsp ID=\"3003\"><Data VarietyID=\"cu\" ExchangeID=\"shfe\"/></Rsp>"},
+      {"<Req ID=\"7777\"/>", "<Rsp ID=\"7777\" ErrCode=\"-100\" Msg=\"不支持的请求\"/>"},
+      {"no xml", "<Rsp ID=\"0\" ErrCode=\"-2\" Msg=\"请求格式错误\"/>"},
+  };
+  for (const Step &s : steps) {
+    const broker::Verdict v = session.Take(s.request);
+    ASSERT_EQ(v.replies.size(), 1u) << s.request;
+    EXPECT_EQ(v.replies[0], s.reply) << s.request;
+  }
+  EXPECT_EQ(session.LoggedIn(), "8001");
+  // An account without a broker's id answers with the typed one.
+  broker::Session other(options);
+  EXPECT_EQ(other.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>").replies[0],
+            "<Rsp ID=\"1001\"><Data SysDate=\"20240603\" FirmID=\"8002\"/></Rsp>");
+}
+
+TEST(BrokerRequests, TheLoginKnobs) {
+  const char *login = "<Req ID=\"1001\" InvestorID=\"8001\" Password=\"p&quot;w\"/>";
+  struct Case {
+    const char *name;
+    void (*set)(broker::Options &);
+    std::vector<std::string> replies;
+    bool drop;
+  };
+  const Case cases[] = {
+      {"no 1001", [](broker::Options &o) { o.no1001 = true; }, {}, false},
+      {"dropped", [](broker::Options &o) { o.dropOnLogin = true; }, {}, true},
+      {"ErrCode 0", [](broker::Options &o) { o.hasErrCode = true, o.errCode = "0", o.errMsg = "m"; },
+       {"<Rsp ID=\"1001\" ErrCode=\"0\" Msg=\"m\"/>"}, false},
+      {"no Data", [](broker::Options &o) { o.noData = true; }, {"<Rsp ID=\"1001\"/>"}, false},
+      {"malformed first", [](broker::Options &o) { o.malformedFirst = true; },
+       {"ID=\"1001\" <Rsp", "<Rsp ID=\"1001\"><Data SysDate=\"20240603\" FirmID=\"F8001\"/></Rsp>"}, false},
+  };
+  for (const Case &c : cases) {
+    broker::Options options = Accounts();
+    c.set(options);
+    broker::Session session(options);
+    const broker::Verdict v = session.Take(login);
+    EXPECT_EQ(v.replies, c.replies) << c.name;
+    EXPECT_EQ(v.drop, c.drop) << c.name;
+  }
+}
+
+TEST(BrokerRequests, TheJournalHoldsAPasswordByItsLengthOnly) {
+  EXPECT_EQ(broker::MaskPassword("<Req ID=\"1001\" InvestorID=\"8001\" Password=\"secret\"/>"),
+            "<Req ID=\"1001\" InvestorID=\"8001\" Password=\"*6\"/>");
+  EXPECT_EQ(broker::MaskPassword("<Req Password=\"\"/>"), "<Req Password=\"*0\"/>");
+  EXPECT_EQ(broker::MaskPassword("<Req Password=\"open"), "<Req Password=\"*?");
+  EXPECT_EQ(broker::MaskPassword("<Req ID=\"3003\"/>"), "<Req ID=\"3003\"/>");
+}
+
+}  // namespace
