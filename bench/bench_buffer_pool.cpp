@@ -1,24 +1,37 @@
-// The trading plug-in's buffer pool (576-byte blocks, 1,024 a chunk, two
-// lanes: the plug-in's own settings, on the layer's memory and locks as in
-// its tests) against malloc/free of 576 bytes, a pair of take and give back
-// per call; on one thread, on two threads at once, and with many blocks out
-// against none, each as a ratio of one paired run.
+// The trading plug-in's buffer pool against malloc/free of 576 bytes, a
+// pair of take and give back per call, on one thread, on two threads at
+// once, and with many blocks out against none, each as a ratio of one
+// paired run. The pool is the plug-in's own, made as its login makes it
+// (576-byte blocks, 1,024 a chunk, two lanes, on the services table the
+// layer hands it) and reached as TraderDllAlloc and TraderDllFree reach it.
+// Beside it, on one and on two threads, the part of that cost the pool's
+// design fixes, measured alone.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "bench/support/Paired.h"
+#include "platform/win/LayerServices.h"
 #include "plugin/MsgBufferPool.h"
-#include "plugin/testing/LayerPoolSystem.h"
+#include "plugin/PluginPool.h"
+#include "plugin/Services.h"
 
 namespace {
 
-CMsgBufferPool &PluginPool() {
-  static CMsgBufferPool pool(traxil_testing::LayerPoolSystem(), 576, 1024, 2, false);
-  return pool;
+// The layer loads the plug-in, the login opens its pool.
+bool OpenPluginPool() {
+  static const bool open = (traxil::Attach(&platform::LayerServices()), traxil::OpenPool());
+  return open;
+}
+
+void PluginPair() {
+  void *block = traxil::TakeBlock();
+  benchmark::DoNotOptimize(block);
+  traxil::GiveBack(block);
 }
 
 void PoolPair(CMsgBufferPool &pool) {
@@ -33,16 +46,55 @@ void MallocPair() {
   std::free(block);
 }
 
+// What the pool's design fixes for a take and a give back, and nothing
+// else: the interlocked lane counter, and the lock of the lane it names
+// entered and left twice (the take's and the give back's), through the
+// services table as the pool takes them. A pool built as designed does at
+// least this; what it costs beyond it is the pool's own work.
+struct alignas(64) FloorLane {
+  CRITICAL_SECTION lock;
+};
+struct DesignFloor {
+  PoolSystem system = traxil::PluginPoolSystem();
+  alignas(64) std::atomic<uint32_t> counter{0};
+  FloorLane lanes[2];
+  DesignFloor() {
+    for (FloorLane &lane : lanes) system.InitializeCriticalSectionAndSpinCount(&lane.lock, 4000);
+  }
+};
+DesignFloor &Floor() {
+  static DesignFloor floor;
+  return floor;
+}
+
+void FloorPair() {
+  DesignFloor &f = Floor();
+  CRITICAL_SECTION *lock = &f.lanes[f.counter.fetch_add(1) % 2].lock;
+  f.system.EnterCriticalSection(lock);
+  f.system.LeaveCriticalSection(lock);
+  f.system.EnterCriticalSection(lock);
+  f.system.LeaveCriticalSection(lock);
+}
+
 // A: malloc/free; B: the pool.
 void BM_PoolAgainstMalloc(benchmark::State &state) {
-  benchsupport::RunPaired(state, MallocPair, [] { PoolPair(PluginPool()); });
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
+  benchsupport::RunPaired(state, MallocPair, PluginPair);
 }
 BENCHMARK(BM_PoolAgainstMalloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A: malloc/free; B: the design's fixed part alone.
+void BM_DesignFloorAgainstMalloc(benchmark::State &state) {
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
+  benchsupport::RunPaired(state, MallocPair, FloorPair);
+}
+BENCHMARK(BM_DesignFloorAgainstMalloc)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A: a pool with nothing out; B: one with 20,000 blocks out over 21 chunks.
 void BM_PoolWithManyBlocksOut(benchmark::State &state) {
-  CMsgBufferPool empty(traxil_testing::LayerPoolSystem(), 576, 1024, 2, false);
-  CMsgBufferPool full(traxil_testing::LayerPoolSystem(), 576, 1024, 2, false);
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
+  CMsgBufferPool empty(traxil::PluginPoolSystem(), 576, 1024, 2, false);
+  CMsgBufferPool full(traxil::PluginPoolSystem(), 576, 1024, 2, false);
   std::vector<void *> out;
   for (int i = 0; i < 20000; ++i) out.push_back(full.Alloc());
   benchsupport::RunPaired(state, [&] { PoolPair(empty); }, [&] { PoolPair(full); });
@@ -64,29 +116,32 @@ double TwoThreadsNs(F f, int calls) {
   return std::chrono::duration<double, std::nano>(end - start).count() / (2.0 * calls);
 }
 
-// A: malloc/free on two threads; B: the pool on two threads. Rounds in
-// turn, A first and then B first, the median of their ratios.
+// A: malloc/free on two threads; B: the pool on two threads; and the
+// design's fixed part alone on two threads. Rounds with the three in turn,
+// each round in another order, the medians of the ratios to A.
 void BM_PoolAgainstMallocOnTwoThreads(benchmark::State &state) {
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
   constexpr int kCalls = 200000, kRounds = 21;
-  std::vector<double> ratios, as, bs;
+  void (*const sides[3])() = {MallocPair, PluginPair, FloorPair};
+  std::vector<double> ns[3], poolRatios, floorRatios;
   for (auto _ : state) {
     for (int r = 0; r < kRounds; ++r) {
-      double ta, tb;
-      if (r % 2 == 0) {
-        ta = TwoThreadsNs(MallocPair, kCalls);
-        tb = TwoThreadsNs([] { PoolPair(PluginPool()); }, kCalls);
-      } else {
-        tb = TwoThreadsNs([] { PoolPair(PluginPool()); }, kCalls);
-        ta = TwoThreadsNs(MallocPair, kCalls);
+      double t[3];
+      for (int i = 0; i < 3; ++i) {
+        const int side = (r + i) % 3;
+        t[side] = TwoThreadsNs(sides[side], kCalls);
       }
-      ratios.push_back(tb / ta);
-      as.push_back(ta);
-      bs.push_back(tb);
+      for (int side = 0; side < 3; ++side) ns[side].push_back(t[side]);
+      poolRatios.push_back(t[1] / t[0]);
+      floorRatios.push_back(t[2] / t[0]);
     }
   }
-  state.counters["B/A"] = benchsupport::paired_detail::Median(ratios);
-  state.counters["A_ns"] = benchsupport::paired_detail::Median(as);
-  state.counters["B_ns"] = benchsupport::paired_detail::Median(bs);
+  using benchsupport::paired_detail::Median;
+  state.counters["B/A"] = Median(poolRatios);
+  state.counters["A_ns"] = Median(ns[0]);
+  state.counters["B_ns"] = Median(ns[1]);
+  state.counters["floor/A"] = Median(floorRatios);
+  state.counters["floor_ns"] = Median(ns[2]);
 }
 BENCHMARK(BM_PoolAgainstMallocOnTwoThreads)->Iterations(1)->Unit(benchmark::kMillisecond);
 

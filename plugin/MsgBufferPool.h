@@ -4,10 +4,10 @@
 // component's thread rarely wait for each other.
 //
 // A chunk is one region: a header area (40 bytes, or whole pages when
-// page-aligned) whose last 40 bytes are the chunk header, then the blocks,
-// each an 8-byte block header (chunk number, next free block) and the
-// caller's bytes. Free accepts only a block this pool handed out and has not
-// had back; anything else is left untouched.
+// page-aligned) whose last 40 bytes are the chunk header with the chunk's
+// lock, then the blocks, each an 8-byte block header (chunk number, next
+// free block) and the caller's bytes. Free accepts only a block this pool
+// handed out and has not had back; anything else is left untouched.
 #pragma once
 
 #include <atomic>
@@ -55,15 +55,26 @@ class CMsgBufferPool {
  private:
   struct BlockHeader;
   struct ChunkHeader;
-  struct ChunkRecord;
+  struct AddressTable;
 
-  ChunkRecord *NewChunk();
-  void DeleteChunk(ChunkRecord *chunk);
+  ChunkHeader *NewChunk();
+  void DeleteChunk(ChunkHeader *chunk);
   void ReleaseAll();
-  void AddToList(ChunkRecord *chunk);
-  ChunkRecord *Find(const void *address, BlockHeader **block) const;
-  BlockHeader *BlockAt(const ChunkRecord *chunk, uint32_t offset) const;
+  void AddToList(ChunkHeader *chunk);
+  BlockHeader *TakeFromNextLane();
+  // Off the common path: the first lane tried was empty, a lane's chunk ran
+  // empty, a chunk that had run empty got a block back.
+  __attribute__((noinline)) void *AllocOnOtherLanes();
+  __attribute__((noinline)) void GiveLaneNextChunk(uint32_t lane);
+  __attribute__((noinline)) void QueueSpare(ChunkHeader *chunk);
+  void EnterInTable(AddressTable &table, ChunkHeader *chunk) const;
+  ChunkHeader *Find(const void *address, BlockHeader **block) const;
+  BlockHeader *BlockIn(const ChunkHeader *chunk, uintptr_t at) const;
+  char *FirstBlock(const ChunkHeader *chunk) const;
+  char *Base(const ChunkHeader *chunk) const;
+  BlockHeader *BlockAt(const ChunkHeader *chunk, uint32_t offset) const;
 
+  // Read on every call, written only when a lane changes chunks.
   PoolSystem system_;
   uint32_t pageSize_ = 0;
   uint32_t blockSize_ = 0;
@@ -71,23 +82,34 @@ class CMsgBufferPool {
   uint32_t laneCount_ = 0;
   uint32_t headerArea_ = 0;
   size_t chunkBytes_ = 0;
+  // The blocks' span of a chunk, and its granule (a power of two no shorter
+  // than a chunk) for Free's look-up.
+  uint64_t blockSpan_ = 0;
+  uint32_t granuleShift_ = 0;
+  // Reciprocals that make the lane's remainder and the test of a block's
+  // start multiplications instead of divisions.
+  uint64_t laneReciprocal_ = 0;
+  uint32_t laneMask_ = 0;  // lane count less one when a power of two
+  uint64_t strideReciprocal_ = 0;
   bool built_ = false;
-  std::atomic<uint32_t> totalBlocks_{0};
-  std::atomic<uint32_t> laneCounter_{0};
-  std::atomic<uint32_t> nextNumber_{0};
-  ChunkRecord *spareFirst_ = nullptr;
-  ChunkRecord *spareLast_ = nullptr;
-  std::atomic<ChunkRecord *> lanes_[kMaxLanes] = {};
-  mutable CRITICAL_SECTION spareLock_;
-  mutable CRITICAL_SECTION listLock_;
-  // In creation order, under the chunk-list lock.
-  std::vector<ChunkRecord *> chunks_;
-  // Free's look-up: the chunks by address, a copy published whole at every
-  // new chunk, so that a free reads it without a lock; the copies it
+  std::atomic<ChunkHeader *> lanes_[kMaxLanes] = {};
+  // Free's look-up: the chunks by address, read without a lock. It only
+  // gains entries; a larger table replaces a full one, and the tables it
   // replaced stay until the pool goes, as a free may still be reading one.
-  struct AddressIndex {
-    std::vector<ChunkRecord *> chunks;
-  };
-  std::atomic<const AddressIndex *> byAddress_{nullptr};
-  std::vector<AddressIndex *> indexes_;
+  std::atomic<const AddressTable *> table_{nullptr};
+
+  // Written by every allocation on either thread: a line of its own, so
+  // that nothing else is passed between the cores with it.
+  alignas(64) std::atomic<uint32_t> laneCounter_{0};
+
+  alignas(64) mutable CRITICAL_SECTION spareLock_;
+  ChunkHeader *spareFirst_ = nullptr;
+  ChunkHeader *spareLast_ = nullptr;
+
+  alignas(64) mutable CRITICAL_SECTION listLock_;
+  // In creation order, under the chunk-list lock, with the tables made.
+  std::vector<ChunkHeader *> chunks_;
+  std::vector<AddressTable *> tables_;
+  std::atomic<uint32_t> totalBlocks_{0};
+  std::atomic<uint32_t> nextNumber_{0};
 };

@@ -32,24 +32,21 @@ BOOL KeepReserved(LPVOID address, SIZE_T size, DWORD type) {
   return TRUE;
 }
 
-BOOL InitLock(CRITICAL_SECTION *s, DWORD spin) { return Services()->InitializeCriticalSectionAndSpinCount(s, spin); }
-void DeleteLock(CRITICAL_SECTION *s) { Services()->DeleteCriticalSection(s); }
-void EnterLock(CRITICAL_SECTION *s) { Services()->EnterCriticalSection(s); }
-void LeaveLock(CRITICAL_SECTION *s) { Services()->LeaveCriticalSection(s); }
-LPVOID Reserve(LPVOID a, SIZE_T n, DWORD t, DWORD p) { return Services()->VirtualAlloc(a, n, t, p); }
-void SystemInfo(SYSTEM_INFO *info) { Services()->GetSystemInfo(info); }
-int Box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) { return Services()->MessageBoxA(owner, text, caption, type); }
-
 }  // namespace
 
-const PoolSystem &PluginPoolSystem() {
-  static const PoolSystem system{Reserve,  KeepReserved, SystemInfo, InitLock, DeleteLock,
-                                 EnterLock, LeaveLock,   Box,        nullptr};
-  return system;
+// The table's own entries, so that taking a lock is one call; only the
+// release is the plug-in's, to keep a finalised pool's addresses.
+PoolSystem PluginPoolSystem() {
+  const VexonLayerServices *s = Services();
+  return PoolSystem{s->VirtualAlloc,          KeepReserved,          s->GetSystemInfo,
+                    s->InitializeCriticalSectionAndSpinCount, s->DeleteCriticalSection,
+                    s->EnterCriticalSection,  s->LeaveCriticalSection, s->MessageBoxA,
+                    nullptr};
 }
 
 bool OpenPool() {
   if (pool.load()) return true;
+  if (!Services()) return false;
   auto *made = new (std::nothrow) CMsgBufferPool(PluginPoolSystem(), trader::kBlockSize, 1024, 2, false);
   if (!made) return false;
   if (!made->Built()) {

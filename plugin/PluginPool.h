@@ -21,7 +21,7 @@ CMsgBufferPool *CurrentPool();
 // Unload: the reserved addresses of finalised pools go back.
 void ReleaseRetiredMemory();
 
-// The pool's system seam from the services table.
-const PoolSystem &PluginPoolSystem();
+// The pool's system seam from the services table; the layer attached.
+PoolSystem PluginPoolSystem();
 
 }  // namespace traxil

@@ -63,11 +63,12 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest_run "sanitizer build" build/asan
 
-echo "== the plug-in's threads under ThreadSanitizer"
-# Only the plug-in's tests and what they link are built here.
+echo "== the plug-in's threads and the layer's locks under ThreadSanitizer"
+# Only the plug-in's and the layer's tests and what they link are built here.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXON_TSAN=ON -DVEXON_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target plugin_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest_run "thread sanitizer build" build/tsan -R '^plugin_tests$'
+cmake --build build/tsan -j "$jobs" --target plugin_tests platform_win_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest_run "thread sanitizer build" build/tsan \
+  -R '^(plugin_tests|platform_win_tests)$'
 
 echo "== fuzz"
 fuzz_note="fuzz: a target found a fault (above)"

@@ -5,41 +5,123 @@
 #include <condition_variable>
 #include <new>
 
+#include <linux/futex.h>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/win/WinThread.h"
 
 // ---- critical sections -----------------------------------------------------
+//
+// A leave is a plain store, then a look at the sleepers: the two can pass
+// each other in the processor, so a thread about to sleep first makes every
+// other thread of the process finish its stores (membarrier), and either it
+// sees the lock free or the leaver sees it counted. Where the kernel lacks
+// that, a leave exchanges the word, which orders the two by itself.
 
 namespace {
 
-// The lock, then the spin count behind it.
-constexpr size_t kSpinAt = (sizeof(std::recursive_mutex) + alignof(DWORD) - 1) / alignof(DWORD) * alignof(DWORD);
-static_assert(kSpinAt + sizeof(DWORD) <= sizeof(CRITICAL_SECTION::opaque));
-static_assert(alignof(std::recursive_mutex) <= alignof(CRITICAL_SECTION));
-
-std::recursive_mutex *LockOf(LPCRITICAL_SECTION section) {
-  return std::launder(reinterpret_cast<std::recursive_mutex *>(section->opaque));
+bool RegisterBarrier() {
+  return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
-DWORD *SpinOf(LPCRITICAL_SECTION section) { return reinterpret_cast<DWORD *>(section->opaque + kSpinAt); }
+// Made before main, while the process has one thread: a leave and a sleep
+// never disagree on it.
+const bool g_plainLeave = RegisterBarrier();
+
+void AllThreadsFinishStores() {
+  if (g_plainLeave) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+}
+// The kernel puts the thread to sleep only while the word still names that
+// holder.
+void SleepWhileHeldBy(LPCRITICAL_SECTION section, DWORD holder) {
+  syscall(SYS_futex, &section->owner, FUTEX_WAIT_PRIVATE, holder, nullptr, nullptr, 0);
+}
+void WakeOne(LPCRITICAL_SECTION section) {
+  syscall(SYS_futex, &section->owner, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+thread_local DWORD t_self = 0;
+DWORD Self() {
+  if (!t_self) t_self = GetCurrentThreadId();
+  return t_self;
+}
+
+// The holder found instead when the lock is not free.
+DWORD TakeFree(LPCRITICAL_SECTION section, DWORD self) {
+  DWORD expected = 0;
+  __atomic_compare_exchange_n(&section->owner, &expected, self, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
+  return expected;
+}
+
+// A lock held only for a few instructions is usually free again before a
+// sleep would even begin: look at it spinCount times first.
+void TakeHeld(LPCRITICAL_SECTION section, DWORD self) {
+  for (DWORD spin = section->spinCount; spin > 0; --spin) {
+    if (__atomic_load_n(&section->owner, __ATOMIC_RELAXED) == 0 && TakeFree(section, self) == 0) return;
+    CpuRelax();
+  }
+  __atomic_add_fetch(&section->sleepers, 1, __ATOMIC_SEQ_CST);
+  AllThreadsFinishStores();
+  for (;;) {
+    const DWORD holder = __atomic_load_n(&section->owner, __ATOMIC_RELAXED);
+    if (holder == 0) {
+      if (TakeFree(section, self) == 0) break;
+      continue;
+    }
+    SleepWhileHeldBy(section, holder);
+  }
+  __atomic_sub_fetch(&section->sleepers, 1, __ATOMIC_RELAXED);
+}
 
 }  // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) { InitializeCriticalSectionAndSpinCount(section, 0); }
 BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD spinCount) {
-  new (section->opaque) std::recursive_mutex;
-  *SpinOf(section) = spinCount;
+  *section = CRITICAL_SECTION{0, 0, 0, spinCount};
   return TRUE;
 }
-void DeleteCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->~recursive_mutex(); }
-// A lock held only for a few instructions is usually free again before a
-// sleep would even begin: try that many times first.
+void DeleteCriticalSection(LPCRITICAL_SECTION section) { *section = CRITICAL_SECTION{}; }
+// Only the holder ever finds its own id in the word.
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
-  std::recursive_mutex *lock = LockOf(section);
-  for (DWORD spin = *SpinOf(section); spin > 0; --spin)
-    if (lock->try_lock()) return;
-  lock->lock();
+  const DWORD self = Self();
+  const DWORD holder = TakeFree(section, self);
+  if (holder == self) {
+    ++section->depth;
+    return;
+  }
+  if (holder != 0) TakeHeld(section, self);
 }
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) { return LockOf(section)->try_lock() ? TRUE : FALSE; }
-void LeaveCriticalSection(LPCRITICAL_SECTION section) { LockOf(section)->unlock(); }
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+  const DWORD self = Self();
+  const DWORD holder = TakeFree(section, self);
+  if (holder == self)
+    ++section->depth;
+  else if (holder != 0)
+    return FALSE;
+  return TRUE;
+}
+void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+  if (section->depth > 0) {
+    --section->depth;
+    return;
+  }
+  if (g_plainLeave) {
+    __atomic_store_n(&section->owner, 0, __ATOMIC_RELEASE);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+  } else {
+    __atomic_exchange_n(&section->owner, 0, __ATOMIC_SEQ_CST);
+  }
+  if (__atomic_load_n(&section->sleepers, __ATOMIC_RELAXED) > 0) WakeOne(section);
+}
 
 // ---- the wait machinery ----------------------------------------------------
 

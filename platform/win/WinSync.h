@@ -11,11 +11,19 @@
 #include "platform/win/WinTypes.h"
 
 // A recursive lock that lives inside the object that uses it; its storage is
-// fixed, so it can be a member of records and classes. Not copyable once
-// initialised.
+// fixed and small (16 bytes), so it can be a member of records and classes
+// and of headers laid out to the byte. Not copyable once initialised. Only
+// the functions below touch its fields: a free lock is taken with one atomic
+// operation and given back with a plain store (an exchange on kernels
+// without membarrier); the kernel is asked to put a thread to sleep or to
+// wake one only when another thread holds the lock.
 struct CRITICAL_SECTION {
-  alignas(void *) unsigned char opaque[48];
+  DWORD owner;      // the holder's thread id, 0 when free; sleepers wait on it
+  DWORD depth;      // the holder's entries beyond the first, not yet left
+  LONG sleepers;    // threads that stopped spinning and may sleep on it
+  DWORD spinCount;  // looks at a held lock before sleeping
 };
+static_assert(sizeof(CRITICAL_SECTION) == 16);
 using LPCRITICAL_SECTION = CRITICAL_SECTION *;
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section);

@@ -59,6 +59,30 @@ TEST_F(Pool, PluginSettingsAlternateLanesAndServeEachChunkFromItsEnd) {
   EXPECT_EQ(pool.FreeBlocks(), 2048u - 1 + 3);
 }
 
+// Lane counts that are and are not powers of two; chunks of one block, so
+// that every block has a chunk of its own and lanes move on at each take.
+TEST_F(Pool, LanesTakeTurnsAndEveryBlockIsFoundAmongManyChunks) {
+  for (uint32_t lanes : {1u, 2u, 3u, 5u}) {
+    SCOPED_TRACE(lanes);
+    CMsgBufferPool turns(LayerPoolSystem(), 576, 64, lanes, false);
+    for (uint32_t i = 0; i < 4 * lanes; ++i) EXPECT_EQ(turns.ChunkOf(turns.Alloc()), static_cast<int>(i % lanes)) << i;
+
+    CMsgBufferPool pool(LayerPoolSystem(), 576, 1, lanes, false);
+    std::vector<char *> got;
+    for (int i = 0; i < 300; ++i) got.push_back(static_cast<char *>(pool.Alloc()));
+    ASSERT_GE(pool.ChunkCount(), 300u);
+    for (char *block : got) {
+      ASSERT_NE(block, nullptr);
+      EXPECT_GE(pool.ChunkOf(block), 0);
+      EXPECT_EQ(pool.ChunkOf(block + 8), -1);
+      EXPECT_EQ(pool.ChunkOf(block - 8), -1);
+    }
+    const uint32_t free = pool.FreeBlocks();
+    for (char *block : got) pool.Free(block);
+    EXPECT_EQ(pool.FreeBlocks(), free + 300);
+  }
+}
+
 TEST_F(Pool, ABlockGivenOutAgainStillHoldsItsOldBytes) {
   CMsgBufferPool pool(LayerPoolSystem(), 576, 1024, 2, false);
   auto *a = static_cast<char *>(pool.Alloc());

@@ -62,6 +62,46 @@ TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
   EXPECT_EQ(holder.after, 0);
 }
 
+// Threads that find the section held spin (4000) or go to sleep at once (0);
+// either way each leave lets exactly one in and no sleeper is left asleep.
+TEST(CriticalSection, ThreadsThatWaitForItAreLetInOneAtATime) {
+  for (DWORD spin : {0u, 4000u}) {
+    SCOPED_TRACE(spin);
+    CRITICAL_SECTION section;
+    InitializeCriticalSectionAndSpinCount(&section, spin);
+    long long count = 0;  // guarded by the section alone
+    auto work = [&] {
+      for (int i = 0; i < 20000; ++i) {
+        EnterCriticalSection(&section);
+        EnterCriticalSection(&section);
+        ++count;
+        LeaveCriticalSection(&section);
+        // Held longer now and then, so that the others sleep.
+        if (i % 2000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        LeaveCriticalSection(&section);
+      }
+    };
+    std::thread a(work), b(work), c(work);
+    work();
+    a.join(), b.join(), c.join();
+    EXPECT_EQ(count, 4 * 20000);
+    // A thread asleep on it is woken by the leave.
+    EnterCriticalSection(&section);
+    std::atomic<bool> got{false};
+    std::thread waiter([&] {
+      EnterCriticalSection(&section);
+      got = true;
+      LeaveCriticalSection(&section);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(got);
+    LeaveCriticalSection(&section);
+    waiter.join();
+    EXPECT_TRUE(got);
+    DeleteCriticalSection(&section);
+  }
+}
+
 TEST(Event, ManualStaysSetAutoReleasesOneWait) {
   struct Case {
     BOOL manual;
