@@ -1,5 +1,7 @@
 #include "autoorders/StopOrder.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -163,38 +165,49 @@ bool StopOrderPointer::TrimToPosition(uint32_t key, char direction, char hedge) 
     if (k.market == wanted.market && k.index == wanted.index && row.Direction == direction && row.HedgeFlag == hedge)
       held += row.Volume;
   }
+  // Sums of 32-bit volumes, kept in 64 bits: a file's volumes are not trusted.
+  int64_t stops = 0, profits = 0;
+  for (const StopOrder &r : records) {
+    if (PriceSet(r.stopPrice)) stops += r.volume;
+    if (PriceSet(r.profitPrice)) profits += r.volume;
+  }
   bool changed = false;
-  if (StopVolume() > held)
-    changed |= TakeExcess(records, StopVolume() - held, [](const StopOrder &r) { return PriceSet(r.stopPrice); });
-  if (ProfitVolume() > held)
-    changed |= TakeExcess(records, ProfitVolume() - held,
+  if (stops > held)
+    changed |= TakeExcess(records, stops - held, [](const StopOrder &r) { return PriceSet(r.stopPrice); });
+  profits = 0;
+  for (const StopOrder &r : records)
+    if (PriceSet(r.profitPrice)) profits += r.volume;
+  if (profits > held)
+    changed |= TakeExcess(records, profits - held,
                           [](const StopOrder &r) { return PriceSet(r.profitPrice) && !PriceSet(r.stopPrice); });
   return changed;
 }
 
-int32_t StopOrderPointer::ActiveVolume() const {
+namespace {
+
+template <typename Pick>
+int64_t SumVolume(const std::vector<StopOrder> &records, Pick picked) {
   int64_t n = 0;
   for (const StopOrder &r : records)
-    if (PriceSet(r.stopPrice) || PriceSet(r.profitPrice)) n += r.volume;
-  return static_cast<int32_t>(n);
+    if (picked(r)) n += r.volume;
+  return n;
+}
+
+int32_t Clamped(int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX)); }
+
+bool HasStop(const StopOrder &r) { return PriceSet(r.stopPrice); }
+bool HasProfit(const StopOrder &r) { return PriceSet(r.profitPrice); }
+
+}  // namespace
+
+int32_t StopOrderPointer::ActiveVolume() const {
+  return Clamped(SumVolume(records, [](const StopOrder &r) { return HasStop(r) || HasProfit(r); }));
 }
 
 int32_t StopOrderPointer::TotalVolume() const {
-  int64_t n = 0;
-  for (const StopOrder &r : records) n += r.volume;
-  return static_cast<int32_t>(n);
+  return Clamped(SumVolume(records, [](const StopOrder &) { return true; }));
 }
 
-int32_t StopOrderPointer::StopVolume() const {
-  int64_t n = 0;
-  for (const StopOrder &r : records)
-    if (PriceSet(r.stopPrice)) n += r.volume;
-  return static_cast<int32_t>(n);
-}
+int32_t StopOrderPointer::StopVolume() const { return Clamped(SumVolume(records, HasStop)); }
 
-int32_t StopOrderPointer::ProfitVolume() const {
-  int64_t n = 0;
-  for (const StopOrder &r : records)
-    if (PriceSet(r.profitPrice)) n += r.volume;
-  return static_cast<int32_t>(n);
-}
+int32_t StopOrderPointer::ProfitVolume() const { return Clamped(SumVolume(records, HasProfit)); }

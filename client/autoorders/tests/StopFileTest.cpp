@@ -67,6 +67,17 @@ TEST_F(StopFileTest, ReadsTheOldLayoutAndIgnoresTheLinkWord) {
   EXPECT_EQ(log.back(), "3006|");
 }
 
+TEST_F(StopFileTest, VolumesReadAreTrimmedToTheLotsHeldHoweverLarge) {
+  AddRow("cu2406", '2', 5);
+  TempDir::Write(StopFile("cu240621.sto"),
+                 StopImage({Record(INT32_MAX, 3490, 0, 0, 0), Record(INT32_MAX, 3480, 0, 3600, 0)}));
+  LoadStopOrders(20240603);
+  ASSERT_NE(Row(0).Stops, nullptr);
+  ASSERT_EQ(Row(0).Stops->records.size(), 1u);
+  EXPECT_EQ(Row(0).Stops->records[0].volume, 5);
+  EXPECT_EQ(Row(0).Stops->StopVolume(), 5);
+}
+
 TEST_F(StopFileTest, FilesWithoutARowAreDeletedButShortNamesAreLeftAlone) {
   AddRow("cu2406", '2', 1);
   const std::string kept[] = {"cu240621.sto", "ab1221.sto", "readme.txt"};
