@@ -235,6 +235,7 @@ void RemoveClosedRow(int32_t index) {
 }  // namespace
 
 void SetTradeReturnLink(TradeReturnLink link) { g_link = std::move(link); }
+const TradeReturnLink &GetTradeReturnLink() { return g_link; }
 
 bool HasStopOrderRight() { return (UserRightsBlock[kTradingRightsByte] & kStopOrderRight) != 0; }
 

@@ -24,6 +24,14 @@ struct TradeReturnLink {
   // An open stop-order dialog refreshed (with the record attached, or null)
   // and bound again to its row.
   std::function<void(const StopOrder *attached)> refreshDialog;
+  // The stop-order dialog shown modally for the row, with the price tick
+  // and the default volume (the main window's modal flags set meanwhile).
+  std::function<void(InvestorPosition_Lite &row, double tick, int32_t volume)> showStopDialog;
+  // The selected line of the positions list, -1 for none.
+  std::function<int32_t()> selectedRow;
+  // The focus back to the order panel, or to the trading area.
+  std::function<void()> focusOrderPanel;
+  std::function<void()> focusTradingArea;
 };
 void SetTradeReturnLink(TradeReturnLink link);
 
@@ -31,3 +39,11 @@ void SetTradeReturnLink(TradeReturnLink link);
 bool HasStopOrderRight();
 
 void ProcessTradeReturn(const Trade_Lite &fill);
+
+// The stop-order dialog for one row (a row of long or short lots whose
+// instrument is loaded).
+void EditPositionStops(int32_t row);
+// "止损止盈" of the positions page: the dialog for the selected row.
+void XPButton31Click();
+// The link as set (the entry points of the stop-order dialog use it too).
+const TradeReturnLink &GetTradeReturnLink();
