@@ -7,6 +7,8 @@
 
 #include "autoorders/tests/AutoOrdersFixture.h"
 #include "foundation/UserPath.h"
+#include "trading/TradingPrefs.h"
+#include "trading/TradingPrefsDialogCommand.h"
 
 namespace autoorders_test {
 namespace {
@@ -66,6 +68,17 @@ TEST_F(TradeLogTest, AutomaticStopSettingsLeaveOutWhatIsOff) {
   ContractTable = nullptr;
   ContractCount = 0;
   EXPECT_EQ(Log(), (std::vector<std::string>{"3018|cu2406|2|10|20|5", "3018|cu2406|3|0|30|0", "3018|"}));
+}
+
+TEST_F(TradeLogTest, TheSettingsRecordHasItsThirtyFourFields) {
+  const TradingPrefs saved = Prefs;
+  Prefs = TradingPrefs{};
+  Prefs.Autopending1 = 2;
+  Prefs.PriceOffset = 3;
+  TempDir::Write("../user/8001/Consign.ini", "[Config]\r\nHedgeFlag=1\r\n");
+  //                     1 2 3 4 5 6 7 8 9 10  12  14  16  18  20  22  24  26  28  30  32  34
+  EXPECT_EQ(OrderSettingsRecord(), "0|1|0|1|0|1|0|0|0|2|0|3|5|1|0|0|2|0|0|5|1|0|1|1|0|0|5|1|0|1|0|0|0|0|");
+  Prefs = saved;
 }
 
 TEST_F(TradeLogTest, FreeSpaceIsInMegabytesOfTheUserFoldersDrive) {
