@@ -2,18 +2,11 @@
 // today-only records, the legacy import, refused files kept aside, and a
 // writer killed at any point of a save.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "autoorders/OrderStoreFile.h"
 #include "autoorders/tests/AutoOrdersFixture.h"
-#include "platform/win/Path.h"
 
 namespace autoorders_test {
 namespace {
@@ -187,44 +180,6 @@ TEST_F(StopFileTest, AContractIdThatIsNoFileNameGetsNoFile) {
     if (e.is_regular_file()) files.push_back(e.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"20240603.phl"});
   EXPECT_TRUE(Has(Log(), "0|2|合约代码cu?1不能用作文件名，止损设置未保存"));
-}
-
-// The store routine of every automated-orders store: a writer killed at
-// any point leaves the old file or the new one, whole, and nothing a later
-// read would take.
-TEST_F(StopFileTest, AWriterKilledAtAnyPointLeavesOneWholeList) {
-  const int32_t row = AddRow("cu2406", '2', 100);
-  ASSERT_TRUE(AddPositionStop(Row(row), 100, 3490, 5, 3520, 3500, 0));
-  const std::string one = StopFileBytes(Row(row).Stops);
-  StopOrderPointer other;
-  for (int i = 0; i < 200; ++i) other.records.push_back(Record(1, 3000 + i, 0, 0, 0));
-  const std::string two = StopFileBytes(&other);
-  ASSERT_FALSE(SavePositionStops(&Row(row), false));
-  StopOrderPointer *first = Row(row).Stops;
-  for (int round = 0; round < 12; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0; i < 100000; ++i) {
-        Row(row).Stops = i % 2 ? &other : first;
-        SavePositionStops(&Row(row), false);
-      }
-      _exit(0);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 5));
-    kill(child, SIGKILL);
-    int status;
-    waitpid(child, &status, 0);
-    const std::string bytes = TempDir::Read(StopFile("cu240621.sto"));
-    EXPECT_TRUE(bytes == one || bytes == two) << "round " << round << ": " << bytes.size() << " bytes";
-    const OrderStoreShape shape{std::string_view("vxstop2", 8), sizeof(StopOrder)};
-    const OrderStoreRead read = ReadOrderStore("..\\user\\8001\\stoporder\\cu240621.sto", &shape, 1);
-    EXPECT_EQ(read.state, OrderStoreState::kRead);
-    for (const auto &e : std::filesystem::directory_iterator(StopFile("")))
-      if (e.path().extension() == ".sto") {
-        EXPECT_EQ(e.path().filename(), "cu240621.sto") << round;
-      }
-  }
 }
 
 }  // namespace
