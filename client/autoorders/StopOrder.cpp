@@ -49,12 +49,15 @@ int CompareStopOrders(char direction, const StopOrder &a, const StopOrder &b) {
   const bool as = PriceSet(a.stopPrice), bs = PriceSet(b.stopPrice);
   if (as != bs) return as ? -1 : 1;
   const bool isLong = direction == '2';
+  // A price that is not a number orders as 0, so that the order stays one.
+  const auto value = [](double p) { return std::isnan(p) ? 0.0 : p; };
   if (as) {
     if (a.stopPrice == b.stopPrice) return 0;
     return (a.stopPrice > b.stopPrice) == isLong ? -1 : 1;
   }
-  if (a.profitPrice == b.profitPrice) return 0;
-  return (a.profitPrice < b.profitPrice) == isLong ? -1 : 1;
+  const double pa = value(a.profitPrice), pb = value(b.profitPrice);
+  if (pa == pb) return 0;
+  return (pa < pb) == isLong ? -1 : 1;
 }
 
 StopOrderPointer::StopOrderPointer(const StopOrderPointer &other) : refs(1) { Assign(&other); }
@@ -121,14 +124,11 @@ void StopOrderPointer::Purge(int keep) {
 }
 
 void StopOrderPointer::Sort(char direction) {
-  for (size_t i = 0; i + 1 < records.size();) {
-    if (CompareStopOrders(direction, records[i], records[i + 1]) > 0) {
-      std::swap(records[i], records[i + 1]);
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
+  // Stable, as adjacent swaps restarted from the head would order them, in
+  // n log n: a stop file of many records must not stall the load.
+  std::stable_sort(records.begin(), records.end(), [direction](const StopOrder &a, const StopOrder &b) {
+    return CompareStopOrders(direction, a, b) < 0;
+  });
 }
 
 namespace {

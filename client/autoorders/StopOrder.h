@@ -61,7 +61,7 @@ struct StopOrderPointer {
              int expiryKind);
   // Drops the records that are not live but the one at `keep` (-1: none).
   void Purge(int keep);
-  // Stable: adjacent swaps from the head until none is needed.
+  // Stable: equal records keep their order.
   void Sort(char direction);
   // Shortens the settings to the lots the rows of that instrument,
   // direction and hedge hold; true when any record changed.

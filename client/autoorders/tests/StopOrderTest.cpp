@@ -66,6 +66,15 @@ TEST_F(StopOrderTest, SortIsStableAndPutsTheNearestStopFirst) {
   EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 5, 1, 4})) << "short: lowest stop, then highest profit";
 }
 
+TEST_F(StopOrderTest, AStopFileOfManyRecordsIsSortedAtOnce) {
+  // Restarting from the head after every swap would take hours here.
+  StopOrderPointer list;
+  for (int i = 0; i < 20000; ++i) list.records.push_back(Record(i, 1000 + (i * 7919) % 20000, 0, 0, 0));
+  list.Sort('2');
+  for (size_t i = 1; i < list.records.size(); ++i)
+    ASSERT_GE(list.records[i - 1].stopPrice, list.records[i].stopPrice) << i;
+}
+
 TEST_F(StopOrderTest, TrimShortensTheNearestRecordsToTheLotsHeld) {
   const int32_t row = AddRow("cu2406", '2', 3);
   StopOrderPointer list;
