@@ -126,8 +126,10 @@ std::string StopOrderFolder() { return InvestorFile("stoporder\\"); }
 
 std::string StopFilePath(const InvestorPosition_Lite &row) {
   const std::string folder = StopOrderFolder();
-  if (folder.empty() || !IsStopFileCode(row.ContractId)) return {};
-  return folder + row.ContractId + StopFileDirection(row.Direction) + row.HedgeFlag + ".sto";
+  // The hedge character comes from the broker too: the whole name is checked.
+  const std::string name = std::string(row.ContractId) + StopFileDirection(row.Direction) + row.HedgeFlag + ".sto";
+  if (folder.empty() || name.find('\0') != std::string::npos || !IsStopFileCode(name.c_str())) return {};
+  return folder + name;
 }
 
 std::string StopFileBytes(const StopOrderPointer *list) {

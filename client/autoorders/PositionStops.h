@@ -42,7 +42,7 @@ void ReleaseAllPositionStops();
 
 // The direction character of a row's file name.
 char StopFileDirection(char direction);
-// A contract id that may become a file name: no folder, "..", ':' or
+// A contract id (or a whole stop file name) that may become a file name: no folder, "..", ':' or
 // control character in it.
 bool IsStopFileCode(const char *contractId);
 // "<investor folder>\stoporder\" (Windows path), empty without an investor.

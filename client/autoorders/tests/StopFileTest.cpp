@@ -167,12 +167,19 @@ TEST_F(StopFileTest, AFileThatCannotBeReadIsLeftAlone) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(StopFileTest, AContractIdThatIsNoFileNameGetsNoFile) {
+TEST_F(StopFileTest, AContractIdOrHedgeThatMakesNoFileNameGetsNoFile) {
   for (const char *id : {"..", "a/b", "a\\b", "c:u", "a..b", "cu\n1"}) {
     PositionList.Clear();
     AddRow(id, '2', 1);
     ASSERT_TRUE(AddPositionStop(Row(0), 1, 3490, 0, 0, 0, 0));
     EXPECT_TRUE(SavePositionStops(nullptr, false)) << id;
+    ReleaseAllPositionStops();
+  }
+  for (char hedge : {'/', '\\', '\0', '\n', ':'}) {
+    PositionList.Clear();
+    AddRow("cu2406", '2', 1, 0, 7, hedge);
+    ASSERT_TRUE(AddPositionStop(Row(0), 1, 3490, 0, 0, 0, 0));
+    EXPECT_TRUE(SavePositionStops(nullptr, false)) << int{hedge};
     ReleaseAllPositionStops();
   }
   std::vector<std::string> files;
