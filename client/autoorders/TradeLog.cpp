@@ -128,12 +128,25 @@ void WriteTradeLogData(int code, const std::string &lead, const std::string &sec
   if (TradeLoggerApi.Logs) TradeLoggerApi.Logs(TradeLogHandle, code, reinterpret_cast<const char *>(texts), 2, 0, 0);
 }
 
+namespace {
+
+// Another row of today's part holds the same list.
+bool TodayRowShares(int32_t index, const StopOrderPointer *list) {
+  for (int32_t i = 0; i < PositionList.GetCount(); ++i)
+    if (i != index && PositionList.GetAt(i).Stops == list && PositionList.GetAt(i).DateKind == 2) return true;
+  return false;
+}
+
+}  // namespace
+
 void LogStopOrders() {
+  std::set<const StopOrderPointer *> written;
   for (int32_t i = 0; i < PositionList.GetCount(); ++i) {
     const InvestorPosition_Lite &row = PositionList.GetAt(i);
-    if (!row.Stops || row.Stops->records.empty()) continue;
-    // A list of a today and a yesterday row is written once, from the today row.
-    if (row.Stops->refs == 2 && row.DateKind != 2) continue;
+    if (!row.Stops || row.Stops->records.empty() || written.count(row.Stops)) continue;
+    // A shared list is written once: from its today row, else from its first row.
+    if (row.DateKind != 2 && TodayRowShares(i, row.Stops)) continue;
+    written.insert(row.Stops);
     for (const StopOrder &r : row.Stops->records)
       WriteTradeLog(3006, Format("%s|%c|%c|%i|%.3f|%.3f|%.3f|%.3f|%i", row.ContractId, row.Direction, row.HedgeFlag,
                                  r.volume, r.stopPrice, r.trailDistance, r.profitPrice, r.trailReference,

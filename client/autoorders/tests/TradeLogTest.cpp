@@ -50,6 +50,11 @@ TEST_F(TradeLogTest, AStopListSharedByTwoRowsIsDumpedOnceFromItsTodayRow) {
   LogStopOrders();
   EXPECT_EQ(Log(), (std::vector<std::string>{"3006|cu2406|2|1|2|3490.000|5.000|3520.000|3500.000|0",
                                              "3006|a2409|3|1|1|3600.000|0.000|0.000|0.000|20240603", "3006|"}));
+  // Shared by a yesterday row and an undivided one (no today part): still once.
+  Row(today).DateKind = 0;
+  LogStopOrders();
+  EXPECT_EQ(Log().size(), 6u);
+  EXPECT_EQ(Log()[3], "3006|cu2406|2|1|2|3490.000|5.000|3520.000|3500.000|0");
   ReleaseAllPositionStops();
   LogStopOrders();
   EXPECT_EQ(Log().back(), "3006|") << "the closing record also with nothing to dump";
