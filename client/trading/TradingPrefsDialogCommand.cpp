@@ -47,6 +47,25 @@ void LogOrderSettings() {
   WriteLog(3004, text);
 }
 
+std::string OrderSettingsRecord() {
+  const TradingPrefs &p = Prefs;
+  const std::string path = InvestorFile("Consign.ini");
+  int hedge = path.empty() ? 0 : static_cast<int>(GetPrivateProfileIntA("Config", "HedgeFlag", 0, path.c_str()));
+  if (hedge < 0 || hedge > 8) hedge = 0;
+  const int fields[34] = {p.ExpressOrder, p.DirectCancelOrder, p.ResetToNow, p.ResetToOpen, 0, p.Autopending1 != 0, 0,
+                          p.DefaultPrice, p.AutoAdjustPrice, '1' + hedge, 0, p.PriceOffset, p.TimeOut,
+                          p.ReInputOrder, 0, p.StopTriggerMethodL, p.StopTrigger, p.StopLPrice, 0, p.TimeOutS,
+                          p.ReInputOrderS, 0, p.StopTriggerMethodP, p.StopTriggerP, p.StopPPrice, 0, p.TimeOutS,
+                          p.ReInputOrderS, 0, p.StopExpiredDefault, 0, 0, 0, 0};
+  std::string text;
+  for (int i = 0; i < 34; ++i) {
+    // Field 10 is the hedge flag's character.
+    text += i == 9 ? std::string(1, static_cast<char>(fields[i])) : std::to_string(fields[i]);
+    text += '|';
+  }
+  return text;
+}
+
 int RunTradingPrefsCommand() {
   const int mode = OrderEntryMode;
   const bool floatUi = Prefs.FloatUI;

@@ -38,3 +38,6 @@ int RunTradingPrefsCommand();
 void LogAutoStopEntry(const char *key, int side, unsigned stopLoss, unsigned takeProfit, unsigned trailing);
 // The snapshot of the order settings (code 3004).
 void LogOrderSettings();
+// The trade log's full settings record of code 3004: 34 fields, each
+// followed by "|", the tenth the hedge flag's character, the unused ones 0.
+std::string OrderSettingsRecord();

@@ -1,16 +1,14 @@
 #include "charts/kline/LineStoreFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/FileAside.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Path.h"
 
@@ -27,23 +25,6 @@ int64_t RecordsHeld(const char *header, uint64_t fileSize, const char *magic, si
   if (count < 0) return -1;
   const uint64_t present = (fileSize - kHeaderSize) / recordSize;
   return static_cast<int64_t>(static_cast<uint64_t>(count) < present ? static_cast<uint64_t>(count) : present);
-}
-
-// Under "<name>.bad", or "<name>.bad2", "<name>.bad3" ... when that is
-// taken: no damaged copy is ever moved over another.
-bool MoveAside(const std::string &host) {
-  for (int n = 1; n <= 9999; ++n) {
-    const std::string aside = host + ".bad" + (n == 1 ? std::string() : std::to_string(n));
-    int moved = renameat2(AT_FDCWD, host.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-    if (moved != 0 && errno == EINVAL) {
-      // A file system without that rename: a second name, then the first one gone.
-      moved = link(host.c_str(), aside.c_str());
-      if (moved == 0) unlink(host.c_str());
-    }
-    if (moved == 0) return true;
-    if (errno != EEXIST) return false;
-  }
-  return false;
 }
 
 }  // namespace
@@ -79,7 +60,7 @@ StoreFileState ReadStoreFile(const std::string &path, const char *magic, size_t 
   }
   if (n < 0) {
     std::fclose(f);
-    return MoveAside(host) ? StoreFileState::kBad : StoreFileState::kUnreadable;
+    return !MoveFileAside(host, 2).empty() ? StoreFileState::kBad : StoreFileState::kUnreadable;
   }
   records.resize(static_cast<size_t>(n) * recordSize);
   const size_t read = records.empty() ? 0 : std::fread(records.data(), 1, records.size(), f);

@@ -1,0 +1,101 @@
+// Every store of the automated orders, saved by a child that is killed at
+// a growing delay: after each round the file reads back as one of the two
+// contents the child wrote in turn, whole, and no temporary file is left
+// that a later read would take. A new store adds its row to the table.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "autoorders/OrderStoreFile.h"
+#include "autoorders/tests/AutoOrdersFixture.h"
+#include "platform/win/Path.h"
+
+namespace autoorders_test {
+namespace {
+
+struct KilledStore {
+  const char *name;
+  std::string path;  // Windows path
+  OrderStoreShape shape;
+  // Saves content 0 or 1 of the store; made once before the child starts.
+  std::function<std::function<void(int)>()> prepare;
+  std::string images[2];
+};
+
+class StoreKillTest : public AutoOrdersFixture {
+ protected:
+  StopOrderPointer lists_[2];
+};
+
+TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
+  std::vector<KilledStore> stores;
+  {
+    KilledStore stop{"stop file", "..\\user\\8001\\stoporder\\cu240621.sto", {std::string_view("vxstop2", 8), 56}, {}, {}};
+    stop.prepare = [this, &stores]() -> std::function<void(int)> {
+      PositionList.Clear();
+      const int32_t row = AddRow("cu2406", '2', 100);
+      StopOrderPointer *lists = lists_;
+      lists[0].records = {Record(100, 3490, 5, 3520, 3500)};
+      for (int i = 0; i < 200; ++i) lists[1].records.push_back(Record(1, 3000 + i, 0, 0, 0));
+      stores[0].images[0] = StopFileBytes(&lists[0]);
+      stores[0].images[1] = StopFileBytes(&lists[1]);
+      return [row, lists](int which) {
+        Row(row).Stops = &lists[which];
+        SavePositionStops(&Row(row), false);
+        Row(row).Stops = nullptr;
+      };
+    };
+    stores.push_back(std::move(stop));
+  }
+  {
+    // The routine itself, with a 6-byte magic as the other stores have.
+    KilledStore plain{"store routine", "..\\user\\8001\\VXTEST.dat", {"VXTE30", 128}, {}, {}};
+    plain.images[0] = "VXTE30" + std::string(128 * 3, 'a');
+    plain.images[1] = "VXTE30" + std::string(128 * 90, 'b');
+    plain.prepare = [&stores]() -> std::function<void(int)> {
+      const KilledStore &s = stores[1];
+      return [&s](int which) {
+        WriteOrderStore(s.path, s.shape.magic, std::string_view(s.images[which]).substr(s.shape.magic.size()));
+      };
+    };
+    stores.push_back(std::move(plain));
+  }
+
+  for (KilledStore &store : stores) {
+    SCOPED_TRACE(store.name);
+    const std::function<void(int)> save = store.prepare();
+    save(0);
+    const std::filesystem::path host = platform::HostPath(store.path);
+    ASSERT_EQ(TempDir::Read(host), store.images[0]);
+    for (int round = 0; round < 12; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (int i = 0; i < 100000; ++i) save(i % 2);
+        _exit(0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 5));
+      kill(child, SIGKILL);
+      int status;
+      waitpid(child, &status, 0);
+      const std::string bytes = TempDir::Read(host);
+      EXPECT_TRUE(bytes == store.images[0] || bytes == store.images[1]) << "round " << round << ": " << bytes.size();
+      const OrderStoreRead read = ReadOrderStore(store.path, &store.shape, 1);
+      EXPECT_EQ(read.state, OrderStoreState::kRead) << round;
+      for (const auto &e : std::filesystem::directory_iterator(host.parent_path()))
+        if (e.path().extension() == host.extension()) {
+          EXPECT_EQ(e.path().filename(), host.filename()) << round;
+        }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace autoorders_test
