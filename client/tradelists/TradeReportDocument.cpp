@@ -27,7 +27,8 @@ void Line(std::string &out, const std::string &piece) {
 double Finite(double v) { return std::isfinite(v) ? v : 0; }
 
 std::string Money(double v) {
-  char text[64];
+  // Room for the largest double's 309 digits.
+  char text[320];
   std::snprintf(text, sizeof text, "%.2f", Finite(v));
   return text;
 }
@@ -97,6 +98,8 @@ std::string EscapeReportText(const char *text, size_t size) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
+      // A piece stays one line.
+      case '\n': case '\r': out += ' '; break;
       default: out += text[i];
     }
   }

@@ -73,6 +73,16 @@ TEST_F(TradeReportTest, ReportWithoutTradesHasNoStatisticsAndNoCloses) {
   EXPECT_NE(doc.find(row), std::string::npos);
   EXPECT_NE(doc.find("<td bgcolor=\"#13658c\"><span class=\"write\">商品</span></td>"), std::string::npos);
   EXPECT_EQ(doc.substr(doc.size() - 16), "</body>\n</html>\n");
+
+  // A figure of a hundred digits is written whole.
+  SetOnly(l.KeYongZiJin, 1e100);
+  const std::string big = report_.ReportDocument(0);
+  const size_t at = big.find("可用资金</td>\n<td width=\"39%\" bgcolor=\"#FFFFFF\">1");
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = big.find('>', big.find("<td width", at)) + 1;
+  const std::string cell = big.substr(from, big.find('<', from) - from);
+  EXPECT_EQ(cell.size(), 104u) << cell;
+  EXPECT_EQ(cell.substr(cell.size() - 3), ".00");
 }
 
 TEST_F(TradeReportTest, StatisticsOfEachSource) {
