@@ -2,7 +2,8 @@
 // Everything comes from ".\TestTrader.ini" of the program's folder, read
 // through the program's own profile functions ([TestTrader] Version,
 // ShortName, Kind, LoginResult, ServerN; [Contracts] 1, 2, ... as
-// "id,exchange,multiplier,tick"; [Settlement] "yyyymmdd" as the name of a
+// "id,exchange,multiplier,tick"; [Banks] 1, 2, ... as "id,name,account";
+// [Settlement] "yyyymmdd" as the name of a
 // statement file of the program's folder, or a text the answer fails with),
 // and its events go to the host's window with the host's PostMessageA.
 #pragma once
@@ -32,6 +33,8 @@ void PostFailure(uint32_t code, const char *text);
 void PostLoginDone(const char *investor);
 void PostContracts();
 void PostEndOfList(uint32_t code);
+// The banks of [Banks] 1, 2, ... as "id,name,account", then the end.
+void PostBanks();
 // The day's statement as other systems' plug-ins give it: copied into
 // "Settlement.txt" of the program's folder, whose name event 4 carries; a
 // day without a file fails with its text, an unlisted one with
