@@ -9,7 +9,6 @@
 #include "shared/TraderInterface.h"
 #include "tradelists/BankTransfer.h"
 #include "trading/TraderApi.h"
-#include "trading/TraderBinding.h"
 
 namespace {
 
@@ -24,11 +23,15 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 TEST(BankTransferTraxil, ThePluginListsNoBankAndNothingIsSent) {
   platform::testing::TempDir dir;
+  // The plug-in's own exports, loaded from a copy of its own (libraries are
+  // never unloaded, and the binding would keep the broker's stand-in loaded
+  // for the tests after this one).
   std::filesystem::copy_file(VEXON_TRAXIL, "Traxil.so");
-  for (const char *file : {"Orbkernel.so", "vxlogger.so"})
-    std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
+  HMODULE traxil = LoadLibraryA("Traxil.so");
+  ASSERT_NE(traxil, nullptr);
   TraderApi = TraderApiTable{};
-  ASSERT_EQ(BindTraderDll(nullptr, -1), 1);
+  TraderApi.QueryBank = reinterpret_cast<decltype(TraderApi.QueryBank)>(GetProcAddress(traxil, "QueryBank"));
+  TraderApi.TraderDllFree = reinterpret_cast<decltype(TraderApi.TraderDllFree)>(GetProcAddress(traxil, "TraderDllFree"));
   ASSERT_NE(TraderApi.QueryBank, nullptr);
   WNDCLASSA wc{};
   wc.lpfnWndProc = HostProc;
