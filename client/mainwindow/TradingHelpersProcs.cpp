@@ -99,7 +99,7 @@ LRESULT OnLink(HWND panel, const ENLINK &link) {
     TEXTRANGEA range{link.chrg, address};
     SendMessageA(link.nmhdr.hwndFrom, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     address[kLinkBuffer - 1] = 0;
-    g_opener(panel, address);
+    OpenNoticeLink(panel, address);
   } else {
     MessageBoxA(panel, "链接地址太长。  ", "错误", MB_ICONWARNING | MB_TOPMOST);
   }
@@ -148,3 +148,5 @@ bool InstallContractEditProc(int box, HWND comboBox) {
 bool InstallNoticeLinkProc(HWND panel) { return Subclass(panel, NoticeLinkProc, g_noticeProc); }
 
 void SetNoticeLinkOpener(NoticeLinkOpener opener) { g_opener = opener ? opener : DefaultOpener; }
+
+void OpenNoticeLink(HWND window, const char *address) { g_opener(window, address); }

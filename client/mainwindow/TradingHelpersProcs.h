@@ -47,3 +47,5 @@ bool InstallNoticeLinkProc(HWND panel);
 // default back.
 using NoticeLinkOpener = void (*)(HWND window, const char *address);
 void SetNoticeLinkOpener(NoticeLinkOpener opener);
+// Hands the address to that opener.
+void OpenNoticeLink(HWND window, const char *address);

@@ -51,6 +51,9 @@ class SettleStatements {
   // false and an empty buffer when the walk ends.
   bool NextMissingStatementDate(char *walkDate);
 
+  // The plug-in's number of its trade system (0 without a plug-in).
+  static int32_t TradeSystemNumber();
+
   void ParseStatementFullWidth(const char *path);
   void ParseStatementPlain(const char *path);
   void ParseStatementPipe(const char *path);
@@ -65,6 +68,9 @@ class SettleStatements {
   virtual HWND StatementWindow() const = 0;
   // A line for the dialog's status line.
   virtual void ShowStatementStatus(const std::string &text) { (void)text; }
+  // The plug-in refused the request for a later day of the walk (its
+  // result): the walk stops there.
+  virtual void StatementRequestFailed(int result) { (void)result; }
 
  private:
   // Restores the store file of the walk date into the work file; false

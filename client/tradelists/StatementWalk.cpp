@@ -45,11 +45,6 @@ void Investor(char (&investor)[16]) {
   investor[15] = '\0';
 }
 
-int32_t TradeSystemNumber() {
-  char name[12] = {};
-  return TraderApi.GetShortNameOfTradeSystem ? TraderApi.GetShortNameOfTradeSystem(name) : 0;
-}
-
 int AskForStatement(const char *date) {
   return TraderApi.QuerySettlementInfo ? TraderApi.QuerySettlementInfo(date, 1, 0) : trader::kNotInitialised;
 }
@@ -63,6 +58,11 @@ const char *StatementFileName(const char *path) {
 }
 
 }  // namespace
+
+int32_t SettleStatements::TradeSystemNumber() {
+  char name[12] = {};
+  return TraderApi.GetShortNameOfTradeSystem ? TraderApi.GetShortNameOfTradeSystem(name) : 0;
+}
 
 bool SettleStatements::NextMissingStatementDate(char *walkDate) {
   // Calendar days counted back from RangeEnd, so that no clock change
@@ -152,7 +152,11 @@ int SettleStatements::OnSettlementReceived(char *statementPath) {
       return 0;
     }
     if (!IsWindow(StatementWindow())) return 0;
-    if (!RestoreFromStore(investor, statementPath)) return AskForStatement(StatementWalkDate);
+    if (!RestoreFromStore(investor, statementPath)) {
+      const int r = AskForStatement(StatementWalkDate);
+      if (r != 0) StatementRequestFailed(r);
+      return r;
+    }
   }
 }
 

@@ -41,7 +41,11 @@ std::string LocalTitle(std::string path) {
   return head.substr(open + 7, close - open - 7);
 }
 
+TCppWebBrowser::NavigationRecorder g_recorder = nullptr;
+
 }  // namespace
+
+void TCppWebBrowser::SetNavigationRecorder(NavigationRecorder recorder) { g_recorder = recorder; }
 
 TCppWebBrowser::TCppWebBrowser(TComponent *AOwner) : TCustomControl(AOwner) {
   width_ = 300;
@@ -49,7 +53,8 @@ TCppWebBrowser::TCppWebBrowser(TComponent *AOwner) : TCustomControl(AOwner) {
   SetColor(clWindow);
 }
 
-void TCppWebBrowser::Navigate(const std::string &url, const std::string &postData, const std::string &) {
+void TCppWebBrowser::Navigate(const std::string &url, const std::string &postData, const std::string &headers) {
+  if (g_recorder) g_recorder(url, postData, headers);
   url_ = url;
   posted_ = !postData.empty();
   title_ = IsWeb(url) ? std::string() : LocalTitle(url);

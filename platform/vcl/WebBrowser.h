@@ -27,6 +27,11 @@ class TCppWebBrowser : public TCustomControl {
 
   void Click() override;
 
+  // Tests see every navigation whole, form data and headers included; the
+  // stand-in itself keeps neither. Null stops the recording.
+  using NavigationRecorder = void (*)(const std::string &url, const std::string &postData, const std::string &headers);
+  static void SetNavigationRecorder(NavigationRecorder recorder);
+
  protected:
   void Paint() override;
 

@@ -242,6 +242,25 @@ bool WriteText(const fs::path &file, const std::string &text) {
   return std::fclose(f) == 0 && ok;
 }
 
+// The trading report's files beside the program: the empty chart picture
+// (white; the report draws its axes and curve) and the page's style sheet.
+bool ReportFiles(const fs::path &bin) {
+  std::error_code ec;
+  fs::create_directories(bin / "images", ec);
+  return Bitmap(bin / "images" / "Sample.bmp", 400, 220, RGB(255, 255, 255)) &&
+         WriteText(bin / "style.css",
+                   "body { font: 12px sans-serif; background: #ffffff; }\n"
+                   ".report_main { width: 800px; margin: 0 auto; }\n"
+                   ".report_bt { font-size: 18px; font-weight: bold; text-align: center; padding: 8px; }\n"
+                   ".report_contect_title { padding: 6px 0; }\n"
+                   ".report_contect_nav { font-weight: bold; color: #13658c; border-bottom: 2px solid #13658c; margin-top: 12px; }\n"
+                   ".report_contect_zi td { padding: 2px 4px; }\n"
+                   ".report_contect_bot { margin-top: 16px; color: #555555; }\n"
+                   ".write { color: #ffffff; font-weight: bold; }\n"
+                   ".red { color: #d00000; }\n"
+                   ".green { color: #008000; }\n");
+}
+
 // The calendar the stand-in trades by: its holidays, and the Friday rule of
 // its night market.
 bool Calendar(const fs::path &cfg) {
@@ -399,7 +418,7 @@ int main(int argc, char **argv) {
       Put(users, "AppTitle", "Title", "Orvik") && Put(users, "AppTitle", "Title1", "vexo") &&
       Put(users, "Parameter", "OnlineSrvMode", "0") && Put(cfg / "defui.ini", "UI", "SelectedRowParam", "1") &&
       Put(cfg / "UserPath.ini", "Path", "UserPath", "..\\user\\") && Theme(cfg / "clrfont.ini") && Calendar(cfg) &&
-      StartPage(cfg / "vxpage0.ppg") && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
+      StartPage(cfg / "vxpage0.ppg") && ReportFiles(bin) && CopyInto(VEXON_SYSTEM_LIBRARY, cfg / "VxIndexS.dat") &&
       LibraryKey(VEXON_SYSTEM_SETTINGS, setting) &&
       Information(root / "data") &&
       Skin(bin / "skin" / "1" / "1") && platform::ProtectText(password, stored) &&

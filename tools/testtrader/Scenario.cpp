@@ -121,6 +121,21 @@ void PostContracts() {
 
 void PostEndOfList(uint32_t code) { Post(code, nullptr); }
 
+void PostBanks() {
+  for (int n = 1;; ++n) {
+    const std::string line = SettingText("Banks", std::to_string(n).c_str(), "");
+    if (line.empty()) break;
+    auto *bank = static_cast<CVexoTransferBankField *>(TakeBlock());
+    if (!bank) continue;
+    const size_t first = line.find(','), second = first == std::string::npos ? first : line.find(',', first + 1);
+    Put(bank->BankID, line.substr(0, first));
+    Put(bank->BankName, first == std::string::npos ? "" : line.substr(first + 1, second - first - 1));
+    Put(bank->BankAccount, second == std::string::npos ? "" : line.substr(second + 1));
+    Post(TEV_BANK, bank);
+  }
+  PostEndOfList(TEV_BANK);
+}
+
 void PostSettlement(const char *date) {
   standin::Journal("TestTrader", std::string("settlement ") + (date ? date : ""));
   const std::string answer = date && *date ? SettingText("Settlement", date, "") : std::string();

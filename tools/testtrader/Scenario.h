@@ -5,7 +5,8 @@
 // digits of the login, "01"), Statement (the file of the program folder
 // that the login's statement query names); [Positions] (PostPositions);
 // [Demo] (PostDemoOrder); [Contracts] 1, 2, ... as
-// "id,exchange,multiplier,tick"; [Settlement] "yyyymmdd" as the name of a
+// "id,exchange,multiplier,tick"; [Banks] 1, 2, ... as "id,name,account";
+// [Settlement] "yyyymmdd" as the name of a
 // statement file of the program's folder, or a text the answer fails with),
 // and its events go to the host's window with the host's PostMessageA.
 #pragma once
@@ -46,6 +47,8 @@ void PostDemoOrder();
 // Event 4 naming ".\<[TestTrader] Statement>"; false without that setting.
 bool PostStatement();
 void PostEndOfList(uint32_t code);
+// The banks of [Banks] 1, 2, ... as "id,name,account", then the end.
+void PostBanks();
 // The day's statement as other systems' plug-ins give it: copied into
 // "Settlement.txt" of the program's folder, whose name event 4 carries; a
 // day without a file fails with its text, an unlisted one with

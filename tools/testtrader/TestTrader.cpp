@@ -7,6 +7,7 @@
 // "GetTradeServerName" in place of the first names; VEXON_TESTTRADER_FULL
 // exports both names and every optional export; VEXON_TESTTRADER_NO_DETAIL
 // has the optional exports too but lacks QueryInvestorPositionDetail.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -232,7 +233,7 @@ int32_t WINAPI QueryBrokerNotice() {
 
 int32_t WINAPI QueryBank() {
   Note("QueryBank");
-  testtrader::PostEndOfList(TEV_BANK);
+  testtrader::PostBanks();
   // The last query of the login: the demo's order follows.
   testtrader::PostDemoOrder();
   return 0;
@@ -251,11 +252,23 @@ int32_t WINAPI QueryBankAccount(const CVexoTransferBankField *) { return 0; }
 int32_t WINAPI QueryFutureToBankLimit(const char *, const char *) { return 0; }
 int32_t WINAPI QueryBankTransferDetail(const CVexoTransferBankField *, const char *) { return 0; }
 int32_t WINAPI QueryBankBalance(const CVexoTransferBankField *, const char *, const char *, const char *) { return 0; }
-int32_t WINAPI TransferBankToFuture(const CVexoTransferBankField *, const char *, const char *, const char *, double) {
+// A transfer succeeds at once; the journal names the bank, the account and
+// the amount, never a password.
+int32_t Transfer(uint32_t event, const CVexoTransferBankField *bank, const char *account, double amount) {
+  char line[160];
+  std::snprintf(line, sizeof line, "transfer %u %.*s|%.31s|%.2f", event, bank ? 47 : 0, bank ? bank->BankName : "",
+                account ? account : "", amount);
+  Note(line);
+  testtrader::Post(event, nullptr);
   return 0;
 }
-int32_t WINAPI TransferFutureToBank(const CVexoTransferBankField *, const char *, const char *, const char *, double) {
-  return 0;
+int32_t WINAPI TransferBankToFuture(const CVexoTransferBankField *bank, const char *account, const char *, const char *,
+                                    double amount) {
+  return Transfer(TEV_BANK_TO_FUTURE, bank, account, amount);
+}
+int32_t WINAPI TransferFutureToBank(const CVexoTransferBankField *bank, const char *account, const char *, const char *,
+                                    double amount) {
+  return Transfer(TEV_FUTURE_TO_BANK, bank, account, amount);
 }
 void WINAPI SetExchangeTime(int32_t, int32_t, int32_t) {}
 int32_t WINAPI IsCffex(int32_t) { return 0; }
