@@ -161,9 +161,9 @@ PositionStopSummary GetPositionStopSummary(const InvestorPosition_Lite &row) {
   const bool isLong = row.Direction == '2';
   for (const StopOrder &r : row.Stops->records) {
     if (PriceSet(r.stopPrice)) {
-      if (s.stopVolume != 0 && r.stopPrice == s.stopPrice) s.stopVolume += r.volume;
-      else if (s.stopVolume == 0 || (isLong ? r.stopPrice > s.stopPrice : r.stopPrice < s.stopPrice))
-        s.stopPrice = r.stopPrice, s.stopVolume = r.volume;
+      if (s.lossVolume != 0 && r.stopPrice == s.lossPrice) s.lossVolume += r.volume;
+      else if (s.lossVolume == 0 || (isLong ? r.stopPrice > s.lossPrice : r.stopPrice < s.lossPrice))
+        s.lossPrice = r.stopPrice, s.lossVolume = r.volume;
     }
     if (PriceSet(r.profitPrice)) {
       if (s.profitVolume != 0 && r.profitPrice == s.profitPrice) s.profitVolume += r.volume;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "autoorders/StopOrder.h"
+// PositionStopSummary: the stop cell of the positions page.
+#include "tradelists/TradingLists.h"
 #include "trading/TradeRecords.h"
 
 // Magic and record of the current files, and of the older ones still read.
@@ -18,12 +20,6 @@ void SortPositionStops(InvestorPosition_Lite &row);
 int CountPositionStops(const InvestorPosition_Lite &row);
 bool TrimPositionStops(InvestorPosition_Lite &row);
 
-struct PositionStopSummary {
-  double stopPrice = 0;
-  int32_t stopVolume = 0;
-  double profitPrice = 0;
-  int32_t profitVolume = 0;
-};
 PositionStopSummary GetPositionStopSummary(const InvestorPosition_Lite &row);
 
 // A list is made for a row without one and shared with every row of the

@@ -1,6 +1,7 @@
 // The main window's side of the trading lists: one TradingLists over the
 // trading panel's three list views and today's orders, trades and
 // positions, made with the panel; the trade events' calls reach it here.
+#include "autoorders/PositionStops.h"
 #include "foundation/EArray.h"
 #include "mainwindow/TMFrame.h"
 #include "trading/TradeLists.h"
@@ -10,6 +11,7 @@ void TMFrame::AttachTradingLists() {
   Lists = std::make_unique<TradingLists>(OrderList, TradeList, PositionList);
   TradingPanel &panel = *Trading;
   Lists->Hooks.pageCode = [this] { return Trading ? Trading->LoginStep() : 0; };
+  Lists->Hooks.stopSummary = [](const InvestorPosition_Lite &row) { return GetPositionStopSummary(row); };
   Lists->Attach(panel.XPListView1, panel.XPListView2, panel.XPListView3, panel.Panel8, panel.Panel14, panel.Panel4);
 }
 

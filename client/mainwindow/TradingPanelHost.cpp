@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "autoorders/PositionStops.h"
+#include "autoorders/TradeLog.h"
+#include "autoorders/TradeReturn.h"
 #include "foundation/UserPath.h"
 #include "mainwindow/CommandSupport.h"
 #include "mainwindow/DataMenus.h"
@@ -50,8 +53,7 @@ class FrameTradingHost : public TradingPanelHost {
   // Logged out: the plug-in finalised, its queued events dropped, the
   // login page.
   void OnTradeCloseClick() override {
-    if (logHandle_ && TradeLoggerApi.Close) TradeLoggerApi.Close(logHandle_);
-    logHandle_ = nullptr;
+    ::CloseTradeLog();
     if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
     frame_.Trading->DropQueuedTradeEvents();
     Application->Title = frame_.TitleText;
@@ -73,26 +75,10 @@ class FrameTradingHost : public TradingPanelHost {
     t.Panel14Resize();
   }
   void XPTabControl3Change() override {}
-  void ReleaseAllPositionStops() override {}
+  void ReleaseAllPositionStops() override { ::ReleaseAllPositionStops(); }
   void ClearOrderTasks() override {}
   // The day's log "<user folder><investor>\tradelog\<date>.phl".
-  int OpenTradeLog(const char *investor, int date) override {
-    if (!TradeLoggerApi.Open || !IsPlainFileName(investor)) return 0;
-    if (logHandle_ && TradeLoggerApi.Close) TradeLoggerApi.Close(logHandle_);
-    logHandle_ = nullptr;
-    const std::string folder = std::string(UserPath) + investor;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    CreateDirectoryA((folder + "\\tradelog").c_str(), nullptr);
-    const std::string path = folder + "\\tradelog\\" + std::to_string(date) + ".phl";
-    const int32_t result = TradeLoggerApi.Open(path.c_str(), 0, &logHandle_);
-    if (result == 0) return 1;
-    char reason[256] = {};
-    if (TradeLoggerApi.GetErrorMsg) TradeLoggerApi.GetErrorMsg(result, reason);
-    reason[sizeof reason - 1] = 0;
-    const std::string text = "无法创建日志，" + path + "。\n\n" + reason;
-    MessageBoxA(frame_.Handle(), text.c_str(), "错误", MB_ICONERROR | MB_TOPMOST);
-    return 0;
-  }
+  int OpenTradeLog(const char *investor, int date) override { return ::OpenTradeLog(investor, date); }
   // The queries of the three lists; a click also starts the refresh of all
   // three.
   void XPButton4Click(TObject *sender) override {
@@ -119,17 +105,15 @@ class FrameTradingHost : public TradingPanelHost {
   bool TradingItemChecked() override { return frame_.TradePanel->Visible(); }
   void N37Click() override { frame_.N37Click(nullptr); }
   uint32_t ProgramVersion() override { return ::ProgramVersion; }
-  void PurgeOldTradeLogs(int) override {}
-  void WriteTradeLog(int code, const char *text) override {
-    if (logHandle_ && TradeLoggerApi.Log) TradeLoggerApi.Log(logHandle_, code, text, 0, 0);
-  }
-  void LogDiskFreeSpace() override {}
+  void PurgeOldTradeLogs(int date) override { ::PurgeOldTradeLogs(date); }
+  void WriteTradeLog(int code, const char *text) override { ::WriteTradeLog(code, text); }
+  void LogDiskFreeSpace() override { ::LogDiskFreeSpace(); }
   void SendPendingOrdersAtOpen(const char *) override {}
   void FireOpenConditionOrders(const char *) override {}
   void LoadPendingOrders() override {}
   void LoadConditionOrders(int) override {}
-  void LogAutoStopSettings() override {}
-  void LoadStopOrders(int) override {}
+  void LogAutoStopSettings() override { ::LogAutoStopSettings(); }
+  void LoadStopOrders(int date) override { ::LoadStopOrders(static_cast<uint32_t>(date)); }
   void RecalcFrozenVolumes() override { frame_.RecalcFrozenVolumes(); }
   void OnOrderRadioClick() override { frame_.OnOrderRadioClick(nullptr); }
   void OnTradeRadioClick() override { frame_.OnTradeRadioClick(nullptr); }
@@ -145,9 +129,9 @@ class FrameTradingHost : public TradingPanelHost {
   void ApplyOrderToPositions(const CVexoOrderField &order) override { frame_.ApplyOrderToPositions(order); }
   void OnTaskOrderReturn(CVexoOrderField *) override {}
   bool OnTaskCancelFailed(const void *) override { return false; }
-  void ProcessTradeReturn(const Trade_Lite &) override {}
+  void ProcessTradeReturn(const Trade_Lite &fill) override { ::ProcessTradeReturn(fill); }
   void WriteTradeLogData(int code, const char *text, const char *data) override {
-    WriteTradeLog(code, (std::string(text) + data).c_str());
+    ::WriteTradeLogData(code, text, data);
   }
   bool HasPendingOpenOrders() override { return frame_.HasPendingOpenOrders(); }
   void ClickTradeArea() override { frame_.Trading->ClickTradeArea(); }
@@ -174,7 +158,6 @@ class FrameTradingHost : public TradingPanelHost {
 
  private:
   TMFrame &frame_;
-  void *logHandle_ = nullptr;
 };
 
 // What the trading preferences' command asks of the main window.
@@ -199,6 +182,19 @@ void TMFrame::SetupTradePanel(int mode) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
     AttachTradingLists();
+    // The stops of the fills: what they ask of the positions page.
+    TradeReturnLink fills;
+    fills.todayTrades = [](int32_t &count) -> const Trade_Lite * {
+      count = TradeList.GetCount();
+      return count ? &TradeList.GetAt(0) : nullptr;
+    };
+    fills.rowChanged = [this](int32_t) { XPPushRadioButton1Click(nullptr); };
+    fills.listChanged = [this] {
+      XPPushRadioButton1Click(nullptr);
+      RebuildSubscriptions(true);
+    };
+    SetTradeReturnLink(std::move(fills));
+    ContractHooks.logAutoStopSettings = [] { ::LogAutoStopSettings(); };
     XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
     XPComboBoxF1 = static_cast<TComboBox *>(Trading->XPComboBoxF1);
     // "清空" of the login page and what it asks of the panel.
@@ -215,6 +211,8 @@ void TMFrame::SetupTradePanel(int mode) {
 }
 
 void TMFrame::FreeTradingPanel() {
+  SetTradeReturnLink({});
+  ContractHooks.logAutoStopSettings = nullptr;
   Lists.reset();
   SetTradingPrefsLink({});
   XPComboBox8 = XPComboBoxF1 = nullptr;

@@ -102,15 +102,15 @@ TEST_F(StopOrderTest, SummaryTakesTheNearestPricesAndAddsTies) {
   ASSERT_TRUE(AddPositionStop(Row(row), 3, 3490, 0, 3530, 3500, 0));
   ASSERT_TRUE(AddPositionStop(Row(row), 1, 3470, 0, 3520, 3500, 0));
   const PositionStopSummary s = GetPositionStopSummary(Row(row));
-  EXPECT_EQ(s.stopPrice, 3490);
-  EXPECT_EQ(s.stopVolume, 5);
+  EXPECT_EQ(s.lossPrice, 3490);
+  EXPECT_EQ(s.lossVolume, 5);
   EXPECT_EQ(s.profitPrice, 3520);
   EXPECT_EQ(s.profitVolume, 3);
   Row(row).Direction = '3';
   const PositionStopSummary shortSide = GetPositionStopSummary(Row(row));
-  EXPECT_EQ(shortSide.stopPrice, 3470);
+  EXPECT_EQ(shortSide.lossPrice, 3470);
   EXPECT_EQ(shortSide.profitPrice, 3530);
-  EXPECT_EQ(GetPositionStopSummary(Row(AddRow("a2409", '2', 1))).stopVolume, 0);
+  EXPECT_EQ(GetPositionStopSummary(Row(AddRow("a2409", '2', 1))).lossVolume, 0);
 }
 
 TEST_F(StopOrderTest, ASharedListIsFreedOnTheLastRelease) {
