@@ -11,6 +11,10 @@
 #include "platform/win/WinCodePage.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinSync.h"
+#include "plugin/FundsReply.h"
+#include "plugin/OrderReplies.h"
+#include "plugin/PluginState.h"
+#include "plugin/QueryReplies.h"
 #include "plugin/Services.h"
 #include "plugin/TradeComClient.h"
 #include "plugin/TradeLogger.h"
@@ -64,6 +68,30 @@ void ShowNoticeAside() {
   if (thread) notices.push_back(thread);
 }
 
+void Route(CTradeComClient *client, int number, const Node *root, const char *text) {
+  switch (number) {
+    case 1001: client->OnLoginReply(text); break;
+    case 3003: ShowNoticeAside(); break;
+    case 2001: OnInsertNormalPriceOrder(root); break;
+    case 2002: OnInsertMarketPriceOrder(root); break;
+    case 2003: OnOrderActionCancle(root); break;
+    case 2103: OnQueryEntrust(root); break;
+    case 2201: OnActiveCallBack(root); break;
+    case 2202: OnTradedCallback(root); break;
+    case 2106: OnQueryTraded(root); break;
+    case 2107: OnQueryBook(root); break;
+    case 2110: OnQueryCountedBook(root); break;
+    case 2100: OnQueryArietyList(root); break;
+    case 2102:
+      if (State().contractMode) OnQuerySingleVariety(root);
+      else OnQueryMaxOrderVol(root);
+      break;
+    case 1003: OnChangePassword(root); break;
+    case 1004: OnQueryMoney(root); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 std::string FromBstr(BSTR text) {
@@ -110,15 +138,12 @@ void DispatchTradeReply(CTradeComClient *client, BSTR reply) {
     WriteTradeLogLine(0, line.c_str());
     return;
   }
-  switch (std::atoi(id->value())) {
-    case 1001:
-      client->OnLoginReply(handed.c_str());
-      break;
-    case 3003:
-      ShowNoticeAside();
-      break;
-    default:
-      break;
+  // Nothing a handler throws leaves the component's event thread.
+  try {
+    Route(client, std::atoi(id->value()), root, handed.c_str());
+  } catch (const std::exception &e) {
+    const std::string line = std::string("2|应答处理出错: ") + e.what();
+    WriteTradeLogLine(0, line.c_str());
   }
 }
 

@@ -73,6 +73,8 @@ TEST(BrokerRequests, TheJournalHoldsAPasswordByItsLengthOnly) {
   EXPECT_EQ(broker::MaskPassword("<Req ID=\"1001\" InvestorID=\"8001\" Password=\"secret\"/>"),
             "<Req ID=\"1001\" InvestorID=\"8001\" Password=\"*6\"/>");
   EXPECT_EQ(broker::MaskPassword("<Req Password=\"\"/>"), "<Req Password=\"*0\"/>");
+  EXPECT_EQ(broker::MaskPassword("<Send ID=\"1003\" OldPasswd=\"old&amp;\" NewPasswd=\"new\"/>"),
+            "<Send ID=\"1003\" OldPasswd=\"*8\" NewPasswd=\"*3\"/>");
   EXPECT_EQ(broker::MaskPassword("<Req Password=\"open"), "<Req Password=\"*?");
   EXPECT_EQ(broker::MaskPassword("<Req ID=\"3003\"/>"), "<Req ID=\"3003\"/>");
 }
