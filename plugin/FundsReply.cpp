@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plugin/PluginFile.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
 #include "plugin/RequestGate.h"
@@ -31,8 +32,8 @@ const char *const kSearchOrder[kFundsFigures] = {
     "RealLoss",     "SaftRate",      "FZDays",         "Dange",            "AddMoney",    "JdMoney",
     "twoDiDing",    "YAddMoney"};
 
-// "%" flags, width, precision and one conversion of the given letters, the
-// whole format and nothing else.
+// "%" flags, width, precision and one conversion of the given letters;
+// what follows it in the six characters is plain text.
 bool OneConversion(const char *format, const char *letters) {
   const char *c = format;
   if (*c++ != '%') return false;
@@ -43,8 +44,11 @@ bool OneConversion(const char *format, const char *letters) {
     while (*c >= '0' && *c <= '9') ++c;
   }
   if (!*c || !std::strchr(letters, *c)) return false;
-  return c[1] == '\0';
+  return std::strchr(c + 1, '%') == nullptr;
 }
+
+// A template is a page of lines: more is not read.
+constexpr size_t kTemplateLimit = 1 << 20;
 
 void Log(const char *text) { WriteTradeLogLine(0, text); }
 
@@ -95,20 +99,16 @@ std::string FillFundsTemplateLine(const char *line, const double *figures) {
     if (at == std::string::npos) continue;
     const size_t percent = work.find('%');
     // A key without any format stays as it is.
+    any = true;
     if (percent == std::string::npos) continue;
     const std::string format = work.substr(percent, 6);
+    any = true;
     std::string text;
     if (!FormatFundsValue(key, format.c_str(), figures, &text)) continue;
     const size_t behind = at + std::strlen(key) + format.size();
     work = work.substr(0, at) + text + (behind < work.size() ? work.substr(behind) : std::string());
-    any = true;
   }
   return any ? work : std::string();
-}
-
-void WriteFundsTemplateLine(std::FILE *file, const char *line, const double *figures) {
-  const std::string out = FillFundsTemplateLine(line, figures);
-  if (!out.empty()) std::fwrite(out.data(), 1, out.size(), file);
 }
 
 void OnQueryMoney(const XmlNode *root) {
@@ -134,13 +134,18 @@ void OnQueryMoney(const XmlNode *root) {
   double figures[kFundsFigures];
   for (int i = 0; i < kFundsFigures; ++i) figures[i] = ReadFundsAttribute(data, kAttributes[i]);
   const std::string path = FundsPath();
-  if (std::FILE *out = std::fopen(path.c_str(), "wb")) {
-    if (std::FILE *in = std::fopen("..//cfg//AccountTemplate.txt", "rb")) {
-      char line[1024];
-      while (std::fgets(line, sizeof line, in)) WriteFundsTemplateLine(out, line, figures);
-      std::fclose(in);
+  {
+    PluginFile out(path, PluginFile::kCreate);
+    std::string text;
+    if (out.IsOpen() && ReadPluginFile("..//cfg//AccountTemplate.txt", &text, kTemplateLimit)) {
+      // Lines end at "\n", which stays with them.
+      for (size_t from = 0; from < text.size();) {
+        size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out.Write(FillFundsTemplateLine(text.substr(from, end - from).c_str(), figures));
+        from = end;
+      }
     }
-    std::fclose(out);
   }
   const Attributes a(data, "OnQueryMoney");
   double all = 0, rate = 0;

@@ -3,7 +3,6 @@
 // with the report's path, "AllEnableMoney" and the "SaftRate" text.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "plugin/ReplyFields.h"
@@ -18,9 +17,9 @@ double ReadFundsAttribute(const XmlNode *data, const char *name);
 // The figure as the template's format writes it; a format that is not one
 // floating conversion (an integer one for "FZDays") gives no text (false).
 bool FormatFundsValue(const char *key, const char *format, const double *figures, std::string *text);
-// The line with its keys filled; empty when it holds none.
+// The line (at most 1023 characters) with its keys filled, as it is
+// written; empty when it holds no key.
 std::string FillFundsTemplateLine(const char *line, const double *figures);
-void WriteFundsTemplateLine(std::FILE *file, const char *line, const double *figures);
 
 void OnQueryMoney(const XmlNode *root);
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "plugin/PluginFile.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
 #include "plugin/RequestGate.h"
@@ -155,12 +156,9 @@ void OnQueryTraded(const XmlNode *root) {
 }
 
 void WriteDetailHeader() {
-  std::FILE *f = std::fopen(DetailPath().c_str(), "wb");
-  if (!f) return;
-  std::fputs("\r\n 委托编号 |  成交编号  | 商品代码 | 买卖 |      成交价格 |     成交数量 |     预付款   |    购销盈亏    |  "
-             "   实时盈亏     | 成交日期 | 成交时间\r\n\r\n",
-             f);
-  std::fclose(f);
+  PluginFile f(DetailPath(), PluginFile::kCreate);
+  f.Write("\r\n 委托编号 |  成交编号  | 商品代码 | 买卖 |      成交价格 |     成交数量 |     预付款   |    购销盈亏    |  "
+             "   实时盈亏     | 成交日期 | 成交时间\r\n\r\n");
 }
 
 void OnQueryBook(const XmlNode *root) {
@@ -183,14 +181,13 @@ void OnQueryBook(const XmlNode *root) {
       a.Double("RealLoss", &real);
       a.Text("Date", date, 15);
       a.Text("ContTime", time, 15);
-      std::FILE *f = std::fopen(DetailPath().c_str(), "ab");
-      if (!f) continue;
-      std::fprintf(f,
+      char row[512];
+      std::snprintf(row, sizeof row,
                    " %s    %s    %s      %s     % 9.2f      % 6i          % 9.2f     % 9.2f         % 9.2f         %s   "
                    "%s \r\n",
                    serial, no, ware, side && !std::strcmp(side, "B") ? "买 " : " 卖", price, num, bail, hold, real, date,
                    time);
-      std::fclose(f);
+      PluginFile(DetailPath(), PluginFile::kAppend).Write(row);
     }
     auto *block = static_cast<char *>(TakeBlock());
     if (block) {
