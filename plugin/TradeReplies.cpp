@@ -15,9 +15,11 @@
 #include "plugin/OrderReplies.h"
 #include "plugin/PluginState.h"
 #include "plugin/QueryReplies.h"
+#include "plugin/RequestGate.h"
 #include "plugin/Services.h"
 #include "plugin/TradeComClient.h"
 #include "plugin/TradeLogger.h"
+#include "shared/TraderInterface.h"
 
 namespace traxil {
 namespace {
@@ -66,6 +68,43 @@ void ShowNoticeAside() {
   });
   HANDLE thread = Services()->CreateThread(nullptr, 0, ShowVarietyNotice, nullptr, 0, nullptr);
   if (thread) notices.push_back(thread);
+}
+
+// The number a text cut short still shows in its first ID="...".
+int NumberOf(const std::string &text) {
+  const size_t at = text.find("ID=\"");
+  if (at == std::string::npos) return 0;
+  return std::atoi(text.c_str() + at + 4);
+}
+
+// A reply cut short that answered the request holding the gate frees it
+// with that request's failure, as a reply that never came.
+void EndBrokenReply(const std::string &text) {
+  const int number = NumberOf(text);
+  if (number == 0 || !AnswersHolder(number)) return;
+  constexpr const char *kLost = "与服务器的连接已断开。";
+  if (number == 2001 || number == 2002) {
+    Outcome failed;
+    failed.setReply = true;
+    failed.text = kLost;
+    Answer(number, failed);
+    return;
+  }
+  Answer(number);
+  uint16_t event = 0;
+  switch (number) {
+    case 2003: event = TEV_CANCEL_FAILED; break;
+    case 2103: event = TEV_ORDER; break;
+    case 2106: event = TEV_TRADE; break;
+    case 2107: event = State().detailMode ? TEV_FUNDS : 0; break;
+    case 2110: event = State().singlePosition ? TEV_SINGLE_POSITION : TEV_POSITION; break;
+    case 2100:
+    case 2102: event = State().contractMode ? TEV_CONTRACT : TEV_MAX_VOLUME; break;
+    case 1003: event = TEV_PASSWORD; break;
+    case 1004: event = TEV_FUNDS; break;
+    default: break;
+  }
+  if (event) PostFailure(event, kLost);
 }
 
 void Route(CTradeComClient *client, int number, const Node *root, const char *text) {
@@ -136,6 +175,7 @@ void DispatchTradeReply(CTradeComClient *client, BSTR reply) {
     // A broken reply is dropped; the replies after it still count.
     const std::string line = "2|应答无法解析: " + (root ? std::string("没有ID") : error);
     WriteTradeLogLine(0, line.c_str());
+    if (!root) EndBrokenReply(handed);
     return;
   }
   // Nothing a handler throws leaves the component's event thread.

@@ -291,3 +291,33 @@ TEST_F(Requests, TheContractListPostsOneContractPerVarietyThenItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Requests, AReplyCutShortFreesTheGateOfItsRequestWithTheLostConnection) {
+  broker::Options o = Trading();
+  o.stepMode = true;
+  Open(o);
+  ASSERT_EQ(Get<decltype(::QueryOrder)>("QueryOrder")(0), 0);
+  ASSERT_TRUE(WaitFor([&] { return broker_->Queued() == 1; }));
+  broker_->Push("<Rsp ID=\"2106\"><Data Ware");  // answers nothing asked: the gate stays
+  broker_->Push("<Rsp ID=\"2103\"><Data WareID=\"cu");
+  std::vector<Event> e = Take(1);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].code, TEV_ORDER);
+  EXPECT_TRUE(e[0].failed);
+  EXPECT_STREQ(e[0].block.data(), kLost);
+  EXPECT_EQ(Ready(), 1);
+  EXPECT_NE(TradeLog().find("2|应答无法解析"), std::string::npos);
+  // A contract id too long for the 2102 text is refused before it is sent.
+  const std::string longId(37, 'x');
+  EXPECT_EQ(Get<decltype(::QueryMaxOrderVolume)>("QueryMaxOrderVolume")(longId.c_str(), "", 0, '0', '0', '1'), 0);
+  e = Take(1);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].code, TEV_MAX_VOLUME);
+  EXPECT_TRUE(e[0].failed);
+  EXPECT_EQ(Ready(), 1);
+  EXPECT_EQ(Sent().size(), 2u);
+}
+
+}  // namespace
