@@ -15,6 +15,8 @@ namespace traxil {
 // Bounds every wait that has no limit of its own: a reply that never comes
 // must not hold the host's thread.
 constexpr DWORD kGateWaitMs = 30000;
+// The failure text of a request whose send failed or whose reply is lost.
+inline constexpr const char *kLostConnection = "与服务器的连接已断开。";
 
 // Waits at most ms for the gate: true when taken. Without the gate event a
 // wait goes on at once and a test (ms 0) finds it busy.

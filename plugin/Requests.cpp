@@ -15,7 +15,7 @@
 namespace traxil {
 namespace {
 
-constexpr const char *kLost = "与服务器的连接已断开。";
+constexpr const char *kLost = kLostConnection;
 constexpr DWORD kOrderWaitMs = 2500;
 
 const char *SendText(int32_t result) {

@@ -82,7 +82,7 @@ int NumberOf(const std::string &text) {
 void EndBrokenReply(const std::string &text) {
   const int number = NumberOf(text);
   if (number == 0 || !AnswersHolder(number)) return;
-  constexpr const char *kLost = "与服务器的连接已断开。";
+  constexpr const char *kLost = kLostConnection;
   if (number == 2001 || number == 2002) {
     Outcome failed;
     failed.setReply = true;
