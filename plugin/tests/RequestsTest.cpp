@@ -321,3 +321,49 @@ TEST_F(Requests, AReplyCutShortFreesTheGateOfItsRequestWithTheLostConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Requests, TheOpenableVolumeIsReadForTheSideAskedAndThePasswordChangeAnswers) {
+  Open();
+  for (const auto &[side, volume] : {std::pair{'0', 100}, std::pair{'1', 50}}) {
+    ASSERT_EQ(Get<decltype(::QueryMaxOrderVolume)>("QueryMaxOrderVolume")("cu2409", "", 0, side, '0', '1'), 0);
+    const std::vector<Event> e = Take(1);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].code, TEV_MAX_VOLUME);
+    const auto v = As<CVexoMaxVolumeField>(e[0]);
+    EXPECT_STREQ(v.ContractID, "cu2409");
+    EXPECT_EQ(v.Direction, side);
+    EXPECT_EQ(v.MaxVolume, volume);
+    EXPECT_EQ(v.OffsetFlag, '0');
+    EXPECT_EQ(v.HedgeFlag, '1');
+    ASSERT_TRUE(WaitFor([&] { return Ready() == 1; }));
+  }
+  ASSERT_EQ(Get<decltype(::ChangePassword)>("ChangePassword")(0, "secret", "new"), 0);
+  std::vector<Event> e = Take(1);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].code, TEV_PASSWORD);
+  EXPECT_FALSE(e[0].failed);
+  ASSERT_TRUE(WaitFor([&] { return Ready() == 1; }));
+  // A refusal without a message reports its code.
+  broker_->Push("<Rsp ID=\"1003\" ErrCode=\"-8\"/>");
+  e = Take(1);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_TRUE(e[0].failed);
+  EXPECT_STREQ(e[0].block.data(), "-8");
+  EXPECT_EQ(TradeLog().find("secret"), std::string::npos);
+}
+
+TEST_F(Requests, AReplyAfterTheFinalisePostsNothing) {
+  broker::Options o = Trading();
+  o.stepMode = true;
+  Open(o);
+  ASSERT_EQ(Get<decltype(::QueryOrder)>("QueryOrder")(0), 0);
+  ASSERT_TRUE(WaitFor([&] { return broker_->Queued() == 1; }));
+  Finalize();
+  broker_->ReleaseAll();
+  EXPECT_TRUE(Take(1, 300).empty());
+  EXPECT_EQ(Get<decltype(::QueryOrder)>("QueryOrder")(0), trader::kNotInitialised);
+}
+
+}  // namespace
