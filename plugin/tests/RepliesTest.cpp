@@ -172,3 +172,27 @@ TEST(FundsTemplate, EachKeyTakesSixFormatCharactersAndOnlyAFloatingConversionIsF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Requests, AFundsReplyWithoutFiguresPostsTheFailureWithItsMessageNeverAHalfWrittenReport) {
+  Open();
+  struct Case {
+    const char *reply, *text;
+  };
+  const Case cases[] = {{"<Rsp ID=\"1004\" ErrCode=\"-1\" Msg=\"查询失败\"><Data AllEnableMoney=\"5\"/></Rsp>", "查询失败"},
+                        {"<Rsp ID=\"1004\" ErrCode=\"0\"/>", nullptr},
+                        {"<Rsp ID=\"1004\"/>", nullptr}};
+  for (const Case &c : cases) {
+    broker_->Push(c.reply);
+    const std::vector<Event> e = Take(1);
+    ASSERT_EQ(e.size(), 1u) << c.reply;
+    EXPECT_EQ(e[0].code, TEV_FUNDS);
+    EXPECT_TRUE(e[0].failed);
+    if (c.text) EXPECT_STREQ(e[0].block.data(), c.text);
+    else EXPECT_TRUE(e[0].block.empty()) << c.reply;
+  }
+  EXPECT_FALSE(std::filesystem::exists("F8001Account.txt"));
+}
+
+}  // namespace
