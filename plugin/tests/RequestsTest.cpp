@@ -367,3 +367,25 @@ TEST_F(Requests, AReplyAfterTheFinalisePostsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Requests, AContractListWhoseAnswersNeverComeEndsAfterTheBoundAndFreesTheGate) {
+  broker::Options o = Trading();
+  o.noContractReply = true;
+  Open(o);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Get<decltype(::QueryContract)>("QueryContract")(), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(29));
+  const std::vector<Event> e = Take(2);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].code, TEV_CONTRACT);
+  EXPECT_TRUE(e[0].failed);
+  EXPECT_STREQ(e[0].block.data(), kLost);
+  EXPECT_EQ(e[1].code, TEV_CONTRACT);
+  EXPECT_FALSE(e[1].failed);
+  EXPECT_TRUE(e[1].block.empty()) << "the host's login goes on";
+  EXPECT_EQ(Ready(), 1);
+}
+
+}  // namespace

@@ -168,6 +168,7 @@ bool Book::Take(const std::string &id, const std::string &request, std::vector<s
     for (const Contract &c : options_.contracts) text += "<Data WareID=" + Q(c.id) + " Point=\"" + Num(c.point) + "\"/>";
     out->push_back(text + "</Rsp>");
   } else if (id == "2102") {
+    if (options_.noContractReply) return true;
     const std::string ware = Attr(request, "WareID");
     const Contract *c = FindContract(ware);
     if (!c) {

@@ -52,6 +52,7 @@ struct Options {
   Fill fill = Fill::kNever;
   bool pushBeforeReply = false;  // an accepted order pushes 2201 before its 2001 reply
   bool noOrderReply = false;     // 2001 and 2002 go unanswered
+  bool noContractReply = false;  // 2102 goes unanswered
   std::string orderErrCode;      // set: every order is refused with it and orderMsg
   std::string orderMsg = "资金不足";
   double funds = 1000000;
