@@ -10,6 +10,7 @@
 #include "plugin/Login.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
+#include "plugin/Requests.h"
 #include "plugin/Services.h"
 #include "shared/TraderExports.h"
 #include "shared/TraderInterface.h"
@@ -72,7 +73,7 @@ void WINAPI TradeFinalize() { traxil::Finalize(); }
 void WINAPI TraderDllFree(void *buffer) { traxil::GiveBack(buffer); }
 void *WINAPI TraderDllAlloc() { return traxil::TakeBlock(); }
 
-int32_t WINAPI IsReady() { return 1; }
+int32_t WINAPI IsReady() { return traxil::IsReady(); }
 
 int32_t WINAPI GetTradeDate(char *buffer) {
   if (buffer) std::memcpy(buffer, State().tradeDate, sizeof State().tradeDate);
@@ -89,21 +90,37 @@ int32_t WINAPI ProcessCloseToday(const char *) { return State().closeToday; }
 
 // The requests that go to the broker's component: only a login makes the
 // plug-in open, so closed they answer at once.
-int32_t WINAPI QueryContract() { return trader::kNotInitialised; }
-int32_t WINAPI QueryMaxOrderVolume(const char *, const char *, double, char, char, char) {
-  return trader::kNotInitialised;
+int32_t WINAPI QueryContract() { return Closed() ? trader::kNotInitialised : traxil::QueryContract(); }
+int32_t WINAPI QueryMaxOrderVolume(const char *contract, const char *, double, char direction, char, char) {
+  return Closed() ? trader::kNotInitialised : traxil::QueryMaxOrderVolume(contract, direction);
 }
-int32_t WINAPI OrderInsert(const char *, const char *, double, int32_t, char, char, char, char, char *, char *) {
-  return trader::kNotInitialised;
+int32_t WINAPI OrderInsert(const char *contract, const char *, double price, int32_t volume, char direction,
+                           char offset, char, char, char *replyText, char *errorText) {
+  if (Closed()) return trader::kNotInitialised;
+  return traxil::OrderInsert(contract, price, volume, direction, offset, replyText, errorText);
 }
-int32_t WINAPI OrderAction(const CVexoOrderField *, const char *) { return trader::kNotInitialised; }
-int32_t WINAPI QueryTradingAccount(const char *, int32_t) { return trader::kNotInitialised; }
-int32_t WINAPI QueryInvestorPosition(int32_t) { return trader::kNotInitialised; }
-int32_t WINAPI QuerySinglePosition(const void *, char, char, int32_t) { return trader::kNotInitialised; }
-int32_t WINAPI QueryInvestorPositionDetail() { return trader::kNotInitialised; }
-int32_t WINAPI QueryTrade(const char *, const char *, int32_t) { return trader::kNotInitialised; }
-int32_t WINAPI QueryOrder(int32_t) { return trader::kNotInitialised; }
-int32_t WINAPI ChangePassword(int32_t, const char *, const char *) { return trader::kNotInitialised; }
+int32_t WINAPI OrderAction(const CVexoOrderField *order, const char *) {
+  return Closed() ? trader::kNotInitialised : traxil::OrderAction(order);
+}
+int32_t WINAPI QueryTradingAccount(const char *date, int32_t wait) {
+  return Closed() ? trader::kNotInitialised : traxil::QueryTradingAccount(date, wait);
+}
+int32_t WINAPI QueryInvestorPosition(int32_t wait) {
+  return Closed() ? trader::kNotInitialised : traxil::QueryInvestorPosition(wait);
+}
+int32_t WINAPI QuerySinglePosition(const void *, char, char, int32_t wait) {
+  return Closed() ? trader::kNotInitialised : traxil::QuerySinglePosition(wait);
+}
+int32_t WINAPI QueryInvestorPositionDetail() {
+  return Closed() ? trader::kNotInitialised : traxil::QueryInvestorPositionDetail();
+}
+int32_t WINAPI QueryTrade(const char *fromDate, const char *, int32_t wait) {
+  return Closed() ? trader::kNotInitialised : traxil::QueryTrade(fromDate, wait);
+}
+int32_t WINAPI QueryOrder(int32_t wait) { return Closed() ? trader::kNotInitialised : traxil::QueryOrder(wait); }
+int32_t WINAPI ChangePassword(int32_t kind, const char *oldPassword, const char *newPassword) {
+  return Closed() ? trader::kNotInitialised : traxil::ChangePassword(kind, oldPassword, newPassword);
+}
 
 int32_t WINAPI QueryMoneyHistory(const char *, const char *) {
   if (Closed()) return trader::kNotInitialised;

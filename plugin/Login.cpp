@@ -13,6 +13,7 @@
 #include "plugin/InvestorFolder.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
+#include "plugin/RequestGate.h"
 #include "plugin/Services.h"
 #include "plugin/TradeComClient.h"
 #include "plugin/TradeLogger.h"
@@ -158,6 +159,7 @@ int32_t Initialize(HWND window, UINT message, int32_t serverIndex, const char *i
   s.replyOk = 0;
   s.replyText[0] = '\0';
   s.pendingCancel = 0;
+  ForgetRequests();
   if (s.requestGate) layer->ResetEvent(s.requestGate);
   WriteTradeLogLine(0, "0|开始登录交易");
   s.client->Login(address, port, investor, password);
@@ -188,6 +190,7 @@ void Finalize() {
     s.client = nullptr;
   }
   ClosePool();
+  ForgetRequests();
   if (s.requestGate) Services()->ResetEvent(s.requestGate);
   s.open = false;
   std::memset(s.investor, 0, sizeof s.investor);

@@ -40,6 +40,14 @@ struct PluginState {
   std::atomic<int32_t> replyOk{0};
   char replyText[256] = {};
   std::atomic<int32_t> pendingCancel{0};
+  // Set by the request exports for the reply handlers: 2102 answers a
+  // contract (1) or the openable volume (0); the side asked for the volume;
+  // 2110 posts event 16 (1) or 11; 2107 writes the detail file (1) or
+  // rebuilds the detail table.
+  std::atomic<int32_t> contractMode{0};
+  std::atomic<char> maxVolumeDirection{'0'};
+  std::atomic<int32_t> singlePosition{0};
+  std::atomic<int32_t> detailMode{0};
   // What the plug-in itself loaded, to give back at the unload.
   HMODULE component = nullptr;
   HMODULE logger = nullptr;

@@ -5,6 +5,7 @@
 #include "plugin/Login.h"
 #include "plugin/PluginPool.h"
 #include "plugin/PluginState.h"
+#include "plugin/QueryReplies.h"
 #include "plugin/TradeLogger.h"
 #include "plugin/TradeReplies.h"
 #include "shared/TraderInterface.h"
@@ -33,6 +34,7 @@ void Detach() {
   Finalize();
   WaitForNotices();
   ReleaseRetiredMemory();
+  ClearContractTable();
   for (HANDLE *event : {&s.requestGate, &s.loginReply}) {
     if (*event) services->CloseHandle(*event);
     *event = nullptr;

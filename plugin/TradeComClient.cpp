@@ -180,8 +180,6 @@ void CTradeComClient::GetLastErrorText(int32_t sendResult, char *buffer) {
   CopyText(buffer, 128, converted.c_str());
 }
 
-namespace {
-// The broker's account id names the investor's files: only a plain name.
 bool IsPlainAccountId(const char *id) {
   const size_t n = std::strlen(id);
   if (n == 0 || n > 15) return false;
@@ -192,7 +190,6 @@ bool IsPlainAccountId(const char *id) {
   }
   return true;
 }
-}  // namespace
 
 void CTradeComClient::OnLoginReply(const char *reply) {
   PluginState &s = State();

@@ -14,6 +14,10 @@ namespace traxil {
 
 class CTradeComClient;
 
+// The account id names the investor's files: only a plain name (1 to 15
+// letters, digits, '_' or '-').
+bool IsPlainAccountId(const char *id);
+
 class CTradeComEventSink final : public IDispatch {
  public:
   using Callback = HRESULT (*)(CTradeComClient *owner, DISPID member, DISPPARAMS *params);

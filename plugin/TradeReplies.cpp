@@ -11,9 +11,15 @@
 #include "platform/win/WinCodePage.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinSync.h"
+#include "plugin/FundsReply.h"
+#include "plugin/OrderReplies.h"
+#include "plugin/PluginState.h"
+#include "plugin/QueryReplies.h"
+#include "plugin/RequestGate.h"
 #include "plugin/Services.h"
 #include "plugin/TradeComClient.h"
 #include "plugin/TradeLogger.h"
+#include "shared/TraderInterface.h"
 
 namespace traxil {
 namespace {
@@ -64,6 +70,67 @@ void ShowNoticeAside() {
   if (thread) notices.push_back(thread);
 }
 
+// The number a text cut short still shows in its first ID="...".
+int NumberOf(const std::string &text) {
+  const size_t at = text.find("ID=\"");
+  if (at == std::string::npos) return 0;
+  return std::atoi(text.c_str() + at + 4);
+}
+
+// A reply cut short that answered the request holding the gate frees it
+// with that request's failure, as a reply that never came.
+void EndBrokenReply(const std::string &text) {
+  const int number = NumberOf(text);
+  if (number == 0 || !AnswersHolder(number)) return;
+  constexpr const char *kLost = kLostConnection;
+  if (number == 2001 || number == 2002) {
+    Outcome failed;
+    failed.setReply = true;
+    failed.text = kLost;
+    Answer(number, failed);
+    return;
+  }
+  Answer(number);
+  uint16_t event = 0;
+  switch (number) {
+    case 2003: event = TEV_CANCEL_FAILED; break;
+    case 2103: event = TEV_ORDER; break;
+    case 2106: event = TEV_TRADE; break;
+    case 2107: event = State().detailMode ? TEV_FUNDS : 0; break;
+    case 2110: event = State().singlePosition ? TEV_SINGLE_POSITION : TEV_POSITION; break;
+    case 2100:
+    case 2102: event = State().contractMode ? TEV_CONTRACT : TEV_MAX_VOLUME; break;
+    case 1003: event = TEV_PASSWORD; break;
+    case 1004: event = TEV_FUNDS; break;
+    default: break;
+  }
+  if (event) PostFailure(event, kLost);
+}
+
+void Route(CTradeComClient *client, int number, const Node *root, const char *text) {
+  switch (number) {
+    case 1001: client->OnLoginReply(text); break;
+    case 3003: ShowNoticeAside(); break;
+    case 2001: OnInsertNormalPriceOrder(root); break;
+    case 2002: OnInsertMarketPriceOrder(root); break;
+    case 2003: OnOrderActionCancle(root); break;
+    case 2103: OnQueryEntrust(root); break;
+    case 2201: OnActiveCallBack(root); break;
+    case 2202: OnTradedCallback(root); break;
+    case 2106: OnQueryTraded(root); break;
+    case 2107: OnQueryBook(root); break;
+    case 2110: OnQueryCountedBook(root); break;
+    case 2100: OnQueryArietyList(root); break;
+    case 2102:
+      if (State().contractMode) OnQuerySingleVariety(root);
+      else OnQueryMaxOrderVol(root);
+      break;
+    case 1003: OnChangePassword(root); break;
+    case 1004: OnQueryMoney(root); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 std::string FromBstr(BSTR text) {
@@ -108,17 +175,15 @@ void DispatchTradeReply(CTradeComClient *client, BSTR reply) {
     // A broken reply is dropped; the replies after it still count.
     const std::string line = "2|应答无法解析: " + (root ? std::string("没有ID") : error);
     WriteTradeLogLine(0, line.c_str());
+    if (!root) EndBrokenReply(handed);
     return;
   }
-  switch (std::atoi(id->value())) {
-    case 1001:
-      client->OnLoginReply(handed.c_str());
-      break;
-    case 3003:
-      ShowNoticeAside();
-      break;
-    default:
-      break;
+  // Nothing a handler throws leaves the component's event thread.
+  try {
+    Route(client, std::atoi(id->value()), root, handed.c_str());
+  } catch (const std::exception &e) {
+    const std::string line = std::string("2|应答处理出错: ") + e.what();
+    WriteTradeLogLine(0, line.c_str());
   }
 }
 

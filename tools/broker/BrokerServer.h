@@ -18,6 +18,18 @@ struct Account {
   std::string firmId;  // the broker's account id; the investor's when empty
 };
 
+// A contract of the scenario: the answers of 2100 and 2102, and the price a
+// market order fills at.
+struct Contract {
+  std::string id;
+  std::string name;
+  double point = 10;
+  double tick = 1;
+  double refPrice = 0;
+};
+
+enum class Fill { kNever, kAtOnce, kPartial };
+
 struct Options {
   std::vector<Account> accounts;
   std::string sysDate = "20240603";
@@ -33,6 +45,17 @@ struct Options {
   bool malformedFirst = false;   // a text that is no XML goes before each reply
   bool dropOnLogin = false;      // the login closes the connection unanswered
   std::string journalPath;       // empty: the journal is kept in memory only
+  // The order model: orders kept per connection, fills at the order's price
+  // (a market order at its contract's reference price), positions and
+  // funds from the fills.
+  std::vector<Contract> contracts;
+  Fill fill = Fill::kNever;
+  bool pushBeforeReply = false;  // an accepted order pushes 2201 before its 2001 reply
+  bool noOrderReply = false;     // 2001 and 2002 go unanswered
+  bool noContractReply = false;  // 2102 goes unanswered
+  std::string orderErrCode;      // set: every order is refused with it and orderMsg
+  std::string orderMsg = "资金不足";
+  double funds = 1000000;
 };
 
 class Server {

@@ -70,19 +70,22 @@ Verdict Session::Take(const std::string &request) {
     v.replies.push_back(Failure(id, "-3", "尚未登录"));
   else if (id == "3003")
     v.replies.push_back("<Rsp ID=\"3003\"><Data VarietyID=\"cu\" ExchangeID=\"shfe\"/></Rsp>");
-  else
+  else if (!book_.Take(id, request, &v.replies))
     v.replies.push_back(Failure(id, "-100", "不支持的请求"));
   return v;
 }
 
 std::string MaskPassword(const std::string &request) {
-  static constexpr char kName[] = "Password=\"";
-  const size_t at = request.find(kName);
-  if (at == std::string::npos) return request;
-  const size_t from = at + std::strlen(kName);
-  const size_t end = request.find('"', from);
-  if (end == std::string::npos) return request.substr(0, from) + "*?";
-  return request.substr(0, from) + "*" + std::to_string(end - from) + request.substr(end);
+  std::string out = request;
+  for (const char *name : {" Password=\"", " OldPasswd=\"", " NewPasswd=\""}) {
+    const size_t at = out.find(name);
+    if (at == std::string::npos) continue;
+    const size_t from = at + std::strlen(name);
+    const size_t end = out.find('"', from);
+    if (end == std::string::npos) return out.substr(0, from) + "*?";
+    out = out.substr(0, from) + "*" + std::to_string(end - from) + out.substr(end);
+  }
+  return out;
 }
 
 }  // namespace broker

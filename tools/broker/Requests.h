@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/broker/Book.h"
 #include "tools/broker/BrokerServer.h"
 
 namespace broker {
@@ -17,7 +18,7 @@ struct Verdict {
 
 class Session {
  public:
-  explicit Session(const Options &options) : options_(options) {}
+  explicit Session(const Options &options) : options_(options), book_(options) {}
   Verdict Take(const std::string &request);
   // The investor this connection logged in as, empty before.
   const std::string &LoggedIn() const { return investor_; }
@@ -26,11 +27,12 @@ class Session {
   std::string Login(const std::string &investor, const std::string &password);
 
   const Options &options_;
+  Book book_;
   std::string investor_;
 };
 
-// The request for the journal: a "Password" attribute's value replaced by
-// its length, as "*<n>".
+// The request for the journal: each password attribute's value ("Password",
+// "OldPasswd", "NewPasswd") replaced by its length, as "*<n>".
 std::string MaskPassword(const std::string &request);
 
 }  // namespace broker

@@ -73,8 +73,41 @@ TEST(BrokerRequests, TheJournalHoldsAPasswordByItsLengthOnly) {
   EXPECT_EQ(broker::MaskPassword("<Req ID=\"1001\" InvestorID=\"8001\" Password=\"secret\"/>"),
             "<Req ID=\"1001\" InvestorID=\"8001\" Password=\"*6\"/>");
   EXPECT_EQ(broker::MaskPassword("<Req Password=\"\"/>"), "<Req Password=\"*0\"/>");
+  EXPECT_EQ(broker::MaskPassword("<Send ID=\"1003\" OldPasswd=\"old&amp;\" NewPasswd=\"new\"/>"),
+            "<Send ID=\"1003\" OldPasswd=\"*8\" NewPasswd=\"*3\"/>");
   EXPECT_EQ(broker::MaskPassword("<Req Password=\"open"), "<Req Password=\"*?");
   EXPECT_EQ(broker::MaskPassword("<Req ID=\"3003\"/>"), "<Req ID=\"3003\"/>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BrokerBook, OrdersFillAtTheirPriceOrTheReferencePriceAndKeepTheirLots) {
+  broker::Options o = Accounts();
+  o.contracts = {{"cu2409", "沪铜", 5, 10, 70000}};
+  o.fill = broker::Fill::kPartial;
+  broker::Session session(o);
+  session.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>");
+  const broker::Verdict market =
+      session.Take("<Send ID=\"2002\"  WareID=\"cu2409\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderNum=\"4\" />");
+  ASSERT_EQ(market.replies.size(), 3u) << "the reply, the fill and the order's new state";
+  EXPECT_NE(market.replies[0].find("ID=\"2002\"><Data WareID=\"cu2409\" SerialNo=\"00000000000120240603000\""),
+            std::string::npos);
+  EXPECT_NE(market.replies[1].find("ContPrice=\"70000.00\" ContNum=\"2\""), std::string::npos) << market.replies[1];
+  EXPECT_NE(market.replies[2].find("ContNum=\"2\" Price=\"70000.00\" OpenFlat=\"A\" BillState=\"B\""),
+            std::string::npos);
+  const broker::Verdict summary = session.Take("<Send ID=\"2110\"/>");
+  EXPECT_EQ(summary.replies[0],
+            "<Rsp ID=\"2110\"><Data WareID=\"cu2409\" BHoldNum=\"2\" BAVGPRICE=\"70000.00\" SHoldNum=\"0\" "
+            "SAVGPRICE=\"0.00\"/></Rsp>");
+  // The partly filled order can be cancelled once.
+  const broker::Verdict cancel = session.Take("<Send ID=\"2003\" WareID=\"cu2409\" SerialNo=\"000000000001\"/>");
+  ASSERT_EQ(cancel.replies.size(), 2u);
+  EXPECT_NE(cancel.replies[1].find("BillState=\"D\""), std::string::npos);
+  EXPECT_NE(session.Take("<Send ID=\"2003\" WareID=\"cu2409\" SerialNo=\"000000000001\"/>").replies[0].find("ErrCode"),
+            std::string::npos);
+  EXPECT_NE(session.Take("<Send ID=\"2102\" WareID=\"zz\"/>").replies[0].find("ErrCode"), std::string::npos);
 }
 
 }  // namespace
