@@ -12,6 +12,7 @@
 
 #include "autoorders/PositionStops.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PrintfText.h"
 #include "foundation/UserPath.h"
 #include "platform/win/WinFile.h"
 #include "platform/win/WinMessageBox.h"
@@ -24,14 +25,6 @@ void *TradeLogHandle = nullptr;
 
 namespace {
 
-std::string Format(const char *format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 // A yyyymmdd number as a calendar day; false for no real date.
 bool DayOf(long number, std::chrono::sys_days &day) {
@@ -116,7 +109,7 @@ void LogDiskFreeSpace() {
     if (GetDiskFreeSpaceA(UserPath, &sectors, &size, &clusters, &all))
       bytes = uint64_t{clusters} * sectors * size;
   }
-  WriteTradeLog(3001, Format("1|%c:|%iM", UserPath[0], static_cast<int>(bytes / 1048576)));
+  WriteTradeLog(3001, PrintfText("1|%c:|%iM", UserPath[0], static_cast<int>(bytes / 1048576)));
 }
 
 void WriteTradeLog(int code, const std::string &text) {
@@ -148,7 +141,7 @@ void LogStopOrders() {
     if (row.DateKind != 2 && TodayRowShares(i, row.Stops)) continue;
     written.insert(row.Stops);
     for (const StopOrder &r : row.Stops->records)
-      WriteTradeLog(3006, Format("%s|%c|%c|%i|%.3f|%.3f|%.3f|%.3f|%i", row.ContractId, row.Direction, row.HedgeFlag,
+      WriteTradeLog(3006, PrintfText("%s|%c|%c|%i|%.3f|%.3f|%.3f|%.3f|%i", row.ContractId, row.Direction, row.HedgeFlag,
                                  r.volume, r.stopPrice, r.trailDistance, r.profitPrice, r.trailReference,
                                  static_cast<int>(r.expiryDate)));
   }
@@ -168,7 +161,7 @@ void LogAutoStopSettings() {
       ParseTicks(value, ticks);
       if (ticks[0] == 0) ticks[2] = 0;
       if (ticks[0] || ticks[1] || ticks[2])
-        WriteTradeLog(3018, Format("%.31s|%c|%u|%u|%u", key.c_str(), section[4] == 'B' ? '2' : '3', ticks[0],
+        WriteTradeLog(3018, PrintfText("%.31s|%c|%u|%u|%u", key.c_str(), section[4] == 'B' ? '2' : '3', ticks[0],
                                    ticks[1], ticks[2]));
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/ConfigureMgr.h"
+#include "foundation/PrintfText.h"
 #include "mainwindow/TMFrame.h"
 #include "news/MessageWindows.h"
 #include "platform/vcl/Forms.h"
@@ -19,26 +20,17 @@ namespace {
 constexpr const char *kVersionFile = "..\\cfg\\Version.ini";
 constexpr const char *kUpdateLogDefault = "https://www.vexon.example/update/log.html";
 
-std::string Printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printed(const char *format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string VersionNoticeText(uint32_t version, bool firstRun, const std::string &product, const std::string &log,
                               const SYSTEMTIME &today) {
   const unsigned major = version / 10000000, minor = version / 10000 % 1000, build = version % 10000;
-  std::string text = Printed("URL:%s#v%u\r\n", log.c_str(), version);
+  std::string text = PrintfText("URL:%s#v%u\r\n", log.c_str(), version);
   if (firstRun)
-    text += Printed("欢迎使用\r\n\r\n感谢您使用%s %u.%u.%u。\r\n\r\n", product.c_str(), major, minor, build);
+    text += PrintfText("欢迎使用\r\n\r\n感谢您使用%s %u.%u.%u。\r\n\r\n", product.c_str(), major, minor, build);
   else
-    text += Printed("软件更新提示\r\n\r\n%s 已更新到 %u.%u.%u 版。\r\n\r\n", product.c_str(), major, minor, build);
-  text += Printed("更新日志：%s#v%u\r\n\r\n祝您投资顺利！\r\n", log.c_str(), version);
-  text += Printed("%u-%02u-%02u\r\n", today.wYear, today.wMonth, today.wDay);
+    text += PrintfText("软件更新提示\r\n\r\n%s 已更新到 %u.%u.%u 版。\r\n\r\n", product.c_str(), major, minor, build);
+  text += PrintfText("更新日志：%s#v%u\r\n\r\n祝您投资顺利！\r\n", log.c_str(), version);
+  text += PrintfText("%u-%02u-%02u\r\n", today.wYear, today.wMonth, today.wDay);
   return text;
 }
 

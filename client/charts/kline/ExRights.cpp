@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PrintfText.h"
 #include "marketdata/DataFileRecords.h"
 
 namespace {
@@ -64,15 +65,6 @@ bool Append(std::string &text, const std::string &line, size_t size) {
   return true;
 }
 
-std::string Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char *format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  return n < 0 ? std::string() : std::string(line, std::min<size_t>(static_cast<size_t>(n), sizeof line - 1));
-}
 
 // "%-.<decimals>f元" with the amount in money.
 std::string Money(const char *pattern, int decimals, double value) {
@@ -88,16 +80,16 @@ std::vector<std::string> RecordLines(const WEIGHTREC &w, const ExRightsPriceForm
   const Factors f = FactorsOf(w);
   const double unit = format.priceUnit ? format.priceUnit : 1;
   std::vector<std::string> lines;
-  lines.push_back(Printf("除权日 %04d-%02d-%02d\r\n", static_cast<int>(PackedYear(w.date)),
+  lines.push_back(PrintfText("除权日 %04d-%02d-%02d\r\n", static_cast<int>(PackedYear(w.date)),
                          static_cast<int>(PackedMonth(w.date)), static_cast<int>(PackedDay(w.date))));
-  if (w.bonus) lines.push_back(Printf("每10股送%.3f股\r\n", f.B));
-  if (w.rights) lines.push_back(Printf("每10股配%.3f股\r\n", f.R));
+  if (w.bonus) lines.push_back(PrintfText("每10股送%.3f股\r\n", f.B));
+  if (w.rights) lines.push_back(PrintfText("每10股配%.3f股\r\n", f.R));
   if (w.rightsPrice) lines.push_back(Money("配股价%%-.%df元\r\n", format.decimals, f.P / unit));
   if (w.dividend) lines.push_back(Money("每10股送红利%%-.%df元\r\n", format.decimals, f.D / unit));
-  if (w.transfer) lines.push_back(Printf("每10股转增%.3f股\r\n", f.T));
+  if (w.transfer) lines.push_back(PrintfText("每10股转增%.3f股\r\n", f.T));
   if (!w.bonus && !w.rights && !w.rightsPrice && !w.dividend && !w.transfer) {
-    if (w.tradableShares) lines.push_back(Printf("上市后流通股本%u万股\r\n", w.tradableShares));
-    if (w.totalShares) lines.push_back(Printf("上市后总股本%u万股\r\n", w.totalShares));
+    if (w.tradableShares) lines.push_back(PrintfText("上市后流通股本%u万股\r\n", w.tradableShares));
+    if (w.totalShares) lines.push_back(PrintfText("上市后总股本%u万股\r\n", w.totalShares));
   }
   return lines;
 }
