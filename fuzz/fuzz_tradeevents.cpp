@@ -97,7 +97,8 @@ class Host : public TradingPanelHost {
   void WriteTradeLogData(int, const char *, const char *) override {}
   bool HasPendingOpenOrders() override { return false; }
   void ClickTradeArea() override {}
-  void GetOpenTradeCost(const char *, char, char, int, int32_t &volume, double &price) override {
+  void GetOpenTradeCost(const char *, char, char, int, const InvestorPosition_Lite &, int32_t &volume,
+                        double &price) override {
     volume = 3;
     price = 7;
   }
