@@ -11,6 +11,9 @@
 
 #include "autoorders/PositionStops.h"
 #include "autoorders/TradeLog.h"
+#include "autoorders/TradeReturn.h"
+#include "netclient/LoginInfo.h"
+#include "trading/ContractTable.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
 #include "trading/TraderBinding.h"
@@ -40,7 +43,12 @@ class AutoOrdersFixture : public trading_test::TradingFixture {
     PositionList.Clear();
     ASSERT_EQ(OpenTradeLog("8001", 20240603), 1);
   }
+  // What the tests may set: the fill link, the contract table, the stop right.
   void TearDown() override {
+    SetTradeReturnLink({});
+    ContractTable = nullptr;
+    ContractCount = 0;
+    UserRightsBlock[2] = 0;
     ReleaseAllPositionStops();
     PositionList.Clear();
     CloseTradeLog();

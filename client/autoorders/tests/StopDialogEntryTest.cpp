@@ -37,13 +37,6 @@ class StopDialogEntryTest : public AutoOrdersFixture {
     link.focusTradingArea = [this] { focus_.push_back("trading area"); };
     SetTradeReturnLink(std::move(link));
   }
-  void TearDown() override {
-    SetTradeReturnLink({});
-    ContractTable = nullptr;
-    ContractCount = 0;
-    UserRightsBlock[2] = 0;
-    AutoOrdersFixture::TearDown();
-  }
 
   fixtures::MarketTableScope scope_;
   TMarketData *market_ = nullptr;

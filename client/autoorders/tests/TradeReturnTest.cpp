@@ -37,13 +37,6 @@ class TradeReturnTest : public AutoOrdersFixture {
     link.listChanged = [this] { ++listChanges_; };
     SetTradeReturnLink(std::move(link));
   }
-  void TearDown() override {
-    SetTradeReturnLink({});
-    ContractTable = nullptr;
-    ContractCount = 0;
-    UserRightsBlock[2] = 0;
-    AutoOrdersFixture::TearDown();
-  }
   static Trade_Lite Fill(char direction, char offset, int32_t volume, double price, const char *ref = "17") {
     Trade_Lite t{};
     std::strcpy(t.ContractId, "cu2406");
