@@ -6,6 +6,7 @@
 
 #include "shared/TraderExports.h"
 #include "shared/TraderInterface.h"
+#include "tools/testtrader/Answers.h"
 #include "tools/testtrader/Pool.h"
 #include "tools/testtrader/Scenario.h"
 
@@ -37,5 +38,27 @@ __attribute__((visibility("default"))) int32_t TestTraderPostNumber(uint32_t wPa
 __attribute__((visibility("default"))) int32_t TestTraderBlocksOut() {
   return static_cast<int32_t>(testtrader::BlocksOut());
 }
+
+// Queues the answer of the next call of "OrderInsert", "OrderAction" or
+// "QueryMaxOrderVolume": its result, and, when not null, OrderInsert's
+// reference and the text written into the caller's error text. 0 for
+// another name.
+__attribute__((visibility("default"))) int32_t TestTraderScript(const char *exportName, int32_t result,
+                                                                const char *reply, const char *error) {
+  testtrader::Answer answer;
+  answer.result = result;
+  if (reply) {
+    answer.hasReply = true;
+    answer.reply = reply;
+  }
+  if (error) {
+    answer.hasError = true;
+    answer.error = error;
+  }
+  return testtrader::QueueAnswer(exportName, answer) ? 1 : 0;
+}
+
+// Drops the queued answers and starts the references at "1" again.
+__attribute__((visibility("default"))) void TestTraderResetScript() { testtrader::ResetAnswers(); }
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 
 #include "shared/TraderExports.h"
 #include "shared/TraderInterface.h"
+#include "tools/testtrader/Answers.h"
 #include "tools/testtrader/Journal.h"
 #include "tools/testtrader/Pool.h"
 #include "tools/testtrader/Scenario.h"
@@ -37,6 +38,20 @@ struct Loaded {
 
 size_t Length(const char *text) { return text ? std::strlen(text) : 0; }
 
+// A flag as its character, or "#<number>" when it is not printable.
+std::string Flag(char c) {
+  if (c > ' ' && c < 0x7F) return std::string(1, c);
+  return "#" + std::to_string(static_cast<unsigned char>(c));
+}
+
+// A field's text up to its NUL, within its size.
+std::string Text(const char *field, size_t size) {
+  if (!field) return "";
+  size_t n = 0;
+  while (n < size && field[n]) ++n;
+  return std::string(field, n);
+}
+
 // The request exports before a login.
 bool Closed(const char *name) {
   Note(name);
@@ -56,6 +71,7 @@ int32_t Login(HWND window, UINT message, int32_t serverIndex, const char *invest
   std::strncpy(investorId, investor ? investor : "", sizeof investorId - 1);
   testtrader::OpenPool();
   testtrader::SetHost(window, message);
+  testtrader::ResetReferences();
   loggedIn = true;
   testtrader::PostLoginDone(investorId);
   return trader::kDone;
@@ -158,19 +174,47 @@ int32_t WINAPI QueryContract() {
   return 0;
 }
 
-int32_t WINAPI QueryMaxOrderVolume(const char *, const char *, double, char, char, char) {
-  return Closed("QueryMaxOrderVolume") ? trader::kNotInitialised : 0;
+int32_t WINAPI QueryMaxOrderVolume(const char *contract, const char *exchange, double price, char direction,
+                                   char offset, char hedge) {
+  char line[200];
+  std::snprintf(line, sizeof line, "QueryMaxOrderVolume contract=%.31s exchange=%.7s price=%f direction=%s offset=%s hedge=%s",
+                contract ? contract : "", exchange ? exchange : "", price, Flag(direction).c_str(),
+                Flag(offset).c_str(), Flag(hedge).c_str());
+  if (Closed(line)) return trader::kNotInitialised;
+  return testtrader::TakeAnswer("QueryMaxOrderVolume").result;
 }
 
-int32_t WINAPI OrderInsert(const char *contract, const char *, double, int32_t volume, char, char, char, char,
-                           char *, char *) {
-  if (Closed("OrderInsert")) return trader::kNotInitialised;
-  Note(std::string("order ") + (contract ? contract : "") + " " + std::to_string(volume));
-  return 0;
+// The reply text takes the order's reference (at least 16 bytes), the error
+// text (at least 256, in and out) comes with the order's description.
+int32_t WINAPI OrderInsert(const char *contract, const char *exchange, double price, int32_t volume, char direction,
+                           char offset, char hedge, char priceKind, char *replyText, char *errorText) {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "OrderInsert contract=%.31s exchange=%.7s price=%f volume=%d direction=%s offset=%s hedge=%s kind=%s "
+                "text=%.255s",
+                contract ? contract : "", exchange ? exchange : "", price, volume, Flag(direction).c_str(),
+                Flag(offset).c_str(), Flag(hedge).c_str(), Flag(priceKind).c_str(), Text(errorText, 256).c_str());
+  if (Closed(line)) return trader::kNotInitialised;
+  const testtrader::Answer answer = testtrader::TakeAnswer("OrderInsert");
+  if (replyText) {
+    const std::string reference = answer.hasReply ? answer.reply : answer.result == 0 ? testtrader::NextReference() : "";
+    std::memset(replyText, 0, 16);
+    std::memcpy(replyText, reference.data(), reference.size() < 15 ? reference.size() : 15);
+  }
+  if (errorText && answer.hasError) {
+    std::memset(errorText, 0, 256);
+    std::memcpy(errorText, answer.error.data(), answer.error.size() < 255 ? answer.error.size() : 255);
+  }
+  return answer.result;
 }
 
-int32_t WINAPI OrderAction(const CVexoOrderField *, const char *) {
-  return Closed("OrderAction") ? trader::kNotInitialised : 0;
+int32_t WINAPI OrderAction(const CVexoOrderField *order, const char *remark) {
+  char line[200];
+  std::snprintf(line, sizeof line, "OrderAction ref=%s number=%s remark=%.63s",
+                order ? Text(order->OrderRef, sizeof order->OrderRef).c_str() : "",
+                order ? Text(order->OrderNumber, sizeof order->OrderNumber).c_str() : "", remark ? remark : "");
+  if (Closed(line)) return trader::kNotInitialised;
+  return testtrader::TakeAnswer("OrderAction").result;
 }
 
 int32_t WINAPI QueryTradingAccount(const char *, int32_t) {

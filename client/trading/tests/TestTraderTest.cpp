@@ -2,6 +2,7 @@
 // events posted to the host's window, its pool and journal watching the host.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,39 @@ TEST_F(TestTrader, ThePoolReportsABlockReturnedTwiceOrNeverReturned) {
   EXPECT_EQ(JournalCount("TestTrader pool: block 2 not returned"), 1);
   EXPECT_EQ(JournalCount("TestTrader pool: block 3 not returned"), 1);
   EXPECT_EQ(JournalCount("TestTrader pool: block 1 not returned"), 0);
+}
+
+TEST_F(TestTrader, OrderRequestsAreJournalledAndAnsweredFromTheScript) {
+  using Script = int32_t (*)(const char *, int32_t, const char *, const char *);
+  const auto script = reinterpret_cast<Script>(GetProcAddress(GetModuleHandleA("Traxil.dll"), "TestTraderScript"));
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script("QueryContract", 0, nullptr, nullptr), 0) << "only the order requests take answers";
+  ASSERT_EQ(script("OrderInsert", 0, nullptr, nullptr), 1);
+  ASSERT_EQ(script("OrderInsert", 7, "", "不是交易时间"), 1);
+  ASSERT_EQ(script("OrderAction", -3, nullptr, nullptr), 1);
+  ASSERT_EQ(TraderApi.TradeInitialize(window_, WM_TRADE_EVENT, 0, "8001", "pw", "", ""), 0);
+  for (const MSG &m : Events()) TraderApi.TraderDllFree(reinterpret_cast<void *>(m.lParam));
+
+  char reply[16] = {}, error[256] = "手工下单";
+  EXPECT_EQ(TraderApi.OrderInsert("IF2406", "CFFEX", 3512.4, 2, '0', '0', '1', '2', reply, error), 0);
+  EXPECT_STREQ(reply, "1");
+  EXPECT_STREQ(error, "手工下单") << "an answer without a text leaves the caller's";
+  EXPECT_EQ(TraderApi.OrderInsert("IF2406", "CFFEX", 3512.4, 2, '0', '0', '1', '2', reply, error), 7);
+  EXPECT_STREQ(reply, "");
+  EXPECT_STREQ(error, "不是交易时间");
+  EXPECT_EQ(TraderApi.OrderInsert("cu2407", "SHFE", 0, 1, '1', '3', '1', '1', reply, error), 0);
+  EXPECT_STREQ(reply, "2") << "the session's references go on";
+  CVexoOrderField order{};
+  std::strcpy(order.OrderRef, "2");
+  EXPECT_EQ(TraderApi.OrderAction(&order, "自动撤单"), -3);
+  EXPECT_EQ(TraderApi.OrderAction(&order, "自动撤单"), 0);
+  EXPECT_EQ(JournalCount("TestTrader OrderInsert contract=IF2406 exchange=CFFEX price=3512.400000 volume=2 "
+                         "direction=0 offset=0 hedge=1 kind=2 text=手工下单"),
+            2);
+  EXPECT_EQ(JournalCount("TestTrader OrderInsert contract=cu2407 exchange=SHFE price=0.000000 volume=1 direction=1 "
+                         "offset=3 hedge=1 kind=1 text=不是交易时间"),
+            1);
+  EXPECT_EQ(JournalCount("TestTrader OrderAction ref=2 number= remark=自动撤单"), 2);
 }
 
 }  // namespace
