@@ -19,6 +19,13 @@ std::string TextAt(const char *block, size_t offset) {
 CancelErrorTexts ReadCancelError(const void *block, bool fullForm) {
   const char *b = static_cast<const char *>(block);
   if (!b) return {};
+  // A plug-in that posts its message as a plain text instead of the record
+  // leaves no terminator inside the reference field: the text is whole.
+  const size_t field = fullForm ? kCancelErrorFullMessageOffset : kCancelErrorMessageOffset;
+  if (strnlen(b, field) == field) {
+    const std::string text = TextAt(b, 0);
+    return {text, text};
+  }
   return {TextAt(b, kCancelErrorLogOffset),
           TextAt(b, fullForm ? kCancelErrorFullMessageOffset : kCancelErrorMessageOffset)};
 }

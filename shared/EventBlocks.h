@@ -6,7 +6,8 @@
 #include <string>
 
 // Event 7 in its failure form: the text logged and the text shown.
-// fullForm: FORLINK and WXBXG, whose message starts at 32.
+// fullForm: FORLINK and WXBXG, whose message starts at 32. A block whose
+// reference field holds no terminator is a plain text: both texts are it.
 struct CancelErrorTexts {
   std::string logText;
   std::string message;

@@ -25,6 +25,7 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "tradelists/OrderCommands.h"
 #include "tradelists/TradingLists.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -341,6 +342,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // The trade events reach them through these, which the trading panel's
   // host forwards.
   std::unique_ptr<TradingLists> Lists;
+  // The lists' commands (cancel, modify, quick close, double clicks), made
+  // with the lists.
+  std::unique_ptr<OrderCommands> ListCommands;
   void AttachTradingLists();
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.

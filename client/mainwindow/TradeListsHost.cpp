@@ -1,6 +1,7 @@
 // The main window's side of the trading lists: one TradingLists over the
 // trading panel's three list views and today's orders, trades and
 // positions, made with the panel; the trade events' calls reach it here.
+#include "autoorders/ListCommandTasks.h"
 #include "autoorders/PositionStops.h"
 #include "foundation/EArray.h"
 #include "mainwindow/TMFrame.h"
@@ -13,6 +14,26 @@ void TMFrame::AttachTradingLists() {
   Lists->Hooks.pageCode = [this] { return Trading ? Trading->LoginStep() : 0; };
   Lists->Hooks.stopSummary = [](const InvestorPosition_Lite &row) { return GetPositionStopSummary(row); };
   Lists->Attach(panel.XPListView1, panel.XPListView2, panel.XPListView3, panel.Panel8, panel.Panel14, panel.Panel4);
+  ListCommands = std::make_unique<OrderCommands>(OrderList, PositionList, *Lists);
+  OrderCommands &commands = *ListCommands;
+  commands.Owner = Handle();
+  InstallOrderTaskLink(commands.Link);
+  commands.Link.focusTradingArea = [this] {
+    if (Trading) Trading->ClickTradeArea();
+  };
+  commands.Link.focusOrderPanel = [this] {
+    if (Trading) Trading->ClickOrderPanel();
+  };
+  commands.Link.setDefaultOrderVolume = [this](int cause) {
+    if (tradingHost_) tradingHost_->SetDefaultOrderVolume(cause);
+  };
+  commands.Link.hedgeChanged = [this] {
+    if (tradingHost_) tradingHost_->ComboBoxHedge2Change();
+  };
+  commands.Attach(Trading, panel.Panel8, panel.Panel4);
+  panel.CancelAllOrders = [this] {
+    if (ListCommands) ListCommands->OnOrderCancelAllClick();
+  };
 }
 
 void TMFrame::RefreshTradingListColumns() {

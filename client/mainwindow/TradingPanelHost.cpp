@@ -213,6 +213,7 @@ void TMFrame::SetupTradePanel(int mode) {
 void TMFrame::FreeTradingPanel() {
   SetTradeReturnLink({});
   ContractHooks.logAutoStopSettings = nullptr;
+  ListCommands.reset();
   Lists.reset();
   SetTradingPrefsLink({});
   XPComboBox8 = XPComboBoxF1 = nullptr;

@@ -231,7 +231,11 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int OrderEntryMode() override;
   bool FloatUIAutoHide() override;
   bool DockedAtBottom() override;
-  void OnOrderCancelAllClick() override {}
+  // "全部撤单": the trading lists' command, which the main window binds.
+  void OnOrderCancelAllClick() override {
+    if (CancelAllOrders) CancelAllOrders();
+  }
+  std::function<void()> CancelAllOrders;
   void ComboBox5Change() override {}
   void ComboBox1005Change() override {}
   void ApplyOffsetSelection() override {}

@@ -170,10 +170,16 @@ TEST(EventBlocks, CancelErrorTextsAreReadAtTheirOffsetsAndNeverPastTheBlock) {
   EXPECT_EQ(t.message, "cancel refused");
   std::strcpy(block.data() + 32, "full form");
   EXPECT_EQ(ReadCancelError(block.data(), true).message, "full form");
-  // A plug-in that fills the block without a terminator.
+  // A plain text in place of the record is read whole, also one that fills
+  // the block without a terminator.
+  std::memset(block.data(), 0, block.size());
+  std::strcpy(block.data(), "与服务器的连接已断开。");
+  t = ReadCancelError(block.data(), false);
+  EXPECT_EQ(t.message, "与服务器的连接已断开。");
+  EXPECT_EQ(t.logText, t.message);
   std::memset(block.data(), 'a', block.size());
   t = ReadCancelError(block.data(), false);
-  EXPECT_EQ(t.message.size(), block.size() - 13);
+  EXPECT_EQ(t.message.size(), block.size());
   EXPECT_EQ(ReadCancelError(nullptr, false).message, "");
 }
 

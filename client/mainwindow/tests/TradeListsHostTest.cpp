@@ -3,8 +3,12 @@
 // and what the trade events call reaches them through it.
 #include <cstring>
 
+#include "autoorders/OrderTasks.h"
 #include "mainwindow/tests/FrameFixture.h"
+#include "platform/win/WinMessageBox.h"
+#include "tradelists/OrderCommands.h"
 #include "trading/TradeLists.h"
+#include "trading/TradingArea.h"
 #include "trading/TradingPanel.h"
 #include "trading/TradingPrefs.h"
 
@@ -91,6 +95,53 @@ TEST_F(TradeListsHost, TheTradeEventsCallsReachTheListsOfTheTradingPanel) {
   EXPECT_EQ(fast->ItemIndex(), 1);
   EXPECT_EQ(frame->Trading->XPEditF19->Text(), "7");
   OrderEntryMode = 0;
+  CloseFrame();
+}
+
+// The lists' command buttons are the main window's: a lock queues its
+// order task in the automated orders' queue, and the panel's "改单" and
+// the orders page's "撤单" answer an empty selection.
+TEST_F(TradeListsHost, TheListCommandButtonsReachTheOrderTasks) {
+  TMFrame *frame = MakeFrame(1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->ListCommands, nullptr);
+  OrderTasks.Clear();
+  InvestorPosition_Lite p{};
+  std::strcpy(p.ContractId, "cu2406");
+  p.Direction = '2';
+  p.HedgeFlag = '1';
+  p.Volume = 5;
+  p.FrozenVolume = 2;
+  p.Key = 0xFFFFFFFFu;
+  PositionList.Add(p);
+  frame->XPPushRadioButton1Click(nullptr);
+  frame->Trading->XPListView3->Items()->Item(0)->SetSelected(true);
+  frame->ListCommands->XPButton24->Click();
+  ASSERT_EQ(OrderTasks.GetCount(), 1);
+  const OrderScript &task = OrderTasks.GetAt(0);
+  EXPECT_STREQ(task.contract, "cu2406");
+  EXPECT_STREQ(task.description, "对 cu2406(买) 快捷锁仓");
+  EXPECT_EQ(task.direction, '1');
+  EXPECT_EQ(task.offsetFlag, '0');
+  EXPECT_EQ(task.volume, 5u);
+
+  platform::HeadlessMessageBoxes().Clear();
+  frame->Trading->XPButton30->Click();
+  frame->ListCommands->XPButton1->Click();
+  const auto shown = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, "请先选择需要修改的委托。  ");
+  EXPECT_EQ(shown[1].text, "请先选择需要撤单的委托。  ");
+  platform::HeadlessMessageBoxes().Clear();
+  OrderTasks.Clear();
+
+  // The key hook's "全部撤单" of the trading area is the lists' command: a
+  // local opening-trigger order is flagged (and dropped), never sent.
+  CVexoOrderField local = Order("10000001", 'p');
+  OrderList.Add(local);
+  ASSERT_NE(GetTradingArea(), nullptr);
+  GetTradingArea()->OnOrderCancelAllClick();
+  for (int32_t i = 0; i < OrderList.GetCount(); ++i) EXPECT_EQ(OrderList.GetAt(i).SubmitStatus, '1');
   CloseFrame();
 }
 
