@@ -86,6 +86,16 @@ TEST_F(ListCommands, CancelSelectedTellsWhatCouldNotBeCancelledAndFlagsLocalOrde
   }
   // The local order was flagged, not sent; the removal drops it.
   EXPECT_FALSE(LeftUnflagged("10000001"));
+  // A row whose order is gone from the list is passed over.
+  ListOrders({ListOrder("206", '0', '0', 1, 0, '3')});
+  panel_->XPListView1->Items()->Item(0)->Data = reinterpret_cast<void *>(intptr_t{5});
+  SelectOrders({});
+  panel_->XPListView1->Items()->Item(0)->SetSelected(true);
+  const size_t before = Cancels().size();
+  commands_->OnOrderCancelClick();
+  commands_->XPButton30Click();
+  EXPECT_EQ(Cancels().size(), before);
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(ListCommands, CancelAllSendsEveryCancellableOrderUpToTheFirstFailure) {
@@ -148,6 +158,20 @@ TEST_F(ListCommands, ModifyInKeyboardModeLoadsTheRestAndPointsAtTheMatchingButto
   EXPECT_EQ(panel_->XPEdit1->Text(), "4");
   EXPECT_TRUE(PointerOn(panel_->XPButton35));
   Shown();
+
+  // The standard panel: offset, contract, the whole volume, the price, and
+  // the pointer on "买入" for a buy.
+  OrderEntryMode = 0;
+  panel_->Panel1012->SetVisible(true);
+  ListOrders({ListOrder("404", '0', '0', 5, 2, '1')});
+  SelectOrders({"404"});
+  commands_->XPButton30Click();
+  EXPECT_EQ(panel_->ComboBox1002->Text(), "订立");
+  EXPECT_EQ(panel_->ComboBox1001->Text(), "a1405");
+  EXPECT_EQ(panel_->XPEdit1001->Text(), "5");
+  EXPECT_EQ(panel_->XPEdit1002->Text(), "3500.5");
+  EXPECT_TRUE(PointerOn(panel_->XPButton1032));
+  OrderEntryMode = 1;
 
   // Nothing selected.
   SelectOrders({});
