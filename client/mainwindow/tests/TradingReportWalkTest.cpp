@@ -63,7 +63,8 @@ WalkLists ReadLists() {
   return r;
 }
 
-class TradeReportWalk : public FrameTest {
+// After the binding tests: the stand-ins it loads stay loaded.
+class TradingReportWalk : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
@@ -156,7 +157,7 @@ class TradeReportWalk : public FrameTest {
 
 }  // namespace
 
-TEST_F(TradeReportWalk, EventFourOnTheMainWindowWalksTheStoreAndThePlugIn) {
+TEST_F(TradingReportWalk, EventFourOnTheMainWindowWalksTheStoreAndThePlugIn) {
   TradingPanel *trading = LogIn();
   ASSERT_NE(trading, nullptr);
   ASSERT_EQ(trading->LoginStep(), 2);
