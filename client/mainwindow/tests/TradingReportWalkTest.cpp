@@ -4,7 +4,8 @@
 // which hands each statement to the open report dialog. Over ten trade days
 // with two stored, one "未发布" and one damaged store file, the walk asks for
 // the seven days without a store file and, once the damaged file is moved
-// aside, for that day too: eight requests, in order.
+// aside, for that day too: eight requests, in order. A failure of the
+// plug-in reaches the dialog as WM_STATEMENT_FAILED and is shown there.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -119,7 +120,8 @@ class TradingReportWalk : public FrameTest {
     return days;
   }
   // One report over the range in the shown dialog: the lists as the walk
-  // leaves them, read before the report is built from them.
+  // leaves them, read before the report is built from them; `ready` when
+  // the walk ended.
   WalkLists RunReport(bool &ready, std::string &status) {
     WalkLists walked;
     platform::testing::ModalScript script(Application);
@@ -134,7 +136,8 @@ class TradingReportWalk : public FrameTest {
                  d->DateTimePicker2->SetDate(EncodeDate(2024, 3, 8));
                  d->XPButton1->Click();
                  MSG m;
-                 for (int idle = 0; idle < 2000 && !ready;) {
+                 // Until the report is built or a failure hands the button back.
+                 for (int idle = 0; idle < 5000 && !d->XPButton1->Enabled();) {
                    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
                      ++idle;
                      Sleep(1);
@@ -202,6 +205,22 @@ TEST_F(TradingReportWalk, EventFourOnTheMainWindowWalksTheStoreAndThePlugIn) {
   EXPECT_EQ(RunReport(ready, status), walked);
   ASSERT_TRUE(ready);
   EXPECT_EQ(Asked().size(), first + 1);
+  EXPECT_EQ(Asked().back(), kUnpublished);
+
+  // A failure the plug-in gives for a day reaches the dialog, which tells it
+  // and hands its button back; the walk waits for the next report.
+  std::string ini = TempDir::Read("TestTrader.ini");
+  const std::string unpublished = std::string(kUnpublished) + "=" + kUnpublished + "结算单未发布";
+  ini.replace(ini.find(unpublished), unpublished.size(), std::string(kUnpublished) + "=查询过于频繁");
+  TempDir::Write("TestTrader.ini", ini);
+  platform::HeadlessMessageBoxes().Clear();
+  ready = false;
+  RunReport(ready, status);
+  EXPECT_FALSE(ready);
+  const auto boxes = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "错误");
+  EXPECT_EQ(boxes[0].text, "查询过于频繁");
   EXPECT_EQ(Asked().back(), kUnpublished);
   CloseFrame();
 }

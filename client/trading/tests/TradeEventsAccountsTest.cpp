@@ -71,7 +71,8 @@ class AccountEvents : public trading_test::TradeEventFixture {
     std::vector<std::string> out;
     for (const auto &b : platform::HeadlessMessageBoxes().Boxes())
       out.push_back(b.caption + ": " + b.text + ((b.type & MB_TOPMOST) ? "" : " (not topmost)") +
-                    ((b.type & MB_ICONMASK) == MB_ICONERROR ? " !" : ""));
+                    ((b.type & MB_ICONMASK) == MB_ICONERROR ? " !" : "") +
+                    ((b.type & MB_ICONMASK) == MB_ICONINFORMATION ? " i" : ""));
     platform::HeadlessMessageBoxes().Clear();
     return out;
   }
@@ -358,11 +359,13 @@ TEST_F(AccountEvents, AStatementGoesToTheReportThePageOrBack) {
       {"to the memo", "", ".\\day.txt", true, "交易结算单", "", 0},
       {"to the browser", "[Option]\r\nShowSettleHtml=1\r\n", ".\\day.html", true, "", "", 1},
       {"a file elsewhere", "[Option]\r\nShowSettleHtml=1\r\n", "..\\user\\day.html", true, "", "", 0},
+      {"WXBXG to the browser", "", ".\\day.html", true, "", "", 1},
       {"failed", "", "结算单错", false, "", "结算单错", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TempDir::Write("../cfg/Trading.ini", c.trading);
+    IsWxbxgSystem = std::strncmp(c.name, "WXBXG", 5) == 0;
     host_.calls.clear();
     navigated.clear();
     panel_->XPMemo3->SetText("");
@@ -380,6 +383,7 @@ TEST_F(AccountEvents, AStatementGoesToTheReportThePageOrBack) {
     }
     EXPECT_EQ(Called("XPRadioButton6Click"), c.ok);
   }
+  IsWxbxgSystem = 0;
   EXPECT_TRUE(std::filesystem::exists("day.txt")) << "a statement is kept";
   // Any other step: back at once.
   panel_->SetLoginStep(12);
@@ -425,14 +429,14 @@ TEST_F(AccountEvents, TheNoticesAndPasswordResultsTellTheirTexts) {
     intptr_t number;
     const char *text, *box;
   } cases[] = {
-      {TEV_PASSWORD, 0, nullptr, "修改密码成功: 修改交易密码成功，下次登录请使用新密码。  "},
-      {TEV_PASSWORD, 1, nullptr, "修改密码成功: 修改资金密码成功，下次请使用新密码。"},
+      {TEV_PASSWORD, 0, nullptr, "修改密码成功: 修改交易密码成功，下次登录请使用新密码。   i"},
+      {TEV_PASSWORD, 1, nullptr, "修改密码成功: 修改资金密码成功，下次请使用新密码。 i"},
       {TEV_PASSWORD + kFail, 0, "旧密码错", "修改密码失败: 旧密码错 !"},
-      {TEV_FUNDS_PASSWORD_CHANGED, 0, nullptr, "修改密码成功: 修改出入金密码成功，下次请使用新密码。  "},
+      {TEV_FUNDS_PASSWORD_CHANGED, 0, nullptr, "修改密码成功: 修改出入金密码成功，下次请使用新密码。   i"},
       {TEV_FUNDS_PASSWORD_CHANGED + kFail, 0, nullptr, "修改出入金密码失败: 系统内存不足。   !"},
-      {TEV_FUNDS_PASSWORD_CHECKED, 1, nullptr, "验证密码成功: 验证出入金密码成功。"},
+      {TEV_FUNDS_PASSWORD_CHECKED, 1, nullptr, "验证密码成功: 验证出入金密码成功。 i"},
       {TEV_FUNDS_PASSWORD_CHECKED + kFail, 0, "密码不符", "验证出入金密码失败: 密码不符 !"},
-      {TEV_SYSTEM_NOTICE, 0, "系统将于16:00维护", "交易系统提示: 系统将于16:00维护"},
+      {TEV_SYSTEM_NOTICE, 0, "系统将于16:00维护", "交易系统提示: 系统将于16:00维护 i"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.box);
