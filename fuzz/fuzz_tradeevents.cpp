@@ -108,6 +108,12 @@ class Host : public TradingPanelHost {
   void SetDefaultOrderVolume(int) override {}
   void RevealPositionRow(const STKPTR &) override {}
   void ShowContract(const STKPTR &) override {}
+  int SettlementToReport(char *) override { return 0; }
+  bool PostStatementFailed(void *) override { return false; }
+  void XPRadioButton6Click() override {}
+  void SelectTradePage(int) override {}
+  void ShowCfmmcForm(const void *) override {}
+  void SetSettlementMode(char) override {}
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;

@@ -21,11 +21,14 @@
 #include "views/TMultiViewChild.h"
 #include "views/TMultiViewMain.h"
 #include "views/ViewAttr.h"
+#include "netclient/LoginHost.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
 #include "tradelists/ListWords.h"
+#include "tradelists/TTongJiDlg.h"
+#include "tradelists/WebDialogs.h"
 #include "trading/TradeArrays.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
@@ -123,7 +126,7 @@ class FrameTradingHost : public TradingPanelHost {
   void ShowFundSettlement() override {}
   void CheckOrderTaskTimeouts() override {}
   void FireTimedConditionOrders() override {}
-  bool TradeReportDialogOpen() override { return false; }
+  bool TradeReportDialogOpen() override { return TongJiDlg != nullptr; }
   std::string MapOffsetWord(const std::string &word) override { return ::MapOffsetWord(word.c_str()); }
   void FindOrderNumber(const char *orderRef, char *out) override { frame_.FindOrderNumber(orderRef, out); }
   void ApplyOrderToPositions(const CVexoOrderField &order) override { frame_.ApplyOrderToPositions(order); }
@@ -155,6 +158,26 @@ class FrameTradingHost : public TradingPanelHost {
     else if (auto *list = dynamic_cast<TReport *>(view))
       list->LocateInstrument(instrument);
   }
+  // Event 4 while the trading report is open: the statement walks on, a
+  // failure is the dialog's to show and give back.
+  int SettlementToReport(char *statement) override {
+    return TongJiDlg ? TongJiDlg->OnSettlementReceived(statement) : 0;
+  }
+  bool PostStatementFailed(void *block) override {
+    if (!TongJiDlg || !TongJiDlg->HandleAllocated()) return false;
+    return PostMessageA(TongJiDlg->Handle(), WM_STATEMENT_FAILED, reinterpret_cast<WPARAM>(block), 0) != 0;
+  }
+  // The statement page's choices and the pages of the function tree come
+  // with the trading area's pages; until then the events fill the trading
+  // panel's own controls and stay on the page shown.
+  void XPRadioButton6Click() override {}
+  void SelectTradePage(int) override {}
+  // Event 35: the margin centre's login form, modal.
+  void ShowCfmmcForm(const void *record) override {
+    TQueryCFMMCForm form(&frame_, record, ::ProgramVersion);
+    ShowModalFlagged(&form);
+  }
+  void SetSettlementMode(char mode) override { frame_.SetSettlementMode(mode); }
 
  private:
   TMFrame &frame_;

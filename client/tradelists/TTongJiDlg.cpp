@@ -79,6 +79,10 @@ TTongJiDlg::TTongJiDlg(TComponent *AOwner) : TForm(AOwner) {
 
 TTongJiDlg::~TTongJiDlg() {
   if (TongJiDlg == this) TongJiDlg = nullptr;
+  // A failure posted while the dialog closed still goes back to the plug-in.
+  MSG m;
+  while (HandleAllocated() && PeekMessageA(&m, Handle(), WM_STATEMENT_FAILED, WM_STATEMENT_FAILED, PM_REMOVE))
+    if (m.wParam && TraderApi.TraderDllFree) TraderApi.TraderDllFree(reinterpret_cast<void *>(m.wParam));
 }
 
 void TTongJiDlg::XPRadioButton2Click(TObject *) { RangeMode = 2; }

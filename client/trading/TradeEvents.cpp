@@ -96,7 +96,7 @@ int32_t TradingPanel::OnTradeEvent(uint32_t wParam, intptr_t lParam) {
       return 0;
     case 4:
       if (LoginStep() == 0 && !host_.TradeReportDialogOpen()) OnLoginStatement(ok, block);
-      else ReturnTradeBlock(block);
+      else OnStatement(ok, block);
       return 0;
     case 5: OnStatementConfirmed(ok, block); return 0;
     case 8: OnContract(ok, block); return 0;
@@ -113,9 +113,17 @@ int32_t TradingPanel::OnTradeEvent(uint32_t wParam, intptr_t lParam) {
     // A flag on success, not a block.
     case 14:
     case 39:
-    case 40:
-      if (!ok) ReturnTradeBlock(block);
-      return 0;
+    case 40: OnPasswordResult(code, ok, lParam); return 0;
+    case 24: OnBankBalance(ok, block); return 0;
+    case 25: OnTransferRecords(ok, block); return 0;
+    case 26:
+    case 27: OnTransferResult(code, ok, block); return 0;
+    case 29: OnSystemNotice(ok, block); return 0;
+    case 35: OnCfmmcAccount(ok, block); return 0;
+    case 37: OnBankAccount(ok, block); return 0;
+    case 38: OnBankAccountUpdate(ok, block); return 0;
+    case 41: OnProfitPriceBasis(ok, block); return 0;
+    case 42: OnDailyReports(ok, block); return 0;
     case 6: OnOrderRejected(ok, block); return 0;
     case 10: OnFunds(ok, block); return 0;
     case 15: OnMaxVolume(ok, block); return 0;
@@ -129,8 +137,7 @@ int32_t TradingPanel::OnTradeEvent(uint32_t wParam, intptr_t lParam) {
       else if (status != 1) ReturnTradeBlock(block);
       return 0;
     default:
-      // The families of the order pushes, funds, volumes, statements and
-      // transfers: their blocks go back.
+      // Nothing else is read: the block goes back.
       ReturnTradeBlock(block);
       return 0;
   }

@@ -30,6 +30,22 @@ std::string HoldingsWord(const std::string &shortName);
 // session, then the hedge boxes'): the positions it counts.
 extern char HedgeCharacter;
 
+// An account as the bank combo shows it: every character but the last four
+// as '*'; four characters or fewer unchanged.
+std::string MaskedAccount(const std::string &account);
+
+// The kinds of the day's statement files (event 42), in the order the
+// statement kind combo lists them: the file "<date>_<code>.html".
+struct DailyReportKind {
+  const char *Code;
+  const char *Title;
+};
+extern const DailyReportKind kDailyReportKinds[19];
+
+// The price basis of the positions' and trades' profits, a digit set by
+// event 41 (0 until then).
+extern char ProfitPriceBasis;
+
 // The number of the trade event message.
 constexpr uint32_t kTradeEventMessage = 2566;
 // The charts' redraw of their order and position lines.

@@ -1,8 +1,8 @@
 // The session's events and the post-login chain: login failed (1) and
 // completed (9), the connection state (2), the statement while logging in
 // (4) and its confirmation (5), the broker notice (28), the session notice
-// (30), the banks' end (23) and the transfer limit (36). The login step, the
-// Tag of Panel11, is the chain's position.
+// (30) and the transfer limit (36), which ends the banks' steps. The login
+// step, the Tag of Panel11, is the chain's position.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -266,37 +266,6 @@ void TradingPanel::OnSessionNotice(intptr_t number) {
   if (kind != 1) return;
   host_.SendPendingOrdersAtOpen(id);
   host_.FireOpenConditionOrders(id);
-}
-
-void TradingPanel::OnBank(bool ok, void *block) {
-  if (ok && block) {
-    CVexoTransferBankField bank{};
-    std::memcpy(&bank, block, sizeof bank);
-    bank.BankName[sizeof bank.BankName - 1] = 0;
-    ReturnTradeBlock(block);
-    if (BankAccounts.Add(bank) >= 0) XPComboBoxBank->Items()->Add(bank.BankName);
-    return;
-  }
-  ReturnTradeBlock(block);
-  // The end of the list, or its failure: on to the transfer limit.
-  if (BankAccounts.GetCount() == 0) return PostTradeEvent(TEV_TRANSFER_LIMIT + TRADE_EVENT_FAILED);
-  for (int i = 0; i < BankAccounts.GetCount(); ++i) {
-    if (BankAccounts.GetAt(i).BankAccount[0]) continue;
-    // The answer is event 37.
-    if (TraderApi.QueryBankAccount && TraderApi.QueryBankAccount(&BankAccounts.GetAt(i)) == 0) {
-      Label10->SetCaption("正在查询银行帐号...");
-      return;
-    }
-    break;
-  }
-  const CVexoTransferBankField &first = BankAccounts.GetAt(0);
-  char bankId[sizeof first.BankID + 1] = {};
-  std::memcpy(bankId, first.BankID, sizeof first.BankID);
-  if (TraderApi.QueryFutureToBankLimit && TraderApi.QueryFutureToBankLimit(bankId, "") == 0) {
-    Label10->SetCaption("正在查询转帐限额...");
-    return;
-  }
-  PostTradeEvent(TEV_TRANSFER_LIMIT + TRADE_EVENT_FAILED);
 }
 
 void TradingPanel::OnTransferLimit(bool ok, void *block) {

@@ -18,6 +18,7 @@
 #include "marketdata/StockKeys.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/RichEdit.h"
+#include "platform/vcl/WebBrowser.h"
 #include "trading/TradeLists.h"
 #include "trading/TradeRecords.h"
 #include "trading/TradingArea.h"
@@ -116,6 +117,19 @@ class TradingPanelHost {
   virtual void SetDefaultOrderVolume(int cause) = 0;
   virtual void RevealPositionRow(const STKPTR &instrument) = 0;
   virtual void ShowContract(const STKPTR &instrument) = 0;
+  // The statements, the account pages and the notices: event 4's statement
+  // (a writable text of the block, which may become "temp") handed to the
+  // open report dialog; a failure posted to it as WM_STATEMENT_FAILED, the
+  // dialog then returning the block (false when nothing was posted: the
+  // block stays the caller's); the statement page's daily choice; a page of
+  // the trading area; the margin centre's form over a copy of event 35's 52
+  // bytes, shown modally; the lists' profit price basis (event 41).
+  virtual int SettlementToReport(char *statement) = 0;
+  virtual bool PostStatementFailed(void *block) = 0;
+  virtual void XPRadioButton6Click() = 0;
+  virtual void SelectTradePage(int page) = 0;
+  virtual void ShowCfmmcForm(const void *record) = 0;
+  virtual void SetSettlementMode(char mode) = 0;
 };
 
 // The two list ratios (millionths) and the tags the main window writes at
@@ -191,8 +205,11 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // the trading lists show.
   EArray<CVexoOrderField> &Orders = OrderList;
   EArray<Trade_Lite> &Trades = TradeList;
-  // The banks of the transfer page.
+  // The banks of the transfer page, element i the bank combo's line i; an
+  // account "X" marks a bank whose account was asked for.
   EArray<CVexoTransferBankField> BankAccounts{16};
+  // The transfer records of the second transfer page while they arrive.
+  EArray<CVexoTransferDetailField> TransferRecords{16};
 
   // The order panels: each quote of the order contract (the key only, or
   // the invalid key after a change of the panels), the hint line of the
@@ -311,6 +328,15 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TPanel *Panel20 = nullptr, *PanelBank2 = nullptr;
   // The keyboard panel's bid and ask values.
   TLabel *Label20 = nullptr, *Label36 = nullptr;
+  // The statement page's browser and daily-statement kinds; the bank page's
+  // bank funds, amount and records; the second transfer page's amounts,
+  // fields and records.
+  TCppWebBrowser *CppWebBrowser1 = nullptr;
+  TComboBox *XPComboBoxSettle = nullptr;
+  TPanel *PanelBank3 = nullptr, *Panel23 = nullptr;
+  TEdit *XPPriceEditBank2 = nullptr, *XPEdit7 = nullptr, *XPPriceEdit1 = nullptr;
+  TMemo *XPMemoBank = nullptr;
+  TListView *XPListViewInOut = nullptr;
 
  private:
   // The event families.
@@ -323,6 +349,27 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   void OnSessionNotice(intptr_t number);
   void OnTransferLimit(bool ok, void *block);
   void OnBank(bool ok, void *block);
+  // The statements outside the login, the banks, transfers, passwords and
+  // notices.
+  void OnStatement(bool ok, void *block);
+  void OnDailyReports(bool ok, void *block);
+  void OnBankAccount(bool ok, void *block);
+  void OnBankAccountUpdate(bool ok, void *block);
+  void OnBankBalance(bool ok, void *block);
+  void OnTransferRecords(bool ok, void *block);
+  void OnTransferResult(uint32_t code, bool ok, void *block);
+  void OnCfmmcAccount(bool ok, void *block);
+  void OnPasswordResult(uint32_t code, bool ok, intptr_t lParam);
+  void OnSystemNotice(bool ok, void *block);
+  void OnProfitPriceBasis(bool ok, void *block);
+  // The first bank without an account asked for its account (marked "X");
+  // false when none was.
+  bool AskNextBankAccount();
+  // The transfer limit of the first bank, or the failure that moves on.
+  void QueryTransferLimit();
+  void SetBankLine(int index, const std::string &text);
+  void RemoveBank(int index);
+  void BuildAccountControls();
   void OnContract(bool ok, void *block);
   void OnOrders(bool ok, void *block);
   void OnTrades(bool ok, void *block);

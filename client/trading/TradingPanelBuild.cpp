@@ -242,6 +242,7 @@ void TradingPanel::BuildPages() {
   PanelBank2 = Make<TPanel>(XPTabControl3, nullptr, 240, 66, 100, 20);
   Label30 = Make<TLabel>(XPTabControlFunds, nullptr, 0, 112, 300, 14);
   Panel20 = Make<TPanel>(XPTabControlFunds, nullptr, 70, 88, 100, 20);
+  BuildAccountControls();
 }
 
 void TradingPanel::BuildOrderPanels() {

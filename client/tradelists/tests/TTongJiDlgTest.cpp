@@ -181,6 +181,14 @@ TEST_F(ReportDialog, AFailedStatementIsShownAndItsTextGivenBackOnce) {
   SendMessageA(d.Handle(), WM_STATEMENT_FAILED, 0, 0);
   EXPECT_EQ(frees, 1);
   EXPECT_EQ(Boxes().back(), "错误|查询结算单失败，系统内存不足。");
+  // Posted while the dialog closes: given back all the same.
+  {
+    TTongJiDlg closing(nullptr);
+    char *late = static_cast<char *>(std::malloc(64));
+    std::strcpy(late, "迟到");
+    PostMessageA(closing.Handle(), WM_STATEMENT_FAILED, reinterpret_cast<WPARAM>(late), 0);
+  }
+  EXPECT_EQ(frees, 2);
 }
 
 class StoredReport : public ReportDialog {

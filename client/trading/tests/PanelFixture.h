@@ -118,6 +118,25 @@ class RecordingHost : public TradingPanelHost {
   void SetDefaultOrderVolume(int cause) override { Call("SetDefaultOrderVolume " + std::to_string(cause)); }
   void RevealPositionRow(const STKPTR &) override { Call("RevealPositionRow"); }
   void ShowContract(const STKPTR &) override { Call("ShowContract"); }
+  int SettlementToReport(char *statement) override {
+    Call(std::string("SettlementToReport ") + statement);
+    return 0;
+  }
+  // The posted failure is the dialog's to give back: the test does.
+  bool PostStatementFailed(void *block) override {
+    Call(std::string("PostStatementFailed ") + (block ? static_cast<const char *>(block) : "0"));
+    failedStatement = block;
+    return true;
+  }
+  void XPRadioButton6Click() override { Call("XPRadioButton6Click"); }
+  void SelectTradePage(int page) override { Call("SelectTradePage " + std::to_string(page)); }
+  void ShowCfmmcForm(const void *record) override {
+    std::memcpy(cfmmc, record, sizeof cfmmc);
+    Call("ShowCfmmcForm");
+  }
+  void SetSettlementMode(char mode) override { Call(std::string("SetSettlementMode ") + mode); }
+  void *failedStatement = nullptr;
+  int32_t cfmmc[13] = {};
 
   TForm *form = nullptr;
   TPanel *panel = nullptr;
