@@ -5,7 +5,8 @@
 // (576-byte blocks, 1,024 a chunk, two lanes, on the services table the
 // layer hands it) and reached as TraderDllAlloc and TraderDllFree reach it.
 // Beside it, on one and on two threads, the part of that cost the pool's
-// design fixes, measured alone.
+// design fixes, measured alone, and on one thread the same pool on bare
+// locks.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -89,6 +90,30 @@ void BM_DesignFloorAgainstMalloc(benchmark::State &state) {
   benchsupport::RunPaired(state, MallocPair, FloorPair);
 }
 BENCHMARK(BM_DesignFloorAgainstMalloc)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The pool as the plug-in's, but its locks a bare compare-exchange and a
+// store: no recursion count read before the leave, no sleepers looked at
+// after it, so no thread could ever wait on them. Not a lock the pool may
+// use; it shows what the critical section's own bookkeeping costs.
+thread_local DWORD t_bareOwner = 1;
+void BareEnter(CRITICAL_SECTION *section) {
+  DWORD expected = 0;
+  while (!__atomic_compare_exchange_n(&section->owner, &expected, t_bareOwner, false, __ATOMIC_ACQUIRE,
+                                      __ATOMIC_RELAXED))
+    expected = 0;
+}
+void BareLeave(CRITICAL_SECTION *section) { __atomic_store_n(&section->owner, 0, __ATOMIC_RELEASE); }
+
+// A: malloc/free; B: the pool on bare locks (one thread only).
+void BM_PoolOnBareLocksAgainstMalloc(benchmark::State &state) {
+  if (!OpenPluginPool()) return state.SkipWithError("no pool");
+  PoolSystem system = traxil::PluginPoolSystem();
+  system.EnterCriticalSection = BareEnter;
+  system.LeaveCriticalSection = BareLeave;
+  CMsgBufferPool pool(system, 576, 1024, 2, false);
+  benchsupport::RunPaired(state, MallocPair, [&] { PoolPair(pool); });
+}
+BENCHMARK(BM_PoolOnBareLocksAgainstMalloc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A: a pool with nothing out; B: one with 20,000 blocks out over 21 chunks.
 void BM_PoolWithManyBlocksOut(benchmark::State &state) {
