@@ -49,7 +49,9 @@ inline void CpuRelax() {
 #endif
 }
 
-thread_local DWORD t_self = 0;
+// Read without a call: the layer is linked into programs, never loaded
+// later, so its thread-local words are in the static block.
+__attribute__((tls_model("initial-exec"))) thread_local DWORD t_self = 0;
 DWORD Self() {
   if (!t_self) t_self = GetCurrentThreadId();
   return t_self;
