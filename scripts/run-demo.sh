@@ -49,7 +49,9 @@ export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
 clock=()
 [ -n "${VEXON_DEMO_CLOCK:-}" ] && clock=(--clock "$VEXON_DEMO_CLOCK")
-"$mdserver" --data "${clock[@]}" --control 0 --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD --seconds "$limit" \
+# The demo account may use stop orders and condition orders.
+"$mdserver" --data "${clock[@]}" --control 0 --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD \
+  --trading-rights stop,condition --seconds "$limit" \
   >"$run/mdserver.log" 2>&1 &
 pids+=($!)
 info="" real=""

@@ -15,5 +15,6 @@ void WINAPI Close(void *handle);
 // The text of an error code, written into buffer; the result points at it.
 char *WINAPI GetErrorMsg(int32_t code, char *buffer);
 void WINAPI Log(void *handle, int32_t kind, const char *text, int32_t a, int32_t b);
-void WINAPI Logs(void *handle, int32_t kind, const char *text, int32_t a, int32_t b, int32_t c);
+// One record made of count texts (the callers pass two).
+void WINAPI Logs(void *handle, int32_t kind, const char *const *texts, int32_t count, int32_t a, int32_t b);
 }

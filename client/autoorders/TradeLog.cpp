@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "autoorders/PositionStops.h"
+#include "foundation/CTime32.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PrintfText.h"
 #include "foundation/UserPath.h"
@@ -118,7 +119,7 @@ void WriteTradeLog(int code, const std::string &text) {
 
 void WriteTradeLogData(int code, const std::string &lead, const std::string &second) {
   const char *texts[2] = {lead.c_str(), second.c_str()};
-  if (TradeLoggerApi.Logs) TradeLoggerApi.Logs(TradeLogHandle, code, reinterpret_cast<const char *>(texts), 2, 0, 0);
+  if (TradeLoggerApi.Logs) TradeLoggerApi.Logs(TradeLogHandle, code, texts, 2, 0, 0);
 }
 
 namespace {
@@ -166,4 +167,65 @@ void LogAutoStopSettings() {
     }
   }
   WriteTradeLog(3018, "");
+}
+
+namespace {
+
+// The stored condition order (its first 128 bytes) read field by field at
+// its offsets: little-endian integers, IEEE doubles.
+class StoredOrder {
+ public:
+  explicit StoredOrder(const ConditionOrder &order) { std::memcpy(bytes_, &order, sizeof bytes_); }
+  uint8_t Byte(size_t at) const { return bytes_[at]; }
+  int32_t Int(size_t at) const { return Read<int32_t>(at); }
+  uint32_t Unsigned(size_t at) const { return Read<uint32_t>(at); }
+  uint16_t Word(size_t at) const { return Read<uint16_t>(at); }
+  double Double(size_t at) const { return Read<double>(at); }
+  // A side or offset character; a control byte would end the record's text.
+  char Character(size_t at) const { return bytes_[at] >= 0x20 && bytes_[at] < 0x7F ? bytes_[at] : '?'; }
+  std::string Text(size_t at, size_t width) const {
+    const char *p = reinterpret_cast<const char *>(bytes_ + at);
+    return std::string(p, strnlen(p, width));
+  }
+
+ private:
+  template <class T>
+  T Read(size_t at) const {
+    T value;
+    std::memcpy(&value, bytes_ + at, sizeof value);
+    return value;
+  }
+  uint8_t bytes_[128];
+};
+static_assert(sizeof(ConditionOrder) >= 128);
+
+}  // namespace
+
+std::string ConditionOrderFields(const ConditionOrder &order, bool withFlags) {
+  const StoredOrder o(order);
+  const int kind = static_cast<int8_t>(o.Byte(37));
+  const int priceKind = o.Byte(38);
+  const bool priceTrigger = kind == 0 || kind == 1;
+  const bool timed = priceKind == 1 || priceKind == 3;
+  uint32_t at = 0;
+  if (kind == 3) {
+    CTime32 time;
+    time.value = o.Unsigned(56);
+    at = time.Hour() * 10000 + time.Minute() * 100 + time.Second();
+  }
+  // The creation time: year, month, day, hour, minute, second of the
+  // SYSTEMTIME (the weekday and the milliseconds left out).
+  return PrintfText("%s|%i|%i|%i|%.3f|%i|%i|%i|%.3f|%c|%c|%i|%i|%i|%.3f|%.3f|%.3f|%i|%i|%i|%u|%u|%u|%u|%u|%u",
+                    o.Text(0, 32).c_str(), kind, priceTrigger ? o.Byte(35) : 0, priceTrigger ? o.Byte(36) : 0,
+                    priceTrigger ? o.Double(56) : 0.0, static_cast<int>(at), priceKind,
+                    priceKind == 1 ? o.Int(44) : 0, priceKind == 2 ? o.Double(64) : 0.0, o.Character(32), o.Character(33),
+                    o.Int(40), o.Int(96), withFlags ? o.Byte(105) : 0, o.Double(72), o.Double(88), o.Double(80),
+                    timed ? o.Int(48) : 0, timed ? o.Byte(104) : 0, 0, o.Word(112), o.Word(114), o.Word(118),
+                    o.Word(120), o.Word(122), o.Word(124));
+}
+
+void LogConditionOrders() {
+  for (int32_t i = ConditionOrders.GetCount() - 1; i >= 0; --i)
+    WriteTradeLog(3007, ConditionOrderFields(ConditionOrders.GetAt(i), true) + "|0|0|0|0|0|0|0|");
+  WriteTradeLog(3007, "");
 }

@@ -34,18 +34,7 @@ void LogAutoStopEntry(const char *key, int side, unsigned stopLoss, unsigned tak
   WriteLog(3018, text);
 }
 
-void LogOrderSettings() {
-  const TradingPrefs &p = Prefs;
-  const std::string path = InvestorFile("Consign.ini");
-  const int hedge = path.empty() ? 0 : static_cast<int>(GetPrivateProfileIntA("Config", "HedgeFlag", 0, path.c_str()));
-  std::string text;
-  for (int value : {int(p.ExpressOrder), int(p.DirectCancelOrder), int(p.ResetToNow), int(p.ResetToOpen),
-                    p.Autopending1, p.DefaultPrice, p.AutoAdjustPrice, hedge, p.PriceOffset, p.TimeOut,
-                    int(p.ReInputOrder), p.StopTriggerMethodL, p.StopTrigger, p.StopLPrice, p.TimeOutS,
-                    int(p.ReInputOrderS), p.StopTriggerMethodP, p.StopTriggerP, p.StopPPrice, p.StopExpiredDefault})
-    text += (text.empty() ? "" : "|") + std::to_string(value);
-  WriteLog(3004, text);
-}
+void LogOrderSettings() { WriteLog(3004, OrderSettingsRecord()); }
 
 std::string OrderSettingsRecord() {
   const TradingPrefs &p = Prefs;

@@ -49,7 +49,9 @@ inline void CpuRelax() {
 #endif
 }
 
-thread_local DWORD t_self = 0;
+// Read without a call: the layer is linked into programs, never loaded
+// later, so its thread-local words are in the static block.
+__attribute__((tls_model("initial-exec"))) thread_local DWORD t_self = 0;
 DWORD Self() {
   if (!t_self) t_self = GetCurrentThreadId();
   return t_self;
@@ -82,6 +84,18 @@ void TakeHeld(LPCRITICAL_SECTION section, DWORD self) {
   __atomic_sub_fetch(&section->sleepers, 1, __ATOMIC_RELAXED);
 }
 
+// The first entry of a thread, an entry again by the holder and a lock
+// another thread holds: apart from the common case, a free lock, which is
+// then taken with the thread's id and one exchange and nothing else.
+__attribute__((noinline)) void EnterTaken(LPCRITICAL_SECTION section) {
+  const DWORD self = Self();
+  const DWORD holder = TakeFree(section, self);
+  if (holder == self)
+    ++section->depth;
+  else if (holder != 0)
+    TakeHeld(section, self);
+}
+
 }  // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) { InitializeCriticalSectionAndSpinCount(section, 0); }
@@ -92,13 +106,12 @@ BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD spi
 void DeleteCriticalSection(LPCRITICAL_SECTION section) { *section = CRITICAL_SECTION{}; }
 // Only the holder ever finds its own id in the word.
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
-  const DWORD self = Self();
-  const DWORD holder = TakeFree(section, self);
-  if (holder == self) {
-    ++section->depth;
+  const DWORD self = t_self;
+  DWORD expected = 0;
+  if (self != 0 &&
+      __atomic_compare_exchange_n(&section->owner, &expected, self, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
     return;
-  }
-  if (holder != 0) TakeHeld(section, self);
+  EnterTaken(section);
 }
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
   const DWORD self = Self();

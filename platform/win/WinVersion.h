@@ -1,6 +1,7 @@
-// The version of Windows this layer reports: 5.1 (build 2600, platform
-// VER_PLATFORM_WIN32_NT), the release whose look the layer's controls and
-// frames follow.
+// The version of Windows this layer reports: 6.1 (build 7601, Service Pack
+// 1, platform VER_PLATFORM_WIN32_NT). The styled controls take their look
+// from 5.1 on (the combo box) and leave the flat scroll bars of earlier
+// list views off; the trading plug-in asks the shell for elevation above 5.
 #pragma once
 
 #include "platform/win/WinTypes.h"

@@ -51,9 +51,13 @@ TEST_F(Login, LogsInOverLoopbackPostsEventNineAndFinalisesCleanly) {
   ASSERT_NE(delivered, std::string::npos) << component;
   EXPECT_EQ(component.find("deliver 203 thread=" + me.str() + " "), std::string::npos) << component;
 
-  // The registration is asked of the shell and starts nothing.
+  // The registration is asked of the shell, elevated as on Windows above 5,
+  // and starts nothing.
   const std::vector<platform::ShellCall> shell = platform::ShellCalls();
   ASSERT_EQ(shell.size(), 1u);
+  EXPECT_EQ(shell[0].verb, "runas");
+  EXPECT_EQ(shell[0].mask, ULONG{0x500});
+  EXPECT_EQ(shell[0].show, SW_SHOWNORMAL);
   EXPECT_EQ(shell[0].file, "regsvr32");
   EXPECT_EQ(shell[0].parameters.substr(0, 3), "/S ");
   EXPECT_EQ(shell[0].parameters.substr(shell[0].parameters.size() - 12), "TradeCOM.dll");

@@ -1,6 +1,8 @@
 #include "tools/mdserver/InfoServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstring>
 #include <thread>
 
@@ -51,6 +53,30 @@ std::string LoginReplyBody(const LoginGrant &g) {
     for (uint8_t v : g.userRights) b += static_cast<char>(v);
   }
   return b;
+}
+
+bool ParseTradingRights(const std::string &names, uint8_t *bits) {
+  static const std::pair<const char *, uint8_t> kNames[] = {
+      {"stop", kStopOrderRight}, {"condition", kConditionOrderRight}, {"quick", kQuickOrderRight},
+      {"arbitrage", kArbitrageRight}};
+  uint8_t value = 0;
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = names.find(',', at);
+    const std::string name = names.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const auto *known = std::find_if(std::begin(kNames), std::end(kNames), [&](const auto &n) { return name == n.first; });
+    if (known == std::end(kNames)) return false;
+    value |= known->second;
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  *bits = value;
+  return true;
+}
+
+void LoginGrant::GrantTradingRights(uint8_t bits) {
+  if (userRights.size() <= kTradingRightsByte) userRights.resize(kTradingRightsByte + 1, 0);
+  userRights[kTradingRightsByte] |= bits;
 }
 
 std::string RedirectReplyBody(uint32_t hostOrder) {

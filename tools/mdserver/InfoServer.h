@@ -33,6 +33,18 @@ constexpr uint8_t kTypeServerTime = 122;  // the request of the server time and 
 
 // What an accepted login carries. Every optional block is sent unless it is
 // switched off; a block may hold more items than the client keeps.
+// The user rights' byte that holds the trading rights, and its bits: stop
+// orders (stop-loss, trailing stop, take-profit), condition orders, the
+// quick-order and the arbitrage trading modes.
+constexpr size_t kTradingRightsByte = 2;
+constexpr uint8_t kStopOrderRight = 0x04;
+constexpr uint8_t kConditionOrderRight = 0x08;
+constexpr uint8_t kQuickOrderRight = 0x10;
+constexpr uint8_t kArbitrageRight = 0x20;
+// "stop", "condition", "quick" and "arbitrage", separated by commas, as
+// their bits; false for an empty list or another word.
+bool ParseTradingRights(const std::string &names, uint8_t *bits);
+
 struct LoginGrant {
   uint32_t value = 0x11223344;
   uint32_t sessionId = 0x0BADF00D;
@@ -44,6 +56,8 @@ struct LoginGrant {
   std::vector<uint16_t> values16 = {4, 5};
   std::vector<uint8_t> userRights = {9, 8, 7};
   uint8_t blocks = 0x1F;  // bit 0 rights ... bit 4 user rights
+  // The trading rights byte with these bits set as well.
+  void GrantTradingRights(uint8_t bits);
 };
 
 std::string LoginReplyBody(const LoginGrant &grant);

@@ -6,12 +6,15 @@
 // the demo market follows its own time (UTC+8) while a session is open,
 // else replays the current trading day from --clock HH:MM (default 10:30);
 // --control N opens a control line on 127.0.0.1 that steers a price
-// ("price <code> <price>"). Port 0 takes a free port; the ports are
-// printed once listening.
+// ("price <code> <price>"); --trading-rights grants the listed trading
+// rights ("stop", "condition", "quick", "arbitrage", separated by commas) in
+// the login's user rights. Port 0 takes a free port; the ports are printed
+// once listening.
 //
 //   vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE]
 //                  [--socks4 N] [--socks5 N] [--http N] [--relay N]
-//                  [--data [--real-port N] [--version V] [--clock HH:MM] [--control N]] [--seconds N]
+//                  [--data [--real-port N] [--version V] [--clock HH:MM] [--control N]
+//                   [--trading-rights LIST]] [--seconds N]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,7 +35,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-mdserver [--port N] [--account USER PASSWORD] [--account-env USER VARIABLE] [--socks4 N] [--socks5 N] [--http N] "
-               "[--relay N] [--data [--real-port N] [--version V] [--clock HH:MM] [--control N]] [--seconds N]\n");
+               "[--relay N] [--data [--real-port N] [--version V] [--clock HH:MM] [--control N] [--trading-rights LIST]] [--seconds N]\n");
   return 2;
 }
 
@@ -63,6 +66,7 @@ int main(int argc, char **argv) {
   bool control = false;
   int replayMinute = -1;
   long version = 1021, seconds = 0;
+  uint8_t tradingRights = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     uint16_t value;
@@ -78,6 +82,8 @@ int main(int argc, char **argv) {
       control = true;
       ++i;
     } else if (arg == "--version" && i + 1 < argc && ParseCount(argv[i + 1], 0x7FFFFFFF, &version)) {
+      ++i;
+    } else if (arg == "--trading-rights" && i + 1 < argc && mdserver::ParseTradingRights(argv[i + 1], &tradingRights)) {
       ++i;
     } else if (arg == "--seconds" && i + 1 < argc && ParseCount(argv[i + 1], 7 * 24 * 3600, &seconds)) {
       ++i;
@@ -117,6 +123,11 @@ int main(int argc, char **argv) {
   const mdserver::Universe universe = data ? mdserver::DemoUniverse(today.Markets()) : mdserver::Universe::Small();
   mdserver::InfoServer server(universe);
   for (const auto &[user, password] : accounts) server.AddAccount(user, password);
+  if (data && tradingRights) {
+    mdserver::LoginGrant grant;
+    grant.GrantTradingRights(tradingRights);
+    server.SetGrant(grant);
+  }
   mdserver::RealServer real(mdserver::LoginGrant{}.sessionId, universe);
   mdserver::DataDesk desk(universe);
   mdserver::DemoFeed feed(real, today, &desk);

@@ -2,8 +2,9 @@
 // version is 1, or the number VEXON_VXLOGGER_VERSION gives. Open gives a
 // handle for any path, or the error VEXON_VXLOGGER_OPEN_ERROR names (its
 // text from GetErrorMsg); Log and Logs append one record each to that file
-// as a line "<kind>|<text>", whole, so that two threads and two handles on
-// one file never mix their lines. ReadBack gives a file's records to tests.
+// as a line "<kind>|<text>" (Logs' texts one after the other), whole, so
+// that two threads and two handles on one file never mix their lines.
+// ReadBack gives a file's records to tests.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,9 @@
 #include "tools/testtrader/Journal.h"
 
 namespace {
+// More texts than a record is made of are not read.
+constexpr int32_t kMaxTexts = 16;
+
 void Note(const std::string &line) { standin::Journal("vxlogger", line); }
 
 struct Loaded {
@@ -99,7 +103,13 @@ char *WINAPI GetErrorMsg(int32_t code, char *buffer) {
 }
 
 void WINAPI Log(void *handle, int32_t kind, const char *text, int32_t, int32_t) { Write(handle, kind, text); }
-void WINAPI Logs(void *handle, int32_t kind, const char *text, int32_t, int32_t, int32_t) { Write(handle, kind, text); }
+// The texts one after the other make the record; a null text adds nothing.
+void WINAPI Logs(void *handle, int32_t kind, const char *const *texts, int32_t count, int32_t, int32_t) {
+  std::string record;
+  for (int32_t i = 0; texts && i < count && i < kMaxTexts; ++i)
+    if (texts[i]) record += texts[i];
+  Write(handle, kind, record.c_str());
+}
 
 // For tests: the records of the file at path, at most size - 1 bytes and a
 // terminator; the whole length, or -1 when there is no such file.

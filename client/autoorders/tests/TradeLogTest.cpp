@@ -3,10 +3,14 @@
 // day files and a failed open.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "autoorders/tests/AutoOrdersFixture.h"
+#include "foundation/CTime32.h"
 #include "foundation/UserPath.h"
+#include "trading/TradeLists.h"
 #include "trading/TradingPrefs.h"
 #include "trading/TradingPrefsDialogCommand.h"
 
@@ -26,6 +30,13 @@ TEST_F(TradeLogTest, RecordsGoToTheDayFileOfTheTradeDate) {
   CloseTradeLog();
   EXPECT_EQ(TradeLogHandle, nullptr);
   EXPECT_EQ(OpenTradeLog("../x", 20240604), 0) << "no plain investor id";
+}
+
+TEST_F(TradeLogTest, ARecordOfTwoTextsIsOneRecordOfBoth) {
+  WriteTradeLogData(3012, "0|", "      123");
+  WriteTradeLogData(3012, "1||", "资金不足");
+  WriteTradeLogData(3014, "1|", "");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"3012|0|      123", "3012|1||资金不足", "3014|1|"}));
 }
 
 TEST_F(TradeLogTest, AFailedOpenSaysWhyAndWhere) {
@@ -58,6 +69,72 @@ TEST_F(TradeLogTest, AStopListSharedByTwoRowsIsDumpedOnceFromItsTodayRow) {
   ReleaseAllPositionStops();
   LogStopOrders();
   EXPECT_EQ(Log().back(), "3006|") << "the closing record also with nothing to dump";
+}
+
+// A condition order as its 128 stored bytes hold it.
+struct StoredCondition {
+  const char *contract;
+  char direction, offset;
+  uint8_t source, ticks;
+  int8_t kind;
+  uint8_t priceKind;
+  int32_t volume, offsetTicks, timeLimit;
+  double trigger;  // the price, or for kind 3 the time of day packed
+  double orderPrice, stop, profit, trail;
+  int32_t expiry;
+  uint8_t reorder, flags;
+};
+ConditionOrder MakeCondition(const StoredCondition &c) {
+  ConditionOrder o{};
+  auto *b = reinterpret_cast<uint8_t *>(&o);
+  std::strcpy(o.ContractId, c.contract);
+  b[32] = c.direction, b[33] = c.offset, b[34] = '1', b[35] = c.source, b[36] = c.ticks;
+  b[37] = static_cast<uint8_t>(c.kind), b[38] = c.priceKind;
+  std::memcpy(b + 40, &c.volume, 4), std::memcpy(b + 44, &c.offsetTicks, 4), std::memcpy(b + 48, &c.timeLimit, 4);
+  if (c.kind == 3) {
+    SYSTEMTIME t{};
+    t.wYear = 2024, t.wMonth = 6, t.wDay = 3, t.wHour = 14, t.wMinute = 5, t.wSecond = 9;
+    PackCTime32(t, b + 56);
+  } else {
+    std::memcpy(b + 56, &c.trigger, 8);
+  }
+  for (auto [at, v] : std::initializer_list<std::pair<int, double>>{
+           {64, c.orderPrice}, {72, c.stop}, {80, c.profit}, {88, c.trail}})
+    std::memcpy(b + at, &v, 8);
+  std::memcpy(b + 96, &c.expiry, 4);
+  b[104] = c.reorder, b[105] = c.flags;
+  const uint16_t created[8] = {2024, 6, 1, 3, 9, 30, 15, 250};  // a Monday, 09:30:15.250
+  std::memcpy(b + 112, created, 16);
+  return o;
+}
+
+// The condition orders' dump, the last order first: every field of the
+// record, and what an order's kind or price rule does not use written 0.
+TEST_F(TradeLogTest, TheConditionOrdersAreDumpedLastFirstWithWhatTheirKindUses) {
+  ConditionOrders.Clear();
+  // Rises to 3500.5 on ask 1 for 3 ticks; opponent price 2 ticks on, 30 s, re-entered; paused.
+  ConditionOrders.Add(MakeCondition({"cu2406", '0', '0', 2, 3, 0, 1, 2, 2, 30, 3500.5, 9999, 3490, 3520, 5, 20240603,
+                                     1, 1}));
+  // At 14:05:09, the fixed price 61.25; source, ticks, offset, limit and re-entry not its own.
+  ConditionOrders.Add(MakeCondition({"al2406", '1', '1', 1, 4, 3, 2, 5, 7, 60, 0, 61.25, 0, 0, 0, 0, 1, 0}));
+  // Parked, at the limit-up price: nothing of a trigger.
+  ConditionOrders.Add(MakeCondition({"au2406", '0', '3', 1, 2, -1, 5, 1, 3, 10, 480, 9, 0, 0, 0, 0, 1, 0}));
+  LogConditionOrders();
+  ConditionOrders.Clear();
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "3007|au2406|-1|0|0|0.000|0|5|0|0.000|0|3|1|0|0|0.000|0.000|0.000|0|0|0|2024|6|3|9|30|15|"
+                       "0|0|0|0|0|0|0|",
+                       "3007|al2406|3|0|0|0.000|140509|2|0|61.250|1|1|5|0|0|0.000|0.000|0.000|0|0|0|2024|6|3|9|30|"
+                       "15|0|0|0|0|0|0|0|",
+                       "3007|cu2406|0|2|3|3500.500|0|1|2|0.000|0|0|2|20240603|1|3490.000|5.000|3520.000|30|1|0|2024|6|"
+                       "3|9|30|15|0|0|0|0|0|0|0|",
+                       "3007|"}));
+  // The fired record's fields: the flag bits left out, no trailing zeros.
+  EXPECT_EQ(ConditionOrderFields(MakeCondition({"cu2406", '0', '0', 0, 1, 1, 3, 4, 1, 20, 3400, 0, 0, 0, 0, 0, 0, 1}),
+                                 false),
+            "cu2406|1|0|1|3400.000|0|3|0|0.000|0|0|4|0|0|0.000|0.000|0.000|20|0|0|2024|6|3|9|30|15");
+  LogConditionOrders();
+  EXPECT_EQ(Log().back(), "3007|") << "the closing record also with nothing to dump";
 }
 
 TEST_F(TradeLogTest, AutomaticStopSettingsLeaveOutWhatIsOff) {

@@ -188,7 +188,7 @@ TEST_F(ComboBox, VersionIsReadOnceAndOldReleasesGetThePlainComboBox) {
   TXPComboBox::WindowsVersion = 0;
   auto *styled = Place<TXPComboBox>(20, 20, 145, 21);
   styled->HandleNeeded();
-  EXPECT_EQ(TXPComboBox::WindowsVersion, 50001);
+  EXPECT_EQ(TXPComboBox::WindowsVersion, 60001) << "the reported 6.1";
 
   TXPComboBox::WindowsVersion = 50000;
   auto *plain = Place<TXPComboBox>(20, 60, 145, 21);

@@ -166,7 +166,7 @@ TEST_F(ListView, WholeRowsAreSelectedAfterTheFirstPaintOnce) {
   const auto ex = [&] { return static_cast<DWORD>(SendMessageA(view->Handle(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)); };
   EXPECT_TRUE(view->ExtendedStylesApplied());
   EXPECT_TRUE(ex() & LVS_EX_FULLROWSELECT);
-  EXPECT_TRUE(ex() & LVS_EX_FLATSB);  // the reported Windows is 5.1
+  EXPECT_FALSE(ex() & LVS_EX_FLATSB) << "flat scroll bars only before 6; the reported Windows is 6.1";
   // Applied once: a later frame paint and a new window do not repeat it.
   SendMessageA(view->Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0);
   RedrawWindow(view->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);

@@ -108,7 +108,12 @@ TEST_F(TradingPrefsCommand, TheTreesCommandShowsTheDialogAndItsOkReachesTheTradi
   EXPECT_EQ(boxes[0].text, "您已启用“键盘下单”。当下单区域激活时，按下“1”至“6”中任一按键委托将立即发出。  ");
   const std::string log =
       platform::testing::TempDir::Read(platform::HostPath(std::string(UserPath) + "8001\\tradelog\\20261228.phl"));
-  EXPECT_NE(log.find("3004|0|1|0|1|0|1|0|0|0|5|1|0|2|0|5|1|1|1|0|1"), std::string::npos) << log;
+  // The whole settings record, 34 fields: the queue price chosen (8), the
+  // hedge flag's character (10), the unused fields 0.
+  //                    1 2 3 4 5 6 7 8 9 10  12  14  16  18  20  22  24  26  28  30  32  34
+  EXPECT_NE(log.find("3004|0|1|0|1|0|0|0|1|0|1|0|0|5|1|0|0|2|0|0|5|1|0|1|1|0|0|5|1|0|1|0|0|0|0|\n"),
+            std::string::npos)
+      << log;
   // The next login reads what OK stored.
   Prefs = TradingPrefs{};
   OrderEntryMode = 0;

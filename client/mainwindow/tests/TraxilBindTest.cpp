@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mainwindow/tests/FrameFixture.h"
 #include "platform/win/WinMessageBox.h"
@@ -106,16 +107,26 @@ TEST_F(TraxilBind, TheBoundPluginLogsInOverLoopbackPostsEventNineToTheWindowAndL
 // The trade events the main window's queue hands out.
 std::vector<WPARAM> tradeEvents;
 // The investor the plug-in names when event 9 is taken, before the
-// handler's steps go on.
+// handler's steps go on, and the status line of the login page then.
 std::string investorAtLogin;
+TradingPanel *watchedPanel = nullptr;
+std::string statusAtLogin;
+TColor statusColourAtLogin = clNone;
+// The status line as each trade event is taken.
+std::vector<std::string> statusAtEvent;
 LRESULT CALLBACK WatchTradeEvents(int code, WPARAM wParam, LPARAM lParam) {
   const MSG *m = reinterpret_cast<const MSG *>(lParam);
   if (code >= 0 && wParam == PM_REMOVE && m->message == WM_TRADE_EVENT) {
     tradeEvents.push_back(m->wParam);
+    if (watchedPanel) statusAtEvent.push_back(watchedPanel->Status());
     if (m->wParam == 9) {
       char investor[16] = {};
       TraderApi.GetInvestor(nullptr, investor, nullptr);
       investorAtLogin = investor;
+      if (watchedPanel) {
+        statusAtLogin = watchedPanel->Status();
+        statusColourAtLogin = watchedPanel->Label10->Font()->Color();
+      }
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -127,12 +138,15 @@ LRESULT CALLBACK WatchTradeEvents(int code, WPARAM wParam, LPARAM lParam) {
 TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
   tradeEvents.clear();
   investorAtLogin.clear();
+  statusAtLogin.clear();
+  statusAtEvent.clear();
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchTradeEvents, nullptr, GetCurrentThreadId());
   StartBroker();
   TMFrame *frame = MakeFrame(1);
   ASSERT_NE(frame, nullptr);
   TradingPanel *trading = frame->Trading;
   ASSERT_NE(trading, nullptr);
+  watchedPanel = trading;
   ASSERT_EQ(trading->XPListBox1->Items()->Count(), 1);
   EXPECT_EQ(trading->XPListBox1->Items()->Strings(0), "主站");
   trading->AccountCombo->SetText("8001");
@@ -143,6 +157,9 @@ TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
   ASSERT_FALSE(tradeEvents.empty());
   EXPECT_EQ(tradeEvents[0], 9u);
   EXPECT_EQ(investorAtLogin, "F8001") << "the broker's account id";
+  // The plug-in's login returned 0 before its event 9 was taken.
+  EXPECT_EQ(statusAtLogin, "正在连接服务器...");
+  EXPECT_EQ(statusColourAtLogin, clBlue);
   bool loggedIn = false;
   for (const std::string &line : broker_->Journal()) {
     EXPECT_EQ(line.find("secret"), std::string::npos) << line;
@@ -151,14 +168,56 @@ TEST_F(TraxilBind, TheLoginButtonLogsInThroughTheComponentAndTheBroker) {
   // The trade-event handler took event 9 and walked the confirmation
   // steps: the broker's notice (28) and the statement's confirmation (5).
   PumpUntil([&] { return tradeEvents.size() >= 3; });
-  UnhookWindowsHookEx(hook);
   EXPECT_EQ(std::vector<WPARAM>(tradeEvents.begin(), tradeEvents.begin() + std::min<size_t>(3, tradeEvents.size())),
             (std::vector<WPARAM>{9, 28, 5}));
   EXPECT_TRUE(loggedIn);
+  // The status line through the chain: the notice asked for after event
+  // 9, the contract list asked for after the statement's confirmation;
+  // the broker stand-in lists no contract the market data knows, so the
+  // list ends the session with its text.
+  PumpUntil([&] { return trading->Status() == "没有可以交易的商品。"; });
+  UnhookWindowsHookEx(hook);
+  ASSERT_GE(statusAtEvent.size(), 3u);
+  EXPECT_EQ(statusAtEvent[1], "正在查询系统通知...") << "as event 28 is taken";
+  EXPECT_NE(std::find(statusAtEvent.begin(), statusAtEvent.end(), "更新商品列表..."), statusAtEvent.end());
+  EXPECT_EQ(trading->Status(), "没有可以交易的商品。");
+  watchedPanel = nullptr;
   CloseFrame();
   for (int i = 0; i < 300 && broker_->OpenConnections() != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(broker_->OpenConnections(), 0) << "the close finalised the plug-in";
+}
+
+// A password the broker refuses: the plug-in's box with the broker's text,
+// the login page's status in red and the page usable again; nothing posted.
+TEST_F(TraxilBind, ARefusedLoginShowsTheBrokersTextAndTheStatusOfAFailedLogin) {
+  tradeEvents.clear();
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchTradeEvents, nullptr, GetCurrentThreadId());
+  StartBroker();
+  TMFrame *frame = MakeFrame(1);
+  ASSERT_NE(frame, nullptr);
+  TradingPanel *trading = frame->Trading;
+  ASSERT_NE(trading, nullptr);
+  trading->AccountCombo->SetText("8001");
+  trading->PasswordEdit->SetText("wrong");
+  trading->ThirdEdit->SetText(trading->VerifyCode());
+  platform::HeadlessMessageBoxes().Clear();
+  trading->XPButton5->Click();
+  PumpUntil([&] { return !platform::HeadlessMessageBoxes().Boxes().empty() && trading->Status() != ""; });
+  UnhookWindowsHookEx(hook);
+  const auto boxes = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "资金帐号或密码错误");
+  EXPECT_EQ(boxes[0].caption, "交易登录失败");
+  EXPECT_EQ(boxes[0].owner, frame->Handle());
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT{MB_ICONERROR});
+  EXPECT_TRUE(boxes[0].type & MB_TOPMOST);
+  EXPECT_EQ(trading->Status(), "登录失败。");
+  EXPECT_EQ(trading->Label10->Font()->Color(), clRed);
+  EXPECT_TRUE(trading->XPButton5->Enabled()) << "the login page usable again";
+  EXPECT_TRUE(tradeEvents.empty());
+  EXPECT_EQ(TraderApi.QueryContract(), 0x7ffffffa) << "the plug-in finalised itself";
+  CloseFrame();
 }
 
 }  // namespace
