@@ -99,7 +99,14 @@ char *WINAPI GetErrorMsg(int32_t code, char *buffer) {
 }
 
 void WINAPI Log(void *handle, int32_t kind, const char *text, int32_t, int32_t) { Write(handle, kind, text); }
-void WINAPI Logs(void *handle, int32_t kind, const char *text, int32_t, int32_t, int32_t) { Write(handle, kind, text); }
+// The record of `count` texts (an array of text pointers) one after the
+// other.
+void WINAPI Logs(void *handle, int32_t kind, const char *text, int32_t count, int32_t, int32_t) {
+  const char *const *texts = reinterpret_cast<const char *const *>(text);
+  std::string joined;
+  for (int32_t i = 0; texts && i < count && i < 16; ++i) joined += texts[i] ? texts[i] : "";
+  Write(handle, kind, joined.c_str());
+}
 
 // For tests: the records of the file at path, at most size - 1 bytes and a
 // terminator; the whole length, or -1 when there is no such file.
