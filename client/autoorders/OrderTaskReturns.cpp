@@ -130,7 +130,9 @@ void CheckOrderTaskTimeouts() {
   if (freed || (removed && OrderTasks.GetCount() == 0)) RunOrderTasks();
 }
 
-void OnTaskOrderReturn(const CVexoOrderField &order) {
+void OnTaskOrderReturn(const CVexoOrderField &stored) {
+  // A copy: the runner this may start can add to the order list under it.
+  const CVexoOrderField order = stored;
   const int32_t index = FindTask(order.OrderRef, sizeof order.OrderRef, false);
   if (index < 0) return;
   Stamp();

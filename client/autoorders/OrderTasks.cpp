@@ -41,6 +41,9 @@ void LeaveTaskLog() {
   if (g_link.clearLog) g_link.clearLog();
   if (g_link.setCaption) g_link.setCaption("确认");
   if (g_link.areaLocked && g_link.areaLocked()) return;
+  // Only the task log's page goes back (a batch run while the panel showed
+  // another page leaves it).
+  if (g_link.pageMode && g_link.pageMode() != 20) return;
   const int32_t mode = g_pageBefore == 12 || g_pageBefore == 15 ? g_pageBefore : 12;
   if (g_link.setPageMode) g_link.setPageMode(mode);
   if (g_link.layout) g_link.layout();

@@ -375,6 +375,33 @@ TEST_F(OrderTaskTest, ShuffledReturnsEndTheTaskOnce) {
   EXPECT_EQ(runs, 24);
 }
 
+TEST_F(OrderTaskTest, TheEarlierPageComesBackAfterTheBatch) {
+  struct Case {
+    int32_t page;
+    bool locked;
+    int32_t after;
+  } cases[] = {{15, false, 15}, {12, false, 12}, {13, false, 12}, {14, true, 14}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.page);
+    ClearOrderTasks();
+    page_ = c.page;
+    locked_ = c.locked;
+    layouts_ = 0;
+    OrderTasks.Add(Task("cu1005", '0', '0', 1, 0, 0, -1));
+    OrderTasks.Add(Task("cu1005", '0', '0', 1, 0, 0, -1));
+    StartOrderTasks();
+    EXPECT_EQ(OrderTasks.GetCount(), 0);
+    EXPECT_EQ(page_, c.after);
+    EXPECT_EQ(layouts_, c.locked ? 0 : 2);
+  }
+  // A pass of tasks added without a batch's start leaves the page alone.
+  locked_ = false;
+  page_ = 15;
+  OrderTasks.Add(Task("cu1005", '0', '0', 1, 0, 0, -1));
+  RunOrderTasks();
+  EXPECT_EQ(page_, 15);
+}
+
 TEST_F(OrderTaskTest, TheButtonStopsEveryTaskAfterAsking) {
   Start({Task("cu1005", '0', '0', 5, 0), Task("al1005", '0', '0', 1, 0, 0, 0, 1)});
   platform::HeadlessMessageBoxes().QueueAnswer(IDNO);
