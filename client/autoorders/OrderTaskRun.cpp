@@ -110,7 +110,7 @@ bool QuoteThere(const OrderScript &t, const Quote &q) {
   }
   if (line) {
     Line(line);
-    ResultData(t.taskKind, 2, "", Format("%s为0，任务无法完成", name));
+    Result(t.taskKind, 2, Format("%s为0，任务无法完成", name));
     return false;
   }
   return true;
