@@ -4,7 +4,8 @@
 // from Timer1, the rest entered again, the log closed at the end; a cancel
 // failure of a task is reported by the task alone, and the panel's button
 // closes its log; the opening-trigger orders load at the end of the order
-// list.
+// list. The file's name keeps it after TradingBindTest.cpp, which must be
+// the first to load the trading stand-ins.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
