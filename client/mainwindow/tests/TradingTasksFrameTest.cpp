@@ -174,7 +174,7 @@ TEST_F(OrderTasksFrame, ATasksCancelFailureIsReportedByTheTaskAlone) {
   EXPECT_EQ(platform::HeadlessMessageBoxes().Boxes().size(), boxes) << "no box of the handler's";
   EXPECT_EQ(t->XPButton19->Caption(), "确定");
   // The button reads the task log's page: nothing left, so the page goes back.
-  t->XPButton19Click();
+  t->XPButton19->Click();
   EXPECT_EQ(t->LoginStep(), 12);
   EXPECT_EQ(t->XPButton19->Caption(), "确认");
   CloseFrame();
