@@ -10,8 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "foundation/EArray.h"
+#include "platform/win/WinTypes.h"
 #include "shared/TradeFields.h"
 
 struct OrderScript {
@@ -33,6 +36,10 @@ struct OrderScript {
   double stopPrice;       // the stops of the position an opening task creates
   double profitPrice;
   double trailDistance;
+  // The first order return for orderRef came: the order is watched. The
+  // order itself is looked up by orderRef in the order list each time (the
+  // list grows, is sorted and is refilled under the task).
+  uint8_t watched;
 };
 
 // The queue, in running order (grow step 32). The trading panel's set-up
@@ -50,3 +57,42 @@ void OnTaskOrderReturn(const CVexoOrderField &order);
 // a task and is handled.
 bool OnTaskCancelFailed(const void *record);
 void ClearOrderTasks();
+
+// What the runner asks of the trading area's message panel and the main
+// window; an unset entry does nothing (reads give 0 or false).
+struct OrderTaskLink {
+  // The task log (XPRichEdit1): one line appended; emptied.
+  std::function<void(const std::string &line)> appendLog;
+  std::function<void()> clearLog;
+  // The panel's button (XPButton19): its caption, and the failure count in
+  // its Tag.
+  std::function<void(const char *caption)> setCaption;
+  std::function<int32_t()> failures;
+  std::function<void(int32_t count)> setFailures;
+  // The page mode of the message panel (the Tag of Panel11), the trading
+  // area laid out again, and its lock.
+  std::function<int32_t()> pageMode;
+  std::function<void(int32_t mode)> setPageMode;
+  std::function<void()> layout;
+  std::function<bool()> areaLocked;
+  // The order list's view filled again.
+  std::function<void()> redrawOrders;
+  // The main window's automatic-orders switch.
+  std::function<bool()> autoOrdersOn;
+  // The main window: owner of the boxes, receiver of 2565.
+  std::function<HWND()> mainWindow;
+};
+void SetOrderTaskLink(OrderTaskLink link);
+const OrderTaskLink &GetOrderTaskLink();
+
+// The message panel's button while it shows the task log (page mode 20):
+// with tasks left it asks whether to stop them all; then the log is
+// cleared, the caption is "确认" and the earlier page comes back.
+void OrderTaskLogButtonClick();
+
+// The settings of a task kind (0 list commands, 1 stops, 2 condition
+// orders) from the trading preferences.
+int32_t GetTaskPriceOffset(uint8_t taskKind);
+int32_t GetTaskTimeout(uint8_t taskKind);
+bool GetTaskReInputOrder(const OrderScript &task);
+bool GetTaskActionOnLimit(uint8_t taskKind);

@@ -7,6 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "shared/TradeFields.h"
+#include "trading/TradeLists.h"
 
 // The next local number (10000001 when none was handed out); the setting
 // moves on by one.
@@ -21,3 +25,20 @@ void SavePendingOrders();
 void SendPendingOrdersAtOpen(const char *exchangeId);
 // Removes the local orders the user cancelled (SubmitStatus '1').
 void RemoveLocalPendingOrders();
+
+// A local opening-trigger order of the contract-table entry: remark
+// "开盘后自动申报", the number as its reference, status 'p', price type '2'
+// for a price, else '1', the local time as its insert time; every other
+// byte zero.
+CVexoOrderField MakePendingOrder(const CContractInfo &contract, char direction, char offset, char hedge, double price,
+                                 int32_t volume, uint32_t number);
+
+// The file's magic and record size.
+constexpr char kPendingMagic[] = "VXPO03";
+constexpr size_t kPendingRecordSize = sizeof(CVexoOrderField);
+// "<user folder><investor>\Pending.dat", empty without a plain investor.
+std::string PendingOrdersPath();
+// "Pending.dat" alone written from the order list; false when it was not.
+bool WritePendingOrdersFile();
+// 3005: the local orders of the order list, then the empty record.
+void LogPendingOrders();

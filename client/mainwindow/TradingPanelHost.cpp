@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "autoorders/OrderTasks.h"
+#include "autoorders/PendingOrders.h"
 #include "autoorders/PositionStops.h"
 #include "autoorders/TradeLog.h"
 #include "autoorders/TradeReturn.h"
@@ -79,7 +81,7 @@ class FrameTradingHost : public TradingPanelHost {
   }
   void XPTabControl3Change() override {}
   void ReleaseAllPositionStops() override { ::ReleaseAllPositionStops(); }
-  void ClearOrderTasks() override {}
+  void ClearOrderTasks() override { ::ClearOrderTasks(); }
   // The day's log "<user folder><investor>\tradelog\<date>.phl".
   int OpenTradeLog(const char *investor, int date) override { return ::OpenTradeLog(investor, date); }
   // The queries of the three lists; a click also starts the refresh of all
@@ -111,9 +113,9 @@ class FrameTradingHost : public TradingPanelHost {
   void PurgeOldTradeLogs(int date) override { ::PurgeOldTradeLogs(date); }
   void WriteTradeLog(int code, const char *text) override { ::WriteTradeLog(code, text); }
   void LogDiskFreeSpace() override { ::LogDiskFreeSpace(); }
-  void SendPendingOrdersAtOpen(const char *) override {}
+  void SendPendingOrdersAtOpen(const char *exchangeId) override { ::SendPendingOrdersAtOpen(exchangeId); }
   void FireOpenConditionOrders(const char *) override {}
-  void LoadPendingOrders() override {}
+  void LoadPendingOrders() override { ::LoadPendingOrders(); }
   void LoadConditionOrders(int) override {}
   void LogAutoStopSettings() override { ::LogAutoStopSettings(); }
   void LoadStopOrders(int date) override { ::LoadStopOrders(static_cast<uint32_t>(date)); }
@@ -124,14 +126,17 @@ class FrameTradingHost : public TradingPanelHost {
   void RebuildSubscriptions() override { frame_.RebuildSubscriptions(true); }
   void ClickOrderPanel() override { frame_.Trading->ClickOrderPanel(); }
   void ShowFundSettlement() override {}
-  void CheckOrderTaskTimeouts() override {}
+  void CheckOrderTaskTimeouts() override { ::CheckOrderTaskTimeouts(); }
   void FireTimedConditionOrders() override {}
   bool TradeReportDialogOpen() override { return TongJiDlg != nullptr; }
   std::string MapOffsetWord(const std::string &word) override { return ::MapOffsetWord(word.c_str()); }
   void FindOrderNumber(const char *orderRef, char *out) override { frame_.FindOrderNumber(orderRef, out); }
   void ApplyOrderToPositions(const CVexoOrderField &order) override { frame_.ApplyOrderToPositions(order); }
-  void OnTaskOrderReturn(CVexoOrderField *) override {}
-  bool OnTaskCancelFailed(const void *) override { return false; }
+  void OnTaskOrderReturn(CVexoOrderField *order) override {
+    if (order) ::OnTaskOrderReturn(*order);
+  }
+  bool OnTaskCancelFailed(const void *record) override { return ::OnTaskCancelFailed(record); }
+  void OrderTaskLogButtonClick() override { ::OrderTaskLogButtonClick(); }
   void ProcessTradeReturn(const Trade_Lite &fill) override { ::ProcessTradeReturn(fill); }
   void WriteTradeLogData(int code, const char *text, const char *data) override {
     ::WriteTradeLogData(code, text, data);
@@ -198,6 +203,25 @@ void InstallTradingPrefsLink(TMFrame &frame, FrameTradingHost &host) {
   SetTradingPrefsLink(std::move(link));
 }
 
+// What the order tasks and the opening-trigger orders ask of the trading
+// area's message panel and of the main window.
+void InstallOrderTaskLink(TMFrame &frame) {
+  OrderTaskLink link;
+  link.appendLog = [&frame](const std::string &line) { frame.Trading->XPRichEdit1->Lines()->Add(line); };
+  link.clearLog = [&frame] { frame.Trading->XPRichEdit1->Lines()->Clear(); };
+  link.setCaption = [&frame](const char *caption) { frame.Trading->XPButton19->SetCaption(caption); };
+  link.failures = [&frame] { return static_cast<int32_t>(frame.Trading->XPButton19->Tag); };
+  link.setFailures = [&frame](int32_t count) { frame.Trading->XPButton19->Tag = count; };
+  link.pageMode = [&frame] { return frame.Trading->LoginStep(); };
+  link.setPageMode = [&frame](int32_t mode) { frame.Trading->SetLoginStep(mode); };
+  link.layout = [&frame] { frame.Trading->Panel7Resize(); };
+  link.areaLocked = [&frame] { return frame.TradePanelLocked != 0; };
+  link.redrawOrders = [&frame] { frame.OnOrderRadioClick(nullptr); };
+  link.autoOrdersOn = [&frame] { return frame.AutoOrderSwitch != 0; };
+  link.mainWindow = [&frame] { return frame.Handle(); };
+  SetOrderTaskLink(std::move(link));
+}
+
 }  // namespace
 
 void TMFrame::SetupTradePanel(int mode) {
@@ -217,6 +241,7 @@ void TMFrame::SetupTradePanel(int mode) {
       RebuildSubscriptions(true);
     };
     SetTradeReturnLink(std::move(fills));
+    InstallOrderTaskLink(*this);
     ContractHooks.logAutoStopSettings = [] { ::LogAutoStopSettings(); };
     XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
     XPComboBoxF1 = static_cast<TComboBox *>(Trading->XPComboBoxF1);
@@ -235,6 +260,7 @@ void TMFrame::SetupTradePanel(int mode) {
 
 void TMFrame::FreeTradingPanel() {
   SetTradeReturnLink({});
+  SetOrderTaskLink({});
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
   Lists.reset();

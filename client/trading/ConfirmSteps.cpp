@@ -91,6 +91,7 @@ void TradingPanel::XPButton19Click() {
       XPRichEdit1->Lines()->Clear();
       return;
     }
+    case 20: return host_.OrderTaskLogButtonClick();
     default: return;
   }
 }

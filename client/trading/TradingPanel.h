@@ -97,6 +97,8 @@ class TradingPanelHost {
   virtual void OnTaskOrderReturn(CVexoOrderField *order) = 0;
   // True when an order task took the cancel failure.
   virtual bool OnTaskCancelFailed(const void *record) = 0;
+  // The message panel's button while it shows the order tasks' log.
+  virtual void OrderTaskLogButtonClick() {}
   virtual void ProcessTradeReturn(const Trade_Lite &trade) = 0;
   virtual void WriteTradeLogData(int code, const char *text, const char *data) = 0;
   virtual bool HasPendingOpenOrders() = 0;

@@ -192,6 +192,7 @@ void TradingPanel::BuildPages() {
   Panel13 = Page(area_, "Panel13");
   XPRichEdit1 = Make<TRichEdit>(Panel13, nullptr, 0, 0, 100, 69);
   XPButton19 = Make<TButton>(Panel13, "确认", 0, 73, 70, 24);
+  XPButton19->OnClick = [this](TObject *) { XPButton19Click(); };
   XPButton18 = Make<TButton>(Panel13, "退出", 71, 73, 70, 24);
   Panel13->OnResize = [this](TObject *) { Panel13Resize(); };
   Panel21 = Page(area_, "Panel21");

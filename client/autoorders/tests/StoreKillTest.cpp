@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "autoorders/OrderStoreFile.h"
+#include "autoorders/PendingOrders.h"
 #include "autoorders/tests/AutoOrdersFixture.h"
 #include "platform/win/Path.h"
 
@@ -31,7 +32,12 @@ struct KilledStore {
 
 class StoreKillTest : public AutoOrdersFixture {
  protected:
+  void TearDown() override {
+    OrderList.Clear();
+    AutoOrdersFixture::TearDown();
+  }
   StopOrderPointer lists_[2];
+  EArray<CVexoOrderField> pendingLists_[2] = {EArray<CVexoOrderField>(16), EArray<CVexoOrderField>(16)};
 };
 
 TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
@@ -66,6 +72,33 @@ TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
       };
     };
     stores.push_back(std::move(plain));
+  }
+  {
+    // The opening-trigger orders, saved from the order list.
+    KilledStore pending{"Pending.dat", "..\\user\\8001\\Pending.dat", {"VXPO03", 288}, {}, {}};
+    pending.prepare = [this, &stores]() -> std::function<void(int)> {
+      // The routine's file of the same folder and extension is done with.
+      std::filesystem::remove(platform::HostPath(stores[1].path));
+      CContractInfo contract{};
+      std::strcpy(contract.ContractId, "cu2406");
+      std::strcpy(contract.ExchangeId, "SHFE");
+      for (int which = 0; which < 2; ++which) {
+        pendingLists_[which].Clear();
+        for (uint32_t n = 0; n < (which ? 150u : 2u); ++n)
+          pendingLists_[which].Add(MakePendingOrder(contract, '0', '0', '1', 3500 + n, 1, 10000001 + n));
+        std::string image = "VXPO03";
+        for (int32_t i = 0; i < pendingLists_[which].GetCount(); ++i)
+          image.append(reinterpret_cast<const char *>(&pendingLists_[which].GetAt(i)), 288);
+        stores[2].images[which] = image;
+      }
+      EArray<CVexoOrderField> *lists = pendingLists_;
+      return [lists](int which) {
+        OrderList.Clear();
+        for (int32_t i = 0; i < lists[which].GetCount(); ++i) OrderList.Add(lists[which].GetAt(i));
+        WritePendingOrdersFile();
+      };
+    };
+    stores.push_back(std::move(pending));
   }
 
   for (KilledStore &store : stores) {
