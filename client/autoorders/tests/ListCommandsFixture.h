@@ -93,6 +93,12 @@ class ListCommandsFixture : public trading_test::TradeEventFixture {
     commands_ = std::make_unique<OrderCommands>(OrderList, PositionList, *lists_);
     OrderCommandsLink &link = commands_->Link;
     InstallOrderTaskLink(link);
+    link.queueTask = [this, queue = link.queueTask](const ListTask &task) {
+      const OrderScript t = MakeListTask(task);
+      queued_.push_back(std::string(t.contract) + " " + t.direction + " " + t.offsetFlag + " " + t.hedgeFlag + " " +
+                        std::to_string(t.volume) + " " + std::to_string(t.afterPrevious) + " " + t.description);
+      return queue(task);
+    };
     // Told, then done as installed.
     auto counted = [this](const char *name, std::function<void()> f) {
       return [this, name, f] {
@@ -162,14 +168,12 @@ class ListCommandsFixture : public trading_test::TradeEventFixture {
 
   // The task queue, one line a task: contract, direction, offset, hedge,
   // volume, afterPrevious, description.
-  static std::vector<std::string> QueuedTasks() {
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < OrderTasks.GetCount(); ++i) {
-      const OrderScript &t = OrderTasks.GetAt(i);
-      out.push_back(std::string(t.contract) + " " + t.direction + " " + t.offsetFlag + " " + t.hedgeFlag + " " +
-                    std::to_string(t.volume) + " " + std::to_string(t.afterPrevious) + " " + t.description);
-    }
-    return out;
+  // The tasks the commands queued since the last ClearTasks, as they were
+  // handed over (the runner may have sent and finished them since).
+  std::vector<std::string> QueuedTasks() const { return queued_; }
+  void ClearTasks() {
+    OrderTasks.Clear();
+    queued_.clear();
   }
   // The day's trade log, "<code>|<text>" each; only the records of these
   // codes.
@@ -285,6 +289,7 @@ class ListCommandsFixture : public trading_test::TradeEventFixture {
   std::unique_ptr<TradingLists> lists_;
   std::unique_ptr<OrderCommands> commands_;
   std::vector<std::string> calls_;
+  std::vector<std::string> queued_;
 };
 
 }  // namespace autoorders_test

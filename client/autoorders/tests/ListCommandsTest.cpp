@@ -203,7 +203,7 @@ TEST_F(ListCommands, QuickCommandsOnPositionsQueueTheirTasks) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    OrderTasks.Clear();
+    ClearTasks();
     calls_.clear();
     ListPositions({c.row});
     SelectPositions({0});
@@ -213,7 +213,7 @@ TEST_F(ListCommands, QuickCommandsOnPositionsQueueTheirTasks) {
     EXPECT_EQ(Called("StartOrderTasks"), c.tasks.empty() ? 0 : 1);
   }
   // Without a selection, and by the buttons.
-  OrderTasks.Clear();
+  ClearTasks();
   ListPositions({Holding("a1405", '2', 5, 0), Holding("zz999", '3', 1, 0)});
   SelectPositions({});
   commands_->XPButton22->Click();
@@ -226,7 +226,7 @@ TEST_F(ListCommands, QuickCommandsOnPositionsQueueTheirTasks) {
   commands_->XPButton24->Click();
   EXPECT_EQ(QueuedTasks(), (Strings{"a1405 1 0 1 5 0 对 a1405(买) 快捷锁仓", "zz999 0 0 1 1 0 对 zz999(卖) 快捷锁仓"}));
   // The close acts only on the "持仓" view.
-  OrderTasks.Clear();
+  ClearTasks();
   lists_->XPPushRadioButton2->SetChecked(true);
   lists_->XPPushRadioButton1->SetChecked(false);
   commands_->OnPositionCloseClick();
@@ -241,16 +241,16 @@ TEST_F(ListCommands, QuickCommandsOnFilledOpeningOrdersQueueTheTradedLots) {
   commands_->XPButton40->Click();
   // Rows newest first; the contract missing from the table closes with '1'.
   EXPECT_EQ(QueuedTasks(), (Strings{"zz999 0 1 1 2 0 对 zz999(卖) 快捷转让", "a1405 1 3 1 5 0 对 a1405(买) 快捷转让"}));
-  OrderTasks.Clear();
+  ClearTasks();
   SelectOrders({"501"});
   commands_->XPButton26->Click();
   EXPECT_EQ(QueuedTasks(), (Strings{"a1405 1 3 1 5 0 对 a1405(买) 快捷反手（转让）",
                                     "a1405 1 0 1 5 1 对 a1405(买) 快捷反手（反向订立）"}));
-  OrderTasks.Clear();
+  ClearTasks();
   commands_->XPButton41->Click();
   EXPECT_EQ(QueuedTasks(), Strings{"a1405 1 0 1 5 0 对 a1405(买) 快捷锁仓"});
   EXPECT_EQ(Called("StartOrderTasks"), 3);
-  OrderTasks.Clear();
+  ClearTasks();
   SelectOrders({"503", "504"});
   commands_->XPButton40Click();
   commands_->XPButton26Click();
@@ -337,7 +337,7 @@ TEST_F(ListCommands, DoubleClickOnAPositionClosesQuicklyOrPreparesTheClose) {
   EXPECT_EQ(QueuedTasks(), Strings{"a1405 1 3 1 3 0 对 a1405(买) 快捷转让"});
   EXPECT_EQ(Called("StartOrderTasks"), 1);
   // Off: the keyboard panel gets the contract and only "卖转今" stays on.
-  OrderTasks.Clear();
+  ClearTasks();
   Prefs.FastClosePosition = false;
   commands_->XPListView3LButtonDblClk(first.x, first.y);
   EXPECT_TRUE(QueuedTasks().empty());
