@@ -30,6 +30,19 @@ struct Contract {
 
 enum class Fill { kNever, kAtOnce, kPartial };
 
+// The hostile mode of the order model, each part on its own or all at once
+// (All()). It acts on the replies and pushes after the login.
+struct Hostile {
+  bool truncate = false;        // every other text goes first as a copy cut short at a byte
+  bool unknownRefs = false;     // each accepted order brings a 2201 and a 2202 of a reference never sent
+  bool duplicateFills = false;  // every 2202 is pushed twice
+  bool outOfOrder = false;      // a filled or cancelled 2201 goes before the accepting one and, after a
+                                // full fill, a partly filled one
+  int lateMs = 0;               // the replies to every third order come this much later (past a time-out)
+  static Hostile All() { return {true, true, true, true, 3000}; }
+  bool Any() const { return truncate || unknownRefs || duplicateFills || outOfOrder || lateMs > 0; }
+};
+
 struct Options {
   std::vector<Account> accounts;
   std::string sysDate = "20240603";
@@ -56,6 +69,7 @@ struct Options {
   std::string orderErrCode;      // set: every order is refused with it and orderMsg
   std::string orderMsg = "资金不足";
   double funds = 1000000;
+  Hostile hostile;
 };
 
 class Server {
@@ -75,6 +89,9 @@ class Server {
   void ReleaseAll();
   void ReleaseAfter(int ms);
   size_t Queued() const;
+
+  // The hostile mode from the next request on.
+  void SetHostile(const Hostile &hostile);
 
   // A push: the text goes to every open connection now.
   void Push(const std::string &text);
