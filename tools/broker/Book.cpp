@@ -41,6 +41,15 @@ constexpr const char *kTime = "093000";
 
 }  // namespace
 
+Book::Book(const Options &options) : options_(options) {
+  int n = 0;
+  for (const Holding &h : options.holdings) {
+    char serial[32];
+    std::snprintf(serial, sizeof serial, "8%011d", ++n);
+    lots_.push_back({serial, "H" + std::string(serial), h.ware, h.side, h.price, h.num});
+  }
+}
+
 const Contract *Book::FindContract(const std::string &id) const {
   for (const Contract &c : options_.contracts)
     if (c.id == id) return &c;

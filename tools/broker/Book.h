@@ -14,7 +14,7 @@ namespace broker {
 
 class Book {
  public:
-  explicit Book(const Options &options) : options_(options) {}
+  explicit Book(const Options &options);
   // The replies and pushes to one request of a logged-in connection; false
   // when the number is not one of the model's.
   // In the hostile mode *lateMs may say how much later they go.

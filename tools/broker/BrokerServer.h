@@ -28,6 +28,14 @@ struct Contract {
   double refPrice = 0;
 };
 
+// A lot the account holds from an earlier day.
+struct Holding {
+  std::string ware;
+  char side = 'B';
+  int num = 0;
+  double price = 0;
+};
+
 enum class Fill { kNever, kAtOnce, kPartial };
 
 // The hostile mode of the order model, each part on its own or all at once
@@ -63,6 +71,7 @@ struct Options {
   // funds from the fills.
   std::vector<Contract> contracts;
   Fill fill = Fill::kNever;
+  std::vector<Holding> holdings;
   bool pushBeforeReply = false;  // an accepted order pushes 2201 before its 2001 reply
   bool noOrderReply = false;     // 2001 and 2002 go unanswered
   bool noContractReply = false;  // 2102 goes unanswered
