@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "tools/broker/Wire.h"
@@ -233,6 +234,23 @@ bool Book::Answer(const std::string &id, const std::string &request, std::vector
               Num(s.b ? s.bc / s.b : 0) + "\" SHoldNum=\"" + std::to_string(s.s) + "\" SAVGPRICE=\"" +
               Num(s.s ? s.sc / s.s : 0) + "\"/>";
     out->push_back(text + "</Rsp>");
+    const Holding &later = options_.laterOrder;
+    if (!laterPlaced_ && later.price > 0 && later.num > 0) {
+      laterPlaced_ = true;
+      char price[32];
+      std::snprintf(price, sizeof price, "%f", later.price);
+      Insert("2001",
+             "<Send ID=\"2001\" WareID=" + Q(later.ware) + " OpenFlat=\"A\" BuyOrSale=\"" + std::string(1, later.side) +
+                 "\" OrderPrice=\"" + price + "\" OrderNum=\"" + std::to_string(later.num) + "\" />",
+             out);
+      // Placed elsewhere: the terminal sees a push in place of the reply.
+      constexpr const char *kReply = "<Rsp ID=\"2001\">";
+      for (std::string &text : *out)
+        if (text.rfind(kReply, 0) == 0) {
+          text = "<Rsp ID=\"2201\">" + text.substr(std::strlen(kReply));
+          break;
+        }
+    }
   } else if (id == "2100") {
     std::string text = "<Rsp ID=\"2100\">";
     for (const Contract &c : options_.contracts) text += "<Data WareID=" + Q(c.id) + " Point=\"" + Num(c.point) + "\"/>";

@@ -53,6 +53,7 @@ class Book {
   int serial_ = 0;
   Hostile hostile_;
   int late_ = 0;
+  bool laterPlaced_ = false;
   unsigned inserts_ = 0, texts_ = 0, unknown_ = 0;
 };
 

@@ -72,6 +72,9 @@ struct Options {
   std::vector<Contract> contracts;
   Fill fill = Fill::kNever;
   std::vector<Holding> holdings;
+  // An order the account places elsewhere (price 0: none): taken, filled
+  // and pushed once the connection has asked for its positions (2110).
+  Holding laterOrder;
   bool pushBeforeReply = false;  // an accepted order pushes 2201 before its 2001 reply
   bool noOrderReply = false;     // 2001 and 2002 go unanswered
   bool noContractReply = false;  // 2102 goes unanswered
