@@ -217,6 +217,12 @@ TEST_F(TraxilTrade, TheLoginFillsTheListsAndAnOrderFillsThroughThePlugin) {
   for (WPARAM e : {9, 13, 12, 11}) EXPECT_GE(Count(e), 1u) << "event " << e;
   EXPECT_EQ(PositionVolume("al2409", '3'), 3) << "the account's holding";
   EXPECT_EQ(OrderList.GetCount(), 0);
+  {
+    const Account broker = BrokerAccount(), lists = Lists();
+    EXPECT_EQ(lists.positions, broker.positions);
+    EXPECT_EQ(lists.orders, broker.orders);
+    EXPECT_EQ(lists.trades, broker.trades);
+  }
 
   events.clear();
   const std::string ref = Order("cu2409", 70010, 2, '0', '0');
