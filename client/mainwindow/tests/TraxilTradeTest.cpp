@@ -1,12 +1,13 @@
 // Trading end to end: the main window built as the program's start builds
 // it, the built plug-in with the broker's component stand-in and the broker
-// server stand-in on loopback. The trade login fills the lists from the
-// broker's account; an order placed through the plug-in fills, and its
-// order row, trade row and position follow. With the broker hostile
-// (texts cut short, references never sent, every fill twice, states out of
-// order, replies after their time-out) no order leaves its final state, no
-// traded volume falls, no fill counts twice, no cell runs past its field,
-// every block goes back, and after a refresh the lists equal the account.
+// server stand-in on loopback. The trade login fills the contract table and
+// the lists from the broker's account; an order placed through the plug-in
+// fills, and its order row, trade row and position follow. With the broker
+// hostile (texts cut short, references never sent, every fill twice, states
+// out of order, replies after their time-out) no order leaves its final
+// state, no traded volume falls, no fill counts twice, no record's text
+// runs past its field, every block goes back, and after a refresh the lists
+// equal the account.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -215,6 +216,13 @@ TEST_F(TraxilTrade, TheLoginFillsTheListsAndAnOrderFillsThroughThePlugin) {
   TMFrame *frame = LogIn();
   ASSERT_NE(frame, nullptr);
   for (WPARAM e : {9, 13, 12, 11}) EXPECT_GE(Count(e), 1u) << "event " << e;
+  EXPECT_EQ(Count(8), 3u) << "one contract each and the end";
+  // The contract table holds the broker's contracts with their sizes and ticks.
+  ASSERT_EQ(ContractCount, 2);
+  std::map<std::string, std::pair<double, double>> table;
+  for (int i = 0; i < ContractCount; ++i)
+    table[ContractTable[i].ContractId] = {ContractTable[i].VolumeMultiple, ContractTable[i].PriceTick};
+  EXPECT_EQ(table, (std::map<std::string, std::pair<double, double>>{{"al2409", {5, 5}}, {"cu2409", {5, 10}}}));
   EXPECT_EQ(PositionVolume("al2409", '3'), 3) << "the account's holding";
   EXPECT_EQ(OrderList.GetCount(), 0);
   {
@@ -296,6 +304,10 @@ TEST_F(TraxilTrade, AHostileBrokerNeitherUndoesFillsNorCountsThemTwice) {
   for (const std::string &line : broker_->Journal()) late |= line.rfind("late by ", 0) == 0;
   EXPECT_TRUE(late);
   EXPECT_GT(TradeList.GetCount(), 0);
+  // The pushes of references never sent still reached the lists.
+  bool stranger = false;
+  for (int i = 0; i < OrderList.GetCount(); ++i) stranger |= OrderList.GetAt(i).OrderRef[0] == '9';
+  EXPECT_TRUE(stranger);
   // Each fill once: the trades of an order add up to its volume at most,
   // and the positions follow the trades.
   std::map<std::string, int> tradedByOrder;
