@@ -189,6 +189,13 @@ void Finalize() {
     delete s.client;
     s.client = nullptr;
   }
+  // The blocks the host has not given back go with the pool; their count is
+  // logged, so that a host that loses events can be told.
+  if (const CMsgBufferPool *p = CurrentPool()) {
+    char line[64];
+    std::snprintf(line, sizeof line, "0|未归还的缓冲块 %u", p->TotalBlocks() - p->FreeBlocks());
+    WriteTradeLogLine(0, line);
+  }
   ClosePool();
   ForgetRequests();
   if (s.requestGate) Services()->ResetEvent(s.requestGate);

@@ -8,6 +8,7 @@
 #include "plugin/PluginState.h"
 #include "plugin/RequestGate.h"
 #include "plugin/TradeLogger.h"
+#include "shared/OrderStates.h"
 #include "shared/TradeFields.h"
 #include "shared/TraderInterface.h"
 
@@ -40,18 +41,8 @@ void FillOrder(const XmlNode *data, const char *method, CVexoOrderShortField *or
   a.Int("ContNum", &order->VolumeTraded);
   a.Double("Price", &order->LimitPrice);
   if (const char *flat = a.Find("OpenFlat")) order->OffsetFlag = OffsetOf(flat);
-  if (const char *state = a.Find("BillState")) {
-    if (!std::strcmp(state, "A")) {
-      order->OrderStatus = '3';
-      order->SubmitStatus = '3';
-    } else if (!std::strcmp(state, "B")) {
-      order->OrderStatus = '1';
-    } else if (!std::strcmp(state, "C")) {
-      order->OrderStatus = '0';
-    } else {
-      order->OrderStatus = '5';
-    }
-  }
+  if (const char *state = a.Find("BillState"))
+    trader::BillStateToStatus(state, &order->OrderStatus, &order->SubmitStatus);
   order->HedgeFlag = '1';
 }
 

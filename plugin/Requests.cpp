@@ -182,7 +182,9 @@ int32_t QueryOrder(int32_t wait) {
 }
 
 int32_t QueryTrade(const char *fromDate, int32_t wait) {
-  if (fromDate) {
+  // Only today's list is kept; an empty date, as the host's list refresh
+  // passes, asks for it too.
+  if (fromDate && *fromDate) {
     PostFailure(TEV_TRADE, "暂不支持此功能。");
     return trader::kDone;
   }

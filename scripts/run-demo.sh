@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The demo run over a built tree: makes the run tree in <build>/run, starts
-# the market-data stand-in in data mode on 127.0.0.1 at free ports and the
-# terminal on the display the platform chooses. Headless, the terminal logs
+# the market-data stand-in and the broker server stand-in in data mode on
+# 127.0.0.1 at free ports and the terminal on the display the platform
+# chooses; the terminal trades through the plug-in Traxil and its broker's
+# component TradeCOM against the broker stand-in. Headless, the terminal logs
 # in by injected input (an input script, platform/display/InputScript.h)
 # and screenshots go to <build>/run/screenshots, and at the end the script
 # closes the terminal through its menu. With RUN_SECONDS=N it stops all it
@@ -16,9 +18,10 @@ program=${VEXON_PROGRAM:-$build/vexon}
 mdserver=$build/tools/mdserver/vexon-mdserver
 runtree=$build/tools/runtree/vexon-runtree
 outside=$build/tools/outside/vexon-outside
+broker=$build/tools/broker/vexon-broker
 trading=$build/tools/testtrader
-for f in "$program" "$mdserver" "$runtree" "$outside" "$build/dbghelp.so" "$trading/TestTrader.so" \
-  "$trading/Orbkernel.so" "$trading/vxlogger.so"; do
+for f in "$program" "$mdserver" "$runtree" "$outside" "$broker" "$build/dbghelp.so" "$build/Traxil.so" \
+  "$build/tools/tradecom/TradeCOM.so" "$trading/Orbkernel.so" "$trading/vxlogger.so"; do
   if [ ! -x "$f" ] && [ ! -f "$f" ]; then
     echo "run: $f is not built" >&2
     exit 3
@@ -67,6 +70,26 @@ if [ -z "$info" ] || [ -z "$real" ]; then
   exit 1
 fi
 
+# The broker server stand-in: the demo market's futures, the trade account
+# 880001 holding two lots of the near rebar; its password, which the input
+# script types, reaches it through its environment.
+VEXON_DEMO_TRADE_PASSWORD=${VEXON_DEMO_TRADE_PASSWORD:-135790}
+export VEXON_DEMO_TRADE_PASSWORD
+"$broker" --data "${clock[@]}" --port 0 --account-env 880001 VEXON_DEMO_TRADE_PASSWORD --journal "$run/broker.log" \
+  --seconds "$limit" >"$run/broker.out" 2>&1 &
+pids+=($!)
+brokerport=""
+for _ in $(seq 100); do
+  brokerport=$(sed -n 's/^broker server on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$run/broker.out")
+  [ -n "$brokerport" ] && break
+  sleep 0.1
+done
+if [ -z "$brokerport" ]; then
+  echo "run: the broker server stand-in did not start:" >&2
+  cat "$run/broker.out" >&2
+  exit 1
+fi
+
 # The control line that steers a price on cue (the alert's below).
 control=""
 for _ in $(seq 50); do
@@ -76,7 +99,8 @@ for _ in $(seq 50); do
 done
 
 "$runtree" "$run" --info-port "$info" --real-port "$real" --user demo --password-env VEXON_DEMO_PASSWORD \
-  --outside "$outside" --trading "$trading" >/dev/null
+  --outside "$outside" --trading "$trading" --traxil "$build/Traxil.so" --tradecom "$build/tools/tradecom/TradeCOM.so" \
+  --broker-port "$brokerport" >/dev/null
 unset VEXON_DEMO_PASSWORD
 # The program folder is the one the program lies in: a copy, not a link.
 cp "$program" "$run/bin/vexon"
@@ -264,7 +288,7 @@ screenshot-screen $shots/trade-login.png
 click-at 960 855
 type 880001
 click-at 990 882
-type 135790
+type $VEXON_DEMO_TRADE_PASSWORD
 click-at 1040 911
 type 246810
 click 登录
@@ -300,8 +324,10 @@ if [ -n "$control" ]; then
   pids+=($!)
 fi
 
+unset VEXON_DEMO_TRADE_PASSWORD
 export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log VEXON_TRADE_JOURNAL=$run/trade.log
-echo "run: market data on 127.0.0.1:$info (real time $real), run tree $run"
+export VEXON_TRADECOM_JOURNAL=$run/component.log
+echo "run: market data on 127.0.0.1:$info (real time $real), broker on 127.0.0.1:$brokerport, run tree $run"
 # The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
 (cd "$run/bin" && TZ=Asia/Shanghai exec ./vexon) >"$run/vexon.log" 2>&1 &
 vexon=$!

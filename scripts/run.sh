@@ -15,5 +15,5 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${VEXON_JOBS:-$(nproc)}" --target vexon vexon-mdserver vexon-runtree vexon-outside dbghelp \
-  TestTrader Orbkernel vxlogger
+  Traxil TradeCOM vexon-broker Orbkernel vxlogger
 exec bash scripts/run-demo.sh "$build"

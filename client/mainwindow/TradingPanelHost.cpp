@@ -88,13 +88,27 @@ class FrameTradingHost : public TradingPanelHost {
   // three.
   void XPButton4Click(TObject *sender) override {
     if (sender) frame_.Trading->XPButton4->Tag = 1;
-    if (TraderApi.QueryOrder) TraderApi.QueryOrder(0);
+    if (!TraderApi.QueryOrder || TraderApi.QueryOrder(0) != 0) return;
+    // The broker's orders come again whole; the terminal's own waiting
+    // orders stay.
+    frame_.Trading->XPListView1->Items()->Clear();
+    for (int32_t i = OrderList.GetCount() - 1; i >= 0; --i)
+      if (OrderList.GetAt(i).OrderStatus != trader::kLocalPending) OrderList.Remove(i, 1);
   }
+  // A list's query answers the whole list again: once it is out, the list
+  // and its rows are emptied, so that a refresh does not add the same
+  // trades and positions a second time, nor keep what the broker no longer
+  // lists.
   void XPButton20Click(TObject *) override {
-    if (TraderApi.QueryTrade) TraderApi.QueryTrade("", "", 0);
+    if (!TraderApi.QueryTrade || TraderApi.QueryTrade("", "", 0) != 0) return;
+    frame_.Trading->XPListView2->Items()->Clear();
+    TradeList.Clear();
   }
   void OnPositionRefreshClick(TObject *) override {
-    if (TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
+    if (!TraderApi.QueryInvestorPosition || TraderApi.QueryInvestorPosition(0) != 0) return;
+    frame_.Trading->XPListView3->Items()->Clear();
+    ::ReleaseAllPositionStops();
+    PositionList.Clear();
   }
   bool HasActiveAutoOrders() override { return false; }
   // The check list confirmed: the trading page.

@@ -326,12 +326,14 @@ void TradingPanel::BuildLists() {
   XPListView1 = List(Panel8, 13);
   XPButton30 = Make<TButton>(Panel8, "改单", 150, 2, 50, 22);
   XPButton4 = Make<TButton>(Panel8, "刷新", 98, 2, 50, 22);
+  XPButton4->OnClick = [this](TObject *sender) { host_.XPButton4Click(sender); };
   XPPushRadioButton3 = Make<TRadioButton>(Panel8, "可撤", 4, 2, 44, 18);
   Panel14 = Page(Panel4, "Panel14");
   Label15 = Make<TLabel>(Panel14, nullptr, 4, 27, 300, 14);
   Label15->SetVisible(false);
   XPListView2 = List(Panel14, 10);
   XPButton20 = Make<TButton>(Panel14, "刷新", 98, 2, 50, 22);
+  XPButton20->OnClick = [this](TObject *sender) { host_.XPButton20Click(sender); };
   XPRadioButton4 = Make<TRadioButton>(Panel14, "按委托汇总", 160, 2, 80, 18);
   XPRadioButton5 = Make<TRadioButton>(Panel14, "按商品汇总", 242, 2, 80, 18);
   Panel14->OnResize = [this](TObject *) { Panel14Resize(); };

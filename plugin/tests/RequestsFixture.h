@@ -32,7 +32,25 @@ class Requests : public LoginFixture {
     // In steps the login's reply comes once the login waits for it.
     if (options.stepMode) broker_->ReleaseAfter(100);
     ASSERT_EQ(Initialize(), 0);
+    opened_ = true;
     ASSERT_EQ(Take(1).size(), 1u);
+  }
+  // The host's side of the end: what is still queued is drained (each block
+  // given back), then the finalise logs the blocks still out, which must be
+  // none.
+  void TearDown() override {
+    if (module_ && opened_) {
+      while (!Take(1, 100).empty()) {
+      }
+      Finalize();
+      const std::string log = TradeLog();
+      const size_t at = log.rfind(kBlocksOut);
+      if (at == std::string::npos)
+        ADD_FAILURE() << "no count of the blocks still out in the trade log";
+      else
+        EXPECT_EQ(log.substr(at, log.find('\n', at) - at), std::string(kBlocksOut) + "0");
+    }
+    LoginFixture::TearDown();
   }
   // Waits for n events (at most 3 s), copies each block and returns it once.
   std::vector<Event> Take(size_t n, int ms = 3000) {
@@ -65,6 +83,8 @@ class Requests : public LoginFixture {
                                                        reply, error);
   }
   int32_t Ready() { return Get<decltype(::IsReady)>("IsReady")(); }
+  static constexpr const char *kBlocksOut = "0|未归还的缓冲块 ";
+  bool opened_ = false;
   template <class Record>
   static Record As(const Event &e) {
     Record r;

@@ -18,7 +18,8 @@ TEST_F(Requests, TheRequestTextsAreSentExactlyAsWritten) {
   ASSERT_EQ(Insert("cu2409", 0, 1, '1', '3', reply, error), 0) << error;
   ASSERT_EQ(Insert("cu2409", -1, 3, '1', '6', reply, error), 0) << error;
   EXPECT_EQ(Get<decltype(::QueryOrder)>("QueryOrder")(1), 0);
-  EXPECT_EQ(Get<decltype(::QueryTrade)>("QueryTrade")(nullptr, nullptr, 1), 0);
+  // An empty from-date, as the host's list refresh passes it, is today's.
+  EXPECT_EQ(Get<decltype(::QueryTrade)>("QueryTrade")("", nullptr, 1), 0);
   EXPECT_EQ(Get<decltype(::QueryInvestorPosition)>("QueryInvestorPosition")(1), 0);
   EXPECT_EQ(Get<decltype(::QueryTradingAccount)>("QueryTradingAccount")(nullptr, 1), 0);
   EXPECT_EQ(Get<decltype(::QueryContract)>("QueryContract")(), 0);

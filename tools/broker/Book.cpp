@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "tools/broker/Wire.h"
@@ -41,6 +42,15 @@ constexpr const char *kTime = "093000";
 
 }  // namespace
 
+Book::Book(const Options &options) : options_(options) {
+  int n = 0;
+  for (const Holding &h : options.holdings) {
+    char serial[32];
+    std::snprintf(serial, sizeof serial, "8%011d", ++n);
+    lots_.push_back({serial, "H" + std::string(serial), h.ware, h.side, h.price, h.num});
+  }
+}
+
 const Contract *Book::FindContract(const std::string &id) const {
   for (const Contract &c : options_.contracts)
     if (c.id == id) return &c;
@@ -54,7 +64,41 @@ std::string Book::OrderData(const Order &o) const {
          std::string(1, o.flat) + "\" BillState=\"" + std::string(1, o.state) + "\"/>";
 }
 
+std::string Book::FillPush(const Order &o, const std::string &contNo, int volume) const {
+  return "<Rsp ID=\"2202\"><Data WareID=" + Q(o.ware) + " SerialNo=" + Q(o.serial) + " ContNo=" + Q(contNo) +
+         " ContTime=\"" + kTime + "\" BuyOrSale=\"" + std::string(1, o.side) + "\" OpenFlat=\"" +
+         std::string(1, o.flat) + "\" ContPrice=\"" + Num(o.price) + "\" ContNum=\"" + std::to_string(volume) +
+         "\"/></Rsp>";
+}
+
+// A 2201 and a 2202 of a reference this connection never sent: nothing of
+// the account changes.
+void Book::PushUnknown(const Order &like, std::vector<std::string> *out) {
+  Order stranger = like;
+  char serial[32];
+  std::snprintf(serial, sizeof serial, "9%011u%s%03d", ++unknown_, options_.sysDate.c_str(), 0);
+  stranger.serial = serial;
+  stranger.traded = 1;
+  stranger.state = stranger.num > 1 ? 'B' : 'C';
+  out->push_back("<Rsp ID=\"2201\">" + OrderData(stranger) + "</Rsp>");
+  out->push_back(FillPush(stranger, "T" + stranger.serial.substr(0, 12), 1));
+}
+
+// Every other text goes first as a copy cut short at a byte of its own.
+void Book::Truncate(std::vector<std::string> *out) {
+  std::vector<std::string> cut;
+  for (const std::string &text : *out) {
+    if (text.size() > 1 && ++texts_ % 2 == 1) {
+      const size_t at = 1 + (texts_ * 2654435761u) % (text.size() - 1);
+      cut.push_back(text.substr(0, at));
+    }
+    cut.push_back(text);
+  }
+  out->swap(cut);
+}
+
 void Book::FillOrder(Order &o, int volume, std::vector<std::string> *out) {
+  const int before = o.traded;
   o.traded += volume;
   o.state = o.traded >= o.num ? 'C' : 'B';
   const Lot lot{o.serial, "T" + o.serial.substr(0, 12), o.ware, o.side, o.price, volume};
@@ -76,11 +120,21 @@ void Book::FillOrder(Order &o, int volume, std::vector<std::string> *out) {
       it = it->num == 0 ? lots_.erase(it) : it + 1;
     }
   }
-  out->push_back("<Rsp ID=\"2202\"><Data WareID=" + Q(o.ware) + " SerialNo=" + Q(o.serial) + " ContNo=" + Q(lot.contNo) +
-                 " ContTime=\"" + kTime + "\" BuyOrSale=\"" + std::string(1, o.side) + "\" OpenFlat=\"" +
-                 std::string(1, o.flat) + "\" ContPrice=\"" + Num(o.price) + "\" ContNum=\"" + std::to_string(volume) +
-                 "\"/></Rsp>");
+  out->push_back(FillPush(o, lot.contNo, volume));
+  if (hostile_.duplicateFills) out->push_back(FillPush(o, lot.contNo, volume));
   out->push_back("<Rsp ID=\"2201\">" + OrderData(o) + "</Rsp>");
+  if (!hostile_.outOfOrder) return;
+  // The accepting state after the fill, and a partly filled one after the
+  // full fill.
+  Order stale = o;
+  stale.traded = before;
+  stale.state = before ? 'B' : 'A';
+  out->push_back("<Rsp ID=\"2201\">" + OrderData(stale) + "</Rsp>");
+  if (o.state == 'C' && o.num > 1) {
+    stale.traded = std::max(1, o.num / 2);
+    stale.state = 'B';
+    out->push_back("<Rsp ID=\"2201\">" + OrderData(stale) + "</Rsp>");
+  }
 }
 
 void Book::Insert(const std::string &id, const std::string &request, std::vector<std::string> *out) {
@@ -107,6 +161,8 @@ void Book::Insert(const std::string &id, const std::string &request, std::vector
   Order &kept = orders_.back();
   if (options_.fill == Fill::kAtOnce) FillOrder(kept, kept.num, out);
   if (options_.fill == Fill::kPartial && kept.num > 1) FillOrder(kept, kept.num / 2, out);
+  if (hostile_.unknownRefs) PushUnknown(kept, out);
+  if (hostile_.lateMs > 0 && ++inserts_ % 3 == 0) late_ = hostile_.lateMs;
 }
 
 void Book::Cancel(const std::string &request, std::vector<std::string> *out) {
@@ -117,12 +173,27 @@ void Book::Cancel(const std::string &request, std::vector<std::string> *out) {
     o.state = 'D';
     out->push_back("<Rsp ID=\"2003\">" + OrderData(o) + "</Rsp>");
     out->push_back("<Rsp ID=\"2201\">" + OrderData(o) + "</Rsp>");
+    if (hostile_.outOfOrder) {
+      Order stale = o;
+      stale.state = o.traded ? 'B' : 'A';
+      out->push_back("<Rsp ID=\"2201\">" + OrderData(stale) + "</Rsp>");
+    }
     return;
   }
   out->push_back(Refused("2003", "-1", "没有可撤的委托"));
 }
 
-bool Book::Take(const std::string &id, const std::string &request, std::vector<std::string> *out) {
+bool Book::Take(const std::string &id, const std::string &request, const Hostile &hostile,
+                std::vector<std::string> *out, int *lateMs) {
+  hostile_ = hostile;
+  late_ = 0;
+  const bool known = Answer(id, request, out);
+  if (known && hostile_.truncate) Truncate(out);
+  *lateMs = late_;
+  return known;
+}
+
+bool Book::Answer(const std::string &id, const std::string &request, std::vector<std::string> *out) {
   if (id == "2001" || id == "2002") {
     Insert(id, request, out);
   } else if (id == "2003") {
@@ -163,6 +234,23 @@ bool Book::Take(const std::string &id, const std::string &request, std::vector<s
               Num(s.b ? s.bc / s.b : 0) + "\" SHoldNum=\"" + std::to_string(s.s) + "\" SAVGPRICE=\"" +
               Num(s.s ? s.sc / s.s : 0) + "\"/>";
     out->push_back(text + "</Rsp>");
+    const Holding &later = options_.laterOrder;
+    if (!laterPlaced_ && later.price > 0 && later.num > 0) {
+      laterPlaced_ = true;
+      char price[32];
+      std::snprintf(price, sizeof price, "%f", later.price);
+      Insert("2001",
+             "<Send ID=\"2001\" WareID=" + Q(later.ware) + " OpenFlat=\"A\" BuyOrSale=\"" + std::string(1, later.side) +
+                 "\" OrderPrice=\"" + price + "\" OrderNum=\"" + std::to_string(later.num) + "\" />",
+             out);
+      // Placed elsewhere: the terminal sees a push in place of the reply.
+      constexpr const char *kReply = "<Rsp ID=\"2001\">";
+      for (std::string &text : *out)
+        if (text.rfind(kReply, 0) == 0) {
+          text = "<Rsp ID=\"2201\">" + text.substr(std::strlen(kReply));
+          break;
+        }
+    }
   } else if (id == "2100") {
     std::string text = "<Rsp ID=\"2100\">";
     for (const Contract &c : options_.contracts) text += "<Data WareID=" + Q(c.id) + " Point=\"" + Num(c.point) + "\"/>";

@@ -14,10 +14,12 @@ namespace broker {
 
 class Book {
  public:
-  explicit Book(const Options &options) : options_(options) {}
+  explicit Book(const Options &options);
   // The replies and pushes to one request of a logged-in connection; false
   // when the number is not one of the model's.
-  bool Take(const std::string &id, const std::string &request, std::vector<std::string> *replies);
+  // In the hostile mode *lateMs may say how much later they go.
+  bool Take(const std::string &id, const std::string &request, const Hostile &hostile,
+            std::vector<std::string> *replies, int *lateMs);
 
  private:
   struct Order {
@@ -34,10 +36,14 @@ class Book {
     int num;
   };
 
+  bool Answer(const std::string &id, const std::string &request, std::vector<std::string> *out);
   void Insert(const std::string &id, const std::string &request, std::vector<std::string> *out);
   void Cancel(const std::string &request, std::vector<std::string> *out);
   void FillOrder(Order &order, int volume, std::vector<std::string> *out);
   std::string OrderData(const Order &order) const;
+  std::string FillPush(const Order &order, const std::string &contNo, int volume) const;
+  void PushUnknown(const Order &like, std::vector<std::string> *out);
+  void Truncate(std::vector<std::string> *out);
   const Contract *FindContract(const std::string &id) const;
 
   const Options &options_;
@@ -45,6 +51,10 @@ class Book {
   std::vector<Lot> trades_;
   std::vector<Lot> lots_;
   int serial_ = 0;
+  Hostile hostile_;
+  int late_ = 0;
+  bool laterPlaced_ = false;
+  unsigned inserts_ = 0, texts_ = 0, unknown_ = 0;
 };
 
 }  // namespace broker

@@ -1,5 +1,6 @@
 #include "tools/broker/BrokerServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace broker {
 namespace net = mdserver::net;
 
 struct Server::Impl {
-  explicit Impl(Options o) : options(std::move(o)) {}
+  explicit Impl(Options o) : options(std::move(o)), hostile(options.hostile) {}
 
   struct Pending {
     int fd;
@@ -33,6 +34,8 @@ struct Server::Impl {
 
   mutable std::mutex lock;
   std::list<std::thread> workers;
+  std::list<std::thread> later;  // the late replies of the hostile mode
+  Hostile hostile;
   std::vector<int> open;
   int connections = 0;
   std::deque<Pending> queue;
@@ -57,7 +60,7 @@ struct Server::Impl {
   }
   // Under the lock, so that the connection cannot close meanwhile.
   void WriteLocked(int fd, const std::string &text) {
-    const bool sent = wire::WriteFrame(fd, text);
+    const bool sent = std::find(open.begin(), open.end(), fd) != open.end() && wire::WriteFrame(fd, text);
     NoteLocked(std::string(sent ? "reply " : "reply failed ") + text);
   }
 
@@ -72,13 +75,36 @@ struct Server::Impl {
     Write(fd, text);
   }
 
+  // The replies of one request after ms, on a thread of their own, so that
+  // the connection's later requests are answered meanwhile.
+  void AnswerLater(int fd, std::vector<std::string> replies, int ms) {
+    std::lock_guard<std::mutex> guard(lock);
+    NoteLocked("late by " + std::to_string(ms) + " ms");
+    later.emplace_back([this, fd, replies = std::move(replies), ms] {
+      const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      while (!stopping && std::chrono::steady_clock::now() < due)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (stopping) return;
+      for (const std::string &reply : replies) Write(fd, reply);
+    });
+  }
+
   void Serve(int fd) {
     std::string text;
     Session session(options);
     while (wire::ReadFrame(fd, stop, &text) == wire::Read::kFrame) {
       Note("request " + MaskPassword(text));
-      const Verdict v = session.Take(text);
+      Hostile now;
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        now = hostile;
+      }
+      Verdict v = session.Take(text, now);
       if (v.drop) break;
+      if (v.lateMs > 0 && !options.stepMode) {
+        AnswerLater(fd, std::move(v.replies), v.lateMs);
+        continue;
+      }
       for (const std::string &reply : v.replies) Answer(fd, reply);
     }
     std::lock_guard<std::mutex> guard(lock);
@@ -121,13 +147,18 @@ void Server::Stop() {
   impl_->stop.Raise();
   if (impl_->acceptor.joinable()) impl_->acceptor.join();
   if (impl_->releaser.joinable()) impl_->releaser.join();
-  std::list<std::thread> workers;
+  std::list<std::thread> workers, later;
   {
     std::lock_guard<std::mutex> guard(impl_->lock);
     for (int fd : impl_->open) net::ShutdownFd(fd);
     workers.swap(impl_->workers);
   }
   for (std::thread &t : workers) t.join();
+  {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    later.swap(impl_->later);
+  }
+  for (std::thread &t : later) t.join();
   net::CloseFd(impl_->listenFd);
   impl_->listenFd = -1;
 }
@@ -154,6 +185,11 @@ void Server::ReleaseAfter(int ms) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!impl_->stopping) ReleaseAll();
   });
+}
+
+void Server::SetHostile(const Hostile &hostile) {
+  std::lock_guard<std::mutex> guard(impl_->lock);
+  impl_->hostile = hostile;
 }
 
 void Server::Push(const std::string &text) {

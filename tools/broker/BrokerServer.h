@@ -28,7 +28,28 @@ struct Contract {
   double refPrice = 0;
 };
 
+// A lot the account holds from an earlier day.
+struct Holding {
+  std::string ware;
+  char side = 'B';
+  int num = 0;
+  double price = 0;
+};
+
 enum class Fill { kNever, kAtOnce, kPartial };
+
+// The hostile mode of the order model, each part on its own or all at once
+// (All()). It acts on the replies and pushes after the login.
+struct Hostile {
+  bool truncate = false;        // every other text goes first as a copy cut short at a byte
+  bool unknownRefs = false;     // each accepted order brings a 2201 and a 2202 of a reference never sent
+  bool duplicateFills = false;  // every 2202 is pushed twice
+  bool outOfOrder = false;      // a filled or cancelled 2201 goes before the accepting one and, after a
+                                // full fill, a partly filled one
+  int lateMs = 0;               // the replies to every third order come this much later (past a time-out)
+  static Hostile All() { return {true, true, true, true, 3000}; }
+  bool Any() const { return truncate || unknownRefs || duplicateFills || outOfOrder || lateMs > 0; }
+};
 
 struct Options {
   std::vector<Account> accounts;
@@ -50,12 +71,17 @@ struct Options {
   // funds from the fills.
   std::vector<Contract> contracts;
   Fill fill = Fill::kNever;
+  std::vector<Holding> holdings;
+  // An order the account places elsewhere (price 0: none): taken, filled
+  // and pushed once the connection has asked for its positions (2110).
+  Holding laterOrder;
   bool pushBeforeReply = false;  // an accepted order pushes 2201 before its 2001 reply
   bool noOrderReply = false;     // 2001 and 2002 go unanswered
   bool noContractReply = false;  // 2102 goes unanswered
   std::string orderErrCode;      // set: every order is refused with it and orderMsg
   std::string orderMsg = "资金不足";
   double funds = 1000000;
+  Hostile hostile;
 };
 
 class Server {
@@ -75,6 +101,9 @@ class Server {
   void ReleaseAll();
   void ReleaseAfter(int ms);
   size_t Queued() const;
+
+  // The hostile mode from the next request on.
+  void SetHostile(const Hostile &hostile);
 
   // A push: the text goes to every open connection now.
   void Push(const std::string &text);

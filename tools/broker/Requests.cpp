@@ -52,7 +52,7 @@ std::string Session::Login(const std::string &investor, const std::string &passw
          wire::EscapeAttribute(firm) + "\"/></Rsp>";
 }
 
-Verdict Session::Take(const std::string &request) {
+Verdict Session::Take(const std::string &request, const Hostile &hostile) {
   Verdict v;
   std::string id, investor, password;
   if (!ReadRoot(request, &id, &investor, &password)) {
@@ -70,7 +70,7 @@ Verdict Session::Take(const std::string &request) {
     v.replies.push_back(Failure(id, "-3", "尚未登录"));
   else if (id == "3003")
     v.replies.push_back("<Rsp ID=\"3003\"><Data VarietyID=\"cu\" ExchangeID=\"shfe\"/></Rsp>");
-  else if (!book_.Take(id, request, &v.replies))
+  else if (!book_.Take(id, request, hostile, &v.replies, &v.lateMs))
     v.replies.push_back(Failure(id, "-100", "不支持的请求"));
   return v;
 }

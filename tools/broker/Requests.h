@@ -14,12 +14,13 @@ namespace broker {
 struct Verdict {
   std::vector<std::string> replies;
   bool drop = false;  // close the connection without an answer
+  int lateMs = 0;     // the replies go this much later (the hostile mode)
 };
 
 class Session {
  public:
   explicit Session(const Options &options) : options_(options), book_(options) {}
-  Verdict Take(const std::string &request);
+  Verdict Take(const std::string &request, const Hostile &hostile = {});
   // The investor this connection logged in as, empty before.
   const std::string &LoggedIn() const { return investor_; }
 

@@ -6,8 +6,12 @@
 //   SysDate 20240603
 //   account <investor> <FirmID> <VARIABLE>
 //
+// --data serves the demo market's futures contracts and trading day
+// (DemoAccount.h), replayed from --clock HH:MM as the market-data stand-in
+// is; --hostile turns every part of the hostile mode on.
+//
 //   vexon-broker [--port N] [--scenario FILE] [--account-env USER VARIABLE] [--delay MS] [--journal FILE]
-//                [--seconds N]
+//                [--data [--clock HH:MM]] [--hostile] [--seconds N]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +22,8 @@
 #include <thread>
 
 #include "tools/broker/BrokerServer.h"
+#include "tools/broker/DemoAccount.h"
+#include "tools/mdserver/DemoClock.h"
 
 namespace {
 
@@ -27,7 +33,7 @@ void OnSignal(int) { stopping = 1; }
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-broker [--port N] [--scenario FILE] [--account-env USER VARIABLE] [--delay MS] "
-               "[--journal FILE] [--seconds N]\n");
+               "[--journal FILE] [--data [--clock HH:MM]] [--hostile] [--seconds N]\n");
   return 2;
 }
 
@@ -67,9 +73,17 @@ bool ReadScenario(const char *path, broker::Options *options) {
 int main(int argc, char **argv) {
   broker::Options options;
   long port = 0, delay = 0, seconds = 0;
+  bool data = false;
+  int replayMinute = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, &port)) {
+    if (arg == "--data") {
+      data = true;
+    } else if (arg == "--hostile") {
+      options.hostile = broker::Hostile::All();
+    } else if (arg == "--clock" && i + 1 < argc && (replayMinute = mdserver::ParseClockText(argv[i + 1])) >= 0) {
+      ++i;
+    } else if (arg == "--port" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, &port)) {
       ++i;
     } else if (arg == "--delay" && i + 1 < argc && ParseNumber(argv[i + 1], 60000, &delay)) {
       options.replyDelayMs = static_cast<int>(delay);
@@ -89,6 +103,7 @@ int main(int argc, char **argv) {
       return Usage();
     }
   }
+  if (data) broker::ApplyDemoData(replayMinute, &options);
   broker::Server server(options);
   if (!server.Start(static_cast<uint16_t>(port))) {
     std::fprintf(stderr, "vexon-broker: cannot listen on 127.0.0.1:%ld\n", port);

@@ -18,6 +18,7 @@
 //
 //   vexon-runtree <root> --info-port N --real-port N --user NAME
 //                 --password-env VARIABLE --version V --outside PROGRAM
+//                 --trading FOLDER --traxil FILE --tradecom FILE --broker-port N
 //
 // The password comes from the environment, never from the command line.
 #include <sys/stat.h>
@@ -47,7 +48,7 @@ namespace fs = std::filesystem;
 int Usage() {
   std::fprintf(stderr,
                "usage: vexon-runtree <root> --info-port N --real-port N --user NAME --password-env VARIABLE "
-               "--version V --outside PROGRAM --trading FOLDER\n");
+               "--version V --outside PROGRAM --trading FOLDER --traxil FILE --tradecom FILE --broker-port N\n");
   return 2;
 }
 
@@ -324,45 +325,24 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
   return !ec;
 }
 
-// The trading stand-ins: the test plug-in, named by the one seat that is
-// chosen, with the trade logger and "Orbkernel" beside it; its trading
-// server; the trading area high enough for its login page, which asks for
-// a dynamic password in place of the picture code (the seat's "NoSK" 2), so
-// that a script can log in.
-// The trading server's contracts are the demo commodity exchange's and
-// index futures' months (this month's next three, so that a run over a
-// month's end finds its own); the trader holds two lots of the near rebar
-// and buys one more once logged in.
-bool DemoTradingScenario(const fs::path &ini) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  struct Product {
-    const char *code, *exchange, *size, *tick;
-  } const products[] = {{"cu", "SHFE", "5", "10"}, {"rb", "SHFE", "10", "1"}, {"IF", "CFFEX", "300", "0.2"}};
-  int n = 0;
-  std::string nearRebar;
-  for (int ahead = 1; ahead <= 3; ++ahead) {
-    int year = local.tm_year + 1900, month = local.tm_mon + 1 + ahead;
-    while (month > 12) month -= 12, ++year;
-    char yymm[32];
-    std::snprintf(yymm, sizeof yymm, "%02d%02d", year % 100, month);
-    if (ahead == 1) nearRebar = std::string("rb") + yymm;
-    for (const Product &p : products)
-      if (!Put(ini, "Contracts", std::to_string(++n).c_str(),
-               std::string(p.code) + yymm + "," + p.exchange + "," + p.size + "," + p.tick))
-        return false;
-  }
-  return Put(ini, "Positions", "1", nearRebar + ",2,2,3520") && Put(ini, "Demo", "Order", nearRebar + ",0,1,3528");
-}
-
-bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, const fs::path &user) {
-  for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-    if (!CopyInto(from / file, bin / file)) return false;
-  return DemoTradingScenario(bin / "TestTrader.ini") &&
-         Put(cfg / "TraderSeat.ini", "SeatList", "S1", "test,测试席位,TestTrader.dll") &&
-         Put(cfg / "TraderSeat.ini", "User", "SelectSeat", "test") &&
-         Put(bin / "TestTrader.ini", "TestTrader", "Server1", "演示交易站点") &&
+// Trading through the plug-in "Traxil" (bin/Traxil.so) named by the one
+// seat that is chosen, with the broker's component "TradeCOM" beside it,
+// the trade logger and "Orbkernel"; its one server, the broker server
+// stand-in at 127.0.0.1 and its port ([TALVORA] of the shared consign
+// file); the trading area high enough for its login page, which asks for a
+// dynamic password in place of the picture code (the seat's "NoSK" 2), so
+// that a script can log in. The broker holds the demo account's contracts,
+// positions and orders (tools/broker/DemoAccount.h).
+bool Trading(const fs::path &standIns, const fs::path &traxil, const fs::path &tradecom, const std::string &brokerPort,
+             const fs::path &bin, const fs::path &cfg, const fs::path &user) {
+  for (const char *file : {"Orbkernel.so", "vxlogger.so"})
+    if (!CopyInto(standIns / file, bin / file)) return false;
+  return CopyInto(traxil, bin / "Traxil.so") && CopyInto(tradecom, bin / "TradeCOM.so") &&
+         Put(cfg / "TraderSeat.ini", "SeatList", "S1", "talvora,期货席位,Traxil.dll") &&
+         Put(cfg / "TraderSeat.ini", "User", "SelectSeat", "talvora") &&
+         Put(cfg / "consign.ini", "TALVORA", "Group1", "演示交易站点") &&
+         Put(cfg / "consign.ini", "TALVORA", "Group1s1", "127.0.0.1") &&
+         Put(cfg / "consign.ini", "TALVORA", "Group1s1Port", brokerPort) &&
          Put(cfg / "consign.ini", "UI", "NoSK", "2") && Put(user / "Consign.ini", "UI", "WndHeight", "260");
 }
 
@@ -371,7 +351,8 @@ bool Trading(const fs::path &from, const fs::path &bin, const fs::path &cfg, con
 int main(int argc, char **argv) {
   if (argc < 2) return Usage();
   const fs::path root = fs::absolute(argv[1]);
-  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside, trading;
+  std::string infoPort, realPort, user, passwordEnv, version = "1021", outside, trading, traxil, tradecom,
+      brokerPort;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     std::string *target = arg == "--info-port"      ? &infoPort
@@ -381,12 +362,16 @@ int main(int argc, char **argv) {
                           : arg == "--version"      ? &version
                           : arg == "--outside"      ? &outside
                           : arg == "--trading"      ? &trading
+                          : arg == "--traxil"       ? &traxil
+                          : arg == "--tradecom"     ? &tradecom
+                          : arg == "--broker-port"  ? &brokerPort
                                                     : nullptr;
     if (!target) return Usage();
     *target = argv[i + 1];
   }
   if (infoPort.empty() || realPort.empty() || user.empty() || passwordEnv.empty() || outside.empty() ||
-      trading.empty())
+      trading.empty() || traxil.empty() || tradecom.empty() || brokerPort.empty() ||
+      brokerPort.find_first_not_of("0123456789") != std::string::npos)
     return Usage();
   const char *password = std::getenv(passwordEnv.c_str());
   if (!password || !*password) {
@@ -429,7 +414,7 @@ int main(int argc, char **argv) {
       Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
-      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, bin, cfg, userFolder);
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, traxil, tradecom, brokerPort, bin, cfg, userFolder);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

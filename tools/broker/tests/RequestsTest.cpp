@@ -110,4 +110,75 @@ TEST(BrokerBook, OrdersFillAtTheirPriceOrTheReferencePriceAndKeepTheirLots) {
   EXPECT_NE(session.Take("<Send ID=\"2102\" WareID=\"zz\"/>").replies[0].find("ErrCode"), std::string::npos);
 }
 
+// The ids of the texts in their order with their states, "*" for a
+// reference never sent, "!" for a text cut short.
+std::string Shape(const std::vector<std::string> &texts) {
+  std::string shape;
+  for (const std::string &t : texts) {
+    const bool whole = t.size() > 6 && t.compare(t.size() - 6, 6, "</Rsp>") == 0;
+    const size_t at = t.find("ID=\"");
+    shape += (shape.empty() ? "" : " ");
+    if (!whole) {
+      shape += "!";
+      continue;
+    }
+    shape += at == std::string::npos ? "?" : t.substr(at + 4, 4);
+    const size_t state = t.find("BillState=\"");
+    if (state != std::string::npos) shape += t.substr(state + 11, 1);
+    if (t.find("SerialNo=\"9") != std::string::npos) shape += "*";
+  }
+  return shape;
+}
+
+TEST(BrokerBook, EachPartOfTheHostileModeAloneAndTheAccountStaysAsItWas) {
+  broker::Options o = Accounts();
+  o.contracts = {{"cu2409", "沪铜", 5, 10, 70000}};
+  o.fill = broker::Fill::kAtOnce;
+  const char *order = "<Send ID=\"2001\" WareID=\"cu2409\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderPrice=\"70010.000000\" OrderNum=\"2\" />";
+  broker::Hostile duplicate, disorder, unknown, cut, late;
+  duplicate.duplicateFills = true;
+  disorder.outOfOrder = true;
+  unknown.unknownRefs = true;
+  cut.truncate = true;
+  late.lateMs = 3000;
+  const struct {
+    const char *name;
+    broker::Hostile hostile;
+    const char *shape;
+  } cases[] = {
+      {"none", {}, "2001A 2202 2201C"},
+      {"duplicated fills", duplicate, "2001A 2202 2202 2201C"},
+      {"states out of order", disorder, "2001A 2202 2201C 2201A 2201B"},
+      {"unknown references", unknown, "2001A 2202 2201C 2201B* 2202*"},
+      {"texts cut short", cut, "! 2001A 2202 ! 2201C"},
+  };
+  for (const auto &c : cases) {
+    broker::Session session(o);
+    session.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>");
+    const broker::Verdict v = session.Take(order, c.hostile);
+    EXPECT_EQ(Shape(v.replies), c.shape) << c.name;
+    // A cut copy is a part of the whole text after it.
+    for (size_t i = 0; i + 1 < v.replies.size(); ++i) {
+      if (Shape({v.replies[i]}) != "!") continue;
+      EXPECT_LT(v.replies[i].size(), v.replies[i + 1].size()) << c.name;
+      EXPECT_EQ(v.replies[i + 1].rfind(v.replies[i], 0), 0u) << c.name;
+    }
+    EXPECT_EQ(v.lateMs, 0) << c.name;
+    EXPECT_EQ(session.Take("<Send ID=\"2110\"/>").replies[0],
+              "<Rsp ID=\"2110\"><Data WareID=\"cu2409\" BHoldNum=\"2\" BAVGPRICE=\"70010.00\" SHoldNum=\"0\" "
+              "SAVGPRICE=\"0.00\"/></Rsp>")
+        << c.name;
+  }
+  // Every third order answers late; a cancel after a fill is refused, and
+  // out of order a cancel's state goes before the accepting one.
+  broker::Session session(o);
+  session.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>");
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(session.Take(order, late).lateMs, n % 3 == 0 ? 3000 : 0) << n;
+  o.fill = broker::Fill::kNever;
+  broker::Session resting(o);
+  resting.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>");
+  resting.Take(order, disorder);
+  EXPECT_EQ(Shape(resting.Take("<Send ID=\"2003\" SerialNo=\"000000000001\"/>", disorder).replies), "2003D 2201D 2201A");
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 # input, write the screenshots (the quote list changing between two of
 # them; then the first instrument's intraday chart, with the cross-hair's
 # labels, and K-line chart with its candles, volume and MACD panes, opened
-# by Enter and F5), log in to the trading plug-in, close the terminal
+# by Enter and F5), log in through the trading plug-in to the broker
+# stand-in, close the terminal
 # through its menu (the settings written, the online-support client told to
 # close), answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
@@ -25,7 +26,7 @@ out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_D
       VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-240} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
-fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
+fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log broker.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
@@ -157,43 +158,45 @@ grep -q '^took 1538$' "$work/run/outside.log" || fail "the online-support client
 for key in WndPos QuoteCol TrendFirst; do
   grep -q "^$key=" "$work/run/user/Setting.ini" || fail "the close did not write $key"
 done
-# Trading is bound at the start: "Orbkernel" loaded before the test plug-in,
-# and each binding asked the logger's and the plug-in's versions once; the
-# close logged the plug-in out.
-trade=$work/run/trade.log
+# Trading is bound at the start: "Orbkernel" loaded before any log is
+# opened, the logger's version asked; the trading area logs in through the plug-in Traxil and its
+# component to the broker stand-in, whose journal holds the requests.
+trade=$work/run/trade.log broker=$work/run/broker.log
 [ -s "$trade" ] || fail "the trading stand-ins journalled nothing"
 orbkernel=$(grep -n '^Orbkernel load$' "$trade" | head -n 1 | cut -d: -f1)
-plugin=$(grep -n '^TestTrader load$' "$trade" | head -n 1 | cut -d: -f1)
-[ -n "$orbkernel" ] && [ -n "$plugin" ] && [ "$orbkernel" -lt "$plugin" ] || fail "Orbkernel was not loaded before the plug-in"
-bindings=$(grep -c '^TestTrader GetTraderDllVersion$' "$trade")
-[ "$bindings" -ge 1 ] && [ "$(grep -c '^vxlogger GetDllVersion$' "$trade")" -eq "$bindings" ] ||
-  fail "the versions were not asked once for each binding"
-grep -q '^TestTrader TradeFinalize$' "$trade" || fail "the close did not log the plug-in out"
-# The chosen seat's plug-in set the trading area up: its server listed.
-grep -q '^TestTrader GetServerName 0$' "$trade" || fail "the trading area's set-up did not list the servers"
-# The trader logged in by typed input on the login page: the account, the
-# password (journalled by its length) and the dynamic password.
-grep -q '^TestTrader TradeInitialize server=0 investor=880001 password=6 third=6 ' "$trade" ||
-  fail "the trading area did not log in to the plug-in with the typed account and passwords"
-# The post-login chain asked its queries in order, and every block the
-# plug-in posted came back once: none twice, none still out at the end.
-chain=$(grep -E '^TestTrader (QueryBrokerNotice|QueryContract|QueryOrder|QueryTrade|QueryInvestorPosition|QueryBank)$' "$trade" |
-        cut -d' ' -f2 | uniq | tr '\n' ' ')
-[ "$chain" = "QueryBrokerNotice QueryContract QueryOrder QueryTrade QueryInvestorPosition QueryBank " ] ||
-  fail "the post-login chain asked '$chain'"
-[ "$(grep -c '^TestTrader post 8 block$' "$trade")" -ge 3 ] || fail "the plug-in posted no contracts"
-grep -q '^TestTrader post 11 block$' "$trade" || fail "the plug-in posted no position"
-# Once logged in, the demo's order: accepted and traded (21), its fill (22),
-# the position after it (16).
-[ "$(grep -c '^TestTrader post 21 block$' "$trade")" -eq 2 ] && grep -q '^TestTrader post 22 block$' "$trade" &&
-  grep -q '^TestTrader post 16 block$' "$trade" || fail "the demo's order, fill and position were not pushed"
-! grep -q '^TestTrader pool:' "$trade" || fail "a block was not returned exactly once: $(grep '^TestTrader pool:' "$trade" | head -n 1)"
+opened=$(grep -n '^vxlogger Open ' "$trade" | head -n 1 | cut -d: -f1)
+[ -n "$orbkernel" ] && [ -n "$opened" ] && [ "$orbkernel" -lt "$opened" ] || fail "Orbkernel was not loaded at the binding"
+grep -q '^vxlogger GetDllVersion$' "$trade" || fail "the logger's version was not asked"
+[ -s "$broker" ] || fail "the broker stand-in journalled nothing"
+# The trader logged in by typed input on the login page: the account and
+# its password, journalled by its length; no password in any journal.
+grep -qx 'request <Req ID="1001" InvestorID="880001" Password="\*6"/>' "$broker" ||
+  fail "the trading area did not log in to the broker with the typed account and password"
+for f in "$broker" "$work/run/component.log" "$work"/run/user/880001/tradelog/*.phl; do
+  [ -f "$f" ] && ! grep -q 135790 "$f" || fail "a password in $f"
+done
+# The post-login chain asked its queries in order: the varieties, one
+# contract for each of them, today's orders and trades, the positions.
+chain=$(sed -n 's/^request <Send ID="\([0-9]*\)".*/\1/p' "$broker" | uniq | head -n 6 | tr '\n' ' ')
+[ "$chain" = "2100 2102 2103 2106 2107 2110 " ] || fail "the post-login chain asked '$chain'"
+varieties=$(grep '^reply <Rsp ID="2100">' "$broker" | head -n 1 | grep -o '<Data ' | wc -l)
+[ "$varieties" -ge 3 ] && [ "$(grep -c '^request <Send ID="2102"' "$broker")" -eq "$varieties" ] ||
+  fail "not one contract request for each of the $varieties varieties"
+# Once the positions were asked, the account's order placed elsewhere:
+# accepted, filled and pushed, and the position asked again after the fill.
+grep -q '^reply <Rsp ID="2202">' "$broker" && [ "$(grep -c '^request <Send ID="2110"/>' "$broker")" -ge 2 ] ||
+  fail "the demo's order, fill and position were not pushed and followed"
+[ "$(tail -n 1 "$broker")" = closed ] || fail "the close did not log the plug-in out"
 # The trade log, through the logger stand-in: the real-time client was
 # there, and the version line.
 daylog=$(ls "$work"/run/user/880001/tradelog/*.phl 2>/dev/null | head -n 1)
 [ -n "$daylog" ] || fail "no day file of the trade log"
 grep -q '^3072|1|1|$' "$daylog" || fail "the trade log has no 3072 record with the real-time client"
 grep -q '^3002|0|' "$daylog" || fail "the trade log has no version record"
+# The plug-in's own lines in it: the log-out, and no block still out then.
+plugin_lines=$(iconv -f gb18030 -t utf-8 "$daylog")
+grep -q '|退出交易$' <<<"$plugin_lines" && grep -q '|未归还的缓冲块 0$' <<<"$plugin_lines" ||
+  fail "the plug-in's log-out with no block still out is not in the trade log"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
