@@ -26,7 +26,6 @@
 
 // In ConditionOrderStore.cpp.
 std::string ConditionFiredRecord(const ConditionOrder &order, bool byHand);
-void ArchiveConditionOrder(const ConditionOrder &order, bool byHand);
 
 namespace {
 

@@ -55,6 +55,9 @@ std::string ConditionListBytes();
 
 // The archive's records, whole ones only, oldest first.
 std::vector<ConditionOrder> ReadConditionArchive();
+// A fired order appended: the archive written whole with it (bit 1 of the
+// flags set when by hand, the local time of firing in its last 16 bytes).
+void ArchiveConditionOrder(const ConditionOrder &order, bool byHand);
 
 // One order sent: a null entry means by hand. False when a by-hand opening
 // order is refused because the market passed its stop or profit.
