@@ -342,6 +342,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // host forwards.
   std::unique_ptr<TradingLists> Lists;
   void AttachTradingLists();
+  // The quote monitor and the condition orders wired to this window.
+  void InstallAutoOrders();
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.
   void RefreshTradingListColumns();

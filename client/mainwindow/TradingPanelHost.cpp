@@ -8,7 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "autoorders/ConditionOrders.h"
 #include "autoorders/PositionStops.h"
+#include "autoorders/QuoteMonitor.h"
 #include "autoorders/TradeLog.h"
 #include "autoorders/TradeReturn.h"
 #include "foundation/UserPath.h"
@@ -91,7 +93,7 @@ class FrameTradingHost : public TradingPanelHost {
   void OnPositionRefreshClick(TObject *) override {
     if (TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
   }
-  bool HasActiveAutoOrders() override { return false; }
+  bool HasActiveAutoOrders() override { return ::HasActiveAutoOrders(); }
   // The check list confirmed: the trading page.
   void XPButton50Click() override {
     TradingPanel &panel = *frame_.Trading;
@@ -109,9 +111,9 @@ class FrameTradingHost : public TradingPanelHost {
   void WriteTradeLog(int code, const char *text) override { ::WriteTradeLog(code, text); }
   void LogDiskFreeSpace() override { ::LogDiskFreeSpace(); }
   void SendPendingOrdersAtOpen(const char *) override {}
-  void FireOpenConditionOrders(const char *) override {}
+  void FireOpenConditionOrders(const char *exchangeId) override { ::FireOpenConditionOrders(exchangeId); }
   void LoadPendingOrders() override {}
-  void LoadConditionOrders(int) override {}
+  void LoadConditionOrders(int date) override { ::LoadConditionOrders(date); }
   void LogAutoStopSettings() override { ::LogAutoStopSettings(); }
   void LoadStopOrders(int date) override { ::LoadStopOrders(static_cast<uint32_t>(date)); }
   void RecalcFrozenVolumes() override { frame_.RecalcFrozenVolumes(); }
@@ -122,7 +124,7 @@ class FrameTradingHost : public TradingPanelHost {
   void ClickOrderPanel() override { frame_.Trading->ClickOrderPanel(); }
   void ShowFundSettlement() override {}
   void CheckOrderTaskTimeouts() override {}
-  void FireTimedConditionOrders() override {}
+  void FireTimedConditionOrders() override { ::FireTimedConditionOrders(); }
   bool TradeReportDialogOpen() override { return false; }
   std::string MapOffsetWord(const std::string &word) override { return ::MapOffsetWord(word.c_str()); }
   void FindOrderNumber(const char *orderRef, char *out) override { frame_.FindOrderNumber(orderRef, out); }
@@ -195,6 +197,7 @@ void TMFrame::SetupTradePanel(int mode) {
     };
     SetTradeReturnLink(std::move(fills));
     ContractHooks.logAutoStopSettings = [] { ::LogAutoStopSettings(); };
+    InstallAutoOrders();
     XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
     XPComboBoxF1 = static_cast<TComboBox *>(Trading->XPComboBoxF1);
     // "清空" of the login page and what it asks of the panel.
@@ -210,7 +213,28 @@ void TMFrame::SetupTradePanel(int mode) {
   RefreshTradingListColumns();
 }
 
+// The quote monitor on the quote path, and what it and the condition orders
+// ask of the main window.
+void TMFrame::InstallAutoOrders() {
+  Hooks.autoOrders = [](const STKPTR &key, const STKREAL *real, const STKINFO *info) {
+    CheckAutoOrdersOnQuote(key, real, info);
+  };
+  ConditionOrderLink conditions;
+  conditions.autoOrderSwitch = [this] { return AutoOrderSwitch != 0; };
+  SetConditionOrderLink(std::move(conditions));
+  QuoteMonitorLink monitor;
+  monitor.positionsShown = [this] {
+    return Lists && Lists->XPPushRadioButton1 && Lists->XPPushRadioButton1->Checked();
+  };
+  monitor.stopsChanged = [this](int32_t row) {
+    if (Lists && row >= 0 && row < PositionList.GetCount()) Lists->ShowPositionStops(PositionList.GetAt(row), true, row);
+  };
+  SetQuoteMonitorLink(std::move(monitor));
+}
+
 void TMFrame::FreeTradingPanel() {
+  SetConditionOrderLink({});
+  SetQuoteMonitorLink({});
   SetTradeReturnLink({});
   ContractHooks.logAutoStopSettings = nullptr;
   Lists.reset();
@@ -221,4 +245,8 @@ void TMFrame::FreeTradingPanel() {
   tradingHost_.reset();
 }
 
-void TMFrame::LoadConsignDefaults(uint8_t marketIndex) { ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1); }
+void TMFrame::LoadConsignDefaults(uint8_t marketIndex) {
+  ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1);
+  // The condition orders' keys may have changed.
+  RebuildConditionIndex();
+}
