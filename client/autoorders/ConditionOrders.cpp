@@ -173,7 +173,7 @@ bool FireConditionOrder(int32_t index, const CContractInfo *entry) {
     if (order.OffsetFlag == '0') {
       // An opening order whose stop or profit the market has passed.
       const STKINFO *info = GetStockInfo(STKPTR(order.Key));
-      const STKREAL *real = GetStockRealData(STKPTR(order.Key));
+      const STKREAL *real = info ? GetStockRealData(STKPTR(order.Key)) : nullptr;
       const double scale = info ? Scale(*info) : 1.0;
       const bool buy = order.Direction == '0';
       auto priceFor = [&](int method) {
@@ -204,7 +204,7 @@ bool FireConditionOrder(int32_t index, const CContractInfo *entry) {
   task.direction = order.Direction;
   task.offsetFlag = order.OffsetFlag;
   task.hedgeFlag = order.HedgeFlag;
-  task.volume = static_cast<uint32_t>(order.Volume);
+  task.volume = order.Volume > 0 ? static_cast<uint32_t>(order.Volume) : 0;
   task.priceKind = order.PriceKind;
   task.taskKind = 2;
   task.reorder = order.Reorder;
