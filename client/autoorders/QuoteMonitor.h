@@ -32,6 +32,12 @@ void SetQuoteMonitorLink(QuoteMonitorLink link);
 // (either may be null: then nothing is done).
 void CheckAutoOrdersOnQuote(const STKPTR &key, const STKREAL *real, const STKINFO *info);
 
+// The floating and holding profit cells (columns 7 and 8) of the
+// instrument's rows of the positions list, as "%.2f" trimmed; FORLINK by the
+// settlement-mode character of trade event 41.
+class TListView;
+void RefreshFloatingProfits(TListView *list, uint32_t key, char settlementMode);
+
 // 3003: the quote that made a stop or condition order fire, under the
 // caller's name; prices are the stored integers x 0.001.
 void LogQuoteSnapshot(const char *name, const STKREAL &real, const STKPRICEHIST *history);

@@ -226,6 +226,9 @@ void TMFrame::InstallAutoOrders() {
   monitor.positionsShown = [this] {
     return Lists && Lists->XPPushRadioButton1 && Lists->XPPushRadioButton1->Checked();
   };
+  monitor.refreshProfits = [this](uint32_t key) {
+    if (Lists) RefreshFloatingProfits(Lists->XPListView3, key, Lists->SettlementMode);
+  };
   monitor.stopsChanged = [this](int32_t row) {
     if (Lists && row >= 0 && row < PositionList.GetCount()) Lists->ShowPositionStops(PositionList.GetAt(row), true, row);
   };

@@ -228,5 +228,27 @@ TEST_F(QuoteMonitorTest, TheSwitchAndTheRightsGateTheTestsNotTheProfitCells) {
   EXPECT_EQ(Left(other), 1u);
 }
 
+// The invalid-value mark of a last price reads as no price: it fires
+// neither a stop nor a condition, and a far price trails in one leap.
+TEST_F(QuoteMonitorTest, AnInvalidLastPriceFiresNothingAndAFarPriceTrailsAtOnce) {
+  Prefs.StopTrigger = 1;
+  const int32_t row = Stops('2', 1, {Record(1, 3900, 0, 0, 0)});
+  Add(Condition(1, 3400));
+  Real(0).last = static_cast<int32_t>(0x80000000u);
+  Real(0).volume += 1;
+  const STKPTR key(Key(0));
+  CheckAutoOrdersOnQuote(key, &Real(0), GetStockInfo(key));
+  EXPECT_EQ(Left(row), 1u);
+  EXPECT_EQ(ConditionOrders.GetCount(), 1);
+  EXPECT_EQ(OrderTasks.GetCount(), 0);
+
+  const int32_t trailing = Stops('2', 1, {Record(1, 95, 0.01, 0, 100)});
+  Tick(0, 9000000);
+  const StopOrder &r = Row(trailing).Stops->records[0];
+  EXPECT_LE(r.trailReference, 9000000 + 1e-4);
+  EXPECT_GT(r.trailReference + 0.01, 9000000 - 1e-4);
+  EXPECT_NEAR(r.stopPrice - r.trailReference, -5, 1e-3);
+}
+
 }  // namespace
 }  // namespace autoorders_test

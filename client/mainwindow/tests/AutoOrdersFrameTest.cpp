@@ -139,4 +139,33 @@ TEST_F(AutoOrdersFrame, APushedQuoteFiresTheStopThenTheConditionThroughTheWindow
   EXPECT_EQ(ConditionOrders.GetCount(), 0);
 }
 
+// With the positions page up the quote rewrites the instrument's profit
+// cells, the switch off or on.
+TEST_F(AutoOrdersFrame, AQuoteRewritesTheProfitCellsOfItsRowsWhileThePositionsPageIsUp) {
+  ContractTable[0].VolumeMultiple = 10;
+  InvestorPosition_Lite row{};
+  std::strcpy(row.ContractId, "cu0000");
+  row.Direction = '2';
+  row.HedgeFlag = '1';
+  row.Volume = 2;
+  row.OpenAvgPrice = 8;
+  row.HoldAvgPrice = 8.5;
+  row.RefFactor = 1;
+  row.Key = static_cast<uint32_t>(key_);
+  PositionList.Add(row);
+  ASSERT_NE(frame_->Lists, nullptr);
+  frame_->Lists->XPPushRadioButton1->SetChecked(true);
+  frame_->XPPushRadioButton1Click(nullptr);
+  TListView *list = frame_->Lists->XPListView3;
+  ASSERT_EQ(list->Items()->Count(), 1);
+  frame_->AutoOrderSwitch = 0;
+  Quote(9, 0);
+  EXPECT_EQ(list->Items()->Item(0)->SubItems()->Strings(6), "20");  // 10 x (9 - 8) x 2
+  EXPECT_EQ(list->Items()->Item(0)->SubItems()->Strings(7), "10");  // 10 x (9 - 8.5) x 2
+  frame_->AutoOrderSwitch = 1;
+  Quote(9.55, 1);
+  EXPECT_EQ(list->Items()->Item(0)->SubItems()->Strings(6), "31");
+  EXPECT_EQ(list->Items()->Item(0)->SubItems()->Strings(7), "21");
+}
+
 }  // namespace
