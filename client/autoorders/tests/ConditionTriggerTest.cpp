@@ -39,7 +39,7 @@ TEST_F(ConditionTriggerTest, APriceConditionNeedsItsTicksInARow) {
       Tick(0, last);
     }
     EXPECT_EQ(ConditionOrders.GetCount(), c.fires ? 0 : 1);
-    EXPECT_EQ(OrderTasks.GetCount(), c.fires ? 1 : 0);
+    EXPECT_EQ(TaskCount(), c.fires ? 1 : 0);
   }
 }
 
@@ -49,7 +49,7 @@ TEST_F(ConditionTriggerTest, BidSourceWithNoBidTestsTheLastPriceButNeedsTheBidHi
   RebuildConditionIndex();
   Tick(0, 3500, 3390, 3501);  // the bid history gets 3390
   Tick(0, 3390, 0, 3391);     // no bid: the last price 3390 is tested
-  EXPECT_EQ(OrderTasks.GetCount(), 1);
+  EXPECT_EQ(TaskCount(), 1);
   // With a bid history above the level it does not fire.
   Add(Condition(1, 3400, 2));
   ConditionOrders.GetAt(0).PriceSource = 1;
@@ -142,8 +142,8 @@ TEST_F(ConditionTriggerTest, ExchangeOpenFiresTheOrdersOfThatExchangeOnly) {
   FireOpenConditionOrders("shfe");
   ASSERT_EQ(ConditionOrders.GetCount(), 2);
   EXPECT_STREQ(ConditionOrders.GetAt(1).ContractId, "a1405");
-  ASSERT_EQ(OrderTasks.GetCount(), 1);
-  EXPECT_STREQ(OrderTasks.GetAt(0).description, "条件单: cu2406(开盘时)");
+  ASSERT_EQ(TaskCount(), 1);
+  EXPECT_STREQ(Task(0).description, "条件单: cu2406(开盘时)");
   EXPECT_EQ(fired_, 1);
   // Kind 2 is never a price condition.
   Tick(1, 5);
@@ -183,8 +183,8 @@ TEST_F(ConditionTriggerTest, TheTaskFollowsTheOrdersRule) {
     o.Volume = 3;
     Add(o);
     ASSERT_TRUE(FireConditionOrder(0, ContractTable));
-    ASSERT_EQ(OrderTasks.GetCount(), 1);
-    const OrderScript &t = OrderTasks.GetAt(0);
+    ASSERT_EQ(TaskCount(), 1);
+    const OrderScript t = Task(0);
     EXPECT_STREQ(t.contract, "cu2406");
     EXPECT_EQ(t.taskKind, 2);
     EXPECT_EQ(t.priceKind, c.rule);
@@ -218,7 +218,7 @@ TEST_F(ConditionTriggerTest, TheFiringRecordAndTheDescriptionsAreExact) {
   FireConditionOrder(0, nullptr);
   EXPECT_EQ(Records(3010).back(),
             "7|手动|cu2406|0|2|3|3500.500|0|3|0|0.000|0|0|4|20240603|0|3400.000|0.000|3600.250|10|1|0|2024|6|3|9|15|30");
-  EXPECT_STREQ(OrderTasks.GetAt(0).description, "条件单: cu2406(卖一价) >= 3500.50, 止损 3400.00 浮动 0.00 止盈 3600.25");
+  EXPECT_STREQ(Task(0).description, "条件单: cu2406(卖一价) >= 3500.50, 止损 3400.00 浮动 0.00 止盈 3600.25");
   ConditionOrder timed = Condition(3, 0, 1, "a1405");
   CTime32 at;
   at.value = 14u << 12 | 5u << 6 | 9u;
@@ -235,14 +235,14 @@ TEST_F(ConditionTriggerTest, ByHandAnOpeningOrderPastItsStopIsRefusedAndStays) {
   Tick(0, 3400);
   EXPECT_FALSE(FireConditionOrder(0, nullptr));
   EXPECT_EQ(ConditionOrders.GetCount(), 1);
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "最新价已达到或超过止损价，请先修改止损价。  ");
   EXPECT_EQ(Records(0).back(), "2|最新价已超过条件单的止损价");
   // Above its stop it goes.
   Tick(0, 3401);
   EXPECT_TRUE(FireConditionOrder(0, nullptr));
-  EXPECT_EQ(OrderTasks.GetCount(), 1);
+  EXPECT_EQ(TaskCount(), 1);
   // A contract no longer traded: removed with its message.
   Add(Condition(-1, 0, 1, "zz999"));
   EXPECT_TRUE(FireConditionOrder(0, nullptr));

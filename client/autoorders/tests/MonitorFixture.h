@@ -13,6 +13,7 @@
 #include "autoorders/OrderTasks.h"
 #include "autoorders/QuoteMonitor.h"
 #include "autoorders/tests/AutoOrdersFixture.h"
+#include "autoorders/tests/QueuedTasks.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "platform/win/WinTime.h"
@@ -101,13 +102,6 @@ class MonitorFixture : public AutoOrdersFixture {
     CheckAutoOrdersOnQuote(key, &Real(index), GetStockInfo(key));
   }
 
-  // The tasks the creators queued, in order. (With the runner in place the
-  // first due task is sent at once: the plug-in's journal then holds it.)
-  static std::vector<OrderScript> Queued() {
-    std::vector<OrderScript> out;
-    for (int32_t i = 0; i < OrderTasks.GetCount(); ++i) out.push_back(OrderTasks.GetAt(i));
-    return out;
-  }
   static std::vector<std::string> Records(int code) {
     std::vector<std::string> out;
     const std::string lead = std::to_string(code) + "|";

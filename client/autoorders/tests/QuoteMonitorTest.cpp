@@ -47,7 +47,7 @@ TEST_F(QuoteMonitorTest, ALongStopNeedsTheTicksBeforeToHaveReachedIt) {
     const int32_t row = Stops('2', 1, {Record(1, 10.00, 0, 0, 0)});
     if (c.previous != 0) Tick(0, c.previous);
     Tick(0, c.current);
-    EXPECT_EQ(OrderTasks.GetCount(), c.fires ? 1 : 0);
+    EXPECT_EQ(TaskCount(), c.fires ? 1 : 0);
     EXPECT_EQ(Left(row), c.fires ? 0u : 1u);
   }
 }
@@ -56,9 +56,9 @@ TEST_F(QuoteMonitorTest, BidMethodWithNoBidTestsTheLastPrice) {
   Prefs.StopTriggerMethodL = 1;
   Stops('2', 1, {Record(1, 10.00, 0, 0, 0)});
   Tick(0, 10.5, 9.9, 10.6);  // bid 9.90 reached; its history is still 0
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
   Tick(0, 9.95, 0, 10.0);  // no bid: 9.95 tested; bid history 9.90
-  EXPECT_EQ(OrderTasks.GetCount(), 1);
+  EXPECT_EQ(TaskCount(), 1);
 }
 
 TEST_F(QuoteMonitorTest, TrailingStepsInWholeDistances) {
@@ -71,7 +71,7 @@ TEST_F(QuoteMonitorTest, TrailingStepsInWholeDistances) {
   Tick(0, 103);
   EXPECT_DOUBLE_EQ(r.trailReference, 104);
   EXPECT_DOUBLE_EQ(r.stopPrice, 99);
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
   // A short row climbs down.
   const int32_t shortRow = Stops('3', 1, {Record(1, 110, 2, 0, 100)});
   Tick(0, 95);
@@ -86,21 +86,21 @@ TEST_F(QuoteMonitorTest, AStopWinsOverAProfitAndTheRecordsAreExact) {
   const int32_t row = Stops('2', 2, {Record(2, 3900, 0, 3800, 0)});
   Tick(0, 3880);
   Tick(0, 3871.37);
-  ASSERT_EQ(OrderTasks.GetCount(), 1);
+  ASSERT_EQ(TaskCount(), 1);
   EXPECT_EQ(Left(row), 0u);
   EXPECT_EQ(Records(3009).back(), "7|自动|cu2406|2|1|0|2|3900.000|0.000|0.000|2024-06-03 09:15:30");
   EXPECT_EQ(Records(3003).back(), "cu2406|387.137|0.000|0|0.000|0|388.000|388.000|388.000|0.000|0.000|0.000|0.000|"
                                   "0.000|0.000|0.000|0.000|0.000|0.000|0.000|0.000");
-  EXPECT_STREQ(OrderTasks.GetAt(0).description, "对 cu2406(买) 执行止损（止损触发: 3900.000，浮动: 0.000，方式: 0,0）");
+  EXPECT_STREQ(Task(0).description, "对 cu2406(买) 执行止损（止损触发: 3900.000，浮动: 0.000，方式: 0,0）");
   // A take-profit of a short today's part.
   Prefs.StopTriggerMethodP = 0;
   const int32_t today = Stops('3', 1, {Record(1, 0, 0, 3880, 0)}, 2);
   Tick(0, 3870);
   EXPECT_EQ(Left(today), 0u);
   EXPECT_EQ(Records(3009).back(), "8|自动|cu2406|3|1|2|1|0.000|0.000|3880.000|2024-06-03 09:15:30");
-  EXPECT_STREQ(OrderTasks.GetAt(1).description, "对 cu2406(卖,今仓) 执行止盈（止盈触发: 3880.000，方式: 0,0）");
-  EXPECT_EQ(OrderTasks.GetAt(1).direction, '0');
-  EXPECT_EQ(OrderTasks.GetAt(1).offsetFlag, '3');
+  EXPECT_STREQ(Task(1).description, "对 cu2406(卖,今仓) 执行止盈（止盈触发: 3880.000，方式: 0,0）");
+  EXPECT_EQ(Task(1).direction, '0');
+  EXPECT_EQ(Task(1).offsetFlag, '3');
 }
 
 TEST_F(QuoteMonitorTest, ThePriceSettingMakesTheTasksRule) {
@@ -130,8 +130,8 @@ TEST_F(QuoteMonitorTest, ThePriceSettingMakesTheTasksRule) {
     Stops(c.direction, 1, {Record(1, 3871.37, 0, 0, 0)});
     Tick(0, isLong ? 3871 : 3872);
     Tick(0, isLong ? 3871 : 3872);
-    ASSERT_EQ(OrderTasks.GetCount(), 1);
-    const OrderScript &t = OrderTasks.GetAt(0);
+    ASSERT_EQ(TaskCount(), 1);
+    const OrderScript t = Task(0);
     EXPECT_EQ(t.priceKind, c.rule);
     EXPECT_NEAR(t.priceValue, c.value, 1e-9);
     EXPECT_EQ(t.timeLimit, c.limit);
@@ -156,7 +156,7 @@ TEST_F(QuoteMonitorTest, AnOwnListClosesWhatIsFreeAndConsumesItsRecords) {
   OrderTasks.Clear();
   const int32_t frozen = Stops('3', 1, {Record(1, 3800, 0, 0, 0)}, 0, 1);
   Tick(0, 3810);
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
   EXPECT_EQ(Left(frozen), 0u);
   EXPECT_EQ(Records(0).back(), "1|可用数量为0，未能转让");
   EXPECT_EQ(Records(3009).back().rfind("7|自动|cu2406|3|1|0|1|", 0), 0u);
@@ -193,7 +193,7 @@ TEST_F(QuoteMonitorTest, ASharedListWithNothingFreeWaits) {
   list->refs = 2;
   Row(older).Stops = Row(today).Stops = list;
   Tick(0, 3890);
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
   EXPECT_EQ(list->records.size(), 1u);
   EXPECT_TRUE(Records(3009).empty());
   EXPECT_TRUE(Records(3003).empty());
@@ -218,7 +218,7 @@ TEST_F(QuoteMonitorTest, TheSwitchAndTheRightsGateTheTestsNotTheProfitCells) {
   UserRightsBlock[2] = 0x04;  // the stop right alone
   Tick(0, 3890);
   EXPECT_EQ(Left(row), 0u);
-  EXPECT_EQ(OrderTasks.GetCount(), 1);
+  EXPECT_EQ(TaskCount(), 1);
   EXPECT_EQ(refreshed, 3);
   // Rows of other instruments are not touched.
   const int32_t other = AddRow("a1405", '2', 1, 0, Key(1));
@@ -240,7 +240,7 @@ TEST_F(QuoteMonitorTest, AnInvalidLastPriceFiresNothingAndAFarPriceTrailsAtOnce)
   CheckAutoOrdersOnQuote(key, &Real(0), GetStockInfo(key));
   EXPECT_EQ(Left(row), 1u);
   EXPECT_EQ(ConditionOrders.GetCount(), 1);
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
 
   const int32_t trailing = Stops('2', 1, {Record(1, 95, 0.01, 0, 100)});
   Tick(0, 9000000);

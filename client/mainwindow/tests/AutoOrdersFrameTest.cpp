@@ -8,6 +8,7 @@
 #include "autoorders/ConditionOrders.h"
 #include "autoorders/OrderTasks.h"
 #include "autoorders/PositionStops.h"
+#include "autoorders/tests/QueuedTasks.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -18,6 +19,8 @@
 #include "trading/TradeLists.h"
 
 using namespace frametest;
+using autoorders_test::Task;
+using autoorders_test::TaskCount;
 
 namespace {
 
@@ -117,11 +120,11 @@ TEST_F(AutoOrdersFrame, APushedQuoteFiresTheStopThenTheConditionThroughTheWindow
   EXPECT_EQ(real_.LastSubscription().keys[0], (std::pair<uint16_t, uint16_t>{7000, 0}));
   frame_->AutoOrderSwitch = 1;
   Quote(9, 0);
-  ASSERT_EQ(OrderTasks.GetCount(), 2);
-  EXPECT_EQ(OrderTasks.GetAt(0).taskKind, 1) << "the stop first";
-  EXPECT_EQ(OrderTasks.GetAt(0).direction, '1');
-  EXPECT_EQ(OrderTasks.GetAt(1).taskKind, 2) << "then the condition";
-  EXPECT_EQ(OrderTasks.GetAt(1).volume, 2u);
+  ASSERT_EQ(TaskCount(), 2);
+  EXPECT_EQ(Task(0).taskKind, 1) << "the stop first";
+  EXPECT_EQ(Task(0).direction, '1');
+  EXPECT_EQ(Task(1).taskKind, 2) << "then the condition";
+  EXPECT_EQ(Task(1).volume, 2u);
   EXPECT_EQ(ConditionOrders.GetCount(), 0);
 
   // With the switch off nothing fires.
@@ -131,7 +134,7 @@ TEST_F(AutoOrdersFrame, APushedQuoteFiresTheStopThenTheConditionThroughTheWindow
   Arm(10, 9.5);
   frame_->AutoOrderSwitch = 0;
   Quote(8, 1);
-  EXPECT_EQ(OrderTasks.GetCount(), 0);
+  EXPECT_EQ(TaskCount(), 0);
   EXPECT_EQ(ConditionOrders.GetCount(), 1);
 
   // The close empties the array.
