@@ -129,7 +129,8 @@ OrderScript TaskFor(const InvestorPosition_Lite &row, const StopOrder &r, bool p
   return t;
 }
 
-// The stop pass over one row; true when any record fired.
+// The stop pass over one row: each record trailed, tested and, when it
+// fired, turned into a task; the changed list shown and saved.
 void ServeRow(int32_t index, const Quote &q, const CContractInfo &entry, bool &resetDone) {
   InvestorPosition_Lite &row = PositionList.GetAt(index);
   StopOrderPointer *list = row.Stops;
