@@ -11,6 +11,7 @@
 struct FanOutHooks {
   // After each latency stage is stamped.
   std::function<void(int stage)> stage;
+  // The quote monitor, installed with the trading panel (InstallAutoOrders).
   std::function<void(const STKPTR &, const STKREAL *, const STKINFO *)> autoOrders;
   std::function<void(const STKPTR &)> orderPanel;
   std::function<void(const STKPTR &)> quoteRow;

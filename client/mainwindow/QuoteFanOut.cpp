@@ -170,7 +170,9 @@ void TMFrame::OnQuoteUpdate(uint16_t kind, const void *address) {
   Stage(1);
   NotifyViews(0, key, 0, flags);
   Stage(2);
-  if (kind == 5 && !(flags & kQuoteUnchanged) && AutoOrderSwitch && Hooks.autoOrders) Hooks.autoOrders(key, real, info);
+  // The monitor reads the automatic-orders switch itself: the profit cells
+  // are refreshed with it off too.
+  if (kind == 5 && !(flags & kQuoteUnchanged) && Hooks.autoOrders) Hooks.autoOrders(key, real, info);
   Stage(3);
   if (Hooks.orderPanel) Hooks.orderPanel(key);
   else if (Trading) Trading->FillOrderPrice(key, nullptr);

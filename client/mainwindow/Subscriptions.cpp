@@ -33,11 +33,14 @@ void TMFrame::RebuildSubscriptions(bool incremental) {
     std::memcpy(code, links[i].code, sizeof links[i].code);
     if (const STKINFO *found = FindLinkContract(code)) AddWithTest(*list, STKPTR(found));
   }
-  // With the flag, the positions' instruments; the financial futures and
-  // condition orders come with the automated orders.
-  if (incremental)
+  // With the flag, the positions' and the condition orders' instruments;
+  // the financial futures come with the automated orders.
+  if (incremental) {
     for (int32_t i = 0; i < PositionList.GetCount(); ++i)
       if (PositionList.GetAt(i).Key != 0xFFFFFFFFu) AddWithTest(*list, STKPTR(PositionList.GetAt(i).Key));
+    for (int32_t i = 0; i < ConditionOrders.GetCount(); ++i)
+      if (ConditionOrders.GetAt(i).Key != 0xFFFFFFFFu) AddWithTest(*list, STKPTR(ConditionOrders.GetAt(i).Key));
+  }
   if (Alarm)
     for (const AlarmData &alert : Alarm->Alerts)
       if (alert.fired == 0) AddWithTest(*list, alert.key);

@@ -346,6 +346,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // with the lists.
   std::unique_ptr<OrderCommands> ListCommands;
   void AttachTradingLists();
+  // The quote monitor and the condition orders wired to this window.
+  void InstallAutoOrders();
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.
   void RefreshTradingListColumns();

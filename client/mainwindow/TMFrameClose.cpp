@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analytics/CalcCenter.h"
+#include "autoorders/ConditionOrders.h"
 #include "analytics/DataCenter.h"
 #include "controls/MenuBar.h"
 #include "foundation/ConfigureMgr.h"
@@ -14,6 +15,7 @@
 #include "drawing/LineToolPalette.h"
 #include "foundation/ProgramFolder.h"
 #include "mainwindow/TMFrame.h"
+#include "trading/TradeLists.h"
 #include "trading/TraderSeat.h"
 #include "marketdata/BlockGroup.h"
 #include "marketdata/BlockMenu.h"
@@ -89,6 +91,8 @@ void TMFrame::FormClose(TObject *, TCloseAction &) {
   StopLinkThread();
   step(4);
   AutoOrderSwitch = 0;
+  ConditionOrders.Clear();
+  RebuildConditionIndex();
   step(5);
   // The investor, empty without a plug-in; then the plug-in logs out.
   char investor[16] = {};

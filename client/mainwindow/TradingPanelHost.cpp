@@ -10,7 +10,9 @@
 
 #include "autoorders/OrderTasks.h"
 #include "autoorders/PendingOrders.h"
+#include "autoorders/ConditionOrders.h"
 #include "autoorders/PositionStops.h"
+#include "autoorders/QuoteMonitor.h"
 #include "autoorders/TradeLog.h"
 #include "autoorders/TradeReturn.h"
 #include "foundation/UserPath.h"
@@ -110,7 +112,7 @@ class FrameTradingHost : public TradingPanelHost {
     ::ReleaseAllPositionStops();
     PositionList.Clear();
   }
-  bool HasActiveAutoOrders() override { return false; }
+  bool HasActiveAutoOrders() override { return ::HasActiveAutoOrders(); }
   // The check list confirmed: the trading page.
   void XPButton50Click() override {
     TradingPanel &panel = *frame_.Trading;
@@ -128,9 +130,9 @@ class FrameTradingHost : public TradingPanelHost {
   void WriteTradeLog(int code, const char *text) override { ::WriteTradeLog(code, text); }
   void LogDiskFreeSpace() override { ::LogDiskFreeSpace(); }
   void SendPendingOrdersAtOpen(const char *exchangeId) override { ::SendPendingOrdersAtOpen(exchangeId); }
-  void FireOpenConditionOrders(const char *) override {}
+  void FireOpenConditionOrders(const char *exchangeId) override { ::FireOpenConditionOrders(exchangeId); }
   void LoadPendingOrders() override { ::LoadPendingOrders(); }
-  void LoadConditionOrders(int) override {}
+  void LoadConditionOrders(int date) override { ::LoadConditionOrders(date); }
   void LogAutoStopSettings() override { ::LogAutoStopSettings(); }
   void LoadStopOrders(int date) override { ::LoadStopOrders(static_cast<uint32_t>(date)); }
   void RecalcFrozenVolumes() override { frame_.RecalcFrozenVolumes(); }
@@ -141,7 +143,7 @@ class FrameTradingHost : public TradingPanelHost {
   void ClickOrderPanel() override { frame_.Trading->ClickOrderPanel(); }
   void ShowFundSettlement() override {}
   void CheckOrderTaskTimeouts() override { ::CheckOrderTaskTimeouts(); }
-  void FireTimedConditionOrders() override {}
+  void FireTimedConditionOrders() override { ::FireTimedConditionOrders(); }
   bool TradeReportDialogOpen() override { return TongJiDlg != nullptr; }
   std::string MapOffsetWord(const std::string &word) override { return ::MapOffsetWord(word.c_str()); }
   void FindOrderNumber(const char *orderRef, char *out) override { frame_.FindOrderNumber(orderRef, out); }
@@ -257,6 +259,7 @@ void TMFrame::SetupTradePanel(int mode) {
     SetTradeReturnLink(std::move(fills));
     InstallOrderTaskLink(*this);
     ContractHooks.logAutoStopSettings = [] { ::LogAutoStopSettings(); };
+    InstallAutoOrders();
     XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
     XPComboBoxF1 = static_cast<TComboBox *>(Trading->XPComboBoxF1);
     // "清空" of the login page and what it asks of the panel.
@@ -272,7 +275,31 @@ void TMFrame::SetupTradePanel(int mode) {
   RefreshTradingListColumns();
 }
 
+// The quote monitor on the quote path, and what it and the condition orders
+// ask of the main window.
+void TMFrame::InstallAutoOrders() {
+  Hooks.autoOrders = [](const STKPTR &key, const STKREAL *real, const STKINFO *info) {
+    CheckAutoOrdersOnQuote(key, real, info);
+  };
+  ConditionOrderLink conditions;
+  conditions.autoOrderSwitch = [this] { return AutoOrderSwitch != 0; };
+  SetConditionOrderLink(std::move(conditions));
+  QuoteMonitorLink monitor;
+  monitor.positionsShown = [this] {
+    return Lists && Lists->XPPushRadioButton1 && Lists->XPPushRadioButton1->Checked();
+  };
+  monitor.refreshProfits = [this](uint32_t key) {
+    if (Lists) RefreshFloatingProfits(Lists->XPListView3, key, Lists->SettlementMode);
+  };
+  monitor.stopsChanged = [this](int32_t row) {
+    if (Lists && row >= 0 && row < PositionList.GetCount()) Lists->ShowPositionStops(PositionList.GetAt(row), true, row);
+  };
+  SetQuoteMonitorLink(std::move(monitor));
+}
+
 void TMFrame::FreeTradingPanel() {
+  SetConditionOrderLink({});
+  SetQuoteMonitorLink({});
   SetTradeReturnLink({});
   SetOrderTaskLink({});
   ContractHooks.logAutoStopSettings = nullptr;
@@ -285,4 +312,8 @@ void TMFrame::FreeTradingPanel() {
   tradingHost_.reset();
 }
 
-void TMFrame::LoadConsignDefaults(uint8_t marketIndex) { ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1); }
+void TMFrame::LoadConsignDefaults(uint8_t marketIndex) {
+  ::LoadConsignDefaults(marketIndex, XPComboBox8, XPComboBoxF1);
+  // The condition orders' keys may have changed.
+  RebuildConditionIndex();
+}

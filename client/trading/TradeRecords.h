@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/win/WinTypes.h"
 #include "shared/TradeFields.h"
 
 struct StopOrderPointer;
@@ -41,14 +42,50 @@ static_assert(offsetof(Trade_Lite, Volume) == 152);
 static_assert(offsetof(Trade_Lite, CloseProfit) == 160);
 static_assert(offsetof(Trade_Lite, Fee) == 168);
 
-// A condition order as it is kept in memory (its first 128 bytes are stored).
+// A condition order as it is kept in memory: its first 128 bytes are the
+// record of "DEALLIST.SET" and of the "Dealed.dat" archive (little-endian,
+// texts zero-filled, reserved bytes zero), the instrument key follows.
 struct ConditionOrder {
   char ContractId[32];
-  uint8_t reserved[96];
-  uint32_t Key;  // the instrument key (STKPTR) as its four bytes
+  char Direction;       // '0' buy, '1' sell
+  char OffsetFlag;      // '0' open, '1' close, '3' today, '4' yesterday, '6' today first
+  char HedgeFlag;
+  uint8_t PriceSource;  // 0 last, 1 bid 1, 2 ask 1 (others: last)
+  uint8_t TickCount;    // consecutive ticks of a price condition, 1 to 6
+  int8_t TriggerKind;   // 0 >=, 1 <=, 2 exchange open, 3 time of day, -1 parked
+  uint8_t PriceKind;    // the task runner's price rule: 1, 2, 3, 5, 6
+  uint8_t reserved1;
+  int32_t Volume;
+  int32_t OffsetTicks;  // rules 1 and 3
+  int32_t TimeLimit;    // seconds, rules 1 and 3; -1 or 0 none
   uint8_t reserved2[4];
+  // Kinds 0 and 1: the price level; kind 3: a CTime32 in the first 4 bytes
+  // (hour, minute and second used), the other 4 zero.
+  double Trigger;
+  double OrderPrice;  // rule 2
+  double StopPrice;   // the stops of the position an opening order creates
+  double ProfitPrice;
+  double TrailDistance;
+  uint32_t ExpiryDate;  // 0 until fired or deleted; else its trade date only
+  uint8_t reserved3[4];
+  uint8_t Reorder;  // re-enter the rest after a time-limit cancel
+  uint8_t Flags;    // bit 0 paused; bit 1 fired by hand (archive only)
+  uint8_t reserved4[6];
+  SYSTEMTIME CreatedTime;  // of the creation or last change; archive: of the firing
+  uint32_t Key;  // the instrument key (STKPTR) as its four bytes
+  uint8_t reserved5[4];
 };
 static_assert(sizeof(ConditionOrder) == 136);
+static_assert(offsetof(ConditionOrder, Direction) == 32);
+static_assert(offsetof(ConditionOrder, TriggerKind) == 37);
+static_assert(offsetof(ConditionOrder, Volume) == 40);
+static_assert(offsetof(ConditionOrder, TimeLimit) == 48);
+static_assert(offsetof(ConditionOrder, Trigger) == 56);
+static_assert(offsetof(ConditionOrder, TrailDistance) == 88);
+static_assert(offsetof(ConditionOrder, ExpiryDate) == 96);
+static_assert(offsetof(ConditionOrder, Reorder) == 104);
+static_assert(offsetof(ConditionOrder, Flags) == 105);
+static_assert(offsetof(ConditionOrder, CreatedTime) == 112);
 static_assert(offsetof(ConditionOrder, Key) == 128);
 
 // An order shortcut of the investor's [ShortCut]: the code typed (at most 7

@@ -13,10 +13,12 @@
 #include <memory>
 #include <thread>
 
+#include "autoorders/ConditionOrders.h"
 #include "autoorders/OrderStoreFile.h"
 #include "autoorders/PendingOrders.h"
 #include "autoorders/tests/AutoOrdersFixture.h"
 #include "platform/win/Path.h"
+#include "platform/win/WinTime.h"
 
 namespace autoorders_test {
 namespace {
@@ -100,6 +102,49 @@ TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
     };
     stores.push_back(std::move(pending));
   }
+  // The condition orders' list and archive need contracts and a fixed clock
+  // (the archive stamps the time of firing).
+  ContractTable = static_cast<CContractInfo *>(MemAlloc(sizeof(CContractInfo)));
+  ContractCount = 1;
+  std::strcpy(ContractTable[0].ContractId, "cu2406");
+  platform::ManualClock clock(0, 1717400000000000, 0);
+  platform::SetClock(&clock);
+  ConditionOrder order;
+  std::memset(&order, 0, sizeof order);
+  std::strcpy(order.ContractId, "cu2406");
+  {
+    KilledStore list{"DEALLIST.SET", "..\\user\\8001\\DEALLIST.SET", {"VXDL30", 128}, {}, {}};
+    list.prepare = [&stores, order]() -> std::function<void(int)> {
+      ConditionOrders.Clear();
+      for (int i = 0; i < 3; ++i) ConditionOrders.Add(order);
+      stores[3].images[0] = "VXDL30" + ConditionListBytes();
+      for (int i = 0; i < 60; ++i) ConditionOrders.Add(order);
+      stores[3].images[1] = "VXDL30" + ConditionListBytes();
+      return [order](int which) {
+        ConditionOrders.SetCount(which ? 63 : 3);
+        SaveConditionOrders();
+      };
+    };
+    stores.push_back(std::move(list));
+  }
+  {
+    // A firing appends one record to the archive of 40.
+    KilledStore archive{"Dealed.dat", "..\\user\\8001\\Dealed.dat", {"VXDD13", 128}, {}, {}};
+    archive.prepare = [&stores, order]() -> std::function<void(int)> {
+      KilledStore &s = stores[4];
+      std::string records;
+      for (int i = 0; i < 40; ++i) records.append(reinterpret_cast<const char *>(&order), 128);
+      s.images[0] = "VXDD13" + records;
+      WriteOrderStore(s.path, s.shape.magic, records);
+      ArchiveConditionOrder(order, true);
+      s.images[1] = TempDir::Read(platform::HostPath(s.path));
+      return [&s, order, records](int which) {
+        if (which) ArchiveConditionOrder(order, true);
+        else WriteOrderStore(s.path, s.shape.magic, records);
+      };
+    };
+    stores.push_back(std::move(archive));
+  }
 
   for (KilledStore &store : stores) {
     SCOPED_TRACE(store.name);
@@ -123,11 +168,18 @@ TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
       const OrderStoreRead read = ReadOrderStore(store.path, &store.shape, 1);
       EXPECT_EQ(read.state, OrderStoreState::kRead) << round;
       for (const auto &e : std::filesystem::directory_iterator(host.parent_path()))
-        if (e.path().extension() == host.extension()) {
+        // Another file a later read of this store could take.
+        if (e.path().extension() == host.extension() && e.path().filename().string().rfind(host.stem().string(), 0) == 0) {
           EXPECT_EQ(e.path().filename(), host.filename()) << round;
         }
     }
   }
+  EXPECT_EQ(stores[3].images[1].size(), 6u + 41 * 128);
+  platform::SetClock(nullptr);
+  ConditionOrders.Clear();
+  MemFree(ContractTable);
+  ContractTable = nullptr;
+  ContractCount = 0;
 }
 
 }  // namespace
