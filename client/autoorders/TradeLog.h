@@ -24,13 +24,8 @@ void WriteTradeLogData(int code, const std::string &lead, const std::string &sec
 
 // 3006: every stop record of the rows, a shared list once; then the end.
 void LogStopOrders();
-// 3007: every condition order, the last first; then the end.
-void LogConditionOrders();
-// Fields 1 to 26 of a condition order's record, '|' between them: the
-// contract, its trigger, price rule, side, volume, expiry, flag bits (0
-// when withFlags is false, as the fired record has them), stops, time limit
-// and creation time; what the order's kind or price rule does not use is 0.
-std::string ConditionOrderFields(const ConditionOrder &order, bool withFlags);
+// 3007, the condition orders' dump, is ConditionOrders.h's
+// LogConditionOrders.
 // 3018: the automatic stop settings of the contract table's keys (one
 // entry as the trading preferences' LogAutoStopEntry writes it).
 void LogAutoStopSettings();

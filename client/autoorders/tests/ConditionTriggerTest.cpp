@@ -26,7 +26,7 @@ TEST_F(ConditionTriggerTest, APriceConditionNeedsItsTicksInARow) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ConditionOrders.Clear();
-    OrderTasks.Clear();
+    ClearQueued();
     History(0) = STKPRICEHIST{};
     Real(0) = STKREAL{};
     Add(Condition(0, 3500, 3));
@@ -119,7 +119,7 @@ TEST_F(ConditionTriggerTest, TheTimeWindowIsTheLastMinute) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.trigger) + " at " + std::to_string(c.now));
     ConditionOrders.Clear();
-    OrderTasks.Clear();
+    ClearQueued();
     ConditionOrder o = Condition(3, 0);
     CTime32 at;
     at.value = static_cast<uint32_t>(c.trigger / 10000) << 12 | static_cast<uint32_t>(c.trigger / 100 % 100) << 6 |
@@ -169,7 +169,7 @@ TEST_F(ConditionTriggerTest, TheTaskFollowsTheOrdersRule) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    OrderTasks.Clear();
+    ClearQueued();
     ConditionOrder o = Condition(0, 3500);
     o.PriceKind = c.rule;
     o.OffsetFlag = c.offset;

@@ -44,18 +44,20 @@ class MonitorFixture : public AutoOrdersFixture {
     link.autoOrderSwitch = [this] { return switch_; };
     link.ordersFired = [this] { ++fired_; };
     SetConditionOrderLink(std::move(link));
+    WatchHandOver();
     Prefs = TradingPrefs{};
     ConditionOrders.Clear();
     RebuildConditionIndex();
-    OrderTasks.Clear();
+    ClearQueued();
     OrderList.Clear();
     platform::HeadlessMessageBoxes().Clear();
   }
   void TearDown() override {
     SetConditionOrderLink({});
     SetQuoteMonitorLink({});
+    SetOrderTaskLink({});
     ConditionOrders.Clear();
-    OrderTasks.Clear();
+    ClearQueued();
     Prefs = TradingPrefs{};
     MemFree(ContractTable);
     ContractTable = nullptr;

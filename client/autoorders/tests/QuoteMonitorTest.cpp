@@ -41,7 +41,7 @@ TEST_F(QuoteMonitorTest, ALongStopNeedsTheTicksBeforeToHaveReachedIt) {
     SCOPED_TRACE(c.name);
     ReleaseAllPositionStops();
     PositionList.Clear();
-    OrderTasks.Clear();
+    ClearQueued();
     History(0) = STKPRICEHIST{};
     Real(0) = STKREAL{};
     const int32_t row = Stops('2', 1, {Record(1, 10.00, 0, 0, 0)});
@@ -124,7 +124,7 @@ TEST_F(QuoteMonitorTest, ThePriceSettingMakesTheTasksRule) {
     SCOPED_TRACE(std::to_string(c.setting) + c.direction);
     ReleaseAllPositionStops();
     PositionList.Clear();
-    OrderTasks.Clear();
+    ClearQueued();
     Prefs.StopLPrice = c.setting;
     const bool isLong = c.direction == '2';
     Stops(c.direction, 1, {Record(1, 3871.37, 0, 0, 0)});
@@ -153,7 +153,7 @@ TEST_F(QuoteMonitorTest, AnOwnListClosesWhatIsFreeAndConsumesItsRecords) {
   EXPECT_EQ(Left(row), 0u);
   EXPECT_EQ(Records(0).back(), "1|可用数量（1）小于止损数量，以可用数量下单");
   // Nothing free: consumed with its line and no order.
-  OrderTasks.Clear();
+  ClearQueued();
   const int32_t frozen = Stops('3', 1, {Record(1, 3800, 0, 0, 0)}, 0, 1);
   Tick(0, 3810);
   EXPECT_EQ(TaskCount(), 0);

@@ -174,7 +174,7 @@ TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
         }
     }
   }
-  EXPECT_EQ(stores[3].images[1].size(), 6u + 41 * 128);
+  EXPECT_EQ(stores[4].images[1].size(), 6u + 41 * 128);
   platform::SetClock(nullptr);
   ConditionOrders.Clear();
   MemFree(ContractTable);

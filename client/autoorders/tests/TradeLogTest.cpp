@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "autoorders/ConditionOrders.h"
 #include "autoorders/tests/AutoOrdersFixture.h"
 #include "foundation/CTime32.h"
 #include "foundation/UserPath.h"
@@ -129,10 +130,6 @@ TEST_F(TradeLogTest, TheConditionOrdersAreDumpedLastFirstWithWhatTheirKindUses) 
                        "3007|cu2406|0|2|3|3500.500|0|1|2|0.000|0|0|2|20240603|1|3490.000|5.000|3520.000|30|1|0|2024|6|"
                        "3|9|30|15|0|0|0|0|0|0|0|",
                        "3007|"}));
-  // The fired record's fields: the flag bits left out, no trailing zeros.
-  EXPECT_EQ(ConditionOrderFields(MakeCondition({"cu2406", '0', '0', 0, 1, 1, 3, 4, 1, 20, 3400, 0, 0, 0, 0, 0, 0, 1}),
-                                 false),
-            "cu2406|1|0|1|3400.000|0|3|0|0.000|0|0|4|0|0|0.000|0.000|0.000|20|0|0|2024|6|3|9|30|15");
   LogConditionOrders();
   EXPECT_EQ(Log().back(), "3007|") << "the closing record also with nothing to dump";
 }

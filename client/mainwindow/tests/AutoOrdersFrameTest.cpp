@@ -8,7 +8,6 @@
 #include "autoorders/ConditionOrders.h"
 #include "autoorders/OrderTasks.h"
 #include "autoorders/PositionStops.h"
-#include "autoorders/tests/QueuedTasks.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
@@ -17,10 +16,9 @@
 #include "netclient/LoginInfo.h"
 #include "netclient/RealDataClnt.h"
 #include "trading/TradeLists.h"
+#include "trading/TradingPanel.h"
 
 using namespace frametest;
-using autoorders_test::Task;
-using autoorders_test::TaskCount;
 
 namespace {
 
@@ -120,21 +118,23 @@ TEST_F(AutoOrdersFrame, APushedQuoteFiresTheStopThenTheConditionThroughTheWindow
   EXPECT_EQ(real_.LastSubscription().keys[0], (std::pair<uint16_t, uint16_t>{7000, 0}));
   frame_->AutoOrderSwitch = 1;
   Quote(9, 0);
-  ASSERT_EQ(TaskCount(), 2);
-  EXPECT_EQ(Task(0).taskKind, 1) << "the stop first";
-  EXPECT_EQ(Task(0).direction, '1');
-  EXPECT_EQ(Task(1).taskKind, 2) << "then the condition";
-  EXPECT_EQ(Task(1).volume, 2u);
+  // The runner took both in that order: the stop first, then the condition
+  // (the quotes carry no book, so both end there).
+  const std::string log = frame_->Trading->XPRichEdit1->Text();
+  const size_t stop = log.find("对 cu0000(买) 执行止损"), condition = log.find("条件单: cu0000(最新价) <= 9.50");
+  ASSERT_NE(stop, std::string::npos) << log;
+  ASSERT_NE(condition, std::string::npos) << log;
+  EXPECT_LT(stop, condition);
   EXPECT_EQ(ConditionOrders.GetCount(), 0);
 
   // With the switch off nothing fires.
-  OrderTasks.Clear();
+  ClearOrderTasks();
   ReleaseAllPositionStops();
   PositionList.Clear();
   Arm(10, 9.5);
   frame_->AutoOrderSwitch = 0;
   Quote(8, 1);
-  EXPECT_EQ(TaskCount(), 0);
+  EXPECT_EQ(frame_->Trading->XPRichEdit1->Text(), log);
   EXPECT_EQ(ConditionOrders.GetCount(), 1);
 
   // The close empties the array.
