@@ -118,6 +118,21 @@ class TradingPanelHost {
   virtual void ShowContract(const STKPTR &instrument) = 0;
 };
 
+// The order panels' handlers that the key tables and the controls run: the
+// trading lists make them over the panel and install them with
+// SetOrderPanelHandlers; until then the panel's handlers do nothing.
+class OrderPanelHandlers {
+ public:
+  virtual ~OrderPanelHandlers() = default;
+  virtual void ComboBox5Change() = 0;
+  virtual void ComboBox1005Change() = 0;
+  virtual void ApplyOffsetSelection() = 0;
+  // The order buttons of the keyboard panel; the sender is the button.
+  virtual void XPButton32Click(TObject *sender) = 0;
+  virtual void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) = 0;
+  virtual void XPUpDown1003ChangingEx(TUpDownDirection direction, int delta) = 0;
+};
+
 // The two list ratios (millionths) and the tags the main window writes at
 // the close.
 struct TradingAreaRatios {
@@ -232,14 +247,26 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   bool FloatUIAutoHide() override;
   bool DockedAtBottom() override;
   void OnOrderCancelAllClick() override {}
-  void ComboBox5Change() override {}
-  void ComboBox1005Change() override {}
-  void ApplyOffsetSelection() override {}
-  void XPButton32Click(TObject *) override {}
+  void ComboBox5Change() override {
+    if (orderHandlers_) orderHandlers_->ComboBox5Change();
+  }
+  void ComboBox1005Change() override {
+    if (orderHandlers_) orderHandlers_->ComboBox1005Change();
+  }
+  void ApplyOffsetSelection() override {
+    if (orderHandlers_) orderHandlers_->ApplyOffsetSelection();
+  }
+  void XPButton32Click(TObject *sender) override {
+    if (orderHandlers_) orderHandlers_->XPButton32Click(sender);
+  }
   void XPButton39Click() override {}
   void XPButton128Click(TObject *) override {}
-  void XPUpDown3ChangingEx(TUpDownDirection, int) override {}
-  void XPUpDown1003ChangingEx(TUpDownDirection, int) override {}
+  void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override {
+    if (orderHandlers_) orderHandlers_->XPUpDown3ChangingEx(direction, delta);
+  }
+  void XPUpDown1003ChangingEx(TUpDownDirection direction, int delta) override {
+    if (orderHandlers_) orderHandlers_->XPUpDown1003ChangingEx(direction, delta);
+  }
   void XPUpDownF12ChangingEx(TUpDownDirection, int) override {}
   void XPTreeView1Changing(TTreeView *tree, TTreeNode *node, bool &allow) override;
   void XPTreeView1Change(TTreeView *, TTreeNode *) override {}
@@ -255,6 +282,13 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int AutoLockMinutes() override;
   int FocusInputSeconds() override;
   bool ExpressOrder() override;
+
+  // The order panels' handlers (none: they do nothing) and the host.
+  void SetOrderPanelHandlers(OrderPanelHandlers *handlers) { orderHandlers_ = handlers; }
+  TradingPanelHost &Host() { return host_; }
+  // A left click one pixel inside the control's top corner (the right one
+  // when asked), the cursor put back.
+  void ClickInside(TWinControl *target, bool nearRight);
 
   // The short name of the trade system, "" without a plug-in.
   std::string ShortName();
@@ -307,6 +341,11 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TPanel *Panel20 = nullptr, *PanelBank2 = nullptr;
   // The keyboard panel's bid and ask values.
   TLabel *Label20 = nullptr, *Label36 = nullptr;
+  // The standard panel's reset ("复  位") and automatic split ("自动"); the
+  // quick-deal bar's six order buttons by tag ("买订立" 0 to "卖转让" 5).
+  TButton *XPButton1002 = nullptr;
+  TCheckBox *XPCheckBox2 = nullptr;
+  TButton *QuickDealButtons[6] = {};
 
  private:
   // The event families.
@@ -347,9 +386,6 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int32_t FindOrder(const char *orderRef) const;
   std::function<std::string(const std::string &)> OffsetWords();
   void SetOrderButtonsEnabled(bool on);
-  // A left click one pixel inside the control's top corner (the right one
-  // when asked), the cursor put back.
-  void ClickInside(TWinControl *target, bool nearRight);
   // Logs out with the text in the status line.
   void LogOutWith(const std::string &text);
   void RenewDailyFiles(const char *date);
@@ -386,6 +422,7 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int Th();
 
   TradingPanelHost &host_;
+  OrderPanelHandlers *orderHandlers_ = nullptr;
   TPanel *area_ = nullptr;
   TBitmap *verifyPicture_ = nullptr;
   char verifyCode_[5] = {};

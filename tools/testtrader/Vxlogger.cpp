@@ -99,7 +99,15 @@ char *WINAPI GetErrorMsg(int32_t code, char *buffer) {
 }
 
 void WINAPI Log(void *handle, int32_t kind, const char *text, int32_t, int32_t) { Write(handle, kind, text); }
-void WINAPI Logs(void *handle, int32_t kind, const char *text, int32_t, int32_t, int32_t) { Write(handle, kind, text); }
+// Logs takes an array of `count` texts, written as one record joined.
+void WINAPI Logs(void *handle, int32_t kind, const char *texts, int32_t count, int32_t, int32_t) {
+  if (!texts || count < 1 || count > 8) return;
+  const auto *parts = reinterpret_cast<const char *const *>(texts);
+  std::string joined;
+  for (int32_t i = 0; i < count; ++i)
+    if (parts[i]) joined += parts[i];
+  Write(handle, kind, joined.c_str());
+}
 
 // For tests: the records of the file at path, at most size - 1 bytes and a
 // terminator; the whole length, or -1 when there is no such file.

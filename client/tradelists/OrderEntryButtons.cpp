@@ -1,0 +1,191 @@
+// The order panels' reset, buy and sell: the standard panel's two buttons
+// with the automatic split, the keyboard panel's six, the quick-deal bar's
+// six; and the controls' events.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/win/WinMessageBox.h"
+#include "platform/win/windows.h"
+#include "tradelists/ListWords.h"
+#include "tradelists/OrderEntry.h"
+#include "trading/TradeCommon.h"
+#include "trading/TradeEvents.h"
+#include "trading/TraderApi.h"
+#include "trading/TradingPrefs.h"
+
+namespace {
+
+const char *const kWords[] = {"对手价", "挂单价", "最新价", "涨停价", "跌停价"};
+
+// The keyboard panel's buttons by their key: direction and offset.
+struct KeyButton {
+  TWinControl *TradingArea::*button;
+  bool buy;
+  char offset;
+};
+const KeyButton kKeyButtons[] = {
+    {&TradingArea::XPButton32, true, '0'},  {&TradingArea::XPButton2, false, '3'},
+    {&TradingArea::XPButton35, false, '1'}, {&TradingArea::XPButton33, false, '0'},
+    {&TradingArea::XPButton34, true, '3'},  {&TradingArea::XPButton37, true, '1'},
+};
+
+// The quick-deal bar's buttons by tag.
+const char *const kQuickCaptions[] = {"买订立", "卖订立", "买转今", "卖转今", "买转让", "卖转让"};
+
+}  // namespace
+
+void OrderEntry::XPButton1002Click() {
+  panel_.XPButton1032->SetEnabled(true);
+  panel_.XPButton1033->SetEnabled(true);
+  panel_.ComboBoxOffset->SetItemIndex(OpenItem());
+  ApplyOffsetSelection();
+  const int kind = Prefs.DefaultPrice == 1 ? 1 : 0;
+  panel_.XPEdit1002->SetText(kWords[kind]);
+  panel_.OrderPriceKind = Prefs.DefaultPrice >= 0 && Prefs.DefaultPrice <= 4 ? Prefs.DefaultPrice : 0;
+  panel_.ComboBoxPriceType->SetItemIndex(0);
+  ComboBox1005Change();
+  if (ContractTable) {
+    if (const CContractInfo *entry = FindContractInfo(panel_.ComboBox1001->Text().substr(0, 31).c_str())) {
+      const int at = entry->DefaultHedge;
+      if (at >= 0 && at < panel_.ComboBoxHedge2->Items()->Count()) {
+        panel_.ComboBoxHedge2->SetItemIndex(at);
+        if (at < panel_.ComboBoxHedge->Items()->Count()) panel_.ComboBoxHedge->SetItemIndex(at);
+        ComboBoxHedge2Change();
+      }
+    }
+  }
+  ShowExpressWarning();
+  SetDefaultOrderVolume(2);
+}
+
+void OrderEntry::AfterOrder() {
+  if (Prefs.ResetUI) {
+    const int page = panel_.LoginStep();
+    if (page != 12 && page != 13) {
+      panel_.SetLoginStep(12);
+      panel_.Panel7Resize();
+    }
+  }
+}
+
+void OrderEntry::XPButton1032Click(TObject *sender) {
+  const bool buy = sender == panel_.XPButton1032;
+  if (::OrderEntryMode == 3 && Hooks.showPositions) Hooks.showPositions();
+  TComboBox *offset = panel_.ComboBoxOffset;
+  const int item = offset->ItemIndex();
+  const std::string word = item >= 0 ? offset->Items()->Strings(item) : std::string();
+  const int kind = OffsetKindOfWord(word);
+  if ((panel_.XPCheckBox2 && panel_.XPCheckBox2->Checked()) || kind == 5) {
+    if (IsWxbxgSystem && HedgeCharacter == '2') {
+      MessageBoxA(panel_.Host().MainWindow(), "仓单不能使用自动下单方式。", "下单出错", MB_ICONERROR | MB_TOPMOST);
+      return;
+    }
+    AutoOffsetOrder(buy);
+    return;
+  }
+  if (!Hooks.placeManualOrder || Hooks.placeManualOrder(buy, OffsetFlagOfKind(kind), 0) == 0) return;
+  panel_.XPButton1032->SetEnabled(true);
+  panel_.XPButton1033->SetEnabled(true);
+  if (Prefs.ResetToOpen) {
+    offset->SetItemIndex(OpenItem());
+    ApplyOffsetSelection();
+    SetDefaultOrderVolume(2);
+  }
+  if (Prefs.ResetToNow && panel_.ComboBoxPriceType->ItemIndex() == 0) {
+    panel_.XPEdit1002->SetText(kWords[panel_.OrderPriceKind >= 0 && panel_.OrderPriceKind < 5 ? panel_.OrderPriceKind : 0]);
+    XPEdit1002Change();
+  }
+  AfterOrder();
+}
+
+void OrderEntry::AutoOffsetOrder(bool buy) {
+  if (!Hooks.placeManualOrder) return;
+  int32_t volume = std::atoi(panel_.XPEdit1001->Text().c_str());
+  const std::string contract = panel_.ComboBox1001->Text();
+  const char side = buy ? '3' : '2';
+  int32_t today = 0, older = 0;
+  for (int32_t i = 0; i < PositionList.GetCount(); ++i) {
+    const InvestorPosition_Lite &p = PositionList.GetAt(i);
+    if (contract != std::string(p.ContractId, strnlen(p.ContractId, sizeof p.ContractId)) || p.Direction != side) continue;
+    (p.DateKind == 2 ? today : older) = p.Volume - p.FrozenVolume;
+  }
+  for (const auto &[closable, flag] : {std::pair{today, '3'}, std::pair{older, '1'}}) {
+    if (closable <= 0 || volume <= 0) continue;
+    if (closable >= volume) {
+      Hooks.placeManualOrder(buy, flag, volume);
+      return;
+    }
+    if (Hooks.placeManualOrder(buy, flag, closable) == 0) return;
+    volume -= closable;
+  }
+  if (volume > 0) Hooks.placeManualOrder(buy, '0', volume);
+}
+
+void OrderEntry::XPButton32Click(TObject *sender) {
+  const KeyButton *key = nullptr;
+  for (const KeyButton &k : kKeyButtons)
+    if (sender && static_cast<TObject *>(panel_.*k.button) == sender) key = &k;
+  if (!key || !Hooks.placeManualOrder || Hooks.placeManualOrder(key->buy, key->offset, 0) == 0) return;
+  for (const KeyButton &k : kKeyButtons)
+    if (panel_.*k.button) (panel_.*k.button)->SetEnabled(true);
+  if (Prefs.ResetToNow && Box(panel_.ComboBox5)->ItemIndex() == 0) {
+    const int kind = panel_.KeyboardPriceKind;
+    panel_.XPEdit2->SetText(kind == 0 ? "对手价" : kind == 1 ? "挂单价" : kind == 3 ? "涨停价" : kind == 4 ? "跌停价" : "最新价");
+    panel_.CopyOrderPanelToFastPanel(false, false, true);
+    panel_.FillOrderPrice(panel_.OrderContract, nullptr);
+  }
+  AfterOrder();
+}
+
+void OrderEntry::XPButton42Click(TObject *sender) {
+  const int mode = ::OrderEntryMode;
+  if (mode != 0 && mode != 1) return;
+  auto *button = dynamic_cast<TControl *>(sender);
+  if (!button || button->Tag < 0 || button->Tag > 5) return;
+  panel_.CopyFastPanelToOrderPanel(true, true, true);
+  const std::string caption = kQuickCaptions[button->Tag];
+  const bool buy = caption.rfind("买", 0) == 0;
+  const char offset = caption.find("订立") != std::string::npos ? '0' : caption.find("转今") != std::string::npos ? '3' : '1';
+  if (!Hooks.placeManualOrder || Hooks.placeManualOrder(buy, offset, 0) == 0) return;
+  if (Prefs.ResetToNow && panel_.XPPriceEdit2->Enabled()) {
+    const int kind = panel_.OrderPriceKind;
+    panel_.XPPriceEdit2->SetText(kWords[kind >= 0 && kind < 5 ? kind : 0]);
+    panel_.CopyFastPanelToOrderPanel(false, false, true);
+  }
+  AfterOrder();
+  if (!panel_.Host().TradingItemChecked()) panel_.Host().N37Click();
+}
+
+void OrderEntry::Attach() {
+  TradingPanel &p = panel_;
+  auto *contract = Box(p.ComboBox1001);
+  contract->OnDropDown = [this](TObject *) { ComboBox1001DropDown(); };
+  contract->OnChange = [this](TObject *) { ComboBox1001Change(); };
+  contract->OnExit = [this](TObject *sender) { ComboBox1001Exit(sender); };
+  p.ComboBoxOffset->OnChange = [this](TObject *) { ComboBox1002Change(); };
+  p.ComboBoxHedge2->OnChange = [this](TObject *) { ComboBoxHedge2Change(); };
+  p.ComboBoxHedge->OnChange = [this](TObject *) { ComboBoxHedgeChange(); };
+  if (p.ComboBoxHedge3) p.ComboBoxHedge3->OnChange = [this](TObject *) { ComboBoxHedge3Change(); };
+  p.ComboBoxPriceType->OnChange = [this](TObject *) { ComboBox1005Change(); };
+  Box(p.ComboBox5)->OnChange = [this](TObject *) { ComboBox5Change(); };
+  auto *price = static_cast<TEdit *>(p.XPEdit1002);
+  price->OnChange = [this](TObject *) { XPEdit1002Change(); };
+  price->OnExit = [this](TObject *) { XPEdit1002Exit(); };
+  price->OnClick = [this](TObject *) {
+    static_cast<TEdit *>(panel_.XPEdit1002)->SelectAll();
+    if (panel_.ListBoxPriceKind) panel_.ListBoxPriceKind->SetVisible(true);
+  };
+  if (p.ListBoxPriceKind)
+    p.ListBoxPriceKind->OnClick = [this](TObject *) { ChoosePriceWord(panel_.ListBoxPriceKind->ItemIndex()); };
+  static_cast<TEdit *>(p.XPEdit1001)->OnChange = [this](TObject *) { XPEdit1001Change(); };
+  for (TWinControl *b : {p.XPButton1032, p.XPButton1033})
+    static_cast<TButton *>(b)->OnClick = [this](TObject *sender) { XPButton1032Click(sender); };
+  if (p.XPButton1002) p.XPButton1002->OnClick = [this](TObject *) { XPButton1002Click(); };
+  if (p.XPCheckBox2) p.XPCheckBox2->OnClick = [this](TObject *) { XPCheckBox2Click(); };
+  for (const KeyButton &k : kKeyButtons)
+    if (auto *b = dynamic_cast<TButton *>(p.*k.button)) b->OnClick = [this](TObject *sender) { XPButton32Click(sender); };
+  for (TButton *b : p.QuickDealButtons)
+    if (b) b->OnClick = [this](TObject *sender) { XPButton42Click(sender); };
+  p.SetOrderPanelHandlers(this);
+}
