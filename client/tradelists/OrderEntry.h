@@ -89,6 +89,17 @@ class OrderEntry : public OrderPanelHandlers {
   void AutoOffsetOrder(bool buy);
   // The quick-deal bar's six buttons.
   void XPButton42Click(TObject *sender);
+  // Copies between the live panel and the quick-deal bar.
+  void XPComboBox8Exit();
+  // The drawn captions: the price band of "买入" and "卖出"; the keyboard
+  // panel's keys (the six buttons' tags, "全部撤单" and "条件单" by their
+  // hints); the quick-deal bar's coloured words.
+  void XPButton1032DrawCaption(TObject *sender, HDC dc, RECT *rect);
+  void XPButton32DrawCaption(TObject *sender, HDC dc, RECT *rect);
+  void XPButton38DrawCaption(TObject *sender, HDC dc, RECT *rect);
+  void XPButton42DrawCaption(TObject *sender, HDC dc, RECT *rect);
+  // The offset box's items by index: black, blue, 13762770, red, green.
+  static TColor OffsetItemColour(int index);
 
   OrderEntryHooks Hooks;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/XPButton.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/windows.h"
 #include "tradelists/ListWords.h"
@@ -187,5 +188,50 @@ void OrderEntry::Attach() {
     if (auto *b = dynamic_cast<TButton *>(p.*k.button)) b->OnClick = [this](TObject *sender) { XPButton32Click(sender); };
   for (TButton *b : p.QuickDealButtons)
     if (b) b->OnClick = [this](TObject *sender) { XPButton42Click(sender); };
+  using vexon::controls::TDrawCaptionEvent;
+  using vexon::controls::TXPButton;
+  auto draw = [](TWinControl *b, TDrawCaptionEvent event) {
+    if (auto *x = dynamic_cast<TXPButton *>(b)) x->OnDrawCaption = std::move(event);
+  };
+  for (TWinControl *b : {p.XPButton1032, p.XPButton1033})
+    draw(b, [this](TObject *s, HDC dc, RECT *r) { XPButton1032DrawCaption(s, dc, r); });
+  for (const KeyButton &k : kKeyButtons)
+    draw(p.*k.button, [this](TObject *s, HDC dc, RECT *r) { XPButton32DrawCaption(s, dc, r); });
+  for (TWinControl *b : {p.XPButton38, p.XPButton58})
+    draw(b, [this](TObject *s, HDC dc, RECT *r) { XPButton38DrawCaption(s, dc, r); });
+  for (TButton *b : p.QuickDealButtons)
+    draw(b, [this](TObject *s, HDC dc, RECT *r) { XPButton42DrawCaption(s, dc, r); });
+  // The offset box paints its items in their colours.
+  p.ComboBoxOffset->SetStyle(csOwnerDrawFixed);
+  p.ComboBoxOffset->OnDrawItem = [this](TWinControl *, int index, RECT r, TOwnerDrawState state) {
+    TComboBox *box = panel_.ComboBoxOffset;
+    if (index < 0 || index >= box->Items()->Count()) return;
+    TCanvas *canvas = box->Canvas();
+    const bool selected = state.count(odSelected) != 0;
+    canvas->Brush()->SetColor(selected ? clHighlight : clWindow);
+    canvas->FillRect(r);
+    canvas->Font()->SetColor(selected ? clHighlightText : OffsetItemColour(index));
+    canvas->TextRect(r, r.left + 2, r.top + 1, box->Items()->Strings(index));
+  };
+  if (auto *bar = dynamic_cast<TComboBox *>(p.XPComboBox8)) bar->OnExit = [this](TObject *) { XPComboBox8Exit(); };
   p.SetOrderPanelHandlers(this);
+}
+
+void OrderEntry::XPComboBox8Exit() {
+  const int mode = ::OrderEntryMode;
+  if (mode != 0 && mode != 1) return;
+  panel_.CopyFastPanelToOrderPanel(true, false, false);
+  if (mode == 0) ComboBox1001Exit(nullptr);
+  else panel_.ComboBox1Exit(nullptr);
+  panel_.CopyOrderPanelToFastPanel(true, true, true);
+}
+
+TColor OrderEntry::OffsetItemColour(int index) {
+  switch (index) {
+    case 1: return clBlue;
+    case 2: return static_cast<TColor>(13762770);
+    case 3: return clRed;
+    case 4: return static_cast<TColor>(32768);
+    default: return clBlack;
+  }
 }

@@ -266,8 +266,8 @@ void TradingPanel::BuildOrderPanels() {
   ListBoxPriceKind = Make<TListBox>(p, nullptr, 60, 168, 120, 68);
   ListBoxPriceKind->SetVisible(false);
   for (const char *kind : {"对手价", "挂单价", "最新价", "涨停价", "跌停价"}) ListBoxPriceKind->Items()->Add(kind);
-  XPButton1032 = Make<TButton>(p, "买入", 8, 176, 80, 36);
-  XPButton1033 = Make<TButton>(p, "卖出", 96, 176, 80, 36);
+  XPButton1032 = Make<TXPButton>(p, "买入", 8, 176, 80, 36);
+  XPButton1033 = Make<TXPButton>(p, "卖出", 96, 176, 80, 36);
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
   Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
   XPButton1002 = Make<TButton>(p, "复  位", 190, 176, 60, 20);
@@ -294,21 +294,21 @@ void TradingPanel::BuildOrderPanels() {
   Label20 = Make<TLabel>(Panel12, nullptr, 232, 120, 60, 14);
   Make<TLabel>(Panel12, "卖 价:", 190, 138, 40, 14);
   Label36 = Make<TLabel>(Panel12, nullptr, 232, 138, 60, 14);
-  OwnerDrawPanel1 = Make<TPanel>(Panel12, nullptr, 4, 160, 240, 50);
+  OwnerDrawPanel1 = Make<TPanel>(Panel12, nullptr, 4, 160, 276, 50);
   // The six order buttons with their keys (the tags), then "全部撤单" and
   // "条件单" with theirs after the hint's "^".
   {
     TWinControl **buttons[6] = {&XPButton32, &XPButton2, &XPButton35, &XPButton33, &XPButton34, &XPButton37};
     const char *captions[6] = {"买订立", "卖转今", "卖转让", "卖订立", "买转今", "买转让"};
     for (int i = 0; i < 6; ++i) {
-      auto *b = Make<TXPButton>(OwnerDrawPanel1, captions[i], 2 + (i % 3) * 60, 2 + (i / 3) * 24, 58, 22);
+      auto *b = Make<TXPButton>(OwnerDrawPanel1, captions[i], 2 + (i % 3) * 66, 2 + (i / 3) * 24, 64, 22);
       b->Tag = i + 1;
       *buttons[i] = b;
     }
-    auto *cancelAll = Make<TXPButton>(OwnerDrawPanel1, "全部撤单", 182, 2, 56, 22);
+    auto *cancelAll = Make<TXPButton>(OwnerDrawPanel1, "全部撤单", 202, 2, 72, 22);
     cancelAll->Hint = "^0";
     XPButton38 = cancelAll;
-    auto *condition = Make<TXPButton>(OwnerDrawPanel1, "条件单", 182, 26, 56, 22);
+    auto *condition = Make<TXPButton>(OwnerDrawPanel1, "条件单", 202, 26, 72, 22);
     condition->Hint = "^8";
     XPButton58 = condition;
   }
