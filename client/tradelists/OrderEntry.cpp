@@ -310,8 +310,6 @@ void OrderEntry::ComboBox1001Exit(TObject *sender) {
     if (panel_.Panel1012->Visible() && !text.empty()) {
       panel_.Label1005->Font()->SetColor(clRed);
       panel_.Label1005->SetCaption("指定的商品不存在或不可交易。");
-    } else {
-      panel_.Label1005->SetCaption("");
     }
     return;
   }

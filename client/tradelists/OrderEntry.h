@@ -89,6 +89,13 @@ class OrderEntry : public OrderPanelHandlers {
   void AutoOffsetOrder(bool buy);
   // The quick-deal bar's six buttons.
   void XPButton42Click(TObject *sender);
+  // "<": hides or shows the live order panel on the trade page; a hiding
+  // click gives the focus to the list of the page.
+  void XPButton48Click();
+  // A click on a panel focuses the window its Tag names, else its contract
+  // box, and clears both tags.
+  void Panel1012Click();
+  void Panel12Click();
   // Copies between the live panel and the quick-deal bar.
   void XPComboBox8Exit();
   // The drawn captions: the price band of "买入" and "卖出"; the keyboard

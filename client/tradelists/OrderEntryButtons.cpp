@@ -213,9 +213,42 @@ void OrderEntry::Attach() {
     canvas->Font()->SetColor(selected ? clHighlightText : OffsetItemColour(index));
     canvas->TextRect(r, r.left + 2, r.top + 1, box->Items()->Strings(index));
   };
+  if (p.XPButton48) p.XPButton48->OnClick = [this](TObject *) { XPButton48Click(); };
+  p.Panel1012->OnClick = [this](TObject *) { Panel1012Click(); };
+  p.Panel12->OnClick = [this](TObject *) { Panel12Click(); };
   if (auto *bar = dynamic_cast<TComboBox *>(p.XPComboBox8)) bar->OnExit = [this](TObject *) { XPComboBox8Exit(); };
   p.SetOrderPanelHandlers(this);
 }
+
+void OrderEntry::XPButton48Click() {
+  TButton *button = panel_.XPButton48;
+  button->Tag = button->Tag ? 0 : 1;
+  panel_.Panel7Resize();
+  if (!button->Tag) return;
+  const int page = panel_.LoginStep();
+  TListView *list = page == 13 ? panel_.XPListView1 : page == 14 ? panel_.XPListView2
+                    : page == 12 || page == 15 ? panel_.XPListView3 : nullptr;
+  if (list && list->CanFocus()) list->SetFocus();
+}
+
+namespace {
+
+void FocusRecorded(TradingPanel &p, TWinControl *fallback) {
+  const HWND recorded = reinterpret_cast<HWND>(static_cast<uintptr_t>(p.Panel1012->Tag ? p.Panel1012->Tag : p.Panel12->Tag));
+  p.Panel1012->Tag = 0;
+  p.Panel12->Tag = 0;
+  if (recorded && IsWindow(recorded) && IsWindowVisible(recorded) && IsWindowEnabled(recorded)) {
+    SetFocus(recorded);
+    return;
+  }
+  if (fallback && fallback->CanFocus()) fallback->SetFocus();
+}
+
+}  // namespace
+
+void OrderEntry::Panel1012Click() { FocusRecorded(panel_, panel_.ComboBox1001); }
+
+void OrderEntry::Panel12Click() { FocusRecorded(panel_, panel_.ComboBox1); }
 
 void OrderEntry::XPComboBox8Exit() {
   const int mode = ::OrderEntryMode;

@@ -1,7 +1,9 @@
 // The order panel on the main window as WinMain makes it, logged in to the
 // test plug-in: a contract typed into the standard panel is shown in the
 // active quote list and the active chart, and "买入" at "对手价" places a
-// limit order at the ask through the plug-in.
+// limit order at the ask through the plug-in. (Named to run after the
+// binding test: the stand-ins stay loaded once a test loaded them, and that
+// test reads their first load.)
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
