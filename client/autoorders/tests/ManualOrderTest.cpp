@@ -4,11 +4,13 @@
 // got, the refusals and the opening-trigger orders, the trade log.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "autoorders/tests/OrderEntryFixture.h"
 #include "platform/win/WinInput.h"
+#include "tradelists/TradingLists.h"
 
 namespace {
 
@@ -264,6 +266,46 @@ TEST_F(ManualOrder, TheFocusGoesBackToThePanelAfterAMessage) {
   EXPECT_EQ(now.x, 500);
   EXPECT_EQ(now.y, 290);
   EXPECT_EQ(panel_->Panel1012->Tag, static_cast<intptr_t>(reinterpret_cast<uintptr_t>(panel_->XPEdit1002->Handle())));
+}
+
+}  // namespace
+
+namespace {
+
+// What OrderInsert got in its two buffers.
+std::string g_remark;
+int32_t WINAPI CapturingInsert(const char *, const char *, double, int32_t, char, char, char, char, char *reference,
+                               char *text) {
+  g_remark.assign(text, 1024);
+  std::memset(reference, 'r', 47);
+  reference[47] = 0;
+  return 0;
+}
+
+// Positions shown one line per holding: the holding last chosen goes with
+// the order, as a 32-bit 0, its open date and its open trade number; not
+// when the automatic split opens.
+TEST_F(ManualOrder, TheHoldingOfTheDetailedPositionsGoesWithTheOrder) {
+  Prefs.ExpressOrder = true;
+  TradingLists lists(OrderList, TradeList, PositionList);
+  lists.DetailMode = true;
+  std::strcpy(lists.OpenDate, "20240531");
+  std::strcpy(lists.OpenTradeNumber, "T-77");
+  TraderApi.OrderInsert = CapturingInsert;
+  ASSERT_EQ(PlaceManualOrder(*panel_, &lists, false, '1', 0), 1);
+  std::string want(1024, '\0');
+  want.replace(4, 8, "20240531");
+  want.replace(36, 4, "T-77");
+  EXPECT_EQ(g_remark, want);
+  EXPECT_TRUE(Logged("3012|0|" + std::string(47, 'r'))) << "the reference read within its 48 bytes";
+  panel_->XPCheckBox2->SetChecked(true);
+  panel_->ComboBoxOffset->SetItemIndex(0);
+  ASSERT_EQ(PlaceManualOrder(*panel_, &lists, true, '0', 0), 1);
+  EXPECT_EQ(g_remark.substr(0, 9), std::string("手工下单") + '\0');
+  lists.DetailMode = false;
+  panel_->XPCheckBox2->SetChecked(false);
+  ASSERT_EQ(PlaceManualOrder(*panel_, &lists, false, '1', 0), 1);
+  EXPECT_EQ(g_remark.substr(0, 9), std::string("手工下单") + '\0');
 }
 
 }  // namespace

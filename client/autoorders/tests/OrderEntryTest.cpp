@@ -201,14 +201,16 @@ TEST_F(OrderEntryPanels, TheContractBox) {
   EXPECT_EQ(panel_->ComboBoxHedge2->Items()->Count(), 2);
   // Leaving for one of the three lists changes nothing.
   const STKPTR before = panel_->OrderContract;
-  box.SetText("zz999");
-  panel_->XPListView3->HandleNeeded();
+  box.SetText("IF2406");
+  host_.form->Show();
+  panel_->SetLoginStep(12);
+  panel_->Panel7Resize();
   panel_->XPListView3->SetFocus();
-  if (GetFocus() == panel_->XPListView3->Handle()) {
-    entry_->ComboBox1001Exit(&box);
-    EXPECT_EQ(static_cast<uint32_t>(panel_->OrderContract), static_cast<uint32_t>(before));
-  }
+  ASSERT_EQ(GetFocus(), panel_->XPListView3->Handle());
+  entry_->ComboBox1001Exit(&box);
+  EXPECT_EQ(static_cast<uint32_t>(panel_->OrderContract), static_cast<uint32_t>(before));
   // An unknown contract.
+  box.SetText("zz999");
   panel_->ComboBox1001->SetFocus();
   entry_->ComboBox1001Exit(&box);
   EXPECT_EQ(panel_->OrderContract.market, 255);
