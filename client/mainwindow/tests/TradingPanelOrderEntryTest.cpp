@@ -1,7 +1,8 @@
 // The order panel on the main window as WinMain makes it, logged in to the
 // test plug-in: a contract typed into the standard panel is shown in the
 // active quote list and the active chart, and "买入" at "对手价" places a
-// limit order at the ask through the plug-in. (Named to run after the
+// limit order at the ask through the plug-in; in keyboard order entry a
+// digit presses its order button. (Named to run after the
 // binding test: the stand-ins stay loaded once a test loaded them, and that
 // test reads their first load.)
 #include <cstdlib>
@@ -166,6 +167,30 @@ TEST_F(OrderEntryFrame, TheContractShowsInTheActiveViewAndBuyPlacesALimitOrder) 
                       "kind=2 text=手工下单"),
             std::string::npos)
       << sent;
+
+  // Keyboard order entry: the digit key on the button group presses its
+  // order button ("1": 买订立).
+  OrderEntryMode = 1;
+  if (!frame_->TradePanel->Visible()) frame_->N37Click(nullptr);
+  trading->SetLoginStep(12);
+  trading->Panel7Resize();
+  PumpUntil([] { return false; }, 50);
+  trading->ComboBox1->SetText("IF2406");
+  trading->OrderContract = keyOf[0];
+  trading->XPEdit1->SetText("3");
+  trading->XPEdit2->SetText("12.3");
+  ASSERT_TRUE(trading->XPButton33->CanFocus()) << frame_->TradePanel->Visible() << trading->Panel7->Visible()
+                                               << trading->Panel12->Visible() << trading->OwnerDrawPanel1->Visible();
+  trading->XPButton33->SetFocus();
+  ASSERT_EQ(GetFocus(), trading->XPButton33->Handle());
+  platform::HeadlessMessageBoxes().Clear();
+  platform::HeadlessMessageBoxes().QueueAnswer(IDYES);
+  // Through the application's message loop, where its hook takes the key.
+  PostMessageA(GetFocus(), WM_KEYDOWN, '1', 0);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_NE(TempDir::Read(journal_).find("OrderInsert contract=IF2406 exchange=DCE price=12.300000 volume=3 direction=0 "
+                                         "offset=0 hedge=1 kind=2"),
+            std::string::npos);
 }
 
 }  // namespace
