@@ -16,6 +16,9 @@
 #include "trading/TradeRecords.h"
 #include "trading/TradingPanel.h"
 
+// The focus hand-over message of the order panel (lParam a control).
+constexpr UINT kOrderPanelFocusMessage = 2567;
+
 // The last volume typed into the standard panel (initially 1); it stands in
 // for a volume of 1 on the warehouse-receipt system.
 extern int32_t LastTypedVolume;
@@ -89,6 +92,9 @@ class OrderEntry : public OrderPanelHandlers {
   void AutoOffsetOrder(bool buy);
   // The quick-deal bar's six buttons.
   void XPButton42Click(TObject *sender);
+  // Message 2567 for the group's "查可开": the button group white again once
+  // the focus left it.
+  static void OwnerDrawPanel1Exit(TradingPanel &panel);
   // "<": hides or shows the live order panel on the trade page; a hiding
   // click gives the focus to the list of the page.
   void XPButton48Click();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/XPButton.h"
 #include "platform/win/WinMessageBox.h"
@@ -213,11 +214,39 @@ void OrderEntry::Attach() {
     canvas->Font()->SetColor(selected ? clHighlightText : OffsetItemColour(index));
     canvas->TextRect(r, r.left + 2, r.top + 1, box->Items()->Strings(index));
   };
+  // The button group: coloured while it has the focus; leaving a button
+  // asks the main window to check where the focus went.
+  auto *group = static_cast<TPanel *>(p.OwnerDrawPanel1);
+  auto enter = [group](TObject *) { group->SetColor(static_cast<TColor>(9166588)); };
+  group->OnEnter = enter;
+  group->OnClick = [this](TObject *) {
+    TWinControl *target = panel_.XPButton39 && panel_.XPButton39->Enabled() ? panel_.XPButton39 : panel_.XPButton38;
+    if (target && target->CanFocus()) target->SetFocus();
+  };
+  std::vector<TWinControl *> keys{p.XPButton38, p.XPButton58};
+  for (const KeyButton &k : kKeyButtons) keys.push_back(p.*k.button);
+  for (TWinControl *b : keys) {
+    if (!b) continue;
+    b->OnEnter = enter;
+    b->OnExit = [this](TObject *) {
+      if (panel_.XPButton39 && panel_.XPButton39->HandleAllocated())
+        PostMessageA(panel_.Host().MainWindow(), kOrderPanelFocusMessage, 0,
+                     reinterpret_cast<LPARAM>(panel_.XPButton39->Handle()));
+    };
+  }
   if (p.XPButton48) p.XPButton48->OnClick = [this](TObject *) { XPButton48Click(); };
   p.Panel1012->OnClick = [this](TObject *) { Panel1012Click(); };
   p.Panel12->OnClick = [this](TObject *) { Panel12Click(); };
   if (auto *bar = dynamic_cast<TComboBox *>(p.XPComboBox8)) bar->OnExit = [this](TObject *) { XPComboBox8Exit(); };
   p.SetOrderPanelHandlers(this);
+}
+
+void OrderEntry::OwnerDrawPanel1Exit(TradingPanel &panel) {
+  TWinControl *group = panel.OwnerDrawPanel1;
+  if (!group || !group->HandleAllocated()) return;
+  const HWND focus = GetFocus();
+  if (focus && (focus == group->Handle() || IsChild(group->Handle(), focus))) return;
+  group->SetColor(clWhite);
 }
 
 void OrderEntry::XPButton48Click() {

@@ -451,3 +451,45 @@ TEST_F(OrderEntryPanels, Screenshots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The button group's colour while it has the focus, the hand-over message
+// as a button loses it; a panel's click focuses what a message recorded;
+// "<" hides the panel and gives the list the focus.
+TEST_F(OrderEntryPanels, FocusOfThePanels) {
+  host_.form->Show();
+  ::OrderEntryMode = 1;
+  panel_->SetLoginStep(12);
+  panel_->Panel7Resize();
+  panel_->OwnerDrawPanel1->SetColor(clWhite);
+  panel_->XPButton32->SetFocus();
+  EXPECT_EQ(static_cast<int>(panel_->OwnerDrawPanel1->Color()), 9166588);
+  Posted(kOrderPanelFocusMessage);
+  panel_->ComboBox1->SetFocus();
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, host_.form->Handle(), kOrderPanelFocusMessage, kOrderPanelFocusMessage, PM_REMOVE));
+  EXPECT_EQ(reinterpret_cast<HWND>(m.lParam), panel_->XPButton39->Handle());
+  OrderEntry::OwnerDrawPanel1Exit(*panel_);
+  EXPECT_EQ(panel_->OwnerDrawPanel1->Color(), clWhite);
+
+  ::OrderEntryMode = 0;
+  panel_->Panel7Resize();
+  panel_->Panel1012->Tag = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(panel_->XPEdit1002->Handle()));
+  entry_->Panel1012Click();
+  EXPECT_EQ(GetFocus(), panel_->XPEdit1002->Handle());
+  EXPECT_EQ(panel_->Panel1012->Tag, 0);
+  entry_->Panel1012Click();
+  const HWND box = panel_->ComboBox1001->Handle();
+  EXPECT_TRUE(GetFocus() == box || IsChild(box, GetFocus())) << "nothing recorded: the contract box";
+
+  panel_->XPButton48->Tag = 0;
+  entry_->XPButton48Click();
+  EXPECT_EQ(panel_->XPButton48->Tag, 1);
+  EXPECT_FALSE(panel_->Panel1012->Visible());
+  EXPECT_EQ(GetFocus(), panel_->XPListView3->Handle()) << "the positions list of the trade page";
+  entry_->XPButton48Click();
+  EXPECT_TRUE(panel_->Panel1012->Visible());
+}
+
+}  // namespace
