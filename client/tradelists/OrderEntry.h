@@ -102,8 +102,12 @@ class OrderEntry : public OrderPanelHandlers {
   // box, and clears both tags.
   void Panel1012Click();
   void Panel12Click();
-  // Copies between the live panel and the quick-deal bar.
+  // The bar's contract, price and volume copied between it and the live
+  // panel: a shortcut replaced, the live panel's exits and price steps.
+  void XPComboBox8Change();
   void XPComboBox8Exit();
+  void XPPriceEdit2Exit();
+  void XPUpDown2ChangingEx(TUpDownDirection direction, int delta);
   // The drawn captions: the price band of "买入" and "卖出"; the keyboard
   // panel's keys (the six buttons' tags, "全部撤单" and "条件单" by their
   // hints); the quick-deal bar's coloured words.
@@ -126,6 +130,7 @@ class OrderEntry : public OrderPanelHandlers {
   void SetHedgeItems(const CContractInfo &entry);
   void HedgeChanged(TComboBox *from, TComboBox *other);
   void AfterOrder();
+  void AttachQuickDeal();
   int32_t Closing(const CContractInfo &entry, char hedge, int cause, bool keyboard);
 
   TradingPanel &panel_;

@@ -32,9 +32,6 @@ const KeyButton kKeyButtons[] = {
     {&TradingArea::XPButton34, true, '3'},  {&TradingArea::XPButton37, true, '1'},
 };
 
-// The quick-deal bar's buttons by tag.
-const char *const kQuickCaptions[] = {"买订立", "卖订立", "买转今", "卖转今", "买转让", "卖转让"};
-
 }  // namespace
 
 void OrderEntry::XPButton1002Click() {
@@ -140,25 +137,6 @@ void OrderEntry::XPButton32Click(TObject *sender) {
   AfterOrder();
 }
 
-void OrderEntry::XPButton42Click(TObject *sender) {
-  const int mode = ::OrderEntryMode;
-  if (mode != 0 && mode != 1) return;
-  auto *button = dynamic_cast<TControl *>(sender);
-  if (!button || button->Tag < 0 || button->Tag > 5) return;
-  panel_.CopyFastPanelToOrderPanel(true, true, true);
-  const std::string caption = kQuickCaptions[button->Tag];
-  const bool buy = caption.rfind("买", 0) == 0;
-  const char offset = caption.find("订立") != std::string::npos ? '0' : caption.find("转今") != std::string::npos ? '3' : '1';
-  if (!Hooks.placeManualOrder || Hooks.placeManualOrder(buy, offset, 0) == 0) return;
-  if (Prefs.ResetToNow && panel_.XPPriceEdit2->Enabled()) {
-    const int kind = panel_.OrderPriceKind;
-    panel_.XPPriceEdit2->SetText(kWords[kind >= 0 && kind < 5 ? kind : 0]);
-    panel_.CopyFastPanelToOrderPanel(false, false, true);
-  }
-  AfterOrder();
-  if (!panel_.Host().TradingItemChecked()) panel_.Host().N37Click();
-}
-
 void OrderEntry::Attach() {
   TradingPanel &p = panel_;
   auto *contract = Box(p.ComboBox1001);
@@ -187,8 +165,6 @@ void OrderEntry::Attach() {
   if (p.XPCheckBox2) p.XPCheckBox2->OnClick = [this](TObject *) { XPCheckBox2Click(); };
   for (const KeyButton &k : kKeyButtons)
     if (auto *b = dynamic_cast<TButton *>(p.*k.button)) b->OnClick = [this](TObject *sender) { XPButton32Click(sender); };
-  for (TButton *b : p.QuickDealButtons)
-    if (b) b->OnClick = [this](TObject *sender) { XPButton42Click(sender); };
   using vexon::controls::TDrawCaptionEvent;
   using vexon::controls::TXPButton;
   auto draw = [](TWinControl *b, TDrawCaptionEvent event) {
@@ -200,8 +176,6 @@ void OrderEntry::Attach() {
     draw(p.*k.button, [this](TObject *s, HDC dc, RECT *r) { XPButton32DrawCaption(s, dc, r); });
   for (TWinControl *b : {p.XPButton38, p.XPButton58})
     draw(b, [this](TObject *s, HDC dc, RECT *r) { XPButton38DrawCaption(s, dc, r); });
-  for (TButton *b : p.QuickDealButtons)
-    draw(b, [this](TObject *s, HDC dc, RECT *r) { XPButton42DrawCaption(s, dc, r); });
   // The offset box paints its items in their colours.
   p.ComboBoxOffset->SetStyle(csOwnerDrawFixed);
   p.ComboBoxOffset->OnDrawItem = [this](TWinControl *, int index, RECT r, TOwnerDrawState state) {
@@ -237,7 +211,7 @@ void OrderEntry::Attach() {
   if (p.XPButton48) p.XPButton48->OnClick = [this](TObject *) { XPButton48Click(); };
   p.Panel1012->OnClick = [this](TObject *) { Panel1012Click(); };
   p.Panel12->OnClick = [this](TObject *) { Panel12Click(); };
-  if (auto *bar = dynamic_cast<TComboBox *>(p.XPComboBox8)) bar->OnExit = [this](TObject *) { XPComboBox8Exit(); };
+  AttachQuickDeal();
   p.SetOrderPanelHandlers(this);
 }
 
@@ -278,15 +252,6 @@ void FocusRecorded(TradingPanel &p, TWinControl *fallback) {
 void OrderEntry::Panel1012Click() { FocusRecorded(panel_, panel_.ComboBox1001); }
 
 void OrderEntry::Panel12Click() { FocusRecorded(panel_, panel_.ComboBox1); }
-
-void OrderEntry::XPComboBox8Exit() {
-  const int mode = ::OrderEntryMode;
-  if (mode != 0 && mode != 1) return;
-  panel_.CopyFastPanelToOrderPanel(true, false, false);
-  if (mode == 0) ComboBox1001Exit(nullptr);
-  else panel_.ComboBox1Exit(nullptr);
-  panel_.CopyOrderPanelToFastPanel(true, true, true);
-}
 
 TColor OrderEntry::OffsetItemColour(int index) {
   switch (index) {
