@@ -83,6 +83,11 @@ class OrderEntry : public OrderPanelHandlers {
   void XPEdit1002Change();
   void XPEdit1001Change();
   void ChoosePriceWord(int kind);
+  // The keyboard panel: a price word, its price edit's change, a quote
+  // label's price taken into the edit.
+  void ChooseKeyboardPriceWord(int kind);
+  void XPEdit2Change();
+  void QuoteLabelClick(TLabel *label);
   void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override;
   void XPUpDown1003ChangingEx(TUpDownDirection direction, int delta) override;
   // Reset, buy and sell.
@@ -131,7 +136,10 @@ class OrderEntry : public OrderPanelHandlers {
   void HedgeChanged(TComboBox *from, TComboBox *other);
   void AfterOrder();
   void AttachQuickDeal();
+  void AttachPads();
   int32_t Closing(const CContractInfo &entry, char hedge, int cause, bool keyboard);
 
   TradingPanel &panel_;
+  // Set while a price edit's change refills the prices.
+  bool refilling_ = false;
 };

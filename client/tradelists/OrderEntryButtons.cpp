@@ -212,6 +212,7 @@ void OrderEntry::Attach() {
   p.Panel1012->OnClick = [this](TObject *) { Panel1012Click(); };
   p.Panel12->OnClick = [this](TObject *) { Panel12Click(); };
   AttachQuickDeal();
+  AttachPads();
   p.SetOrderPanelHandlers(this);
 }
 

@@ -52,11 +52,15 @@ void OrderEntry::ComboBox5Change() {
 
 void OrderEntry::XPEdit1002Change() {
   panel_.CopyOrderPanelToFastPanel(false, false, true);
-  if (!Valid(panel_.OrderContract) || panel_.ComboBoxPriceType->ItemIndex() == 1) return;
+  if (!Valid(panel_.OrderContract) || panel_.ComboBoxPriceType->ItemIndex() == 1 || refilling_) return;
+  // The refill may write the word into the edit again.
+  refilling_ = true;
   panel_.FillOrderPrice(panel_.OrderContract, nullptr);
+  refilling_ = false;
 }
 
 void OrderEntry::XPEdit1001Change() {
+  if (panel_.Panel22) panel_.Panel22->SetVisible(false);
   const int volume = std::atoi(panel_.XPEdit1001->Text().c_str());
   if (volume > 0) LastTypedVolume = volume;
   panel_.CopyOrderPanelToFastPanel(false, true, false);
@@ -103,4 +107,65 @@ void OrderEntry::XPUpDown1003ChangingEx(TUpDownDirection, int delta) {
 
 void OrderEntry::XPUpDown3ChangingEx(TUpDownDirection, int delta) {
   StepPrice(panel_.XPEdit2, Box(panel_.ComboBox5), panel_.ComboBox1, delta);
+}
+
+void OrderEntry::ChooseKeyboardPriceWord(int kind) {
+  if (kind < 0 || kind > 4) return;
+  panel_.KeyboardPriceKind = kind;
+  panel_.XPEdit2->SetText(kWords[kind]);
+  if (panel_.XPListBox2) panel_.XPListBox2->SetVisible(false);
+}
+
+void OrderEntry::XPEdit2Change() {
+  panel_.CopyOrderPanelToFastPanel(false, false, true);
+  if (refilling_) return;
+  refilling_ = true;
+  panel_.FillOrderPrice(panel_.OrderContract, nullptr);
+  refilling_ = false;
+}
+
+void OrderEntry::QuoteLabelClick(TLabel *label) {
+  std::string text = label ? label->Caption() : std::string();
+  const size_t first = text.find_first_not_of(' ');
+  text = first == std::string::npos ? std::string() : text.substr(first);
+  double price = 0;
+  if (Typed(text, price)) panel_.XPEdit2->SetText(text);
+}
+
+void OrderEntry::AttachPads() {
+  TradingPanel &p = panel_;
+  // The volume pads: shown by a click into the volume edit, a pad's caption
+  // into it.
+  TWinControl *volumes[2] = {p.XPEdit1001, p.XPEdit1};
+  TPanel *pads[2] = {p.Panel22, p.Panel24};
+  for (int k = 0; k < 2; ++k) {
+    if (!pads[k]) continue;
+    TPanel *pad = pads[k];
+    TWinControl *edit = volumes[k];
+    static_cast<TEdit *>(edit)->OnClick = [pad](TObject *) { pad->SetVisible(true); };
+    for (TButton *b : p.VolumePads[k])
+      if (b) b->OnClick = [pad, edit, b](TObject *) {
+          edit->SetText(b->Caption());
+          pad->SetVisible(false);
+        };
+  }
+  // The keyboard panel's price words.
+  if (p.XPListBox2) {
+    auto show = [this](TObject *) { panel_.XPListBox2->SetVisible(true); };
+    if (p.XPButton127) p.XPButton127->OnClick = show;
+    static_cast<TEdit *>(p.XPEdit2)->OnClick = show;
+    p.XPListBox2->OnClick = [this](TObject *) { ChooseKeyboardPriceWord(panel_.XPListBox2->ItemIndex()); };
+  }
+  static_cast<TEdit *>(p.XPEdit2)->OnChange = [this](TObject *) { XPEdit2Change(); };
+  for (TLabel *label : {p.Label36, p.Label20})
+    if (label) label->OnClick = [this, label](TObject *) { QuoteLabelClick(label); };
+  // The mouse over a panel puts its pad and word list away.
+  p.Panel1012->OnMouseMove = [this](TObject *, TShiftState, int, int) {
+    if (panel_.Panel22) panel_.Panel22->SetVisible(false);
+    if (panel_.ListBoxPriceKind) panel_.ListBoxPriceKind->SetVisible(false);
+  };
+  p.Panel12->OnMouseMove = [this](TObject *, TShiftState, int, int) {
+    if (panel_.Panel24) panel_.Panel24->SetVisible(false);
+    if (panel_.XPListBox2) panel_.XPListBox2->SetVisible(false);
+  };
 }

@@ -346,6 +346,12 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TButton *XPButton1002 = nullptr;
   TCheckBox *XPCheckBox2 = nullptr;
   TButton *QuickDealButtons[6] = {};
+  // The volume pads of the two panels (Panel22, Panel24: "1" to "200"),
+  // the keyboard panel's price words (XPListBox2, opened by "价 格").
+  TPanel *Panel22 = nullptr, *Panel24 = nullptr;
+  TButton *VolumePads[2][9] = {};
+  TListBox *XPListBox2 = nullptr;
+  TButton *XPButton127 = nullptr;
 
  private:
   // The event families.

@@ -271,6 +271,12 @@ void TradingPanel::BuildOrderPanels() {
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
   Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
   XPButton1002 = Make<TButton>(p, "复  位", 190, 176, 60, 20);
+  // The volume pads, shown by a click into the volume edits.
+  const char *const pads[9] = {"1", "2", "3", "5", "10", "20", "50", "100", "200"};
+  Panel22 = Make<TPanel>(p, nullptr, 60, 144, 123, 63);
+  Panel22->SetVisible(false);
+  for (int i = 0; i < 9; ++i)
+    VolumePads[0][i] = Make<TButton>(Panel22, pads[i], 1 + (i % 3) * 40, 1 + (i / 3) * 20, 40, 20);
   XPCheckBox2 = Make<TCheckBox>(p, "自动", 190, 28, 60, 18);
   Panel12 = Page(area_, "Panel12");
   ComboBox1 = Make<TComboBox>(Panel12, nullptr, 60, 4, 120, 20);
@@ -313,6 +319,14 @@ void TradingPanel::BuildOrderPanels() {
     XPButton58 = condition;
   }
   XPEdit6 = Make<TEdit>(Panel12, nullptr, 190, 94, 80, 20);
+  XPButton127 = Make<TButton>(Panel12, "价 格", 4, 76, 50, 20);
+  XPListBox2 = Make<TListBox>(Panel12, nullptr, 60, 96, 120, 68);
+  XPListBox2->SetVisible(false);
+  for (const char *kind : {"对手价", "挂单价", "最新价", "涨停价", "跌停价"}) XPListBox2->Items()->Add(kind);
+  Panel24 = Make<TPanel>(Panel12, nullptr, 60, 72, 123, 63);
+  Panel24->SetVisible(false);
+  for (int i = 0; i < 9; ++i)
+    VolumePads[1][i] = Make<TButton>(Panel24, pads[i], 1 + (i % 3) * 40, 1 + (i / 3) * 20, 40, 20);
   PanelF22 = Page(area_, "PanelF22");
   PanelF22->SetHeight(60);
   XPComboBoxF1 = Make<TComboBox>(PanelF22, nullptr, 4, 4, 100, 20);

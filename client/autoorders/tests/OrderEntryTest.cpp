@@ -341,4 +341,37 @@ TEST_F(OrderEntryPanels, TheQuickDealBarsChanges) {
   EXPECT_EQ(panel_->XPEdit1001->Text(), "6");
 }
 
+// The volume pads and the price words: a pad's caption into the volume,
+// the word list's choice into the price, a quote label's price into the
+// keyboard panel's edit.
+TEST_F(OrderEntryPanels, PadsAndPriceWords) {
+  static_cast<TEdit *>(panel_->XPEdit1001)->OnClick(panel_->XPEdit1001);
+  EXPECT_TRUE(panel_->Panel22->Visible());
+  panel_->VolumePads[0][7]->Click();
+  EXPECT_EQ(panel_->XPEdit1001->Text(), "100");
+  EXPECT_FALSE(panel_->Panel22->Visible());
+  EXPECT_EQ(LastTypedVolume, 100);
+  Choose(0, "3500");
+  panel_->ListBoxPriceKind->SetItemIndex(3);
+  panel_->ListBoxPriceKind->OnClick(panel_->ListBoxPriceKind);
+  EXPECT_EQ(panel_->OrderPriceKind, 3);
+  EXPECT_EQ(panel_->XPEdit1002->Text(), "涨停价");
+  ::OrderEntryMode = 1;
+  panel_->VolumePads[1][4]->Click();
+  EXPECT_EQ(panel_->XPEdit1->Text(), "10");
+  panel_->XPButton127->Click();
+  EXPECT_TRUE(panel_->XPListBox2->Visible());
+  panel_->XPListBox2->SetItemIndex(1);
+  panel_->XPListBox2->OnClick(panel_->XPListBox2);
+  EXPECT_EQ(panel_->KeyboardPriceKind, 1);
+  EXPECT_EQ(panel_->XPEdit2->Text(), "挂单价");
+  EXPECT_FALSE(panel_->XPListBox2->Visible());
+  panel_->Label36->SetCaption("  3512");
+  panel_->Label36->OnClick(panel_->Label36);
+  EXPECT_EQ(panel_->XPEdit2->Text(), "3512");
+  panel_->Label20->SetCaption("0.00");
+  panel_->Label20->OnClick(panel_->Label20);
+  EXPECT_EQ(panel_->XPEdit2->Text(), "3512") << "no price in the label";
+}
+
 }  // namespace
