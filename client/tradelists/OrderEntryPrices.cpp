@@ -1,5 +1,6 @@
 // The order panels' price words, the price type and the price steps by
 // ticks (the up-downs and the wheel).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +21,7 @@ const char *WordOfKind(int kind) { return kind >= 0 && kind < 5 ? kWords[kind] :
 bool Typed(const std::string &text, double &price) {
   char *end = nullptr;
   price = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && price > 0.0001;
+  return end != text.c_str() && std::isfinite(price) && price > 0.0001 && price < 1e12;
 }
 
 bool Valid(const STKPTR &key) { return key.market != 255; }

@@ -39,7 +39,7 @@ TEST_F(ManualOrder, TypedPricesOnTheTickGrid) {
   struct Case {
     const char *price;
     int placed;
-  } cases[] = {{"10.1", 0}, {"10.2", 1}, {"10.19999999", 1}, {"abc", 0}};
+  } cases[] = {{"10.1", 0}, {"10.2", 1}, {"10.19999999", 1}, {"abc", 0}, {"inf", 0}, {"nan", 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.price);
     platform::HeadlessMessageBoxes().Clear();
@@ -56,6 +56,11 @@ TEST_F(ManualOrder, TypedPricesOnTheTickGrid) {
   platform::HeadlessMessageBoxes().Clear();
   Place();
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"下单出错: 请填入正确的下单价格。  "}));
+  // A tick of 0 from the plug-in divides nothing: the price goes as typed.
+  Entry(0).PriceTick = 0;
+  panel_->XPEdit1002->SetText("10.13");
+  EXPECT_EQ(Place(), 1);
+  EXPECT_NE(Inserts().back().find("price=10.130000"), std::string::npos);
 }
 
 TEST_F(ManualOrder, PriceWordsTheirZeroMessagesAndOffsets) {

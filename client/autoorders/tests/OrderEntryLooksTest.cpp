@@ -1,6 +1,6 @@
 // The order panels' looks and focus: the drawn captions on a surface, the
 // screenshots of both panels, the button group's colour and the focus
-// hand-over, a panel's click, "<".
+// hand-over, a panel's click, "<", the standard panel in the arbitrage mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,6 +182,12 @@ TEST_F(OrderEntryLooks, FocusOfThePanels) {
   EXPECT_EQ(GetFocus(), panel_->XPListView3->Handle()) << "the positions list of the trade page";
   entry_->XPButton48Click();
   EXPECT_TRUE(panel_->Panel1012->Visible());
+  // The arbitrage mode enters its orders on the standard panel.
+  ::OrderEntryMode = 3;
+  panel_->Panel7Resize();
+  EXPECT_TRUE(panel_->Panel1012->Visible());
+  EXPECT_FALSE(panel_->Panel12->Visible());
+  ::OrderEntryMode = 0;
 }
 
 }  // namespace

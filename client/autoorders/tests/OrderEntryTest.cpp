@@ -58,6 +58,17 @@ TEST_F(OrderEntryPanels, PriceStepsByTicks) {
   panel_->XPUpDown1003ChangingEx(updUp, 1);
   EXPECT_EQ(panel_->XPEdit1002->Text(), "3500");
   panel_->ComboBoxPriceType->SetItemIndex(0);
+  entry_->ComboBox1005Change();
+  // A price that is no finite number does not step; a tick of 0 from the
+  // plug-in neither.
+  panel_->XPEdit1002->SetText("inf");
+  panel_->XPUpDown1003ChangingEx(updUp, 1);
+  EXPECT_EQ(panel_->XPEdit1002->Text(), "inf");
+  Entry(0).PriceTick = 0;
+  panel_->XPEdit1002->SetText("3500");
+  panel_->XPUpDown1003ChangingEx(updUp, 1);
+  EXPECT_EQ(panel_->XPEdit1002->Text(), "3500");
+  Entry(0).PriceTick = 1;
   panel_->OrderContract = STKPTR(255, 255, 0xFFFF);
   panel_->XPUpDown1003ChangingEx(updUp, 1);
   EXPECT_EQ(panel_->XPEdit1002->Text(), "3500");
