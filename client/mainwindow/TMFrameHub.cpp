@@ -13,6 +13,7 @@
 #include "views/FrameMessages.h"
 #include "mainwindow/LinkContracts.h"
 #include "mainwindow/TMFrame.h"
+#include "tradelists/OrderEntry.h"
 #include "trading/TradingPanel.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/DataAgent.h"
@@ -115,6 +116,9 @@ void TMFrame::WndProc(TMessage &message) {
       if (Trading && Trading->PasswordEdit->HandleAllocated() &&
           reinterpret_cast<HWND>(message.LParam) == Trading->PasswordEdit->Handle())
         Trading->OnPasswordFocusLeft(GetFocus());
+      else if (Trading && Trading->XPButton39 && Trading->XPButton39->HandleAllocated() &&
+               reinterpret_cast<HWND>(message.LParam) == Trading->XPButton39->Handle())
+        OrderEntry::OwnerDrawPanel1Exit(*Trading);
       return;
     case WM_REBUILD_SUBSCRIPTIONS: RebuildSubscriptions(message.WParam == 0); return;
     case WM_QUOTE_ROW_CHANGED: OnUserBlockDeleted(static_cast<int>(LOWORD(message.WParam))); return;

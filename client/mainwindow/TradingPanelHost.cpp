@@ -11,6 +11,7 @@
 #include "autoorders/OrderTasks.h"
 #include "autoorders/PendingOrders.h"
 #include "autoorders/ConditionOrders.h"
+#include "autoorders/ManualOrder.h"
 #include "autoorders/PositionStops.h"
 #include "autoorders/QuoteMonitor.h"
 #include "autoorders/TradeLog.h"
@@ -33,6 +34,7 @@
 #include "tradelists/ListWords.h"
 #include "tradelists/TTongJiDlg.h"
 #include "tradelists/WebDialogs.h"
+#include "tradelists/OrderEntry.h"
 #include "trading/TradeArrays.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
@@ -165,8 +167,12 @@ class FrameTradingHost : public TradingPanelHost {
   }
   void RebuildPositionList(const CVexoPositionField &record) override { frame_.RebuildPositionList(record); }
   void RequestMaxVolume(char) override {}
-  void ComboBoxHedge2Change() override {}
-  void SetDefaultOrderVolume(int) override {}
+  void ComboBoxHedge2Change() override {
+    if (orderEntry) orderEntry->ComboBoxHedge2Change();
+  }
+  void SetDefaultOrderVolume(int cause) override {
+    if (orderEntry) orderEntry->SetDefaultOrderVolume(cause);
+  }
   void RevealPositionRow(const STKPTR &instrument) override { frame_.RevealPositionRow(instrument); }
   // The active chart shows the instrument with its block; the active
   // quote list goes to its row.
@@ -199,6 +205,9 @@ class FrameTradingHost : public TradingPanelHost {
     ShowModalFlagged(&form);
   }
   void SetSettlementMode(char mode) override { frame_.SetSettlementMode(mode); }
+
+  // The order panels' rules over the trading panel, made with it.
+  std::unique_ptr<OrderEntry> orderEntry;
 
  private:
   TMFrame &frame_;
@@ -238,6 +247,32 @@ void InstallOrderTaskLink(TMFrame &frame) {
   SetOrderTaskLink(std::move(link));
 }
 
+// The order panels' rules and the placement of their orders.
+void InstallOrderEntry(TMFrame &frame, FrameTradingHost &host) {
+  host.orderEntry = std::make_unique<OrderEntry>(*frame.Trading);
+  OrderEntry &entry = *host.orderEntry;
+  entry.Hooks.placeManualOrder = [&frame](bool buy, char offset, int32_t volume) {
+    return frame.Trading ? PlaceManualOrder(*frame.Trading, frame.Lists.get(), buy, offset, volume) : 0;
+  };
+  entry.Hooks.selectedPosition = [&frame]() -> const InvestorPosition_Lite * {
+    TListItem *row = frame.Trading ? frame.Trading->XPListView3->Selected() : nullptr;
+    const int at = row ? row->Index() : -1;
+    return at >= 0 && at < PositionList.GetCount() ? &PositionList.GetAt(at) : nullptr;
+  };
+  entry.Hooks.selectedOrder = [&frame]() -> const CVexoOrderField * {
+    TListItem *row = frame.Trading ? frame.Trading->XPListView1->Selected() : nullptr;
+    const intptr_t at = row ? reinterpret_cast<intptr_t>(row->Data) : -1;
+    return at >= 0 && at < OrderList.GetCount() ? &OrderList.GetAt(static_cast<int32_t>(at)) : nullptr;
+  };
+  entry.Hooks.positionsByContract = [&frame] {
+    return frame.Lists && frame.Lists->XPPushRadioButton1 && frame.Lists->XPPushRadioButton1->Checked();
+  };
+  entry.Hooks.showPositions = [&frame] {
+    if (frame.Lists && frame.Lists->XPPushRadioButton1) frame.Lists->XPPushRadioButton1->SetChecked(true);
+  };
+  entry.Attach();
+}
+
 }  // namespace
 
 void TMFrame::SetupTradePanel(int mode) {
@@ -270,6 +305,7 @@ void TMFrame::SetupTradePanel(int mode) {
       Trading->AccountCombo->SetText("");
     };
     InstallTradingPrefsLink(*this, static_cast<FrameTradingHost &>(*tradingHost_));
+    InstallOrderEntry(*this, static_cast<FrameTradingHost &>(*tradingHost_));
   }
   Trading->SetupTradePanel(mode);
   RefreshTradingListColumns();
@@ -300,6 +336,7 @@ void TMFrame::InstallAutoOrders() {
 void TMFrame::FreeTradingPanel() {
   SetConditionOrderLink({});
   SetQuoteMonitorLink({});
+  if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();
   SetTradeReturnLink({});
   SetOrderTaskLink({});
   ContractHooks.logAutoStopSettings = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/CommonCalculator.h"
 #include "marketdata/MarketTable.h"
@@ -288,11 +289,36 @@ void TradingPanel::ComboBox1Exit(TObject *sender) {
   ClickInside(target, false);
 }
 
+namespace {
+
+// The change event of an edit or combo box, taken off while a copy writes
+// it and put back after.
+class DetachedChange {
+ public:
+  explicit DetachedChange(TWinControl *control) {
+    if (auto *edit = dynamic_cast<TCustomEdit *>(control)) slot_ = &edit->OnChange;
+    else if (auto *box = dynamic_cast<TComboBox *>(control)) slot_ = &box->OnChange;
+    if (slot_) std::swap(saved_, *slot_);
+  }
+  ~DetachedChange() {
+    if (slot_) std::swap(saved_, *slot_);
+  }
+  DetachedChange(const DetachedChange &) = delete;
+  DetachedChange &operator=(const DetachedChange &) = delete;
+
+ private:
+  TNotifyEvent *slot_ = nullptr;
+  TNotifyEvent saved_;
+};
+
+}  // namespace
+
 void TradingPanel::CopyOrderPanelToFastPanel(bool contract, bool volume, bool price) {
   const int mode = ::OrderEntryMode;
   if (mode != 0 && mode != 1) return;
   TWinControl *from[3] = {mode == 1 ? ComboBox1 : ComboBox1001, mode == 1 ? XPEdit1 : XPEdit1001,
                           mode == 1 ? XPEdit2 : XPEdit1002};
+  DetachedChange quiet[3] = {DetachedChange(XPComboBox8), DetachedChange(XPEdit12), DetachedChange(XPPriceEdit2)};
   if (contract) XPComboBox8->SetText(from[0]->Text());
   if (volume) {
     XPEdit12->SetText(from[1]->Text());
@@ -309,6 +335,7 @@ void TradingPanel::CopyFastPanelToOrderPanel(bool contract, bool volume, bool pr
   if (mode != 0 && mode != 1) return;
   TWinControl *to[3] = {mode == 1 ? ComboBox1 : ComboBox1001, mode == 1 ? XPEdit1 : XPEdit1001,
                         mode == 1 ? XPEdit2 : XPEdit1002};
+  DetachedChange quiet[3] = {DetachedChange(to[0]), DetachedChange(to[1]), DetachedChange(to[2])};
   if (contract) to[0]->SetText(XPComboBox8->Text());
   if (volume) to[1]->SetText(XPEdit12->Text());
   if (price) {

@@ -134,6 +134,21 @@ class TradingPanelHost {
   virtual void SetSettlementMode(char mode) = 0;
 };
 
+// The order panels' handlers that the key tables and the controls run: the
+// trading lists make them over the panel and install them with
+// SetOrderPanelHandlers; until then the panel's handlers do nothing.
+class OrderPanelHandlers {
+ public:
+  virtual ~OrderPanelHandlers() = default;
+  virtual void ComboBox5Change() = 0;
+  virtual void ComboBox1005Change() = 0;
+  virtual void ApplyOffsetSelection() = 0;
+  // The order buttons of the keyboard panel; the sender is the button.
+  virtual void XPButton32Click(TObject *sender) = 0;
+  virtual void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) = 0;
+  virtual void XPUpDown1003ChangingEx(TUpDownDirection direction, int delta) = 0;
+};
+
 // The two list ratios (millionths) and the tags the main window writes at
 // the close.
 struct TradingAreaRatios {
@@ -255,14 +270,26 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
     if (CancelAllOrders) CancelAllOrders();
   }
   std::function<void()> CancelAllOrders;
-  void ComboBox5Change() override {}
-  void ComboBox1005Change() override {}
-  void ApplyOffsetSelection() override {}
-  void XPButton32Click(TObject *) override {}
+  void ComboBox5Change() override {
+    if (orderHandlers_) orderHandlers_->ComboBox5Change();
+  }
+  void ComboBox1005Change() override {
+    if (orderHandlers_) orderHandlers_->ComboBox1005Change();
+  }
+  void ApplyOffsetSelection() override {
+    if (orderHandlers_) orderHandlers_->ApplyOffsetSelection();
+  }
+  void XPButton32Click(TObject *sender) override {
+    if (orderHandlers_) orderHandlers_->XPButton32Click(sender);
+  }
   void XPButton39Click() override {}
   void XPButton128Click(TObject *) override {}
-  void XPUpDown3ChangingEx(TUpDownDirection, int) override {}
-  void XPUpDown1003ChangingEx(TUpDownDirection, int) override {}
+  void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override {
+    if (orderHandlers_) orderHandlers_->XPUpDown3ChangingEx(direction, delta);
+  }
+  void XPUpDown1003ChangingEx(TUpDownDirection direction, int delta) override {
+    if (orderHandlers_) orderHandlers_->XPUpDown1003ChangingEx(direction, delta);
+  }
   void XPUpDownF12ChangingEx(TUpDownDirection, int) override {}
   void XPTreeView1Changing(TTreeView *tree, TTreeNode *node, bool &allow) override;
   void XPTreeView1Change(TTreeView *, TTreeNode *) override {}
@@ -278,6 +305,13 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int AutoLockMinutes() override;
   int FocusInputSeconds() override;
   bool ExpressOrder() override;
+
+  // The order panels' handlers (none: they do nothing) and the host.
+  void SetOrderPanelHandlers(OrderPanelHandlers *handlers) { orderHandlers_ = handlers; }
+  TradingPanelHost &Host() { return host_; }
+  // A left click one pixel inside the control's top corner (the right one
+  // when asked), the cursor put back.
+  void ClickInside(TWinControl *target, bool nearRight);
 
   // The short name of the trade system, "" without a plug-in.
   std::string ShortName();
@@ -339,6 +373,17 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   TEdit *XPPriceEditBank2 = nullptr, *XPEdit7 = nullptr, *XPPriceEdit1 = nullptr;
   TMemo *XPMemoBank = nullptr;
   TListView *XPListViewInOut = nullptr;
+  // The standard panel's reset ("复  位") and automatic split ("自动"); the
+  // quick-deal bar's six order buttons by tag ("买订立" 0 to "卖转让" 5).
+  TButton *XPButton1002 = nullptr;
+  TCheckBox *XPCheckBox2 = nullptr;
+  TButton *QuickDealButtons[6] = {};
+  // The volume pads of the two panels (Panel22, Panel24: "1" to "200"),
+  // the keyboard panel's price words (XPListBox2, opened by "价 格").
+  TPanel *Panel22 = nullptr, *Panel24 = nullptr;
+  TButton *VolumePads[2][9] = {};
+  TListBox *XPListBox2 = nullptr;
+  TButton *XPButton127 = nullptr;
 
  private:
   // The event families.
@@ -400,9 +445,6 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int32_t FindOrder(const char *orderRef) const;
   std::function<std::string(const std::string &)> OffsetWords();
   void SetOrderButtonsEnabled(bool on);
-  // A left click one pixel inside the control's top corner (the right one
-  // when asked), the cursor put back.
-  void ClickInside(TWinControl *target, bool nearRight);
   // Logs out with the text in the status line.
   void LogOutWith(const std::string &text);
   void RenewDailyFiles(const char *date);
@@ -439,6 +481,7 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   int Th();
 
   TradingPanelHost &host_;
+  OrderPanelHandlers *orderHandlers_ = nullptr;
   TPanel *area_ = nullptr;
   TBitmap *verifyPicture_ = nullptr;
   char verifyCode_[5] = {};

@@ -3,6 +3,7 @@
 // what the layout places.
 #include <cstring>
 
+#include "controls/XPButton.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
 #include "trading/TradingPanel.h"
@@ -10,6 +11,8 @@
 int FirstTradeSetup = 1;
 
 namespace {
+
+using vexon::controls::TXPButton;
 
 template <class T>
 T *Make(TWinControl *parent, const char *caption, int left, int top, int width, int height) {
@@ -265,10 +268,18 @@ void TradingPanel::BuildOrderPanels() {
   ListBoxPriceKind = Make<TListBox>(p, nullptr, 60, 168, 120, 68);
   ListBoxPriceKind->SetVisible(false);
   for (const char *kind : {"对手价", "挂单价", "最新价", "涨停价", "跌停价"}) ListBoxPriceKind->Items()->Add(kind);
-  XPButton1032 = Make<TButton>(p, "买入", 8, 176, 80, 36);
-  XPButton1033 = Make<TButton>(p, "卖出", 96, 176, 80, 36);
+  XPButton1032 = Make<TXPButton>(p, "买入", 8, 176, 80, 36);
+  XPButton1033 = Make<TXPButton>(p, "卖出", 96, 176, 80, 36);
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
   Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
+  XPButton1002 = Make<TButton>(p, "复  位", 190, 176, 60, 20);
+  // The volume pads, shown by a click into the volume edits.
+  const char *const pads[9] = {"1", "2", "3", "5", "10", "20", "50", "100", "200"};
+  Panel22 = Make<TPanel>(p, nullptr, 60, 144, 123, 63);
+  Panel22->SetVisible(false);
+  for (int i = 0; i < 9; ++i)
+    VolumePads[0][i] = Make<TButton>(Panel22, pads[i], 1 + (i % 3) * 40, 1 + (i / 3) * 20, 40, 20);
+  XPCheckBox2 = Make<TCheckBox>(p, "自动", 190, 28, 60, 18);
   Panel12 = Page(area_, "Panel12");
   ComboBox1 = Make<TComboBox>(Panel12, nullptr, 60, 4, 120, 20);
   ComboBoxHedge = Make<TComboBox>(Panel12, nullptr, 60, 28, 120, 20);
@@ -291,8 +302,33 @@ void TradingPanel::BuildOrderPanels() {
   Label20 = Make<TLabel>(Panel12, nullptr, 232, 120, 60, 14);
   Make<TLabel>(Panel12, "卖 价:", 190, 138, 40, 14);
   Label36 = Make<TLabel>(Panel12, nullptr, 232, 138, 60, 14);
-  OwnerDrawPanel1 = Make<TPanel>(Panel12, nullptr, 4, 160, 240, 50);
+  OwnerDrawPanel1 = Make<TPanel>(Panel12, nullptr, 4, 160, 276, 50);
+  // The six order buttons with their keys (the tags), then "全部撤单" and
+  // "条件单" with theirs after the hint's "^".
+  {
+    TWinControl **buttons[6] = {&XPButton32, &XPButton2, &XPButton35, &XPButton33, &XPButton34, &XPButton37};
+    const char *captions[6] = {"买订立", "卖转今", "卖转让", "卖订立", "买转今", "买转让"};
+    for (int i = 0; i < 6; ++i) {
+      auto *b = Make<TXPButton>(OwnerDrawPanel1, captions[i], 2 + (i % 3) * 66, 2 + (i / 3) * 24, 64, 22);
+      b->Tag = i + 1;
+      *buttons[i] = b;
+    }
+    auto *cancelAll = Make<TXPButton>(OwnerDrawPanel1, "全部撤单", 202, 2, 72, 22);
+    cancelAll->Hint = "^0";
+    XPButton38 = cancelAll;
+    auto *condition = Make<TXPButton>(OwnerDrawPanel1, "条件单", 202, 26, 72, 22);
+    condition->Hint = "^8";
+    XPButton58 = condition;
+  }
   XPEdit6 = Make<TEdit>(Panel12, nullptr, 190, 94, 80, 20);
+  XPButton127 = Make<TButton>(Panel12, "价 格", 4, 76, 50, 20);
+  XPListBox2 = Make<TListBox>(Panel12, nullptr, 60, 96, 120, 68);
+  XPListBox2->SetVisible(false);
+  for (const char *kind : {"对手价", "挂单价", "最新价", "涨停价", "跌停价"}) XPListBox2->Items()->Add(kind);
+  Panel24 = Make<TPanel>(Panel12, nullptr, 60, 72, 123, 63);
+  Panel24->SetVisible(false);
+  for (int i = 0; i < 9; ++i)
+    VolumePads[1][i] = Make<TButton>(Panel24, pads[i], 1 + (i % 3) * 40, 1 + (i / 3) * 20, 40, 20);
   PanelF22 = Page(area_, "PanelF22");
   PanelF22->SetHeight(60);
   XPComboBoxF1 = Make<TComboBox>(PanelF22, nullptr, 4, 4, 100, 20);
@@ -311,6 +347,16 @@ void TradingPanel::BuildOrderPanels() {
   XPEdit12 = Make<TEdit>(PanelQuickDeal, "1", 110, 4, 50, 20);
   XPUpDown1 = Make<TUpDown>(PanelQuickDeal, nullptr, 160, 4, 16, 20);
   XPPriceEdit2 = Make<TEdit>(PanelQuickDeal, nullptr, 180, 4, 80, 20);
+  {
+    const char *captions[6] = {"买订立", "卖订立", "买转今", "卖转今", "买转让", "卖转让"};
+    TWinControl **named[6] = {&XPButton42, &XPButton43, &XPButton44, &XPButton45, &XPButton46, &XPButton47};
+    for (int i = 0; i < 6; ++i) {
+      auto *b = Make<TXPButton>(PanelQuickDeal, captions[i], 264 + i * 56, 4, 54, 20);
+      b->Tag = i;
+      QuickDealButtons[i] = b;
+      *named[i] = b;
+    }
+  }
   for (TComboBox *hedge : {ComboBoxHedge, ComboBoxHedge2}) {
     hedge->SetStyle(csDropDownList);
     hedge->Items()->Add("投机");

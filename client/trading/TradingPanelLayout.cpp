@@ -122,7 +122,8 @@ void TradingPanel::LayoutTradingPage(int step, int L, int Y, int Hc, int Wb, int
   const int far = docked ? 0 : 3;
   PanelF22->SetVisible(mode == 2);
   XPButton48->SetVisible(mode != 2);
-  Panel1012->SetVisible(mode == 0);
+  // The arbitrage mode enters its orders on the standard panel too.
+  Panel1012->SetVisible(mode == 0 || mode == 3);
   Panel12->SetVisible(mode == 1);
   if (step == 14) Panel14->SetVisible(true);
   else if (step != 12) Panel14->SetVisible(false);
@@ -131,6 +132,7 @@ void TradingPanel::LayoutTradingPage(int step, int L, int Y, int Hc, int Wb, int
   Panel4->OnResize = nullptr;
   switch (mode) {
     case 0:
+    case 3:
       if (XPButton48->Tag) {
         Panel1012->SetVisible(false);
       } else {
