@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "autoorders/PositionStops.h"
+#include "autoorders/StopOrderDialog.h"
 #include "autoorders/TradeLog.h"
 #include "autoorders/TradeReturn.h"
 #include "foundation/UserPath.h"
@@ -193,6 +194,18 @@ void TMFrame::SetupTradePanel(int mode) {
       XPPushRadioButton1Click(nullptr);
       RebuildSubscriptions(true);
     };
+    // The stop cells' dialog, shown with the modal flags set; fills reach it while it is open.
+    fills.showStopDialog = [this](InvestorPosition_Lite &row, double tick, int32_t volume) {
+      SetHotKeysSuspended(true);
+      SetDialogShowing(true);
+      ShowStopOrderDialog(row, tick, volume);
+      SetHotKeysSuspended(false);
+      SetDialogShowing(false);
+    };
+    fills.refreshDialog = [](const InvestorPosition_Lite &row, const StopOrder *attached) {
+      RefreshStopOrderDialog(row, attached);
+    };
+    StopDialogHelp = [](HWND owner) { return OpenHelpLink(owner, ReadContactTexts().helpUrl); };
     SetTradeReturnLink(std::move(fills));
     ContractHooks.logAutoStopSettings = [] { ::LogAutoStopSettings(); };
     XPComboBox8 = static_cast<TComboBox *>(Trading->XPComboBox8);
@@ -212,6 +225,7 @@ void TMFrame::SetupTradePanel(int mode) {
 
 void TMFrame::FreeTradingPanel() {
   SetTradeReturnLink({});
+  StopDialogHelp = nullptr;
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
   Lists.reset();
