@@ -159,7 +159,7 @@ bool TSetStopOrderDlg::RefreshList(const InvestorPosition_Lite &row, const StopO
 }
 
 void TSetStopOrderDlg::XPButton4Click(TObject *) {
-  HideEditors();
+  CommitEditor();
   working_->Purge(-1);
   const double last = LastPrice();
   bool wrong = false;

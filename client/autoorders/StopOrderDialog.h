@@ -83,6 +83,9 @@ class TSetStopOrderDlg : public TForm {
   void FillRows(bool purge);
   void FillList();
   void HideEditors();
+  // The open editor's value stored, as leaving it would (a click elsewhere
+  // in the list, "保存" by the Enter key).
+  void CommitEditor();
   // Held lots of the position (rows with lots only), and the last price.
   int32_t HeldVolume() const;
   double LastPrice() const;

@@ -65,8 +65,15 @@ int TSetStopOrderDlg::LotsMaximum(int index) const {
   return static_cast<int>(std::clamp<int64_t>(most, 0, 32767));
 }
 
-void TSetStopOrderDlg::XPListView1MouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y) {
+void TSetStopOrderDlg::CommitEditor() {
+  for (TWinControl *editor : std::initializer_list<TWinControl *>{XPEdit1, XPPriceEdit1, XPPriceEdit2, XPPriceEdit3,
+                                                                  XPComboBox1})
+    if (editing_ >= 0 && editor->Visible()) XPEdit1Exit(editor);
   HideEditors();
+}
+
+void TSetStopOrderDlg::XPListView1MouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y) {
+  CommitEditor();
   if (Button != mbLeft) return;
   TListItem *item = XPListView1->GetItemAt(X, Y);
   if (!item) return;

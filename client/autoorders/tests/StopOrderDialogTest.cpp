@@ -257,17 +257,23 @@ TEST_F(StopOrderDialogTest, TodayOnlyHoldsTheTradeDate) {
   const int32_t row = AddRow("cu1005", '2', 2, 0, key_);
   std::vector<std::string> rows;
   Open(row, {[&] {
-               Enter(0, 2, "3400");
+               // An editor left open is taken by the click on the next cell,
+               // and by "保存" (the Enter key's way).
+               ClickCell(0, 2);
+               Dialog()->XPPriceEdit1->SetText("3400");
                ClickCell(0, 5);
                ASSERT_TRUE(Dialog()->XPComboBox1->Visible());
                Dialog()->XPComboBox1->SetItemIndex(1);
                Dialog()->XPEdit1Exit(Dialog()->XPComboBox1);
                rows = Rows();
+               ClickCell(0, 4);
+               Dialog()->XPPriceEdit3->SetText("3600");
                Dialog()->XPButton4->Click();
              }});
   EXPECT_EQ(rows, std::vector<std::string>{"2|3400|||当日"});
   ASSERT_NE(Row(row).Stops, nullptr);
   EXPECT_EQ(Row(row).Stops->records.at(0).expiryDate, 20240603u);
+  EXPECT_EQ(Row(row).Stops->records.at(0).profitPrice, 3600);
   // Read again the same trade day it stays; the next day it is gone.
   ASSERT_FALSE(LoadStopOrders(20240603));
   ASSERT_NE(Row(row).Stops, nullptr);
