@@ -135,7 +135,8 @@ class StopOrderDialogTest : public AutoOrdersFixture {
 
 TEST_F(StopOrderDialogTest, UnassignedLotsAreOfferedByTheChosenUnit) {
   const int32_t row = AddRow("cu1005", '2', 5, 0, key_);
-  std::vector<std::string> automatic, single, title;
+  contract_.DefaultCloseVolume = 2;
+  std::vector<std::string> automatic, single, byDefault, title;
   bool pausedHere = false, pausedShort = true;
   Open(row, {[&] {
                automatic = Rows();
@@ -144,10 +145,15 @@ TEST_F(StopOrderDialogTest, UnassignedLotsAreOfferedByTheChosenUnit) {
                pausedShort = StopDialogOpenFor(key_, '3', '1');
                Pick(Dialog()->XPRadioButton2);
                single = Rows();
+               Pick(Dialog()->XPRadioButton3);
+               byDefault = Rows();
+               Dialog()->Label9->OnClick(Dialog()->Label9);  // no help link installed
                Dialog()->XPButton2->Click();
              }});
   EXPECT_EQ(automatic, std::vector<std::string>{"5||||永久"});
   EXPECT_EQ(single, std::vector<std::string>(5, "1||||永久"));
+  EXPECT_EQ(byDefault, (std::vector<std::string>{"2||||永久", "2||||永久", "1||||永久"})) << "the contract's 2";
+  EXPECT_EQ(Shown(), std::vector<std::string>{"错误|无法启动浏览器。  "});
   EXPECT_EQ(title, (std::vector<std::string>{"止损止盈设置", "为 cu1005 （买入,投机）设置止损止盈。",
                                              "修改结束之前，该商品的止损止盈功能已暂停。"}));
   EXPECT_TRUE(pausedHere);
