@@ -162,8 +162,8 @@ bool AttachStops(InvestorPosition_Lite &row, const Trade_Lite &fill, const CCont
   return true;
 }
 
-void RefreshDialog(const StopOrder *attached) {
-  if (g_link.refreshDialog) g_link.refreshDialog(attached);
+void RefreshDialog(const InvestorPosition_Lite &row, const StopOrder *attached) {
+  if (g_link.refreshDialog) g_link.refreshDialog(row, attached);
 }
 
 int ComparePositions(const void *a, const void *b) {
@@ -205,7 +205,7 @@ void AddRowForFill(const Trade_Lite &fill, const CContractInfo &contract, const 
     TrimPositionStops(stored);
     SavePositionStops(&stored, true);
   }
-  RefreshDialog(added ? &attached : nullptr);
+  RefreshDialog(stored, added ? &attached : nullptr);
   std::qsort(PositionList.GetItems(), static_cast<size_t>(PositionList.GetCount()), sizeof(InvestorPosition_Lite),
              ComparePositions);
   if (g_link.listChanged) g_link.listChanged();
@@ -225,7 +225,7 @@ void RemoveClosedRow(int32_t index) {
   }
   if (list && list->Release()) delete list;
   row.Stops = nullptr;
-  RefreshDialog(nullptr);
+  RefreshDialog(row, nullptr);
   // A list the other part still holds is what the shared file keeps.
   SavePositionStops(sharer ? sharer : &row, hadRecords);
   PositionList.Remove(index, 1);
@@ -275,7 +275,7 @@ void ProcessTradeReturn(const Trade_Lite &fill) {
       TrimPositionStops(row);
       SavePositionStops(&row, true);
     }
-    RefreshDialog(added2 ? &attached : nullptr);
+    RefreshDialog(row, added2 ? &attached : nullptr);
   } else {
     row.Volume -= fill.Volume;
     if (row.Volume <= 0) {
@@ -284,7 +284,7 @@ void ProcessTradeReturn(const Trade_Lite &fill) {
     }
     RecomputeAverages(row);
     if (TrimPositionStops(row)) SavePositionStops(&row, true);
-    RefreshDialog(nullptr);
+    RefreshDialog(row, nullptr);
   }
   if (g_link.rowChanged) g_link.rowChanged(found);
 }

@@ -21,9 +21,9 @@ struct TradeReturnLink {
   // A row was removed or created: the page filled again, the real-time
   // subscriptions rebuilt.
   std::function<void()> listChanged;
-  // An open stop-order dialog refreshed (with the record attached, or null)
-  // and bound again to its row.
-  std::function<void(const StopOrder *attached)> refreshDialog;
+  // An open stop-order dialog refreshed for the row the fill changed (with
+  // the record attached, or null) and bound again to its row.
+  std::function<void(const InvestorPosition_Lite &row, const StopOrder *attached)> refreshDialog;
   // The stop-order dialog shown modally for the row, with the price tick
   // and the default volume (the main window's modal flags set meanwhile).
   std::function<void(InvestorPosition_Lite &row, double tick, int32_t volume)> showStopDialog;

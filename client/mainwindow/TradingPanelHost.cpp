@@ -14,6 +14,7 @@
 #include "autoorders/ManualOrder.h"
 #include "autoorders/PositionStops.h"
 #include "autoorders/QuoteMonitor.h"
+#include "autoorders/StopOrderDialog.h"
 #include "autoorders/TradeLog.h"
 #include "autoorders/TradeReturn.h"
 #include "foundation/UserPath.h"
@@ -291,6 +292,18 @@ void TMFrame::SetupTradePanel(int mode) {
       XPPushRadioButton1Click(nullptr);
       RebuildSubscriptions(true);
     };
+    // The stop cells' dialog, shown with the modal flags set; fills reach it while it is open.
+    fills.showStopDialog = [this](InvestorPosition_Lite &row, double tick, int32_t volume) {
+      SetHotKeysSuspended(true);
+      SetDialogShowing(true);
+      ShowStopOrderDialog(row, tick, volume);
+      SetHotKeysSuspended(false);
+      SetDialogShowing(false);
+    };
+    fills.refreshDialog = [](const InvestorPosition_Lite &row, const StopOrder *attached) {
+      RefreshStopOrderDialog(row, attached);
+    };
+    StopDialogHelp = [](HWND owner) { return OpenHelpLink(owner, ReadContactTexts().helpUrl); };
     SetTradeReturnLink(std::move(fills));
     InstallOrderTaskLink(*this);
     ContractHooks.logAutoStopSettings = [] { ::LogAutoStopSettings(); };
@@ -330,6 +343,10 @@ void TMFrame::InstallAutoOrders() {
   monitor.stopsChanged = [this](int32_t row) {
     if (Lists && row >= 0 && row < PositionList.GetCount()) Lists->ShowPositionStops(PositionList.GetAt(row), true, row);
   };
+  // A position whose stop-order dialog is open is the dialog's meanwhile.
+  monitor.stopDialogOn = [](const InvestorPosition_Lite &row) {
+    return StopDialogOpenFor(row.Key, row.Direction, row.HedgeFlag);
+  };
   SetQuoteMonitorLink(std::move(monitor));
 }
 
@@ -339,6 +356,7 @@ void TMFrame::FreeTradingPanel() {
   if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();
   SetTradeReturnLink({});
   SetOrderTaskLink({});
+  StopDialogHelp = nullptr;
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
   Lists.reset();
