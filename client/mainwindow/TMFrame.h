@@ -26,6 +26,7 @@
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
 #include "tradelists/OrderCommands.h"
+#include "tradelists/ViewOrders.h"
 #include "tradelists/TradingLists.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -345,6 +346,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // The lists' commands (cancel, modify, quick close, double clicks), made
   // with the lists.
   std::unique_ptr<OrderCommands> ListCommands;
+  // The views' instrument and the charts' picked prices into the order
+  // panel, made with the panel; the charts' quote-box host.
+  std::unique_ptr<ViewOrders> OrdersFromViews;
   void AttachTradingLists();
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.

@@ -26,7 +26,10 @@
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "charts/QuoteBox.h"
+#include "charts/TradeMarks.h"
 #include "tradelists/ListWords.h"
+#include "tradelists/TradeMarksSource.h"
 #include "tradelists/TTongJiDlg.h"
 #include "tradelists/WebDialogs.h"
 #include "trading/TradeArrays.h"
@@ -205,6 +208,10 @@ void TMFrame::SetupTradePanel(int mode) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
     AttachTradingLists();
+    // The charts' marks and quote-box picks go to this panel from now on.
+    OrdersFromViews = std::make_unique<ViewOrders>(*Trading, *tradingHost_);
+    SetQuoteBoxHost(OrdersFromViews.get());
+    SetTradeMarksSource(&GetContractTradeMarks);
     // The stops of the fills: what they ask of the positions page.
     TradeReturnLink fills;
     fills.todayTrades = [](int32_t &count) -> const Trade_Lite * {
@@ -234,6 +241,9 @@ void TMFrame::SetupTradePanel(int mode) {
 }
 
 void TMFrame::FreeTradingPanel() {
+  SetTradeMarksSource(nullptr);
+  if (GetQuoteBoxHost() == OrdersFromViews.get()) SetQuoteBoxHost(nullptr);
+  OrdersFromViews.reset();
   SetTradeReturnLink({});
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
