@@ -26,6 +26,7 @@
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
 #include "tradelists/OrderCommands.h"
+#include "tradelists/FastOrderPanel.h"
 #include "tradelists/ViewOrders.h"
 #include "tradelists/TradingLists.h"
 #include "platform/vcl/ComCtrls.h"
@@ -349,6 +350,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // The views' instrument and the charts' picked prices into the order
   // panel, made with the panel; the charts' quote-box host.
   std::unique_ptr<ViewOrders> OrdersFromViews;
+  // The fast order panel of order-entry mode 2, made with the panel.
+  std::unique_ptr<FastOrderPanel> FastPanel;
   void AttachTradingLists();
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.

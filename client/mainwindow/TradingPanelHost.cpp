@@ -107,7 +107,9 @@ class FrameTradingHost : public TradingPanelHost {
     panel.Panel7Resize();
   }
   void FillLoginCheckList() override {}
-  void UpdateFastOrderCaptions() override {}
+  void UpdateFastOrderCaptions() override {
+    if (frame_.FastPanel) frame_.FastPanel->UpdateFastOrderCaptions();
+  }
   bool TradingItemChecked() override { return frame_.TradePanel->Visible(); }
   void N37Click() override { frame_.N37Click(nullptr); }
   uint32_t ProgramVersion() override { return ::ProgramVersion; }
@@ -212,6 +214,7 @@ void TMFrame::SetupTradePanel(int mode) {
     OrdersFromViews = std::make_unique<ViewOrders>(*Trading, *tradingHost_);
     SetQuoteBoxHost(OrdersFromViews.get());
     SetTradeMarksSource(&GetContractTradeMarks);
+    FastPanel = std::make_unique<FastOrderPanel>(*Trading, *tradingHost_);
     // The stops of the fills: what they ask of the positions page.
     TradeReturnLink fills;
     fills.todayTrades = [](int32_t &count) -> const Trade_Lite * {
@@ -244,6 +247,7 @@ void TMFrame::FreeTradingPanel() {
   SetTradeMarksSource(nullptr);
   if (GetQuoteBoxHost() == OrdersFromViews.get()) SetQuoteBoxHost(nullptr);
   OrdersFromViews.reset();
+  FastPanel.reset();
   SetTradeReturnLink({});
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();

@@ -5,6 +5,7 @@
 // 1's press of the one enabled side, and the installed chart-marks source.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "charts/QuoteBox.h"
 #include "charts/TradeMarks.h"
@@ -14,13 +15,19 @@
 #include "mainwindow/tests/FrameFixture.h"
 #include "marketdata/BlockTables.h"
 #include "marketdata/MarketTable.h"
+#include "platform/testing/TempDir.h"
 #include "platform/vcl/Grids.h"
+#include "platform/win/WinMessageBox.h"
+#include "tradelists/FastOrderPanel.h"
 #include "tradelists/ListWords.h"
 #include "tradelists/TradeMarksSource.h"
 #include "tradelists/ViewOrders.h"
+#include "trading/Shortcuts.h"
 #include "trading/TradeLists.h"
+#include "trading/TraderApi.h"
 #include "trading/TradingArea.h"
 #include "trading/TradingPanel.h"
+#include "trading/TradingPrefs.h"
 
 using namespace frametest;
 
@@ -168,6 +175,196 @@ TEST_F(ViewOrdersFrame, AQuoteRowClickAndAChartPickReachTheOrderPanel) {
   GetTradeMarksSource()("SR1405", "SR405", positions, kTradeMarkCount, orders, kTradeMarkCount, Key(0));
   EXPECT_STREQ(orders[0].code, "SR405");
   EXPECT_EQ(orders[1].code[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct InsertCall {
+  std::string contract, exchange;
+  double price;
+  int32_t volume;
+  char direction, offset, hedge, kind;
+  bool reply, zeroed;
+};
+std::vector<InsertCall> inserts;
+int32_t insertResult = 0;
+int queries = 0;
+
+int32_t WINAPI Insert(const char *contract, const char *exchange, double price, int32_t volume, char direction,
+                      char offset, char hedge, char kind, char *reply, char *error) {
+  bool zeroed = true;
+  for (int i = 0; i < 1024; ++i) zeroed = zeroed && error[i] == 0;
+  inserts.push_back({contract, exchange, price, volume, direction, offset, hedge, kind, reply != nullptr, zeroed});
+  if (insertResult) std::strcpy(error, "资金不足");
+  return insertResult;
+}
+int32_t WINAPI MaxVolume(const char *, const char *, double, char direction, char offset, char) {
+  ++queries;
+  return direction == '1' && offset == '0' ? 0 : -9;
+}
+int32_t WINAPI Investor8001(char *, char *investor, char *) {
+  std::memset(investor, 0, 16);
+  std::strcpy(investor, "8001");
+  return 0;
+}
+
+class FastPanelFrame : public ViewOrdersFrame {
+ public:
+  void TearDown() override {
+    TraderApi.OrderInsert = nullptr;
+    TraderApi.QueryMaxOrderVolume = nullptr;
+    TraderApi.GetInvestor = nullptr;
+    Prefs = TradingPrefs{};
+    inserts.clear();
+    insertResult = 0;
+    queries = 0;
+    ViewOrdersFrame::TearDown();
+  }
+  FastOrderPanel &Open() {
+    TMFrame *frame = MakeFrame(1);
+    EXPECT_NE(frame, nullptr);
+    Market();
+    TraderApi.OrderInsert = Insert;
+    TraderApi.QueryMaxOrderVolume = MaxVolume;
+    TraderApi.GetInvestor = Investor8001;
+    platform::testing::TempDir::Write("../user/8001/Consign.ini", "");
+    LoadOptionShortcuts();
+    frame->FastPanel->UpdateFastOrderCaptions();
+    platform::HeadlessMessageBoxes().Clear();
+    return *frame->FastPanel;
+  }
+  static std::vector<std::string> Items(TComboBox *box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box->Items()->Count(); ++i) items.push_back(box->Items()->Strings(i));
+    return items;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const auto &b : platform::HeadlessMessageBoxes().Boxes()) texts.push_back(b.caption + ":" + b.text);
+    platform::HeadlessMessageBoxes().Clear();
+    return texts;
+  }
+  static int32_t Slot(uint8_t slot) {
+    char key = 0;
+    int32_t amount = 0;
+    FindOptionShortcut(slot, &key, &amount);
+    return amount;
+  }
+};
+
+TEST_F(FastPanelFrame, TheItemsOfTheShortcutsAndTheOrderButton) {
+  FastOrderPanel &f = Open();
+  ASSERT_EQ(frame_->Trading->PanelF24, f.PanelF24) << "the trading area's seats";
+  EXPECT_EQ(frame_->Trading->XPButtonF53, f.XPButtonF53);
+  EXPECT_EQ(Items(f.XPComboBoxF9), (std::vector<std::string>{"1.买入", "3.卖出"}));
+  EXPECT_EQ(Items(f.XPComboBoxF10), (std::vector<std::string>{"1.订立", "2.转今", "3.转让"}));
+  SetOptionShortcut(0, 0, 0);
+  f.UpdateFastOrderCaptions();
+  EXPECT_EQ(f.XPComboBoxF9->Items()->Strings(0), "买入") << "a slot without a key";
+
+  f.XPComboBoxF1->SetText("SR405");
+  f.XPComboBoxF9->SetItemIndex(1);
+  f.XPComboBoxF10->SetItemIndex(2);
+  f.XPEditF19->SetText("2");
+  f.XPPriceEditF7->SetText("5100");
+  f.XPButtonF53->Click();
+  ASSERT_EQ(inserts.size(), 1u);
+  const InsertCall &c = inserts[0];
+  EXPECT_EQ(c.contract, "SR405");
+  EXPECT_EQ(c.exchange, "CZCE");
+  EXPECT_EQ(c.price, 5100);
+  EXPECT_EQ(c.volume, 2);
+  EXPECT_EQ(c.direction, '1');
+  EXPECT_EQ(c.offset, '1');
+  EXPECT_EQ(c.kind, '2');
+  EXPECT_FALSE(c.reply);
+  EXPECT_TRUE(c.zeroed);
+  EXPECT_TRUE(Boxes().empty()) << "no question";
+  EXPECT_EQ(f.XPComboBoxF10->ItemIndex(), 0) << "ResetToOpen";
+
+  insertResult = -1;
+  f.XPComboBoxF10->SetItemIndex(1);
+  f.XPButtonF53->Click();
+  ASSERT_EQ(inserts.size(), 2u);
+  EXPECT_EQ(inserts[1].offset, '3');
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"下单出错:资金不足"});
+
+  // Without a price nothing goes out at 0.
+  for (const char *price : {"", "0", "0.0001", "abc"}) {
+    f.XPPriceEditF7->SetText(price);
+    f.XPButtonF53->Click();
+    EXPECT_EQ(inserts.size(), 2u) << price;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"提示:请填入正确的价格。"}) << price;
+  }
+  // Not a contract of the table: nothing.
+  f.XPComboBoxF1->SetText("AP405");
+  f.XPPriceEditF7->SetText("5100");
+  f.XPButtonF53->Click();
+  EXPECT_EQ(inserts.size(), 2u);
+}
+
+TEST_F(FastPanelFrame, VolumeTickNumbersQueryAndTheOneClickLayout) {
+  FastOrderPanel &f = Open();
+  f.XPEditF19->SetText("1");
+  f.XPUpDownF14ChangingEx(f.XPUpDownF13, -1);
+  EXPECT_EQ(f.XPEditF19->Text(), "1") << "never below 1";
+  f.XPUpDownF14ChangingEx(f.XPUpDownF13, 1);
+  EXPECT_EQ(f.XPEditF19->Text(), "2");
+
+  f.LabelF83->OnDblClick(f.LabelF83);
+  EXPECT_EQ(f.XPEditF20->Text(), "0");
+  EXPECT_EQ(Slot(5), 0);
+  EXPECT_EQ(Slot(7), 0);
+  f.XPUpDownF14ChangingEx(f.XPUpDownF14, -1);
+  EXPECT_EQ(f.XPEditF20->Text(), "-1");
+  EXPECT_EQ(Slot(5), -1);
+  EXPECT_EQ(Slot(7), -1);
+  f.XPUpDownF14ChangingEx(f.XPUpDownF15, 1);
+  EXPECT_EQ(Slot(6), Slot(8));
+  const int32_t six = Slot(6);
+  // Saved at once: read back from the file.
+  const std::string saved = platform::testing::TempDir::Read("../user/8001/OptionShortcut.dat");
+  ASSERT_TRUE(!saved.empty() && saved.size() % 8 == 0);
+  OptionShortcuts.Clear();
+  LoadOptionShortcuts();
+  EXPECT_EQ(Slot(5), -1);
+  EXPECT_EQ(Slot(7), -1);
+  EXPECT_EQ(Slot(6), six);
+
+  f.XPComboBoxF1->SetText("SR405");
+  f.XPComboBoxF10->SetItemIndex(0);
+  f.XPPriceEditF7->SetText("5100");
+  f.XPButtonF54->Click();
+  EXPECT_EQ(queries, 1);
+  f.XPButtonF54->Click();
+  EXPECT_EQ(queries, 1);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"提示:两次查询之间应间隔 10 秒。"});
+  f.XPComboBoxF1->SetText("CF405");
+  f.XPButtonF54->Click();
+  EXPECT_EQ(queries, 2) << "another contract at once";
+
+  f.XPCheckBoxF5->SetChecked(true);
+  f.XPCheckBoxF5Click();
+  EXPECT_TRUE(f.PanelF25->Visible());
+  EXPECT_FALSE(f.XPButtonF53->Visible());
+  EXPECT_TRUE(f.XPCheckBoxF4->Checked());
+  EXPECT_FALSE(f.XPCheckBoxF4->Enabled());
+  EXPECT_LT(f.PanelF24->Width(), 681);
+  f.XPCheckBoxF5->SetChecked(false);
+  f.XPCheckBoxF5Click();
+  EXPECT_EQ(f.PanelF24->Width(), 681);
+  EXPECT_FALSE(f.PanelF25->Visible());
+  EXPECT_TRUE(f.XPButtonF53->Visible());
+
+  Prefs.OrderColor = 1;
+  f.UpdateFastOrderCaptions();
+  EXPECT_EQ(static_cast<uint32_t>(f.PanelF24->Color()), 15652557u);
+  EXPECT_EQ(FastOrderPanel::ButtonBackground(1, false), 16379884u);
+  EXPECT_EQ(FastOrderPanel::ButtonBackground(1, true), 15983324u);
+  EXPECT_EQ(FastOrderPanel::ButtonBackground(2, true), 13816275u);
+  EXPECT_EQ(FastOrderPanel::ButtonBackground(0, true), 0xFFFFFFFFu);
 }
 
 }  // namespace
