@@ -108,6 +108,13 @@ TEST_F(ViewOrdersFrame, AQuoteRowClickAndAChartPickReachTheOrderPanel) {
   panel.SetLoginStep(12);
   ASSERT_EQ(panel.OrderEntryMode(), 0);
 
+  char code[33], shortCode[8];
+  ASSERT_TRUE(TradingCodesOf(Key(0), code, shortCode));
+  EXPECT_STREQ(code, "SR1405");
+  EXPECT_STREQ(shortCode, "SR405") << "what the link peer is told beside the code";
+  ASSERT_TRUE(TradingCodesOf(Key(1), code, shortCode));
+  EXPECT_STREQ(shortCode, "") << "five characters: no short code";
+
   ClickRow(0);
   EXPECT_TRUE(Same(panel.OrderContract, Key(0)));
   EXPECT_EQ(panel.ComboBox1001->Text(), "SR405");
@@ -217,6 +224,7 @@ class FastPanelFrame : public ViewOrdersFrame {
     TraderApi.QueryMaxOrderVolume = nullptr;
     TraderApi.GetInvestor = nullptr;
     Prefs = TradingPrefs{};
+    OrderEntryMode = 0;
     inserts.clear();
     insertResult = 0;
     queries = 0;
@@ -357,6 +365,21 @@ TEST_F(FastPanelFrame, VolumeTickNumbersQueryAndTheOneClickLayout) {
   EXPECT_EQ(f.PanelF24->Width(), 681);
   EXPECT_FALSE(f.PanelF25->Visible());
   EXPECT_TRUE(f.XPButtonF53->Visible());
+
+  // A view's instrument in order-entry mode 2: the fast row takes it.
+  OrderEntryMode = 2;
+  f.XPComboBoxF9->SetItemIndex(1);
+  f.XPPriceEditF7->SetText("1");
+  EXPECT_TRUE(frame_->OrdersFromViews->SetOrderContract(Key(1), false));
+  EXPECT_EQ(f.XPComboBoxF1->Text(), "CF405");
+  EXPECT_EQ(f.XPEditF19->Text(), "3") << "DefVol";
+  EXPECT_EQ(f.XPComboBoxF9->ItemIndex(), 0);
+  EXPECT_EQ(f.XPComboBoxF10->ItemIndex(), 0);
+  EXPECT_FALSE(frame_->OrdersFromViews->SetOrderContract(Key(2), false));
+  EXPECT_EQ(f.XPComboBoxF1->Text(), "");
+  EXPECT_EQ(f.XPEditF19->Text(), "1");
+  EXPECT_EQ(f.XPPriceEditF7->Text(), "");
+  OrderEntryMode = 0;
 
   Prefs.OrderColor = 1;
   f.UpdateFastOrderCaptions();
