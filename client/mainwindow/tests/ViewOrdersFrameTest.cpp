@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charts/QuoteBox.h"
+#include "charts/TTechForm.h"
 #include "charts/TradeMarks.h"
 #include "client/marketdata/tests/MarketFixtures.h"
 #include "foundation/FencedHeap.h"
@@ -28,6 +29,7 @@
 #include "trading/TradingArea.h"
 #include "trading/TradingPanel.h"
 #include "trading/TradingPrefs.h"
+#include "views/ViewAttr.h"
 
 using namespace frametest;
 
@@ -182,6 +184,33 @@ TEST_F(ViewOrdersFrame, AQuoteRowClickAndAChartPickReachTheOrderPanel) {
   GetTradeMarksSource()("SR1405", "SR405", positions, kTradeMarkCount, orders, kTradeMarkCount, Key(0));
   EXPECT_STREQ(orders[0].code, "SR405");
   EXPECT_EQ(orders[1].code[0], 0);
+
+  // A K-line chart of SR1405 loads them through the installed source, with
+  // a position of the instrument.
+  InvestorPosition_Lite row{};
+  std::strcpy(row.ContractId, "SR405");
+  row.Direction = '3';
+  row.Volume = 4;
+  row.OpenAvgPrice = 5050;
+  row.Key = static_cast<uint32_t>(Key(0));
+  PositionList.Add(row);
+  VIEW_ATTR_15 attr;
+  attr.kind = kViewKLine;
+  attr.stock = KeyBytes{0, Key(0).cls, 0};
+  attr.period = kPeriodDay;
+  auto *data = new MVCDATA_16;
+  data->chartPanes = 1;
+  std::strcpy(data->paneIndicators[0], "K");
+  auto *chart = new TTechForm(nullptr, &attr, data, nullptr, nullptr);
+  chart->LoadTradeMarks();
+  EXPECT_STREQ(chart->orderMarks[0].code, "SR405");
+  EXPECT_EQ(chart->orderMarks[1].code[0], 0);
+  EXPECT_STREQ(chart->positionMarks[0].code, "SR405");
+  EXPECT_EQ(chart->positionMarks[0].detail[0], '1') << "short";
+  int32_t average;
+  std::memcpy(&average, chart->positionMarks[0].detail + 8, 4);
+  EXPECT_EQ(average, 5050000);
+  delete chart;
 }
 
 }  // namespace
