@@ -4,12 +4,16 @@
 // thread has handled all it sent when the answer to its last one comes.
 //
 // Input: datagrams, each a tag choice, a 16-bit length and the body.
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz/support/FuzzSupport.h"
 #include "netclient/LocalLink.h"
+#include "tradelists/TradeMarksSource.h"
 
 namespace {
 
@@ -83,6 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int held = 0, working = 0;
   GetLinkPositionsAndOrders("cu0803", "", positions, 8, &held, orders, 8, &working);
   if (held < 0 || held > 8 || working < 0 || working > 8) std::abort();
+  // The chart marks from the peer's records (no trading panel: the trade
+  // login is not done): only whole contract texts of either code, within
+  // the chart's room.
+  LinkPosition marks[5], orderMarks[5];
+  std::memset(marks, 0xEE, sizeof marks);
+  std::memset(orderMarks, 0xEE, sizeof orderMarks);
+  std::memset(marks, 0, sizeof(LinkPosition) * 4);
+  std::memset(orderMarks, 0, sizeof(LinkPosition) * 4);
+  GetContractTradeMarks("cu0803", "cu803", marks, 4, orderMarks, 4, STKPTR(255, 255, 0xFFFF));
+  for (const LinkPosition *list : {marks, orderMarks}) {
+    for (int i = 0; i < 4; ++i) {
+      const char *end = static_cast<const char *>(std::memchr(list[i].code, 0, sizeof list[i].code));
+      if (!end) std::abort();
+      if (list[i].code[0] && strcasecmp(list[i].code, "cu0803") != 0 && strcasecmp(list[i].code, "cu803") != 0)
+        std::abort();
+    }
+    if (reinterpret_cast<const uint8_t *>(&list[4])[0] != 0xEE) std::abort();  // no write past the room
+  }
   StopLinkThread();
   return 0;
 }

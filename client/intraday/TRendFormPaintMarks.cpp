@@ -1,5 +1,6 @@
 // The marks of live trading on today's minute trend: working orders and
 // positions with their boxes, and the estimated delivery price.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,7 +29,7 @@ struct Mark {
   char offset;         // orders only
   int32_t quantity;
   int32_t thousandths;  // the price x 1000
-  int32_t multiplier;  // positions only
+  double multiplier;    // positions only: the value of one point
 };
 
 Mark OrderMark(const LinkPosition &r) {
@@ -37,7 +38,10 @@ Mark OrderMark(const LinkPosition &r) {
 }
 
 Mark PositionMark(const LinkPosition &r) {
-  return {static_cast<char>(r.detail[0]), 0, ReadInt(r.detail + 4), ReadInt(r.detail + 8), ReadInt(r.detail + 12)};
+  double multiplier;
+  std::memcpy(&multiplier, r.detail + 12, sizeof multiplier);
+  if (!std::isfinite(multiplier)) multiplier = 0;
+  return {static_cast<char>(r.detail[0]), 0, ReadInt(r.detail + 4), ReadInt(r.detail + 8), multiplier};
 }
 
 // A price of thousandths on the chart's integer scale: first to price

@@ -26,6 +26,8 @@
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
 #include "tradelists/OrderCommands.h"
+#include "tradelists/FastOrderPanel.h"
+#include "tradelists/ViewOrders.h"
 #include "tradelists/TradingLists.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -345,6 +347,11 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // The lists' commands (cancel, modify, quick close, double clicks), made
   // with the lists.
   std::unique_ptr<OrderCommands> ListCommands;
+  // The views' instrument and the charts' picked prices into the order
+  // panel, made with the panel; the charts' quote-box host.
+  std::unique_ptr<ViewOrders> OrdersFromViews;
+  // The fast order panel of order-entry mode 2, made with the panel.
+  std::unique_ptr<FastOrderPanel> FastPanel;
   void AttachTradingLists();
   // The quote monitor and the condition orders wired to this window.
   void InstallAutoOrders();

@@ -9,6 +9,7 @@
 #include "controls/Skin.h"
 #include "platform/vcl/ToolBar.h"
 #include "platform/win/windows.h"
+#include "tradelists/ViewOrders.h"
 
 HWND TMFrame::FrameWindow() { return Handle(); }
 
@@ -42,7 +43,9 @@ void TMFrame::UpdatePeriodButtons(bool enable, int group) {
 }
 void TMFrame::SetDrawingToolItemVisible(bool) {}
 void TMFrame::AdaptLineToolBox(bool) {}
-void TMFrame::SetOrderContract(const STKPTR &, int) {}
+void TMFrame::SetOrderContract(const STKPTR &instrument, int how) {
+  if (OrdersFromViews) OrdersFromViews->SetOrderContract(instrument, how != 0);
+}
 void TMFrame::ReleaseViewButtons() {
   for (TToolButton *button : {CycleReport, CycleTrend, CycleTick})
     if (button) button->SetDown(false);

@@ -32,7 +32,10 @@
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "charts/QuoteBox.h"
+#include "charts/TradeMarks.h"
 #include "tradelists/ListWords.h"
+#include "tradelists/TradeMarksSource.h"
 #include "tradelists/TTongJiDlg.h"
 #include "tradelists/WebDialogs.h"
 #include "tradelists/OrderEntry.h"
@@ -125,7 +128,9 @@ class FrameTradingHost : public TradingPanelHost {
     panel.Panel7Resize();
   }
   void FillLoginCheckList() override {}
-  void UpdateFastOrderCaptions() override {}
+  void UpdateFastOrderCaptions() override {
+    if (frame_.FastPanel) frame_.FastPanel->UpdateFastOrderCaptions();
+  }
   bool TradingItemChecked() override { return frame_.TradePanel->Visible(); }
   void N37Click() override { frame_.N37Click(nullptr); }
   uint32_t ProgramVersion() override { return ::ProgramVersion; }
@@ -281,6 +286,11 @@ void TMFrame::SetupTradePanel(int mode) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
     AttachTradingLists();
+    // The charts' marks and quote-box picks go to this panel from now on.
+    OrdersFromViews = std::make_unique<ViewOrders>(*Trading, *tradingHost_);
+    SetQuoteBoxHost(OrdersFromViews.get());
+    SetTradeMarksSource(&GetContractTradeMarks);
+    FastPanel = std::make_unique<FastOrderPanel>(*Trading, *tradingHost_);
     // The stops of the fills: what they ask of the positions page.
     TradeReturnLink fills;
     fills.todayTrades = [](int32_t &count) -> const Trade_Lite * {
@@ -354,6 +364,10 @@ void TMFrame::FreeTradingPanel() {
   SetConditionOrderLink({});
   SetQuoteMonitorLink({});
   if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();
+  SetTradeMarksSource(nullptr);
+  if (GetQuoteBoxHost() == OrdersFromViews.get()) SetQuoteBoxHost(nullptr);
+  OrdersFromViews.reset();
+  FastPanel.reset();
   SetTradeReturnLink({});
   SetOrderTaskLink({});
   StopDialogHelp = nullptr;

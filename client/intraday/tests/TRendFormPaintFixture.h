@@ -108,12 +108,12 @@ inline LinkPosition OrderRecord(char direction, char offset, int32_t quantity, i
   return r;
 }
 
-inline LinkPosition PositionRecord(char direction, int32_t quantity, int32_t thousandths, int32_t multiplier) {
+inline LinkPosition PositionRecord(char direction, int32_t quantity, int32_t thousandths, double multiplier) {
   LinkPosition r{};
   r.detail[0] = static_cast<uint8_t>(direction);
   std::memcpy(r.detail + 4, &quantity, 4);
   std::memcpy(r.detail + 8, &thousandths, 4);
-  std::memcpy(r.detail + 12, &multiplier, 4);
+  std::memcpy(r.detail + 12, &multiplier, sizeof multiplier);  // bytes 60-67
   return r;
 }
 
