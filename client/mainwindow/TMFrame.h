@@ -25,6 +25,8 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "tradelists/SettleQuery.h"
+#include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -342,6 +344,18 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // host forwards.
   std::unique_ptr<TradingLists> Lists;
   void AttachTradingLists();
+  // The trading area's commands (refreshes, queries, function tree, lock,
+  // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
+  std::unique_ptr<TradingAreaCommands> TradeCommands;
+  std::unique_ptr<SettleQueryPage> TradeQueryPage;
+  void AttachTradingCommands();
+  // The [chaxun] tabs of the set-up on the query page's tab control.
+  void PlaceQueryTabs();
+  // "浮动": floats or docks the trading area; a sender (the button) also
+  // writes "FloatUI".
+  void OnTradeFloatClick(TObject *Sender);
+  // Any of the markets 2000, 2001, 2100, 2200 and 2300 in a session.
+  bool IsAnyExchangeOpen();
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.
   void RefreshTradingListColumns();

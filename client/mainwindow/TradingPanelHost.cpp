@@ -50,15 +50,10 @@ class FrameTradingHost : public TradingPanelHost {
   uint8_t &PanelLocked() override { return frame_.TradePanelLocked; }
   uint8_t TradingRights() override { return UserRightsBlock[kTradingRightsByte]; }
   std::string Title() override { return frame_.TitleText; }
-  // Logged out: the plug-in finalised, its queued events dropped, the
-  // login page.
+  // The log-out of the trading area's commands (the set-up's and the
+  // trade events' own, never from a close button).
   void OnTradeCloseClick() override {
-    ::CloseTradeLog();
-    if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
-    frame_.Trading->DropQueuedTradeEvents();
-    Application->Title = frame_.TitleText;
-    frame_.Trading->SetLoginStep(0);
-    frame_.Trading->Panel7Resize();
+    if (frame_.TradeCommands) frame_.TradeCommands->OnTradeCloseClick(false);
   }
   // Until the trading lists lay their page out: orders, trades and
   // positions side by side.
@@ -79,17 +74,15 @@ class FrameTradingHost : public TradingPanelHost {
   void ClearOrderTasks() override {}
   // The day's log "<user folder><investor>\tradelog\<date>.phl".
   int OpenTradeLog(const char *investor, int date) override { return ::OpenTradeLog(investor, date); }
-  // The queries of the three lists; a click also starts the refresh of all
-  // three.
+  // The refresh chain of the trading area's commands.
   void XPButton4Click(TObject *sender) override {
-    if (sender) frame_.Trading->XPButton4->Tag = 1;
-    if (TraderApi.QueryOrder) TraderApi.QueryOrder(0);
+    if (frame_.TradeCommands) frame_.TradeCommands->XPButton4Click(sender);
   }
-  void XPButton20Click(TObject *) override {
-    if (TraderApi.QueryTrade) TraderApi.QueryTrade("", "", 0);
+  void XPButton20Click(TObject *sender) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->XPButton20Click(sender);
   }
-  void OnPositionRefreshClick(TObject *) override {
-    if (TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(0);
+  void OnPositionRefreshClick(TObject *sender) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->OnPositionRefreshClick(sender);
   }
   bool HasActiveAutoOrders() override { return false; }
   // The check list confirmed: the trading page.
@@ -140,7 +133,9 @@ class FrameTradingHost : public TradingPanelHost {
     frame_.GetOpenTradeCost(contractId, direction, hedgeFlag, mode, row, &volume, &price);
   }
   void RebuildPositionList(const CVexoPositionField &record) override { frame_.RebuildPositionList(record); }
-  void RequestMaxVolume(char) override {}
+  void RequestMaxVolume(char direction) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->RequestMaxVolume(nullptr, direction);
+  }
   void ComboBoxHedge2Change() override {}
   void SetDefaultOrderVolume(int) override {}
   void RevealPositionRow(const STKPTR &instrument) override { frame_.RevealPositionRow(instrument); }
@@ -182,6 +177,7 @@ void TMFrame::SetupTradePanel(int mode) {
     tradingHost_ = std::make_unique<FrameTradingHost>(*this);
     Trading = new TradingPanel(*tradingHost_);
     AttachTradingLists();
+    AttachTradingCommands();
     // The stops of the fills: what they ask of the positions page.
     TradeReturnLink fills;
     fills.todayTrades = [](int32_t &count) -> const Trade_Lite * {
@@ -207,12 +203,15 @@ void TMFrame::SetupTradePanel(int mode) {
     InstallTradingPrefsLink(*this, static_cast<FrameTradingHost &>(*tradingHost_));
   }
   Trading->SetupTradePanel(mode);
+  PlaceQueryTabs();
   RefreshTradingListColumns();
 }
 
 void TMFrame::FreeTradingPanel() {
   SetTradeReturnLink({});
   ContractHooks.logAutoStopSettings = nullptr;
+  TradeCommands.reset();
+  TradeQueryPage.reset();
   Lists.reset();
   SetTradingPrefsLink({});
   XPComboBox8 = XPComboBoxF1 = nullptr;

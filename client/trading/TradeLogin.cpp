@@ -173,6 +173,10 @@ void TradingPanel::TradeLogin() {
                                                          LoginAccount.c_str(), loginPassword_.c_str(),
                                                          loginSecType_ != 0 ? loginThird_.c_str() : "", ini.c_str())
                              : -1;
+  // The web order program of the function tree starts with the password of
+  // this login (on its standard input); wiped at the log-out.
+  WipeString(SessionPassword);
+  if (result == 0) SessionPassword = loginPassword_;
   WipeLogin();
   if (result != 0) {
     SetStatus(TradeLoginResultText(result), clRed, 11);
