@@ -28,6 +28,7 @@
 #include "tradelists/SettleQuery.h"
 #include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
+#include "tradelists/TradingPageLayout.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -348,6 +349,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
   std::unique_ptr<TradingAreaCommands> TradeCommands;
   std::unique_ptr<SettleQueryPage> TradeQueryPage;
+  // The trade page's lists area (Panel4Resize).
+  std::unique_ptr<TradingPageLayout> TradePageLayout;
   void AttachTradingCommands();
   // The [chaxun] tabs of the set-up on the query page's tab control.
   void PlaceQueryTabs();

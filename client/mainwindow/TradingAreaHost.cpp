@@ -140,6 +140,11 @@ void TMFrame::AttachTradingCommands() {
   TradeQueryPage->XPButton27->OnClick = [&c](TObject *) { c.XPButton27Click(); };
   TradeQueryPage->XPButtonCFMMC->OnClick = [&c](TObject *) { c.XPButtonCFMMCClick(); };
 
+  // The trade page's lists area, its panes and rows.
+  if (Lists) {
+    TradePageLayout = std::make_unique<TradingPageLayout>(panel, *Lists);
+    TradePageLayout->XPButton21->OnClick = [&c](TObject *s) { c.OnPositionRefreshClick(s); };
+  }
   // The refreshes, the openable volume, the keyboard panel's price kind.
   panel.XPButton4->OnClick = [&c](TObject *s) { c.XPButton4Click(s); };
   panel.XPButton20->OnClick = [&c](TObject *s) { c.XPButton20Click(s); };
@@ -170,6 +175,8 @@ void TMFrame::AttachTradingCommands() {
   for (int i = 0; i < strip->ControlCount(); ++i) {
     auto *button = dynamic_cast<TButton *>(strip->Controls(i));
     if (!button) continue;
+    // Without the command-button pictures each shows its first character.
+    button->SetCaption(button->Hint.substr(0, 2));
     if (button->Hint == "关闭") {
       button->Name = "XPButtonCmdClose";
       button->OnClick = [&c](TObject *) { c.OnTradeCloseClick(true); };

@@ -55,19 +55,9 @@ class FrameTradingHost : public TradingPanelHost {
   void OnTradeCloseClick() override {
     if (frame_.TradeCommands) frame_.TradeCommands->OnTradeCloseClick(false);
   }
-  // Until the trading lists lay their page out: orders, trades and
-  // positions side by side.
+  // The trade page's lists area.
   void Panel4Resize() override {
-    TradingPanel &t = *frame_.Trading;
-    const int w = t.Panel4->Width() / 3, h = t.Panel4->Height();
-    t.Panel8->SetBounds(0, 0, w, h);
-    t.Panel14->SetBounds(w, 0, w, h);
-    t.XPListView3->SetBounds(2 * w, 27, t.Panel4->Width() - 2 * w, h - 27);
-    t.XPListView1->SetBounds(0, 27, w, h - 27);
-    for (TControl *c : {static_cast<TControl *>(t.Panel8), static_cast<TControl *>(t.Panel14),
-                        static_cast<TControl *>(t.XPListView3)})
-      c->SetVisible(true);
-    t.Panel14Resize();
+    if (frame_.TradePageLayout) frame_.TradePageLayout->Panel4Resize();
   }
   void XPTabControl3Change() override {}
   void ReleaseAllPositionStops() override { ::ReleaseAllPositionStops(); }
@@ -212,6 +202,7 @@ void TMFrame::FreeTradingPanel() {
   ContractHooks.logAutoStopSettings = nullptr;
   TradeCommands.reset();
   TradeQueryPage.reset();
+  TradePageLayout.reset();
   Lists.reset();
   SetTradingPrefsLink({});
   XPComboBox8 = XPComboBoxF1 = nullptr;
