@@ -359,6 +359,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void OnTradeFloatClick(TObject *Sender);
   // Any of the markets 2000, 2001, 2100, 2200 and 2300 in a session.
   bool IsAnyExchangeOpen();
+  // "免责条款" of the login panel: the trade notice under [UserInfo]
+  // "TradeAD", or the disclaimer without one.
+  void Label27Click(TObject *Sender);
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.
   void RefreshTradingListColumns();

@@ -15,6 +15,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/StartupFiles.h"
+#include "news/MessageWindows.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
 #include "tradelists/PasswordDialog.h"
@@ -43,6 +44,17 @@ bool TMFrame::IsAnyExchangeOpen() {
     if (TMarketData *market = GetMarketData(index); market && market->IsTradingNow()) return true;
   }
   return false;
+}
+
+void TMFrame::Label27Click(TObject *) {
+  char title[32] = {};
+  GetPrivateProfileStringA("UserInfo", "TradeAD", "", title, sizeof title, "..\\cfg\\usersetting.ini");
+  if (!title[0]) return N63Click(nullptr);
+  delete SysMsgDlg;
+  SysMsgDlg = new TSysMsgDlg(nullptr, 'd');
+  SysMsgDlg->SetCaption(title);
+  SysMsgDlg->Show();
+  SysMsgDlg->BringToFront();
 }
 
 void TMFrame::OnTradeFloatClick(TObject *sender) {
@@ -169,6 +181,7 @@ void TMFrame::AttachTradingCommands() {
     else panel.Panel7Resize();  // back on the page's own tab
   };
   panel.HideCommand = [this] { N37Click(nullptr); };
+  panel.Label27->OnClick = [this](TObject *s) { Label27Click(s); };
 
   // The caption strip: close, float, hide, lock; and the other close buttons.
   TWinControl *strip = panel.PanelCmdBtn;

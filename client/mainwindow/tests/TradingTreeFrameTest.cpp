@@ -6,7 +6,8 @@
 // -H%d-U%s" and the web order program's command line without the password,
 // which came on its standard input), float and dock through the caption
 // button ("WndHeight" into both files, "FloatPos"), and the log-out of the
-// close button.
+// close button. (Sorted after the binding's test, which must see the
+// stand-ins load.)
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "mainwindow/tests/FrameFixture.h"
 #include "mainwindow/tests/Screenshots.h"
 #include "netclient/LoginInfo.h"
+#include "news/MessageWindows.h"
 #include "platform/display/Display.h"
 #include "platform/testing/ModalScript.h"
 #include "platform/testing/TempDir.h"
@@ -34,7 +36,7 @@ using platform::testing::TempDir;
 
 namespace {
 
-class TradingAreaFrame : public FrameTest {
+class TradingTreeFrame : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
@@ -130,7 +132,7 @@ CVexoOrderField Order(const char *ref, const char *contract, char direction, cha
   return o;
 }
 
-TEST_F(TradingAreaFrame, TheTradePageShowsItsListsWithNothingOnTopOfAnything) {
+TEST_F(TradingTreeFrame, TheTradePageShowsItsListsWithNothingOnTopOfAnything) {
   TradingPanel *trading = LogIn();
   ASSERT_NE(trading, nullptr);
   ASSERT_EQ(trading->LoginStep(), 12);
@@ -186,7 +188,7 @@ TEST_F(TradingAreaFrame, TheTradePageShowsItsListsWithNothingOnTopOfAnything) {
   CloseFrame();
 }
 
-TEST_F(TradingAreaFrame, TheFunctionTreeReachesItsPagesTheReportAndThePrograms) {
+TEST_F(TradingTreeFrame, TheFunctionTreeReachesItsPagesTheReportAndThePrograms) {
   TradingPanel *trading = LogIn();
   ASSERT_NE(trading, nullptr);
   TTreeView *tree = trading->XPTreeView1;
@@ -250,10 +252,22 @@ TEST_F(TradingAreaFrame, TheFunctionTreeReachesItsPagesTheReportAndThePrograms) 
       << log;
   EXPECT_EQ(log.find("pw1234"), std::string::npos) << "never on a command line";
   EXPECT_EQ(tree->Selected(), node("交易"));
+
+  // "免责条款": the disclaimer, or the trade notice that [UserInfo] names.
+  trading->Label27->Click();
+  ASSERT_NE(SysMsgDlg, nullptr);
+  EXPECT_EQ(SysMsgDlg->Kind, 'c');
+  EXPECT_EQ(SysMsgDlg->Caption(), "免责公告");
+  WritePrivateProfileStringA("UserInfo", "TradeAD", "交易须知", "..\\cfg\\usersetting.ini");
+  trading->Label27->Click();
+  EXPECT_EQ(SysMsgDlg->Kind, 'd');
+  EXPECT_EQ(SysMsgDlg->Caption(), "交易须知");
+  delete SysMsgDlg;
+  SysMsgDlg = nullptr;
   CloseFrame();
 }
 
-TEST_F(TradingAreaFrame, FloatAndDockThroughTheCaptionButtonAndTheCloseButtonLogsOut) {
+TEST_F(TradingTreeFrame, FloatAndDockThroughTheCaptionButtonAndTheCloseButtonLogsOut) {
   TradingPanel *trading = LogIn();
   ASSERT_NE(trading, nullptr);
   frame_->SetBounds(0, 0, 1200, 800);
