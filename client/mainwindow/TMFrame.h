@@ -25,6 +25,7 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "tradelists/BankTransfer.h"
 #include "tradelists/SettleQuery.h"
 #include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
@@ -349,6 +350,11 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
   std::unique_ptr<TradingAreaCommands> TradeCommands;
   std::unique_ptr<SettleQueryPage> TradeQueryPage;
+  // The bank-transfer pages under their tabs and the throttle of their
+  // record queries.
+  std::unique_ptr<BankTransferPage> TradeBankPage;
+  std::unique_ptr<BankTransferPage2> TradeBankPage2;
+  QueryThrottle TradeBankThrottle;
   // The trade page's lists area (Panel4Resize).
   std::unique_ptr<TradingPageLayout> TradePageLayout;
   void AttachTradingCommands();

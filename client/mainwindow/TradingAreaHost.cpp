@@ -11,6 +11,7 @@
 #include "autoorders/TradeLog.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/UserPath.h"
+#include "foundation/WipeText.h"
 #include "mainwindow/TMFrame.h"
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
@@ -129,12 +130,42 @@ void TMFrame::AttachTradingCommands() {
   link.showAllOrdersButton = [this](bool shown) {
     if (Lists && Lists->XPPushRadioButton4) Lists->XPPushRadioButton4->SetVisible(shown);
   };
-  link.resetBankPage = [&panel] {
-    for (TEdit *edit : {panel.EditBankPwd, panel.EditFundPwd})
-      if (edit) edit->SetText("");
-    for (TPanel *balance : {panel.PanelBank2, panel.Panel20})
-      if (balance) balance->SetCaption("待查");
+  link.resetBankPage = [this, &panel] {
+    if (!TradeBankPage) return;
+    BankTransferPage &bank = *TradeBankPage;
+    // The banks of event 23 and the floor of event 36, as the events left them.
+    bank.Banks.Clear();
+    for (int32_t i = 0; i < panel.BankAccounts.GetCount(); ++i) bank.Banks.Add(panel.BankAccounts.GetAt(i));
+    bank.WithdrawalFloor = static_cast<int32_t>(panel.PanelBank->Tag);
+    TradeBankThrottle.IntervalMs = static_cast<uint32_t>(std::max(panel.QueryInterval, 0));
+    WipeEdit(bank.XPEditBank1);
+    WipeEdit(bank.XPEditBank2);
+    bank.XPPriceEditBank2->SetText("");
+    for (TPanel *balance : {bank.PanelBank2, bank.PanelBank3}) balance->SetCaption("待查");
+    bank.XPTabControl3Change(bank.XPTabControl3);
+    if (TradeBankPage2) {
+      TradeBankPage2->Wxbxg = IsWxbxgSystem != 0;
+      TradeBankPage2->XPTabControl6Change(TradeBankPage2->XPTabControl6);
+    }
   };
+
+  // The bank-transfer pages under their tabs: the trade events write into
+  // their box, notice line and funds panels.
+  TradeBankPage = std::make_unique<BankTransferPage>(panel.XPTabControl3);
+  TradeBankPage2 = std::make_unique<BankTransferPage2>(panel.XPTabControl6, *TradeBankPage);
+  TradeBankPage->Throttle = &TradeBankThrottle;
+  for (TControl *old : {static_cast<TControl *>(panel.LabelBankHint), static_cast<TControl *>(panel.LabelBankPwd),
+                        static_cast<TControl *>(panel.EditBankPwd), static_cast<TControl *>(panel.LabelFundPwd),
+                        static_cast<TControl *>(panel.EditFundPwd), static_cast<TControl *>(panel.XPComboBoxBank),
+                        static_cast<TControl *>(panel.PanelBank), static_cast<TControl *>(panel.LabelBankNotice),
+                        static_cast<TControl *>(panel.PanelBank2), static_cast<TControl *>(panel.Label30),
+                        static_cast<TControl *>(panel.Panel20)})
+    if (old) old->SetVisible(false);
+  panel.XPComboBoxBank = TradeBankPage->XPComboBoxBank;
+  panel.LabelBankNotice = TradeBankPage->LabelBankNotice;
+  panel.PanelBank2 = TradeBankPage->PanelBank2;
+  panel.Label30 = TradeBankPage2->Label30;
+  panel.Panel20 = TradeBankPage2->Panel20;
 
   // The query page under the query tabs: its controls stand where the
   // trade events look for the memo, the status label and the button.

@@ -59,7 +59,9 @@ class FrameTradingHost : public TradingPanelHost {
   void Panel4Resize() override {
     if (frame_.TradePageLayout) frame_.TradePageLayout->Panel4Resize();
   }
-  void XPTabControl3Change() override {}
+  void XPTabControl3Change() override {
+    if (frame_.TradeBankPage) frame_.TradeBankPage->XPTabControl3Change(frame_.TradeBankPage->XPTabControl3);
+  }
   void ReleaseAllPositionStops() override { ::ReleaseAllPositionStops(); }
   void ClearOrderTasks() override {}
   // The day's log "<user folder><investor>\tradelog\<date>.phl".
@@ -202,6 +204,8 @@ void TMFrame::FreeTradingPanel() {
   ContractHooks.logAutoStopSettings = nullptr;
   TradeCommands.reset();
   TradeQueryPage.reset();
+  TradeBankPage2.reset();
+  TradeBankPage.reset();
   TradePageLayout.reset();
   Lists.reset();
   SetTradingPrefsLink({});

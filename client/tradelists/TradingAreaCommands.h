@@ -116,4 +116,5 @@ class TradingAreaCommands {
   void StartFundora();
   void StartWebdeal();
   TradingPanel &p_;
+  bool closing_ = false;
 };

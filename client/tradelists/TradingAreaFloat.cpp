@@ -52,6 +52,13 @@ void PaintConnectionBanner(TCanvas &canvas, intptr_t tag, int width, int height)
 }
 
 void TradingAreaCommands::OnTradeCloseClick(bool button) {
+  // The set-up of step 9 logs out once more by itself: nothing to do again.
+  if (closing_) return;
+  struct Closing {
+    bool &flag;
+    explicit Closing(bool &f) : flag(f) { flag = true; }
+    ~Closing() { flag = false; }
+  } closing(closing_);
   // 1. Asked unless the login sequence runs or the terminal logs in again.
   const int step = p_.LoginStep();
   if (step > 10 && !p_.AutoReloginActive) {

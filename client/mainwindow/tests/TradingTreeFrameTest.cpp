@@ -243,6 +243,17 @@ TEST_F(TradingTreeFrame, TheFunctionTreeReachesItsPagesTheReportAndThePrograms) 
 
   // The first web entry: the web order program, the password on its input.
   WritePrivateProfileStringA("UI", "FundsTransfer", "0", "..\\cfg\\consign.ini");
+  // Without it the bank page itself, its balances to be asked again.
+  tree->SetSelected(node("交易"));
+  ASSERT_NE(frame_->TradeBankPage, nullptr);
+  frame_->TradeBankPage->PanelBank3->SetCaption("1000.00");
+  frame_->TradeBankPage->XPEditBank1->SetText("secret");
+  tree->SetSelected(node("银期转帐"));
+  EXPECT_EQ(trading->LoginStep(), 17);
+  EXPECT_TRUE(trading->XPTabControl3->Visible());
+  EXPECT_EQ(frame_->TradeBankPage->PanelBank3->Caption(), "待查");
+  EXPECT_EQ(frame_->TradeBankPage->XPEditBank1->Text(), "");
+  EXPECT_EQ(trading->XPComboBoxBank, frame_->TradeBankPage->XPComboBoxBank) << "the bank list's box is the page's";
   tree->SetSelected(node("交易"));
   ASSERT_NE(node("网上交易"), nullptr);
   tree->SetSelected(node("网上交易"));
