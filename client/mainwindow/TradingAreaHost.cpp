@@ -38,14 +38,7 @@ std::string InvestorId() {
 
 }  // namespace
 
-bool TMFrame::IsAnyExchangeOpen() {
-  for (uint16_t id : {2000, 2001, 2100, 2200, 2300}) {
-    const uint8_t index = GetMarketIndex(id);
-    if (index == 255) continue;
-    if (TMarketData *market = GetMarketData(index); market && market->IsTradingNow()) return true;
-  }
-  return false;
-}
+bool TMFrame::IsAnyExchangeOpen() { return AnyExchangeOpen(); }
 
 void TMFrame::Label27Click(TObject *) {
   char title[32] = {};

@@ -41,6 +41,15 @@ long DateNumber(const std::string &text) { return std::strtol(text.c_str(), null
 
 }  // namespace
 
+bool AnyExchangeOpen() {
+  for (uint16_t id : {2000, 2001, 2100, 2200, 2300}) {
+    const uint8_t index = GetMarketIndex(id);
+    if (index == 255) continue;
+    if (TMarketData *market = GetMarketData(index); market && market->IsTradingNow()) return true;
+  }
+  return false;
+}
+
 void TradingAreaCommands::XPButton27Click() {
   if (!Query) return;
   TLabel *status = Query->Label22;

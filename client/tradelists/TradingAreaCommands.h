@@ -58,6 +58,9 @@ struct TradingAreaLink {
   std::function<uint32_t()> tick;
 };
 
+// Any of the markets 2000, 2001, 2100, 2200 and 2300 in a trading session.
+bool AnyExchangeOpen();
+
 // The canonical index of the tree position: entries 8 ("银期转帐") and 9
 // ("交易统计") may be missing ("ShowTransfer", "ShowStatistics").
 int TradeTreeIndex(int position, bool showTransfer, bool showStatistics);

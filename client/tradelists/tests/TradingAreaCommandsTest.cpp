@@ -499,3 +499,22 @@ TEST(ConnectionBanner, TheTextsByTheSplittersTagInRed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnyExchangeOpen, OnlyTheFiveFuturesMarketsInASessionCount) {
+  TempDir dir;
+  fixtures::MarketTableScope table;
+  fixtures::LoadMarkets({fixtures::MakeMarket(1000, 0, "SH", 8, 1, 930, 1500, {{10, "A", {{930, 1130}, {1300, 1500}}}}),
+                         fixtures::MakeMarket(2001, 1, "DL", 8, 1, 900, 1500, {{100, "A", {{900, 1130}, {1330, 1500}}}})});
+  TMarketData *stocks = MarketDataList[0], *futures = MarketDataList[1];
+  stocks->SetMarketTime(CDateTime(2024, 3, 11, 10, 0, 0));  // a Monday
+  futures->SetMarketTime(CDateTime(2024, 3, 11, 12, 0, 0));  // the lunch break
+  EXPECT_FALSE(AnyExchangeOpen()) << "the stock market is no futures exchange";
+  futures->SetMarketTime(CDateTime(2024, 3, 11, 10, 0, 0));
+  EXPECT_TRUE(AnyExchangeOpen());
+  futures->SetMarketTime(CDateTime(2024, 3, 16, 10, 0, 0));  // a Saturday
+  EXPECT_FALSE(AnyExchangeOpen());
+}
+
+}  // namespace
