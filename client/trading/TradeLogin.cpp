@@ -109,6 +109,7 @@ void TradingPanel::XPButton5Click() {
   if (host_.PanelLocked()) {
     if (UnlockMatches(password)) {
       SetStatus("", clBlue, 9);
+      XPButton5->SetCaption("登录");
       SetLoginStep(12);
       Panel7Resize();
       host_.PanelLocked() = 0;

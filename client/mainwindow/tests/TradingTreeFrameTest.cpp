@@ -331,6 +331,12 @@ TEST_F(TradingTreeFrame, FloatAndDockThroughTheCaptionButtonAndTheCloseButtonLog
   EXPECT_EQ(frame_->TradePanelLocked, 1);
   EXPECT_EQ(trading->Label10->Caption(), "交易已锁定，请输入交易密码解锁。");
   EXPECT_EQ(finalized(), before);
+  // The trading password unlocks it.
+  trading->PasswordEdit->SetText("pw1234");
+  trading->XPButton5->Click();
+  EXPECT_EQ(trading->LoginStep(), 12);
+  EXPECT_EQ(frame_->TradePanelLocked, 0);
+  EXPECT_EQ(trading->XPButton5->Caption(), "登录");
 
   // The close button: asked, then logged out, the area hidden and set up again.
   trading->SetLoginStep(12);
