@@ -16,6 +16,7 @@
 #include "marketdata/MarketTable.h"
 #include "marketdata/TMarketData.h"
 #include "netclient/LoginInfo.h"
+#include "platform/gdi/DrawRecorder.h"
 #include "platform/vcl/TGraphic.h"
 #include "tradelists/SettleQuery.h"
 #include "tradelists/TradingAreaCommands.h"
@@ -496,6 +497,25 @@ TEST(ConnectionBanner, TheTextsByTheSplittersTagInRed) {
   };
   EXPECT_GT(redPixels(-1), 20);
   EXPECT_EQ(redPixels(3), 0);
+  // One line in "宋体" of height 15, normal weight, from x 2, centred in height.
+  platform::gdi::DrawRecorder recorder;
+  {
+    TBitmap picture;
+    picture.SetSize(400, 20);
+    platform::gdi::ScopedDrawRecording recording(recorder);
+    PaintConnectionBanner(*picture.Canvas(), -2, 400, 20);
+  }
+  const platform::gdi::DrawRecord *text = recorder.FindText("您已被交易服务器断开。");
+  ASSERT_NE(text, nullptr) << recorder.Dump();
+  EXPECT_EQ(text->face, "宋体");
+  EXPECT_EQ(text->fontHeight, 15);
+  EXPECT_LE(text->fontWeight, FW_NORMAL);
+  EXPECT_EQ(text->textColor, static_cast<COLORREF>(clRed));
+  EXPECT_EQ(text->bkMode, TRANSPARENT);
+  EXPECT_EQ(text->points.empty() ? -1 : text->points[0].x, 2);
+  EXPECT_TRUE(text->op == "ExtTextOut" && (text->flags & ETO_CLIPPED)) << recorder.Dump();
+  EXPECT_EQ(text->rect.left, 2);
+  EXPECT_EQ(text->rect.right, 398);
 }
 
 }  // namespace
