@@ -68,7 +68,8 @@ bool StartProgram(const std::string &path, const std::vector<std::string> &argum
   return true;
 }
 
-ProgramStart StartInstalledProgram(const std::string &name, const std::vector<std::string> &arguments) {
+ProgramStart StartInstalledProgram(const std::string &name, const std::vector<std::string> &arguments,
+                                   const std::string *standardInput) {
   char full[MAX_PATH];
   char *file = nullptr;
   const DWORD length = GetFullPathNameA(name.c_str(), sizeof full, full, &file);
@@ -89,7 +90,7 @@ ProgramStart StartInstalledProgram(const std::string &name, const std::vector<st
   const std::string folder(full, static_cast<size_t>(file - full));
   std::vector<std::string> argv{full};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  HANDLE process = platform::StartProcess(argv, folder.c_str());
+  HANDLE process = platform::StartProcess(argv, folder.c_str(), nullptr, standardInput);
   if (!process) return ProgramStart::Failed;
   CloseHandle(process);
   return ProgramStart::Started;

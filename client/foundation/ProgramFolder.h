@@ -18,7 +18,10 @@ bool StartProgram(const std::string &path, const std::vector<std::string> &argum
 // outside the installation tree (the folder above the program's) once links
 // are followed; else started from an argument vector in its own folder.
 enum class ProgramStart { Started, Refused, Failed };
-ProgramStart StartInstalledProgram(const std::string &name, const std::vector<std::string> &arguments);
+// `standardInput`, when given, is handed to the program on its standard
+// input (a secret that must not stand on its command line).
+ProgramStart StartInstalledProgram(const std::string &name, const std::vector<std::string> &arguments,
+                                   const std::string *standardInput = nullptr);
 // Opens an http or https address with the desktop's opener; false otherwise.
 bool OpenWebAddress(const std::string &address);
 // True when the rectangle meets a monitor.

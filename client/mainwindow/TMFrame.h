@@ -28,7 +28,11 @@
 #include "tradelists/OrderCommands.h"
 #include "tradelists/FastOrderPanel.h"
 #include "tradelists/ViewOrders.h"
+#include "tradelists/BankTransfer.h"
+#include "tradelists/SettleQuery.h"
+#include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
+#include "tradelists/TradingPageLayout.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -355,6 +359,28 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void AttachTradingLists();
   // The quote monitor and the condition orders wired to this window.
   void InstallAutoOrders();
+  // The trading area's commands (refreshes, queries, function tree, lock,
+  // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
+  std::unique_ptr<TradingAreaCommands> TradeCommands;
+  std::unique_ptr<SettleQueryPage> TradeQueryPage;
+  // The bank-transfer pages under their tabs and the throttle of their
+  // record queries.
+  std::unique_ptr<BankTransferPage> TradeBankPage;
+  std::unique_ptr<BankTransferPage2> TradeBankPage2;
+  QueryThrottle TradeBankThrottle;
+  // The trade page's lists area (Panel4Resize).
+  std::unique_ptr<TradingPageLayout> TradePageLayout;
+  void AttachTradingCommands();
+  // The [chaxun] tabs of the set-up on the query page's tab control.
+  void PlaceQueryTabs();
+  // "浮动": floats or docks the trading area; a sender (the button) also
+  // writes "FloatUI".
+  void OnTradeFloatClick(TObject *Sender);
+  // Any of the markets 2000, 2001, 2100, 2200 and 2300 in a session.
+  bool IsAnyExchangeOpen();
+  // "免责条款" of the login panel: the trade notice under [UserInfo]
+  // "TradeAD", or the disclaimer without one.
+  void Label27Click(TObject *Sender);
   // The lists' captions and widths by the bound plug-in and the settings,
   // at every set-up of the trading panel.
   void RefreshTradingListColumns();

@@ -30,7 +30,7 @@ void TMFrame::AttachTradingLists() {
   commands.Link.hedgeChanged = [this] {
     if (tradingHost_) tradingHost_->ComboBoxHedge2Change();
   };
-  commands.Attach(Trading, panel.Panel8, panel.Panel4);
+  commands.Attach(Trading, panel.Panel8, panel.Panel16);
   panel.CancelAllOrders = [this] {
     if (ListCommands) ListCommands->OnOrderCancelAllClick();
   };

@@ -63,60 +63,31 @@ class FrameTradingHost : public TradingPanelHost {
   uint8_t &PanelLocked() override { return frame_.TradePanelLocked; }
   uint8_t TradingRights() override { return UserRightsBlock[kTradingRightsByte]; }
   std::string Title() override { return frame_.TitleText; }
-  // Logged out: the plug-in finalised, its queued events dropped, the
-  // login page.
+  // The log-out of the trading area's commands (the set-up's and the
+  // trade events' own, never from a close button).
   void OnTradeCloseClick() override {
-    ::CloseTradeLog();
-    if (TraderApi.TradeFinalize) TraderApi.TradeFinalize();
-    frame_.Trading->DropQueuedTradeEvents();
-    Application->Title = frame_.TitleText;
-    frame_.Trading->SetLoginStep(0);
-    frame_.Trading->Panel7Resize();
+    if (frame_.TradeCommands) frame_.TradeCommands->OnTradeCloseClick(false);
   }
-  // Until the trading lists lay their page out: orders, trades and
-  // positions side by side.
+  // The trade page's lists area.
   void Panel4Resize() override {
-    TradingPanel &t = *frame_.Trading;
-    const int w = t.Panel4->Width() / 3, h = t.Panel4->Height();
-    t.Panel8->SetBounds(0, 0, w, h);
-    t.Panel14->SetBounds(w, 0, w, h);
-    t.XPListView3->SetBounds(2 * w, 27, t.Panel4->Width() - 2 * w, h - 27);
-    t.XPListView1->SetBounds(0, 27, w, h - 27);
-    for (TControl *c : {static_cast<TControl *>(t.Panel8), static_cast<TControl *>(t.Panel14),
-                        static_cast<TControl *>(t.XPListView3)})
-      c->SetVisible(true);
-    t.Panel14Resize();
+    if (frame_.TradePageLayout) frame_.TradePageLayout->Panel4Resize();
   }
-  void XPTabControl3Change() override {}
+  void XPTabControl3Change() override {
+    if (frame_.TradeBankPage) frame_.TradeBankPage->XPTabControl3Change(frame_.TradeBankPage->XPTabControl3);
+  }
   void ReleaseAllPositionStops() override { ::ReleaseAllPositionStops(); }
   void ClearOrderTasks() override { ::ClearOrderTasks(); }
   // The day's log "<user folder><investor>\tradelog\<date>.phl".
   int OpenTradeLog(const char *investor, int date) override { return ::OpenTradeLog(investor, date); }
-  // The queries of the three lists; a click also starts the refresh of all
-  // three.
+  // The refresh chain of the trading area's commands.
   void XPButton4Click(TObject *sender) override {
-    if (sender) frame_.Trading->XPButton4->Tag = 1;
-    if (!TraderApi.QueryOrder || TraderApi.QueryOrder(0) != 0) return;
-    // The broker's orders come again whole; the terminal's own waiting
-    // orders stay.
-    frame_.Trading->XPListView1->Items()->Clear();
-    for (int32_t i = OrderList.GetCount() - 1; i >= 0; --i)
-      if (OrderList.GetAt(i).OrderStatus != trader::kLocalPending) OrderList.Remove(i, 1);
+    if (frame_.TradeCommands) frame_.TradeCommands->XPButton4Click(sender);
   }
-  // A list's query answers the whole list again: once it is out, the list
-  // and its rows are emptied, so that a refresh does not add the same
-  // trades and positions a second time, nor keep what the broker no longer
-  // lists.
-  void XPButton20Click(TObject *) override {
-    if (!TraderApi.QueryTrade || TraderApi.QueryTrade("", "", 0) != 0) return;
-    frame_.Trading->XPListView2->Items()->Clear();
-    TradeList.Clear();
+  void XPButton20Click(TObject *sender) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->XPButton20Click(sender);
   }
-  void OnPositionRefreshClick(TObject *) override {
-    if (!TraderApi.QueryInvestorPosition || TraderApi.QueryInvestorPosition(0) != 0) return;
-    frame_.Trading->XPListView3->Items()->Clear();
-    ::ReleaseAllPositionStops();
-    PositionList.Clear();
+  void OnPositionRefreshClick(TObject *sender) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->OnPositionRefreshClick(sender);
   }
   bool HasActiveAutoOrders() override { return ::HasActiveAutoOrders(); }
   // The check list confirmed: the trading page.
@@ -172,7 +143,9 @@ class FrameTradingHost : public TradingPanelHost {
     frame_.GetOpenTradeCost(contractId, direction, hedgeFlag, mode, row, &volume, &price);
   }
   void RebuildPositionList(const CVexoPositionField &record) override { frame_.RebuildPositionList(record); }
-  void RequestMaxVolume(char) override {}
+  void RequestMaxVolume(char direction) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->RequestMaxVolume(nullptr, direction);
+  }
   void ComboBoxHedge2Change() override {
     if (orderEntry) orderEntry->ComboBoxHedge2Change();
   }
@@ -291,6 +264,7 @@ void TMFrame::SetupTradePanel(int mode) {
     SetQuoteBoxHost(OrdersFromViews.get());
     SetTradeMarksSource(&GetContractTradeMarks);
     FastPanel = std::make_unique<FastOrderPanel>(*Trading, *tradingHost_);
+    AttachTradingCommands();
     // The stops of the fills: what they ask of the positions page.
     TradeReturnLink fills;
     fills.todayTrades = [](int32_t &count) -> const Trade_Lite * {
@@ -331,6 +305,7 @@ void TMFrame::SetupTradePanel(int mode) {
     InstallOrderEntry(*this, static_cast<FrameTradingHost &>(*tradingHost_));
   }
   Trading->SetupTradePanel(mode);
+  PlaceQueryTabs();
   RefreshTradingListColumns();
 }
 
@@ -373,6 +348,11 @@ void TMFrame::FreeTradingPanel() {
   StopDialogHelp = nullptr;
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
+  TradeCommands.reset();
+  TradeQueryPage.reset();
+  TradeBankPage2.reset();
+  TradeBankPage.reset();
+  TradePageLayout.reset();
   Lists.reset();
   SetTradingPrefsLink({});
   XPComboBox8 = XPComboBoxF1 = nullptr;

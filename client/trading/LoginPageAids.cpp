@@ -79,7 +79,16 @@ void TradingPanel::XPComboBoxSecurityTypeChange() {
 
 void TradingPanel::XPRadioButtonUI1Click() { SetStatus("电信、联通用户请分别登录电信、联通站点。", clBlue, 9); }
 
+void TradingPanel::XPTreeView1Change(TTreeView *, TTreeNode *node) {
+  if (TreePage) TreePage(node);
+}
+
+void TradingPanel::OnTradeHideClick() {
+  if (HideCommand) HideCommand();
+}
+
 void TradingPanel::XPTreeView1Changing(TTreeView *, TTreeNode *node, bool &allow) {
+  if (TreeCommand) return TreeCommand(node, allow);
   // A dialog, not a page: the tree stays on the page it shows.
   if (node && node->Text() == "参数设置") {
     RunTradingPrefsCommand();
@@ -91,6 +100,15 @@ void TradingPanel::Lock() {
   SetLoginStep(0);
   host_.PanelLocked() = 1;
   Panel7Resize();
+  // The login panel asks for the trading password to unlock.
+  Label10->SetCaption("交易已锁定，请输入交易密码解锁。");
+  XPButton5->SetCaption("解锁");
+  XPButton5->SetEnabled(true);
+  PasswordEdit->SetEnabled(true);
+  PasswordEdit->SetText("");
+  for (TControl *c : {static_cast<TControl *>(LabelSK1), static_cast<TControl *>(XPComboBoxSecurityType),
+                      static_cast<TControl *>(ThirdEdit), static_cast<TControl *>(PanelVerify)})
+    c->SetVisible(false);
 }
 
 int TradingPanel::OrderEntryMode() { return ::OrderEntryMode; }

@@ -109,6 +109,7 @@ void TradingPanel::XPButton5Click() {
   if (host_.PanelLocked()) {
     if (UnlockMatches(password)) {
       SetStatus("", clBlue, 9);
+      XPButton5->SetCaption("登录");
       SetLoginStep(12);
       Panel7Resize();
       host_.PanelLocked() = 0;
@@ -173,6 +174,10 @@ void TradingPanel::TradeLogin() {
                                                          LoginAccount.c_str(), loginPassword_.c_str(),
                                                          loginSecType_ != 0 ? loginThird_.c_str() : "", ini.c_str())
                              : -1;
+  // The web order program of the function tree starts with the password of
+  // this login (on its standard input); wiped at the log-out.
+  WipeString(SessionPassword);
+  if (result == 0) SessionPassword = loginPassword_;
   WipeLogin();
   if (result != 0) {
     SetStatus(TradeLoginResultText(result), clRed, 11);

@@ -258,6 +258,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // The login in progress.
   int LoginServer = -1;
   std::string LoginAccount;
+  // The trading password of the session's login, for the web order program.
+  std::string SessionPassword;
   // The account the user-id download starts from and may replace.
   std::string SharedAccount;
 
@@ -292,8 +294,13 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   }
   void XPUpDownF12ChangingEx(TUpDownDirection, int) override {}
   void XPTreeView1Changing(TTreeView *tree, TTreeNode *node, bool &allow) override;
-  void XPTreeView1Change(TTreeView *, TTreeNode *) override {}
-  void OnTradeHideClick() override {}
+  void XPTreeView1Change(TTreeView *tree, TTreeNode *node) override;
+  void OnTradeHideClick() override;
+  // The function tree's commands and pages and "隐藏", given by the trading
+  // lists' commands; until then only "参数设置" runs.
+  std::function<void(TTreeNode *node, bool &allow)> TreeCommand;
+  std::function<void(TTreeNode *node)> TreePage;
+  std::function<void()> HideCommand;
 
   // TradingPanelLink.
   int LoginState() override { return LoginStep(); }

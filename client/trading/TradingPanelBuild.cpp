@@ -108,6 +108,7 @@ void TradingPanel::Build() {
   XPTreeView1->OnChanging = [this](TObject *, TTreeNode *node, bool &allow) {
     XPTreeView1Changing(XPTreeView1, node, allow);
   };
+  XPTreeView1->OnChange = [this](TObject *, TTreeNode *node) { XPTreeView1Change(XPTreeView1, node); };
   XPTabControl1 = Make<TTabControl>(area_, nullptr, 3, 24, 100, 22);
   for (const char *tab : {"F1 交易", "F2 当日委托", "F3 当日成交", "F4 持仓", "F5 条件单", "F6 查询", "F8 参数设置",
                           "F9 帮助及说明", "￥ 银期转帐"})

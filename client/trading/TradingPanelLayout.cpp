@@ -27,6 +27,8 @@ void TradingPanel::Panel7Resize() {
   const bool docked = host_.Docked();
   // Selecting the step's page below must not run the page logic again.
   auto treeChanging = std::move(XPTreeView1->OnChanging);
+  auto treeChange = std::move(XPTreeView1->OnChange);
+  XPTreeView1->OnChange = nullptr;
   auto tabChange = std::move(XPTabControl1->OnChange);
   auto tabChanging = std::move(XPTabControl1->OnChanging);
   XPTreeView1->OnChanging = nullptr;
@@ -111,6 +113,7 @@ void TradingPanel::Panel7Resize() {
     default: break;
   }
   XPTreeView1->OnChanging = std::move(treeChanging);
+  XPTreeView1->OnChange = std::move(treeChange);
   XPTabControl1->OnChange = std::move(tabChange);
   XPTabControl1->OnChanging = std::move(tabChanging);
   PostMessageA(host_.MainWindow(), kRebuildSubscriptions, 0, 0);

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,7 +104,7 @@ std::string FindProgram(const std::string &name, bool pathOnly = false) {
 
 // `host` is the file that FindProgram found.
 HANDLE Spawn(std::string host, const std::vector<std::string> &argv, const char *currentDirectory,
-             DWORD *processId) {
+             DWORD *processId, const std::string *standardInput = nullptr) {
   if (host.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -128,9 +129,37 @@ HANDLE Spawn(std::string host, const std::vector<std::string> &argv, const char 
     folder = HostPath(currentDirectory);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
+  // The bytes for the child's standard input go through a socket pair (a
+  // child that quits early gives EPIPE, never SIGPIPE); both ends are
+  // close-on-exec but the child's copy on descriptor 0.
+  int channel[2] = {-1, -1};
+  if (standardInput) {
+    if (standardInput->size() > kMaxStandardInput ||
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 0);
+  }
   pid_t pid = 0;
   int err = posix_spawn(&pid, host.c_str(), &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (standardInput) {
+    close(channel[1]);
+    if (err == 0) {
+      size_t sent = 0;
+      while (sent < standardInput->size()) {
+        const ssize_t n =
+            send(channel[0], standardInput->data() + sent, standardInput->size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      shutdown(channel[0], SHUT_WR);
+    }
+    close(channel[0]);
+  }
   if (err != 0) {
     SetLastError(err == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return nullptr;
@@ -264,12 +293,13 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
-HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDirectory, DWORD *processId) {
+HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDirectory, DWORD *processId,
+                    const std::string *standardInput) {
   if (argv.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return Spawn(FindProgram(argv[0]), argv, currentDirectory, processId);
+  return Spawn(FindProgram(argv[0]), argv, currentDirectory, processId, standardInput);
 }
 
 }  // namespace platform

@@ -122,8 +122,12 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // the current folder and then on PATH; "x.exe" also finds "x") with the
 // arguments as they are. The process handle, or null with the last error
 // set. `currentDirectory` is the child's current folder when given.
+// `standardInput`, when given, is what the child reads on its standard input
+// (then its end); at most kMaxStandardInput bytes, more is refused. A secret
+// passed so stays off the command line other users can read.
+constexpr size_t kMaxStandardInput = 4096;
 HANDLE StartProcess(const std::vector<std::string> &argv, const char *currentDirectory = nullptr,
-                    DWORD *processId = nullptr);
+                    DWORD *processId = nullptr, const std::string *standardInput = nullptr);
 
 // The shell's "open" of a "mailto:" address (the feedback address), which
 // ShellExecuteA refuses: the desktop's opener gets it as its one argument.

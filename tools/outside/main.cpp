@@ -6,7 +6,8 @@
 // one line "end". Started as the
 // online-support client (the program "Kindlink.exe"), it stays until the
 // terminal asks it to close with 1538 through the window bridge, and logs
-// "took 1538".
+// "took 1538". Started as the web order program ("Webdeal.exe"), it reads
+// its standard input to the end and logs only the count of its bytes.
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
@@ -30,10 +31,11 @@ void Log(const std::string &text) {
   close(fd);
 }
 
-bool IsOnlineSupport(const char *argv0) {
+bool IsNamed(const char *argv0, const char *name) {
   const char *slash = std::strrchr(argv0, '/');
-  return strcasecmp(slash ? slash + 1 : argv0, "Kindlink.exe") == 0;
+  return strcasecmp(slash ? slash + 1 : argv0, name) == 0;
 }
+bool IsOnlineSupport(const char *argv0) { return IsNamed(argv0, "Kindlink.exe"); }
 
 }  // namespace
 
@@ -41,6 +43,15 @@ int main(int argc, char **argv) {
   char folder[4096] = {};
   std::string record = "start\nfolder " + std::string(getcwd(folder, sizeof folder) ? folder : "") + "\n";
   for (int i = 0; i < argc; ++i) record += std::string(argv[i]) + "\n";
+  // The web order program takes the trade password on its standard input:
+  // only how many bytes came is logged, never the bytes.
+  if (argc >= 1 && IsNamed(argv[0], "Webdeal.exe")) {
+    char input[256];
+    size_t total = 0;
+    for (ssize_t n; (n = read(0, input, sizeof input)) > 0;) total += static_cast<size_t>(n);
+    explicit_bzero(input, sizeof input);
+    record += "input " + std::to_string(total) + " bytes\n";
+  }
   Log(record + "end\n");
   if (argc < 1 || !IsOnlineSupport(argv[0])) return 0;
 

@@ -414,7 +414,8 @@ int main(int argc, char **argv) {
       Put(userFolder / "HotKey.ini", "HotKey", "h81", "97+ENTER") &&
       CopyInto(outside, root / "Kindlink" / "Kindlink.exe") && CopyInto(outside, bin / "VexoMsgr.dll") &&
       CopyInto(outside, bin / "Prefkit.exe") && CopyInto(outside, bin / "Calcpad.exe") &&
-      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") && Trading(trading, traxil, tradecom, brokerPort, bin, cfg, userFolder);
+      CopyInto(outside, bin / "Netprobe.exe") && CopyInto(outside, bin / "VXUpd.exe") &&
+      CopyInto(outside, bin / "Fundora.exe") && CopyInto(outside, bin / "Webdeal.exe") && Trading(trading, traxil, tradecom, brokerPort, bin, cfg, userFolder);
   if (!ok) {
     std::fprintf(stderr, "vexon-runtree: cannot write the run tree in %s\n", root.c_str());
     return 1;

@@ -100,6 +100,29 @@ TEST(StartProcess, RunsInTheGivenFolder) {
   EXPECT_EQ(TempDir::Read("../work/args.txt"), "[one]\n");
 }
 
+TEST(StartProcess, HandsItsBytesOnTheStandardInputAndNotOnTheCommandLine) {
+  TempDir dir;
+  WriteScript("Reader", "cat > input.txt\nprintf '%s|' \"$@\" > args.txt\nexit 4\n");
+  const std::string secret = "pw 1234\n\"x\"";
+  HANDLE process = platform::StartProcess({"reader.exe", "-P"}, nullptr, nullptr, &secret);
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(WaitForExit(process), 4u);
+  CloseHandle(process);
+  EXPECT_EQ(TempDir::Read("input.txt"), secret);
+  EXPECT_EQ(TempDir::Read("args.txt"), "-P|");
+  // A child that never reads: the start neither blocks nor dies of SIGPIPE.
+  WriteScript("Quits", "exit 0\n");
+  const std::string some(2000, 'x');
+  process = platform::StartProcess({"quits.exe"}, nullptr, nullptr, &some);
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(WaitForExit(process), 0u);
+  CloseHandle(process);
+  // More than the bound is refused before anything starts.
+  const std::string huge(platform::kMaxStandardInput + 1, 'x');
+  EXPECT_EQ(platform::StartProcess({"reader.exe"}, nullptr, nullptr, &huge), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(ShellExecute, OpensOnlyWebAddressesWithTheDesktopOpener) {
   TempDir dir;
   std::string opened = (dir.Root() / "opened.txt").string();
