@@ -159,8 +159,10 @@ void TMFrame::BuildPanels() {
   LowerSplitter = new TSplitter(this);
   LowerSplitter->SetParent(this);
   LowerSplitter->SetAlign(alBottom);
-  // Shown with the trading area when it is docked at the bottom.
+  // Shown with the trading area when it is docked at the bottom; its
+  // minimum is the order panel's height, and the area's least.
   LowerSplitter->SetHeight(3);
+  LowerSplitter->MinSize = 218;
   LowerSplitter->SetVisible(false);
   QuoteRowPanel = Panel(this, this, alTop, 40);
   QuoteRowPanel->SetVisible(false);

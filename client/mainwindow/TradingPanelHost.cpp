@@ -28,6 +28,7 @@
 #include "views/TMultiViewMain.h"
 #include "views/ViewAttr.h"
 #include "netclient/LoginHost.h"
+#include "netclient/LocalLink.h"
 #include "netclient/LoginInfo.h"
 #include "netclient/StartupFiles.h"
 #include "platform/vcl/Forms.h"
@@ -91,14 +92,33 @@ class FrameTradingHost : public TradingPanelHost {
   }
   bool HasActiveAutoOrders() override { return ::HasActiveAutoOrders(); }
   // The check list confirmed: the trading page.
+  // "确认" of the login check list, also run at once when nothing is
+  // active: the dumps of what is armed, the automatic orders on, the due
+  // opening-trigger orders sent, the charts told.
   void XPButton50Click() override {
+    EndLogin();
+    LogOrderSettings();
+    LogStopOrders();
+    LogConditionOrders();
+    LogPendingOrders();
+    ::WriteTradeLog(3008, "4|");
+    ::WriteTradeLog(3009, "4|");
+    ::WriteTradeLog(3010, "4|");
+    frame_.AutoOrderSwitch = 1;
+    ::SendPendingOrdersAtOpen(nullptr);
+    PostMessageA(frame_.Handle(), WM_TRADE_DATA_CHANGED, 0, 0);
+  }
+  // The check list itself is not made yet: the login ends, and what
+  // survives from an earlier login (stops, condition and opening-trigger
+  // orders) stays off for the session rather than firing unconfirmed.
+  void FillLoginCheckList() override { EndLogin(); }
+  void EndLogin() {
     TradingPanel &panel = *frame_.Trading;
     panel.AutoReloginActive = 0;
     panel.TradingReady = 1;
     panel.SetLoginStep(12);
     panel.Panel7Resize();
   }
-  void FillLoginCheckList() override {}
   void UpdateFastOrderCaptions() override {
     if (frame_.FastPanel) frame_.FastPanel->UpdateFastOrderCaptions();
   }

@@ -57,9 +57,9 @@ TEST_F(MenusLive, TheCloseWritesTheTradingLayoutOfTheInvestor) {
   EXPECT_EQ(Key(file, "PPercentWdith"), "-");
   EXPECT_EQ(Key(file, "HideTradePanel"), "1");
   EXPECT_EQ(Key(file, "OrderTag"), "3");
-  EXPECT_EQ(Key(file, "WndHeight"), "30") << "never below the splitter's minimum";
+  EXPECT_EQ(Key(file, "WndHeight"), "218") << "never below the splitter's minimum";
   EXPECT_EQ(Key(file, "FloatPos"), "-");
-  EXPECT_EQ(Key(ConfigureMgr::Instance()->InUserFolder("Consign.ini"), "WndHeight"), "30");
+  EXPECT_EQ(Key(ConfigureMgr::Instance()->InUserFolder("Consign.ini"), "WndHeight"), "218");
   page_ = nullptr;
   view_ = nullptr;
 }

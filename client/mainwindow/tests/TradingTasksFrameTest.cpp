@@ -130,6 +130,9 @@ TEST_F(OrderTasksFrame, ATaskRunsThroughTheTradingTimerOnTheMainWindow) {
   TradingPanel *t = LogIn();
   ASSERT_NE(t, nullptr) << Journal();
   ASSERT_NE(FindContractInfo("cu0001"), nullptr) << "journal:\n" << Journal() << "status " << t->Status();
+  // Nothing was armed before the login: its end switches the automatic
+  // orders on at once.
+  EXPECT_TRUE(PumpUntil([&] { return frame_->AutoOrderSwitch != 0; })) << "status " << t->Status();
   SendTask(t);
   EXPECT_EQ(t->LoginStep(), 20);
   EXPECT_EQ(t->XPButton19->Caption(), "中止");
@@ -195,6 +198,11 @@ TEST_F(OrderTasksFrame, TheOrderListsEndLoadsTheOpeningTriggerOrders) {
     found = found || (OrderList.GetAt(i).OrderStatus == 'p' && std::strcmp(OrderList.GetAt(i).OrderRef, "10000001") == 0);
   EXPECT_TRUE(found) << "loaded at the end of the contract list and of the order list";
   EXPECT_TRUE(frame_->HasPendingOpenOrders());
+  // Armed before the login and not confirmed on a check list: the login
+  // ends with the automatic orders off and the order not sent.
+  EXPECT_TRUE(PumpUntil([&] { return t->TradingReady != 0; })) << "status " << t->Status();
+  EXPECT_EQ(frame_->AutoOrderSwitch, 0);
+  EXPECT_EQ(Count("TestTrader OrderInsert"), 0);
   CloseFrame();
 }
 
