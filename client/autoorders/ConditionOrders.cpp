@@ -270,14 +270,15 @@ bool CheckConditionOrdersOnQuote(const STKPTR &key, const STKREAL &real, const S
   return removed > 0;
 }
 
-void FireOpenConditionOrders(const char *exchangeId) {
-  const bool wasEmpty = OrderTasks.GetCount() == 0;
-  if (!exchangeId || !AutoOrderSwitchOn() || !HasConditionOrderRight()) return;
+// Fires, in array order, every order of the kind that is not paused and
+// whose contract is in the table and meets the test; then the tasks run.
+template <class Test>
+static void FireConditionOrdersWhere(int8_t kind, bool wasEmpty, Test meets) {
   bool fired = false;
   for (int32_t i = 0; i < ConditionOrders.GetCount();) {
     const ConditionOrder &o = ConditionOrders.GetAt(i);
-    const CContractInfo *entry = o.TriggerKind == 2 && !(o.Flags & 1) ? FindContractInfo(o.ContractId) : nullptr;
-    if (entry && strncasecmp(entry->ExchangeId, exchangeId, sizeof entry->ExchangeId) == 0) {
+    const CContractInfo *entry = o.TriggerKind == kind && !(o.Flags & 1) ? FindContractInfo(o.ContractId) : nullptr;
+    if (entry && meets(o, *entry)) {
       FireConditionOrder(i, entry);
       fired = true;
       continue;
@@ -286,6 +287,14 @@ void FireOpenConditionOrders(const char *exchangeId) {
   }
   if (fired && g_link.ordersFired) g_link.ordersFired();
   StartOrContinue(wasEmpty);
+}
+
+void FireOpenConditionOrders(const char *exchangeId) {
+  const bool wasEmpty = OrderTasks.GetCount() == 0;
+  if (!exchangeId || !AutoOrderSwitchOn() || !HasConditionOrderRight()) return;
+  FireConditionOrdersWhere(2, wasEmpty, [exchangeId](const ConditionOrder &, const CContractInfo &entry) {
+    return strncasecmp(entry.ExchangeId, exchangeId, sizeof entry.ExchangeId) == 0;
+  });
 }
 
 void FireTimedConditionOrders() {
@@ -299,20 +308,10 @@ void FireTimedConditionOrders() {
   const int d = static_cast<int>(now.Hour() * 10000 + now.Minute() * 100 + now.Second());
   int e = static_cast<int>(before.Hour() * 10000 + before.Minute() * 100 + before.Second());
   if (e > d) e = -1;
-  bool fired = false;
-  for (int32_t i = 0; i < ConditionOrders.GetCount();) {
-    const ConditionOrder &o = ConditionOrders.GetAt(i);
-    const CContractInfo *entry = o.TriggerKind == 3 && !(o.Flags & 1) ? FindContractInfo(o.ContractId) : nullptr;
-    const int g = entry ? ConditionTriggerTime(o) : -2;
-    if (entry && e < g && g <= d) {
-      FireConditionOrder(i, entry);
-      fired = true;
-      continue;
-    }
-    ++i;
-  }
-  if (fired && g_link.ordersFired) g_link.ordersFired();
-  StartOrContinue(wasEmpty);
+  FireConditionOrdersWhere(3, wasEmpty, [e, d](const ConditionOrder &o, const CContractInfo &) {
+    const int g = ConditionTriggerTime(o);
+    return e < g && g <= d;
+  });
 }
 
 bool HasActiveAutoOrders() {

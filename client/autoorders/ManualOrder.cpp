@@ -108,23 +108,8 @@ bool Contains(const char *text, const char *phrase) { return std::strstr(text, p
 // A refusal for a closed market kept as a local order of the order list.
 int StorePending(TradingPanel &p, const CContractInfo &entry, char direction, char offset, double price,
                  int32_t volume) {
-  CVexoOrderField order{};
-  std::snprintf(order.ExchangeID, sizeof order.ExchangeID, "%s", entry.ExchangeId);
-  std::snprintf(order.ContractID, sizeof order.ContractID, "%s", entry.ContractId);
-  std::snprintf(order.Remark, sizeof order.Remark, "%s", "开盘后自动申报");
-  const uint32_t number = NextPendingOrderNumber();
-  std::snprintf(order.OrderRef, sizeof order.OrderRef, "%u", number);
-  order.Direction = direction;
-  order.OffsetFlag = offset;
-  order.HedgeFlag = HedgeCharacter;
-  order.OrderStatus = 'p';
-  order.PriceKind = price != 0 ? '2' : '1';
-  order.LimitPrice = price;
-  order.Volume = volume;
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  std::snprintf(order.InsertTime, sizeof order.InsertTime, "%02u:%02u:%02u", now.wHour % 100u, now.wMinute % 100u,
-                now.wSecond % 100u);
+  const CVexoOrderField order =
+      MakePendingOrder(entry, direction, offset, HedgeCharacter, price, volume, NextPendingOrderNumber());
   if (OrderList.Add(order) < 0) {
     WriteTradeLog(0, "2|内存不足，添加开盘触发单失败");
     MessageBoxA(p.Host().MainWindow(), "内存不足，保存委托失败。  ", "错误", MB_ICONERROR | MB_TOPMOST);
