@@ -176,6 +176,7 @@ TEST_F(StopOrderDialogTest, EntriesAgainstTheLastPriceAreRefused) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.direction << " column " << c.column << " " << c.typed);
+    ReleaseAllPositionStops();
     PositionList.Clear();
     SetLast(c.last);
     const int32_t row = AddRow("cu1005", c.direction, 5, 0, key_);
@@ -244,6 +245,7 @@ TEST_F(StopOrderDialogTest, SaveRefusesAContradictingSetElseWritesIt) {
   EXPECT_EQ(TempDir::Read(StopFile("cu100521.sto")), StopFileBytes(Row(row).Stops));
 
   // A short row: the short text.
+  ReleaseAllPositionStops();
   PositionList.Clear();
   const int32_t shortRow = AddRow("cu1005", '3', 2, 0, key_);
   Open(shortRow, {[&] {

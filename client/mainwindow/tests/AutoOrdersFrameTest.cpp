@@ -92,7 +92,8 @@ class AutoOrdersFrame : public FrameTest {
       const std::string body = mdserver::Quote5RecordBytes(7000, "cu0000", q);
       const InfoFrameHeader h{'&', 8, 1, 0, static_cast<uint16_t>(body.size()), 0, 0, 0};
       ASSERT_TRUE(client_.Feed(std::string(reinterpret_cast<const char *>(&h), sizeof h) + body));
-      ASSERT_EQ(GetStockRealData(key_)->volume, q.volume);
+      const double volume = GetStockRealData(key_)->volume;  // a packed record's field, read by value
+      ASSERT_EQ(volume, q.volume);
       Pump();
     }
   }

@@ -39,6 +39,8 @@ TEST_F(StopDialogHost, TheStopCellOpensTheDialogWithTheModalFlags) {
   TMFrame *frame = MakeFrame(1);
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(frame->ListCommands, nullptr);
+  // The frame's own markets give way to the test's futures market.
+  fixtures::MarketTableScope::DeleteMarkets();
   fixtures::MarketTableScope scope;
   ASSERT_NE(fixtures::LoadFuturesMarket(), nullptr);
   const uint32_t key = static_cast<uint32_t>(STKPTR(FindStockByCode("cu1005", 0)));

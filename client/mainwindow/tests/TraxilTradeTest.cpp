@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "autoorders/PositionStops.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "platform/win/WinMessageBox.h"
 #include "shared/OrderStates.h"
@@ -67,6 +68,7 @@ class TraxilTrade : public FrameTest {
     if (broker_) broker_->Stop();
     OrderList.Clear();
     TradeList.Clear();
+    ReleaseAllPositionStops();
     PositionList.Clear();
   }
 
@@ -90,6 +92,9 @@ class TraxilTrade : public FrameTest {
   TMFrame *LogIn() {
     TMFrame *frame = MakeFrame(1);
     if (!frame || !frame->Trading) return nullptr;
+    // The market-data login's tables are made before anything goes on, so
+    // that the close finds them.
+    PumpUntil([frame] { return frame->DataIO != nullptr; }, 15000);
     TradingPanel *t = frame->Trading;
     t->AccountCombo->SetText("8001");
     t->PasswordEdit->SetText("secret");
