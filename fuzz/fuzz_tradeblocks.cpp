@@ -28,8 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   for (bool full : {false, true}) {
     const CancelErrorTexts t = ReadCancelError(block.data(), full);
-    if (t.logText.size() > block.size() - kCancelErrorLogOffset) abort();
-    if (t.message.size() > block.size() - kCancelErrorMessageOffset) abort();
+    // A record's texts from their fields; a plain text (no terminator in
+    // the reference field) whole from the block's start, within the block.
+    const size_t field = full ? kCancelErrorFullMessageOffset : kCancelErrorMessageOffset;
+    const bool plain = strnlen(block.data(), field) == field;
+    if (t.logText.size() > block.size() - (plain ? 0 : kCancelErrorLogOffset)) abort();
+    if (t.message.size() > block.size() - (plain ? 0 : field)) abort();
   }
   const FundsPayload p = ReadFundsPayload(block.data());
   if (p.path.size() + (p.safetyRate.empty() ? 0 : p.safetyRate.size() + 17) > block.size()) abort();
