@@ -267,7 +267,7 @@ int PlaceManualOrder(TradingPanel &p, TradingLists *lists, bool buy, char offset
     }
   }
   int placed = 0;
-  const bool closed = Contains(text, "未处于开盘状态") || Contains(text, "不是交易时间") || Contains(text, "交易状态是");
+  const bool closed = SaysExchangeNotOpen(text);
   if (Prefs.Autopending1 != 2 && closed) {
     shown += "\n\n是否将该委托保存，待开盘后自动发出？";
     const bool store = Prefs.Autopending1 == 1 ||

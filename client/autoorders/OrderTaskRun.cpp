@@ -63,19 +63,6 @@ std::string OffsetWord(char offset) {
   }
 }
 
-// The text up to "Server message:".
-std::string CutServerMessage(const char *text) {
-  std::string s(text, strnlen(text, 256));
-  const size_t at = s.find("Server message:");
-  if (at != std::string::npos) s.resize(at);
-  return s;
-}
-
-bool SaysNotOpen(const std::string &text) {
-  return text.find("未处于开盘状态") != std::string::npos || text.find("不是交易时间") != std::string::npos ||
-         text.find("交易状态是") != std::string::npos;
-}
-
 enum class Step { Stayed, Removed };
 
 // Step 6: the quote the rule needs is there; otherwise its texts.
@@ -245,9 +232,9 @@ Step SendTask(int32_t index, bool &pendingAdded) {
     return Step::Removed;
   }
   std::memset(t.orderRef, 0, sizeof t.orderRef);
-  const std::string error = CutServerMessage(text);
+  const std::string error = CutServerMessage(text, 256);
   WriteTradeLogData(3012, "1||", error);
-  if ((t.taskKind == 1 || t.taskKind == 2) && TradeSystemKind() <= 1 && SaysNotOpen(error)) {
+  if ((t.taskKind == 1 || t.taskKind == 2) && TradeSystemKind() <= 1 && SaysExchangeNotOpen(error)) {
     if (AddAsPendingOrder(t, *contract, price, error, pendingAdded)) {
       OrderTasks.Remove(index, 1);
       return Step::Removed;

@@ -27,19 +27,6 @@ constexpr uint32_t kFirstPendingNumber = 10000001;
 
 std::string Text(const char *field, size_t size) { return std::string(field, strnlen(field, size)); }
 
-// The text up to "Server message:".
-std::string CutServerMessage(const char *text, size_t size) {
-  std::string s = Text(text, size);
-  const size_t at = s.find("Server message:");
-  if (at != std::string::npos) s.resize(at);
-  return s;
-}
-
-bool SaysNotOpen(const std::string &text) {
-  return text.find("未处于开盘状态") != std::string::npos || text.find("不是交易时间") != std::string::npos ||
-         text.find("交易状态是") != std::string::npos;
-}
-
 void RedrawOrders() {
   const OrderTaskLink &link = GetOrderTaskLink();
   if (link.redrawOrders) link.redrawOrders();
@@ -122,7 +109,7 @@ void SendPendingOrdersAtOpen(const char *exchangeId) {
     if (r != 0) {
       const std::string error = CutServerMessage(text, sizeof text);
       WriteTradeLogData(3012, "1||", error);
-      if (SaysNotOpen(error)) {
+      if (SaysExchangeNotOpen(error)) {
         WriteTradeLog(0, "0|开盘触发单下单出错，席位仍未开盘");
         ++i;
         continue;
@@ -162,4 +149,16 @@ void RemoveLocalPendingOrders() {
   if (!removed) return;
   RedrawOrders();
   SavePendingOrders();
+}
+
+std::string CutServerMessage(const char *text, size_t size) {
+  std::string s(text, strnlen(text, size));
+  const size_t at = s.find("Server message:");
+  if (at != std::string::npos) s.resize(at);
+  return s;
+}
+
+bool SaysExchangeNotOpen(const std::string &text) {
+  return text.find("未处于开盘状态") != std::string::npos || text.find("不是交易时间") != std::string::npos ||
+         text.find("交易状态是") != std::string::npos;
 }

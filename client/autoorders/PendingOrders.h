@@ -42,3 +42,9 @@ std::string PendingOrdersPath();
 bool WritePendingOrdersFile();
 // 3005: the local orders of the order list, then the empty record.
 void LogPendingOrders();
+
+// A refusal's text up to "Server message:", within its field.
+std::string CutServerMessage(const char *text, size_t size);
+// Whether a refusal says the exchange is not open yet ("未处于开盘状态",
+// "不是交易时间", "交易状态是"): what turns an order into an opening-trigger one.
+bool SaysExchangeNotOpen(const std::string &text);
