@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return s;
   }();
   fuzz::Write("../user/usersetting.ini", "[Parameter]\r\nLinkport=" + std::to_string(port) + "\r\n");
+  const int threads = fuzz::ThreadCount();
   if (!StartLinkThread()) std::abort();
 
   const sockaddr_in to = Loopback(port);
@@ -106,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (reinterpret_cast<const uint8_t *>(&list[4])[0] != 0xEE) std::abort();  // no write past the room
   }
   StopLinkThread();
+  fuzz::WaitThreadsDownTo(threads);
   return 0;
 }

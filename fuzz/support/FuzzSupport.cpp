@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,18 @@ std::vector<MKTINFO> FixtureMarkets() {
 }
 
 }  // namespace
+
+int ThreadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 8, "Threads:") == 0) return std::atoi(line.c_str() + 8);
+  return 0;
+}
+
+void WaitThreadsDownTo(int count) {
+  for (int i = 0; i < 2000 && ThreadCount() > count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 void Init() {
   static bool done = false;

@@ -25,6 +25,14 @@ void ResetTree();
 void Write(const std::string &path, const uint8_t *data, size_t size);
 void Write(const std::string &path, const std::string &bytes);
 
+// The threads this process has now, as the system counts them.
+int ThreadCount();
+// Waits (at most two seconds) until no more than `count` threads are left. A
+// thread handle is signalled from the thread's last thread-local destructor,
+// while the system thread still frees its own records; the leak check that
+// follows an input must not find them half-freed.
+void WaitThreadsDownTo(int count);
+
 // The market fixture: "sh" (id 1000, two classes) with instruments
 // "600000" (class 0), "600001" (class 1) and "600002" whose class byte (200)
 // is past the market's classes; "sz" (id 1001, one class) with "000001".
