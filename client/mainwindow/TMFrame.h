@@ -25,6 +25,7 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "autoorders/LoginCheckList.h"
 #include "tradelists/OrderCommands.h"
 #include "tradelists/FastOrderPanel.h"
 #include "tradelists/ViewOrders.h"
@@ -370,6 +371,13 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   QueryThrottle TradeBankThrottle;
   // The trade page's lists area (Panel4Resize).
   std::unique_ptr<TradingPageLayout> TradePageLayout;
+  // The login check list over the panel's check page, made with the panel
+  // (LoginCheckHost.cpp): the end of a trade login with something armed
+  // fills it; "确认" switches the automatic orders on.
+  std::unique_ptr<LoginCheckList> LoginChecks;
+  void AttachLoginCheckList();
+  void FillLoginCheckList();
+  void XPButton50Click();
   void AttachTradingCommands();
   // The [chaxun] tabs of the set-up on the query page's tab control.
   void PlaceQueryTabs();
