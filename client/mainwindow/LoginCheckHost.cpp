@@ -24,14 +24,17 @@ void TMFrame::AttachLoginCheckList() {
     if (tradingHost_) tradingHost_->ShowContract(instrument);
   };
   Trading->XPButton50->OnClick = [this](TObject *) { XPButton50Click(); };
-  if (Trading->XPListView5->HandleAllocated())
-    InstallTradeListHeaderProc(kLoginCheckListHeader, Trading->XPListView5->Handle());
 }
 
 void TMFrame::FillLoginCheckList() {
   // Nothing fires before the user has seen what would.
   AutoOrderSwitch = 0;
-  if (LoginChecks) LoginChecks->FillLoginCheckList();
+  if (!Trading || !LoginChecks) return;
+  // The list's header in the trading lists' look (once).
+  TListView *list = Trading->XPListView5;
+  list->HandleNeeded();
+  InstallTradeListHeaderProc(kLoginCheckListHeader, list->Handle());
+  LoginChecks->FillLoginCheckList();
 }
 
 void TMFrame::XPButton50Click() {

@@ -15,9 +15,12 @@
 
 #include "autoorders/ConditionOrders.h"
 #include "autoorders/PendingOrders.h"
+#include "autoorders/PositionStops.h"
 #include "autoorders/StopOrder.h"
+#include "mainwindow/TradingHelpersProcs.h"
 #include "mainwindow/tests/FrameFixture.h"
 #include "netclient/LocalLink.h"
+#include "platform/win/WinCtlCommon.h"
 #include "platform/win/WinMessageBox.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
@@ -52,6 +55,7 @@ class CheckListFrame : public FrameTest {
     unsetenv("VEXON_TRADE_JOURNAL");
     OrderList.Clear();
     TradeList.Clear();
+    ReleaseAllPositionStops();
     PositionList.Clear();
     ConditionOrders.Clear();
     TraderApi = TraderApiTable{};
@@ -169,6 +173,8 @@ TEST_F(CheckListFrame, ConfirmDumpsSwitchesOnAndSendsTheOpeningOrders) {
   ASSERT_EQ(t->XPListView5->Items()->Count(), 5);
   EXPECT_EQ(t->XPListView5->Items()->Item(2)->SubItems()->Strings(2), "止损: 3400.000  浮动止损: ---       止盈: ---       ");
   EXPECT_EQ(Count("TestTrader OrderInsert"), 0) << "nothing fires before the confirmation";
+  ASSERT_NE(SendMessageA(t->XPListView5->Handle(), LVM_GETHEADER, 0, 0), 0);
+  EXPECT_FALSE(InstallTradeListHeaderProc(kLoginCheckListHeader, t->XPListView5->Handle())) << "styled already";
   const size_t before = Log().size();
   MSG m;
   while (PeekMessageA(&m, frame_->Handle(), WM_TRADE_DATA_CHANGED, WM_TRADE_DATA_CHANGED, PM_REMOVE)) {

@@ -230,10 +230,13 @@ TEST_F(TraxilRestart, StopsAndConditionsOutliveACloseAndAKillAndFireAfterTheChec
   ASSERT_EQ(stored.at(kStopFile).size(), 8u + 2 * sizeof(StopOrder));
   StopOrder records[2];
   std::memcpy(records, stored.at(kStopFile).data() + 8, sizeof records);
-  EXPECT_EQ(records[0].stopPrice, 19100);
-  EXPECT_EQ(records[0].expiryDate, 0u) << "永久";
-  EXPECT_EQ(records[1].stopPrice, 19200);
-  EXPECT_EQ(records[1].expiryDate, 20240603u) << "当日: the trade date";
+  // Packed records: their fields read by value.
+  const double stops[2] = {records[0].stopPrice, records[1].stopPrice};
+  const uint32_t expiries[2] = {records[0].expiryDate, records[1].expiryDate};
+  EXPECT_EQ(stops[0], 19100);
+  EXPECT_EQ(expiries[0], 0u) << "永久";
+  EXPECT_EQ(stops[1], 19200);
+  EXPECT_EQ(expiries[1], 20240603u) << "当日: the trade date";
   ASSERT_EQ(stored.at(kConditionFile).size(), 6u + 5 * kConditionRecordSize);
   EXPECT_EQ(BrokerOrders(), 0);
   DestroyFrame();
