@@ -4,8 +4,9 @@
 // file, condition orders in "DEALLIST.SET") ends the login on the check
 // page with the automatic orders off and nothing sent; "确认" writes the
 // dumps, switches them on, sends the opening-trigger order "登录后" and
-// tells the charts; with nothing active the login is confirmed at once;
-// "退出" logs out with them off. (Sorted after the binding's test, which
+// tells the charts (and floats the area once when "FloatUI" asks); with
+// nothing active the login is confirmed at once; "退出" logs out with them
+// off. (Sorted after the binding's test, which
 // must see the stand-ins load.)
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +205,23 @@ TEST_F(CheckListFrame, ConfirmDumpsSwitchesOnAndSendsTheOpeningOrders) {
   EXPECT_TRUE(orderDumped);
   EXPECT_TRUE(sentAfterLogin);
   EXPECT_EQ(Count("TestTrader OrderInsert contract=cu0001 exchange=SHFE price=3500.000000 volume=2 direction=0"), 1);
+  CloseFrame();
+}
+
+TEST_F(CheckListFrame, ConfirmFloatsTheAreaOnceWhenTheInvestorWantsItFloating) {
+  Arm(kStop);
+  TempDir::Write("../user/8001/Consign.ini", "[Script]\r\nFloatUI=1\r\nQuickDeal=1\r\n");
+  TradingPanel *t = LogIn();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->LoginStep(), 9);
+  ASSERT_TRUE(frame_->TradeLayout.docked);
+  t->XPButton50->Click();
+  EXPECT_FALSE(frame_->TradeLayout.docked);
+  ASSERT_NE(t->PanelQuickDeal, nullptr);
+  EXPECT_TRUE(t->PanelQuickDeal->Visible());
+  // A confirmation while it floats (an automatic re-login) leaves it so.
+  frame_->XPButton50Click();
+  EXPECT_FALSE(frame_->TradeLayout.docked);
   CloseFrame();
 }
 
