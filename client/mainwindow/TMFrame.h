@@ -630,7 +630,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   int32_t QuoteRowColumns = 2;
   HeadlineNode *Headlines = nullptr;
   int32_t HeadlineOffset = 0;
-  uint8_t AutoOrderSwitch = 1;
+  // The automatic orders act only while it is on: off until a trade
+  // login's confirmation (the login check list's "确认"), off again at the
+  // log-out and the close.
+  uint8_t AutoOrderSwitch = 0;
   uint8_t FullScreen = 0;
   int32_t LampTag = 0;
   // Refresh timings in ticks and the ticks of their last codes.

@@ -101,6 +101,8 @@ class CheckListFrame : public FrameTest {
     TMFrame *frame = MakeFrame(1);
     if (!frame || !frame->Trading) return nullptr;
     TradingPanel *t = frame->Trading;
+    // Stops loaded during the login's steps must not fire before it ends.
+    EXPECT_EQ(frame->AutoOrderSwitch, 0) << "off until a login is confirmed";
     t->AccountCombo->SetText("8001");
     t->PasswordEdit->SetText("pw1234");
     t->ThirdEdit->SetText(t->VerifyCode());
