@@ -289,6 +289,29 @@ TEST_F(LoginCheckListTest, EachDeletionIsLoggedBeforeTheLoginAndSavedAtOnce) {
   EXPECT_EQ(Log().size(), logged);
 }
 
+TEST_F(LoginCheckListTest, ADeletionKeepsTheLastVisibleRowInView) {
+  for (int i = 0; i < 40; ++i) {
+    ConditionOrder o = Condition(0, 0, 1, '0', '0');
+    o.Trigger = 3000 + i;
+    ConditionOrders.Add(o);
+  }
+  RebuildConditionIndex();
+  checks_->FillLoginCheckList();
+  ShowPage();
+  const HWND h = list_->Handle();
+  const int count = list_->Items()->Count();
+  SendMessageA(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
+  const int top = static_cast<int>(SendMessageA(h, LVM_GETTOPINDEX, 0, 0));
+  ASSERT_GT(top, 0) << "the list scrolls";
+  EXPECT_TRUE(checks_->DeleteRow(count - 2));
+  ASSERT_EQ(list_->Items()->Count(), count - 1);
+  EXPECT_GT(SendMessageA(h, LVM_GETTOPINDEX, 0, 0), 0) << "still at the end";
+  RECT last{}, client{};
+  GetClientRect(h, &client);
+  ASSERT_TRUE(SendMessageA(h, LVM_GETITEMRECT, static_cast<WPARAM>(count - 2), reinterpret_cast<LPARAM>(&last)));
+  EXPECT_LE(last.bottom, client.bottom) << "the last row shown";
+}
+
 TEST_F(LoginCheckListTest, DeleteAllEmptiesEveryListedGroupAndKeepsWhatWasNotShown) {
   ArmPending();
   ArmStops();
