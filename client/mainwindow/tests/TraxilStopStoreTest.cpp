@@ -83,10 +83,8 @@ TEST_F(TraxilStopStore, AFilledBuyOpenGetsItsAutomaticStopsAndASecondStartShowsT
   PumpUntil([] { return false; }, 300);
   ASSERT_EQ(PositionVolume("cu2409", '2'), 2);
   const std::pair<std::string, std::string> cells = StopCells(frame);
-  EXPECT_EQ(cells.first.substr(0, 5), "69910") << cells.first;
-  EXPECT_EQ(cells.first.substr(cells.first.size() - 2), "/2") << cells.first;
-  EXPECT_EQ(cells.second.substr(0, 5), "70210") << cells.second;
-  EXPECT_EQ(cells.second.substr(cells.second.size() - 2), "/2") << cells.second;
+  // The market shows its prices with two decimals.
+  EXPECT_EQ(cells, (std::pair<std::string, std::string>{"69910.00/2", "70210.00/2"}));
 
   std::string magic;
   const std::vector<StopOrder> records = StopFileRecords(&magic);
