@@ -6,8 +6,11 @@
 // part, its time limit cancels it, the rest goes again at the quote of that
 // moment and fills, then the opening goes and fills. Clean, and with the
 // broker hostile (every fill pushed twice, states out of order, pushes of
-// references never sent, a late reply to an order): each task ends once, no order goes twice, and the
-// broker's account holds exactly the lots the tasks asked for.
+// references never sent, a late reply to an order): each task ends once,
+// no order goes twice, and the broker's account holds exactly the lots the
+// tasks asked for. An order answered only after the plug-in stopped
+// waiting fails its task once and is not sent again; the order itself
+// reaches the list.
 #include <cstring>
 #include <string>
 
@@ -83,9 +86,9 @@ class TraxilOrderTasks : public TraxilTrade {
     ASSERT_NE(frame->ListCommands, nullptr);
     frame->ListCommands->XPButton23->Click();
   }
-  // Runs the reverse with its steps; the task log as it stood once the
-  // rest had gone again.
-  std::string RunReverse(TMFrame *frame) {
+  // Runs the reverse with its steps, the opening filled when `fillOpening`;
+  // the task log as it stood once the rest had gone again.
+  std::string RunReverse(TMFrame *frame, bool fillOpening = true) {
     Quote(19000, 19010);
     Reverse(frame);
     EXPECT_EQ(OrderTasks.GetCount(), 2);
@@ -95,7 +98,9 @@ class TraxilOrderTasks : public TraxilTrade {
     EXPECT_TRUE(PumpUntil([&] { return Requests("2001").size() >= 2; }, 10000)) << "the rest never went again";
     const std::string log = frame->Trading->XPRichEdit1->Lines()->Text();
     FillWhenSent(2, 1);
-    FillWhenSent(3, 3);
+    if (fillOpening) {
+      FillWhenSent(3, 3);
+    }
     EXPECT_TRUE(PumpUntil([] { return OrderTasks.GetCount() == 0; }, 10000));
     PumpUntil([] { return false; }, 500);
     return log;
@@ -173,6 +178,41 @@ TEST_F(TraxilOrderTasks, AHostileBrokerNeitherEndsATaskTwiceNorGetsAnOrderTwice)
   const Account broker = BrokerAccount();
   EXPECT_EQ(broker.positions, (std::map<std::string, int>{{"al2409/2", 3}}));
   EXPECT_EQ(Lists().positions, broker.positions);
+  CloseFrame();
+  ExpectNoBlockOut();
+}
+
+TEST_F(TraxilOrderTasks, AnOrderWhoseReplyComesAfterThePluginsWaitFailsOnceAndGoesNoMore) {
+  TMFrame *frame = LogIn();
+  ASSERT_NE(frame, nullptr);
+  // The third order, the opening, is answered after the plug-in stopped
+  // waiting for it: its task fails, the broker holds the order all the same.
+  broker::Hostile hostile;
+  hostile.lateMs = 3000;
+  broker_->SetHostile(hostile);
+  RunReverse(frame, false);
+  PumpUntil([] { return false; }, 3000);
+  EXPECT_EQ(SentOrders(), kSent) << "not sent again";
+  EXPECT_EQ(Logged("3015|0|0|0|全部成交"), 1) << "the rest of the close";
+  EXPECT_EQ(Logged("3015|0|0|2|下单超时"), 1);
+  EXPECT_EQ(Logged("3015|0||1|所有任务均已结束，其中1个任务失败"), 1);
+  EXPECT_NE(frame->Trading->XPRichEdit1->Lines()->Text().find("错误: 任务无法完成。下单超时"), std::string::npos)
+      << frame->Trading->XPRichEdit1->Lines()->Text();
+  EXPECT_EQ(frame->Trading->XPButton19->Caption(), "确定");
+  // The late reply put the working order in the list, for the trader.
+  bool listed = false;
+  for (int i = 0; i < OrderList.GetCount(); ++i) {
+    const CVexoOrderField &o = OrderList.GetAt(i);
+    listed |= !std::strcmp(o.ContractID, "al2409") && o.OffsetFlag == '0' && o.Volume == 3 && o.VolumeTraded == 0;
+  }
+  EXPECT_TRUE(listed);
+
+  broker_->SetHostile({});
+  Refresh(frame);
+  const Account broker = BrokerAccount(), lists = Lists();
+  EXPECT_TRUE(broker.positions.empty()) << "the short closed, nothing bought";
+  EXPECT_EQ(lists.positions, broker.positions);
+  EXPECT_EQ(lists.orders, broker.orders);
   CloseFrame();
   ExpectNoBlockOut();
 }
