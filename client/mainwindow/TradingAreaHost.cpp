@@ -166,14 +166,19 @@ void TMFrame::AttachTradingCommands() {
   c.Query = TradeQueryPage.get();
   for (TControl *old : {static_cast<TControl *>(panel.XPMemo3), static_cast<TControl *>(panel.Label22),
                         static_cast<TControl *>(panel.XPButtonCFMMC), static_cast<TControl *>(panel.Label6),
-                        static_cast<TControl *>(panel.Label16), static_cast<TControl *>(panel.XPTabControlQuery)})
+                        static_cast<TControl *>(panel.Label16), static_cast<TControl *>(panel.XPTabControlQuery),
+                        static_cast<TControl *>(panel.CppWebBrowser1), static_cast<TControl *>(panel.XPComboBoxSettle)})
     if (old) old->SetVisible(false);
   panel.XPMemo3 = TradeQueryPage->XPMemo3;
+  panel.CppWebBrowser1 = TradeQueryPage->CppWebBrowser1;
+  panel.XPComboBoxSettle = TradeQueryPage->XPComboBoxSettle;
   panel.Label22 = TradeQueryPage->Label22;
   panel.XPButtonCFMMC = TradeQueryPage->XPButtonCFMMC;
   panel.Label6 = TradeQueryPage->Label6;
   panel.Label16 = TradeQueryPage->Label16;
   TradeQueryPage->XPButton27->OnClick = [&c](TObject *) { c.XPButton27Click(); };
+  // The trade-record tabs with their memo.
+  TradeRecords = std::make_unique<TradeRecordPage>(panel.XPTabControl5);
   TradeQueryPage->XPButtonCFMMC->OnClick = [&c](TObject *) { c.XPButtonCFMMCClick(); };
 
   // The trade page's lists area, its panes and rows.
