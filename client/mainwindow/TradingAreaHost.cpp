@@ -152,13 +152,22 @@ void TMFrame::AttachTradingCommands() {
                         static_cast<TControl *>(panel.EditFundPwd), static_cast<TControl *>(panel.XPComboBoxBank),
                         static_cast<TControl *>(panel.PanelBank), static_cast<TControl *>(panel.LabelBankNotice),
                         static_cast<TControl *>(panel.PanelBank2), static_cast<TControl *>(panel.Label30),
-                        static_cast<TControl *>(panel.Panel20)})
+                        static_cast<TControl *>(panel.Panel20), static_cast<TControl *>(panel.PanelBank3),
+                        static_cast<TControl *>(panel.XPPriceEditBank2), static_cast<TControl *>(panel.XPMemoBank),
+                        static_cast<TControl *>(panel.XPEdit7), static_cast<TControl *>(panel.XPPriceEdit1),
+                        static_cast<TControl *>(panel.XPListViewInOut)})
     if (old) old->SetVisible(false);
   panel.XPComboBoxBank = TradeBankPage->XPComboBoxBank;
   panel.LabelBankNotice = TradeBankPage->LabelBankNotice;
   panel.PanelBank2 = TradeBankPage->PanelBank2;
+  panel.PanelBank3 = TradeBankPage->PanelBank3;
+  panel.XPPriceEditBank2 = TradeBankPage->XPPriceEditBank2;
+  panel.XPMemoBank = TradeBankPage->XPMemoBank;
   panel.Label30 = TradeBankPage2->Label30;
   panel.Panel20 = TradeBankPage2->Panel20;
+  panel.XPEdit7 = TradeBankPage2->XPEdit7;
+  panel.XPPriceEdit1 = TradeBankPage2->XPPriceEdit1;
+  panel.XPListViewInOut = TradeBankPage2->XPListViewInOut;
 
   // The query page under the query tabs: its controls stand where the
   // trade events look for the memo, the status label and the button.

@@ -4,8 +4,9 @@
 // as event 4 fills the page's memo (or its browser stand-in for an HTML
 // statement) with the mode's words put back; the daily reports of event 42
 // fill the page's list; an accepted funds password (event 40) opens the bank
-// page; the trade-record tabs show the day's files. (Sorted after the
-// binding's test, which must see the stand-ins load.)
+// page, where a transfer, its result and the bank's balance land on the
+// page's own controls; the trade-record tabs show the day's files. (Sorted
+// after the binding's test, which must see the stand-ins load.)
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/win/WinLibrary.h"
 #include "platform/win/WinMessageBox.h"
+#include "tradelists/BankTransfer.h"
 #include "tradelists/SettleQuery.h"
 #include "trading/TradeLists.h"
 #include "trading/TraderApi.h"
@@ -206,5 +208,53 @@ TEST_F(TradingStatementPages, TheTradeRecordTabsShowTheDaysFiles) {
     Choose(tabs, tab);
     EXPECT_EQ(frame_->TradeRecords->XPMemo2->Text(), text) << tab;
   }
+  CloseFrame();
+}
+
+TEST_F(TradingStatementPages, TheBankPageTransfersAndShowsTheBalanceOnItsOwnControls) {
+  TempDir::Write("TestTrader.ini",
+                 "[TestTrader]\r\nServer1=一号\r\nLoginState=10\r\n[Banks]\r\n1=0102,工商银行,6222000011112222\r\n"
+                 "2=0105,建设银行,6227000033334444\r\n");
+  TradingPanel *trading = LogIn();
+  ASSERT_NE(trading, nullptr);
+  ASSERT_NE(frame_->TradeBankPage, nullptr);
+  BankTransferPage &page = *frame_->TradeBankPage;
+  if (page.XPComboBoxBank->Items()->Count() == 0) {
+    ASSERT_NE(TraderApi.QueryBank, nullptr);
+    TraderApi.QueryBank();
+  }
+  PumpUntil([&] { return page.XPComboBoxBank->Items()->Count() == 2; });
+  ASSERT_EQ(page.XPComboBoxBank->Items()->Count(), 2);
+  trading->XPTreeView1->SetSelected(Node(*trading, "银期转帐"));
+  ASSERT_EQ(trading->LoginStep(), 17);
+  ASSERT_EQ(page.Banks.GetCount(), 2) << "the page took the events' banks";
+
+  // Bank to futures: sent for the chosen bank; its result clears the
+  // page's amount and puts its balances back to be asked.
+  page.XPComboBoxBank->SetItemIndex(1);
+  page.XPEditBank1->SetText("funds-secret");
+  page.XPEditBank2->SetText("bank-secret");
+  page.XPPriceEditBank2->SetText("1500");
+  page.PanelBank3->SetCaption("88.00");
+  page.XPButtonBank1->Click();
+  PumpUntil([&] { return page.LabelBankNotice->Caption() == "转帐（银行转期货）成功。"; });
+  EXPECT_EQ(page.LabelBankNotice->Caption(), "转帐（银行转期货）成功。");
+  EXPECT_EQ(page.LabelBankNotice->Font()->Color(), clBlue);
+  EXPECT_EQ(page.XPPriceEditBank2->Text(), "");
+  EXPECT_EQ(page.PanelBank3->Caption(), "待查");
+  EXPECT_EQ(page.PanelBank2->Caption(), "待查");
+  const std::string journal = TempDir::Read(journal_);
+  // Trade system number 0: the account text is the record's from byte 4
+  // (the plug-in's banks have no branch there).
+  EXPECT_NE(journal.find("TestTrader transfer 26 建设银行||1500.00"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("secret"), std::string::npos);
+
+  // The bank's balance (event 24) into the page's balance panel.
+  char balance[64] = {};
+  const double amount = 1234.5;
+  std::memcpy(balance + 16, &amount, sizeof amount);
+  Post(24, balance, sizeof balance);
+  EXPECT_EQ(page.PanelBank3->Caption(), "1234.50");
+  EXPECT_EQ(BlocksOut(), 0);
   CloseFrame();
 }
