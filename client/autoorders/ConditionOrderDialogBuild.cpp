@@ -94,7 +94,7 @@ void TSetConditionOrderDlg::Build() {
 
   Label15 = Put(new TLabel(this), this, 12, 0, 36, 14, "说明: ");
   Label16 = Put(new TLabel(this), this, 48, 0, kWidth - 60, 30,
-                "条件单保存在本机，由本程序监视行情并在条件满足时下单；请保持程序运行并登录交易。");
+                "条件单在本机监视行情并下单，须保持程序运行并登录交易。");
   Label46 = Put(new TLabel(this), this, 12, 0, 60, 14, "查看帮助");
   Label46->Font()->SetColor(clBlue);
   Label46->OnClick = [this](TObject *s) { Label46Click(s); };
