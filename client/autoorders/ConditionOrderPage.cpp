@@ -1,6 +1,7 @@
 #include "autoorders/ConditionOrderPage.h"
 
 #include <cstring>
+#include <vector>
 
 #include "autoorders/ConditionOrderDialog.h"
 #include "autoorders/ConditionOrders.h"
@@ -70,11 +71,13 @@ ConditionOrderPage::ConditionOrderPage(TTabControl *tabs, ConditionPageLink link
   PanelConditionOrder = Put(new TPanel(tabs), tabs, 5, 24, 100, 60);
   PanelConditionOrder->Name = "PanelConditionOrder";
   PanelConditionOrder->BevelOuter = bvNone;
-  XPButtonCOPause = Put(new TXPButton(tabs), PanelConditionOrder, 1, 2, 70, 22, "暂停");
-  Button6 = Put(new TXPButton(tabs), PanelConditionOrder, 73, 2, 70, 22, "修改");
-  Button5 = Put(new TXPButton(tabs), PanelConditionOrder, 145, 2, 76, 22, "删除");
-  XPButton29 = Put(new TXPButton(tabs), PanelConditionOrder, 223, 2, 76, 22, "立即下单");
-  XPListViewConditionOrder = Put(new TXPListView(tabs), PanelConditionOrder, 3, 27, 94, 30);
+  // The panel's controls are its own: they go with it when the page goes.
+  TPanel *p = PanelConditionOrder;
+  XPButtonCOPause = Put(new TXPButton(p), p, 1, 2, 70, 22, "暂停");
+  Button6 = Put(new TXPButton(p), p, 73, 2, 70, 22, "修改");
+  Button5 = Put(new TXPButton(p), p, 145, 2, 76, 22, "删除");
+  XPButton29 = Put(new TXPButton(p), p, 223, 2, 76, 22, "立即下单");
+  XPListViewConditionOrder = Put(new TXPListView(p), p, 3, 27, 94, 30);
   XPListViewConditionOrder->Name = "XPListViewConditionOrder";
   XPListViewConditionOrder->SetViewStyle(vsReport);
   XPListViewConditionOrder->SetRowSelect(true);
@@ -99,6 +102,8 @@ ConditionOrderPage::~ConditionOrderPage() {
   if (g_page == this) g_page = nullptr;
   XPTabControl4->OnChange = nullptr;
   XPTabControl4->OnResize = nullptr;
+  XPListViewConditionOrder->OnSelectItem = nullptr;
+  delete PanelConditionOrder;
 }
 
 void ConditionOrderPage::XPTabControl4Resize() {
@@ -317,6 +322,8 @@ void ConditionOrderPage::XPButton29Click() {
   if (XPButton29->CanFocus()) XPButton29->SetFocus();
   if (!yes) return;
   const bool wasEmpty = OrderTasks.GetCount() == 0;
+  // The orders that did not fire stay selected through the rebuild.
+  std::vector<ConditionOrder> kept;
   int r = 0;
   while (r < items->Count()) {
     TListItem *item = items->Item(r);
@@ -340,9 +347,15 @@ void ConditionOrderPage::XPButton29Click() {
       }
       continue;
     }
+    if (i < ConditionOrders.GetCount()) kept.push_back(ConditionOrders.GetAt(i));
     ++r;
   }
   XPTabControl4Change();
+  for (const ConditionOrder &o : kept) {
+    const int32_t i = FindConditionOrder(o);
+    const int row = ConditionOrders.GetCount() - 1 - i;
+    if (i >= 0 && row >= 0 && row < items->Count()) items->Item(row)->SetSelected(true);
+  }
   if (OrderTasks.GetCount() > 0) {
     if (wasEmpty) StartOrderTasks();
     else RunOrderTasks();

@@ -391,6 +391,16 @@ TEST_F(ConditionDialogTest, PriceStepsStartFromTheQuoteOnTheTickGrid) {
   d.StepPrice(d.XPPriceEdit4, false);
   d.StepPrice(d.XPPriceEdit4, false);
   EXPECT_EQ(d.XPPriceEdit4->Text(), "0.00");
+  // The wheel steps the price edit that has the focus.
+  d.Show();
+  d.XPPriceEdit5->SetFocus();
+  ASSERT_TRUE(HasFocus(d.XPPriceEdit5));
+  SendMessageA(d.XPPriceEdit5->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(d.XPPriceEdit5->Text(), "3000.00");
+  SendMessageA(d.XPPriceEdit5->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  SendMessageA(d.XPPriceEdit5->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(d.XPPriceEdit5->Text(), "2999.60");
+  d.Hide();
   // The spinner's arrows step its own edit.
   bool allow = true;
   d.XPUpDownP1->OnChangingEx(d.XPUpDownP1, allow, 1, updDown);

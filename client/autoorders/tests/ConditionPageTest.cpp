@@ -188,7 +188,8 @@ TEST_F(ConditionPageTest, FireAtOnceWalksTheSelectionAndKeepsTheOrderThatCannotF
   EXPECT_EQ(boxes[1], "提示|最新价已达到或超过止损价，请先修改止损价。  ") << "asked once";
   ASSERT_EQ(ConditionOrders.GetCount(), 1);
   EXPECT_EQ(ConditionOrders.GetAt(0).StopPrice, 3050);
-  EXPECT_EQ(Items()->Count(), 1);
+  ASSERT_EQ(Items()->Count(), 1);
+  EXPECT_TRUE(Items()->Item(0)->Selected()) << "the row that did not fire stays selected";
   ASSERT_EQ(TaskCount(), 2);
   EXPECT_EQ(Task(0).taskKind, 2);
   EXPECT_EQ(ReadConditionArchive().size(), 2u);
