@@ -320,6 +320,7 @@ void TMFrame::InstallAutoOrders() {
   };
   ConditionOrderLink conditions;
   conditions.autoOrderSwitch = [this] { return AutoOrderSwitch != 0; };
+  InstallConditionOrders(conditions);
   SetConditionOrderLink(std::move(conditions));
   QuoteMonitorLink monitor;
   monitor.positionsShown = [this] {
@@ -339,6 +340,7 @@ void TMFrame::InstallAutoOrders() {
 }
 
 void TMFrame::FreeTradingPanel() {
+  ReleaseConditionOrders();
   SetConditionOrderLink({});
   SetQuoteMonitorLink({});
   if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();
