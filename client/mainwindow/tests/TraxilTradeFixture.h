@@ -70,15 +70,19 @@ class TraxilTrade : public FrameTest {
     PositionList.Clear();
   }
 
-  // An account holding two lots of copper from an earlier day; orders fill
-  // at once at their price.
-  void StartBroker() {
+  // An account holding three lots of aluminium short from an earlier day;
+  // orders fill at once at their price.
+  static broker::Options BrokerOptions() {
     broker::Options o;
     o.accounts = {{"8001", "secret", "F8001"}};
     o.sysDate = "20240603";
     o.contracts = {{"cu2409", "沪铜2409", 5, 10, 70000}, {"al2409", "沪铝2409", 5, 5, 19000}};
     o.fill = broker::Fill::kAtOnce;
     o.holdings = {{"al2409", 'S', 3, 19000}};
+    return o;
+  }
+  void StartBroker() { StartBroker(BrokerOptions()); }
+  void StartBroker(const broker::Options &o) {
     broker_ = std::make_unique<broker::Server>(o);
     ASSERT_TRUE(broker_->Start(0));
     platform::testing::TempDir::Write("../cfg/consign.ini", "[TALVORA]\r\nGroup1=主站\r\nGroup1s1=127.0.0.1\r\nGroup1s1Port=" +
