@@ -189,10 +189,38 @@ TEST_F(TraxilLists, TheLoginShowsTheSeededAccountCellByCell) {
   ExpectNoBlockOut();
 }
 
+// A fill that opens a row of its own (today's part beside the earlier
+// days') while a close that takes today's lots first still works: the new
+// row takes its share at once, as a recompute gives it, and the positions
+// page shows it.
+TEST_F(TraxilLists, ARowAFillOpensTakesItsShareOfTheWorkingCloses) {
+  broker::Options o = BrokerOptions();
+  o.fill = broker::Fill::kPartial;
+  o.holdings = {{"cu2409", 'B', 2, 70000}};
+  StartBroker(o);
+  TMFrame *frame = LogIn();
+  ASSERT_NE(frame, nullptr);
+  frame->XPPushRadioButton1Click(nullptr);
+  std::vector<std::string> faults;
+  auto check = [&](WPARAM event) {
+    const std::string drift = FrozenDrift();
+    if (!drift.empty()) faults.push_back("after event " + std::to_string(event & 0xFFFF) + ": " + drift);
+  };
+  Order("cu2409", 70200, 2, '1', '6');  // one lot fills, one works
+  PumpEachEvent(1000, check);
+  Order("cu2409", 70010, 2, '0', '0');  // one lot fills: today's part
+  PumpEachEvent(1000, check);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  EXPECT_EQ(Cells(frame->Trading->XPListView3, 5),
+            (Rows{{"cu2409", "买　", "昨仓", "1", "0"}, {"cu2409", "买　", "今仓", "1", "0"}}));
+  CloseFrame();
+}
+
 // Closes that fill in part and stay working, an open, a cancel; the broker
 // cuts texts, pushes references never sent, every fill twice and states out
 // of order. After every trade event the frozen volumes are those of a
-// recompute, and after the refresh the lists are the account again.
+// recompute and no order went back; no fill counts twice; after the
+// refresh the lists are the account again.
 TEST_F(TraxilLists, UnderAHostileBrokerTheFrozenVolumesFollowEveryEvent) {
   StartBroker(Seeded(broker::Fill::kPartial));
   TMFrame *frame = LogIn();
@@ -200,12 +228,24 @@ TEST_F(TraxilLists, UnderAHostileBrokerTheFrozenVolumesFollowEveryEvent) {
   ASSERT_EQ(FrozenDrift(), "");
   broker_->SetHostile(broker::Hostile::All());
 
+  // After every event: the frozen volumes are a recompute's, no order left
+  // its final state, no traded volume fell.
   size_t checked = 0;
-  std::vector<std::string> drifts;
+  std::vector<std::string> faults;
+  std::map<std::string, std::pair<int, bool>> seen;  // traded, final
   auto check = [&](WPARAM event) {
     ++checked;
+    const std::string after = "after event " + std::to_string(event & 0xFFFF) + ": ";
     const std::string drift = FrozenDrift();
-    if (!drift.empty()) drifts.push_back("after event " + std::to_string(event & 0xFFFF) + ": " + drift);
+    if (!drift.empty()) faults.push_back(after + drift);
+    for (int i = 0; i < OrderList.GetCount(); ++i) {
+      const CVexoOrderField &o = OrderList.GetAt(i);
+      const bool final = trader::FindOrderState(o).terminal;
+      auto it = seen.find(o.OrderRef);
+      if (it != seen.end() && o.VolumeTraded < it->second.first) faults.push_back(after + o.OrderRef + " traded fell");
+      if (it != seen.end() && it->second.second && !final) faults.push_back(after + o.OrderRef + " left its final state");
+      seen[o.OrderRef] = {o.VolumeTraded, final || (it != seen.end() && it->second.second)};
+    }
   };
   struct Step {
     const char *contract;
@@ -236,8 +276,24 @@ TEST_F(TraxilLists, UnderAHostileBrokerTheFrozenVolumesFollowEveryEvent) {
   for (const std::string &line : broker_->Journal()) cancelSent |= line.rfind("request <Send ID=\"2003\"", 0) == 0;
   EXPECT_TRUE(cancelSent);
   EXPECT_GT(checked, 10u);
-  EXPECT_TRUE(drifts.empty()) << ::testing::PrintToString(drifts);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   ExpectRecordsWhole();
+  // Every fill counted once: an order's trades add up to its volume at
+  // most, and the positions are the earlier days' lots moved by the trades.
+  std::map<std::string, int> tradedByOrder, positions{{"cu2409/2", 2}, {"al2409/3", 3}};
+  for (int i = 0; i < TradeList.GetCount(); ++i) {
+    const Trade_Lite &t = TradeList.GetAt(i);
+    tradedByOrder[t.OrderRef] += t.Volume;
+    const bool buy = t.Direction == '0', open = t.OffsetFlag == '0';
+    positions[std::string(t.ContractId) + (buy == open ? "/2" : "/3")] += open ? t.Volume : -t.Volume;
+  }
+  for (int i = 0; i < OrderList.GetCount(); ++i) {
+    auto it = tradedByOrder.find(OrderList.GetAt(i).OrderRef);
+    if (it != tradedByOrder.end()) {
+      EXPECT_LE(it->second, OrderList.GetAt(i).Volume) << it->first << " counted twice";
+    }
+  }
+  EXPECT_EQ(Lists().positions, positions);
   // Something stayed frozen: the unfilled lots of the later closes.
   int frozen = 0;
   for (int i = 0; i < PositionList.GetCount(); ++i) frozen += PositionList.GetAt(i).FrozenVolume;
