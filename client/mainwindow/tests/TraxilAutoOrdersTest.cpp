@@ -152,6 +152,16 @@ TEST_F(TraxilAutoOrders, AStopAndTwoConditionsFireFromPushedQuotesAndTheBrokerFi
   sent.erase(sent.begin(), sent.begin() + static_cast<long>(before.size()));
   EXPECT_EQ(sent, (std::vector<std::string>{"SB 1", "BA 2", "BA 1"})) << "the stop, then the conditions in order";
   EXPECT_EQ(ConditionOrders.GetCount(), 0);
+  // The investor's stores: the list empty, both fired orders archived as
+  // fired by their trigger.
+  EXPECT_EQ(platform::testing::TempDir::Read("../user/F8001/DEALLIST.SET"), "VXDL30");
+  const std::string archive = platform::testing::TempDir::Read("../user/F8001/Dealed.dat");
+  ASSERT_EQ(archive.size(), 6u + 2 * 128);
+  EXPECT_EQ(archive.substr(0, 6), "VXDD13");
+  for (size_t at : {6u, 134u}) {
+    EXPECT_EQ(archive.substr(at, 7), std::string("cu2409\0", 7));
+    EXPECT_EQ(archive[at + 105], 0);
+  }
 
   // The trade log: the quote's snapshot and the stop's record, the
   // conditions' firings in order, the tasks' records.
@@ -196,6 +206,7 @@ TEST_F(TraxilAutoOrders, AStopAndTwoConditionsFireFromPushedQuotesAndTheBrokerFi
   PumpUntil([] { return false; }, 500);
   EXPECT_EQ(BrokerOrders().size(), orders);
   EXPECT_EQ(ConditionOrders.GetCount(), 1);
+  EXPECT_EQ(platform::testing::TempDir::Read("../user/F8001/DEALLIST.SET").size(), 6u + 128);
   log = TradeLog();
   log.erase(log.begin(), log.begin() + static_cast<long>(lines));
   EXPECT_EQ(First(log, "3010|"), std::string::npos);
