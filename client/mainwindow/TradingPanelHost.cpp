@@ -273,8 +273,14 @@ void TMFrame::SetupTradePanel(int mode) {
       count = TradeList.GetCount();
       return count ? &TradeList.GetAt(0) : nullptr;
     };
-    fills.rowChanged = [this](int32_t) { XPPushRadioButton1Click(nullptr); };
+    // The working closes freeze again over the rows the fill changed or
+    // made, before the page shows them.
+    fills.rowChanged = [this](int32_t) {
+      RecalcFrozenVolumes();
+      XPPushRadioButton1Click(nullptr);
+    };
     fills.listChanged = [this] {
+      RecalcFrozenVolumes();
       XPPushRadioButton1Click(nullptr);
       RebuildSubscriptions(true);
     };
