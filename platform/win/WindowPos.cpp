@@ -56,11 +56,13 @@ RECT MaximizedRect(WindowObject &w) {
               mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
-void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool changed, UINT flags) {
+void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool moved, bool changed, UINT flags) {
   if (flags & SWP_NOREDRAW) return;
-  // A window that appears paints all of itself and its children; one that
-  // moved or changed size repaints itself (a backing store keeps no bits).
-  if (flags & SWP_SHOWWINDOW)
+  // A window that appears paints all of itself and its children; so does
+  // one that moved, whose children's pictures stayed where they were (a
+  // backing store keeps no bits to carry along); one that only changed
+  // size repaints itself.
+  if ((flags & SWP_SHOWWINDOW) || (moved && (w.style & WS_VISIBLE)))
     InvalidateArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   else if (changed && (w.style & WS_VISIBLE))
     InvalidateArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
@@ -188,7 +190,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (flags & SWP_SHOWWINDOW) win.style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) win.style &= ~WS_VISIBLE;
   ClipUpdateToClient(win);
-  Repaint(win, oldRect, wasVisible, moved || sized || (flags & SWP_FRAMECHANGED), flags);
+  Repaint(win, oldRect, wasVisible, moved, moved || sized || (flags & SWP_FRAMECHANGED), flags);
 
   if (!(flags & SWP_NOACTIVATE) && !win.IsChildStyle() && (win.style & WS_VISIBLE)) SetActiveWindow(hwnd);
   if (flags & SWP_HIDEWINDOW) LeaveWindow(win);
