@@ -141,6 +141,29 @@ TEST_F(Navigation, TabFollowsTabOrderAndSkipsControlsThatCannotTakeIt) {
   EXPECT_EQ(entered, (std::vector<std::string>{"exit3", "enter0", "enter3", "exit3", "enter0"}));
 }
 
+// A control freed while its parent stays leaves the tab order with it:
+// Tab walks the rest.
+TEST_F(Navigation, AFreedControlLeavesTheTabOrder) {
+  Build();
+  auto *panel = new TPanel(form);
+  panel->SetBounds(0, 50, 300, 40);
+  panel->SetParent(form);
+  auto *inner = new TButton(panel);
+  inner->SetBounds(4, 4, 60, 25);
+  inner->SetParent(panel);
+  Pump();
+  delete buttons[0];
+  buttons.erase(buttons.begin());
+  delete inner;
+  std::vector<TWinControl *> order;
+  form->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl *>{buttons[2], buttons[0], buttons[1], panel}));
+  buttons[2]->SetFocus();
+  Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(FocusedIndex(), 1) << "the next that can take it (the first is no tab stop)";
+}
+
 TEST_F(Navigation, KeyPreviewAndTheApplicationHookSeeKeysFirst) {
   Build();
   std::vector<std::string> log;
