@@ -1,6 +1,7 @@
 // Window geometry: positions, sizes, z-order, showing and hiding, and the
 // mapping between client and screen coordinates.
 #include <algorithm>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/win/WindowInternal.h"
@@ -56,6 +57,19 @@ RECT MaximizedRect(WindowObject &w) {
               mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
+// The parts of `before` outside `now`: up to four bands.
+std::vector<RECT> Uncovered(const RECT &before, const RECT &now) {
+  const RECT cut{std::max(before.left, now.left), std::max(before.top, now.top), std::min(before.right, now.right),
+                 std::min(before.bottom, now.bottom)};
+  if (cut.left >= cut.right || cut.top >= cut.bottom) return {before};
+  std::vector<RECT> out;
+  if (cut.top > before.top) out.push_back({before.left, before.top, before.right, cut.top});
+  if (cut.bottom < before.bottom) out.push_back({before.left, cut.bottom, before.right, before.bottom});
+  if (cut.left > before.left) out.push_back({before.left, cut.top, cut.left, cut.bottom});
+  if (cut.right < before.right) out.push_back({cut.right, cut.top, before.right, cut.bottom});
+  return out;
+}
+
 void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool moved, bool changed, UINT flags) {
   if (flags & SWP_NOREDRAW) return;
   // A window that appears paints all of itself and its children; so does
@@ -71,8 +85,14 @@ void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool moved, 
     std::lock_guard lock(TreeMutex());
     if (w.parent) parent = w.parent->handle;
   }
-  // What the window covered before shows its parent again.
-  if (parent && wasVisible && ((flags & SWP_HIDEWINDOW) || changed)) InvalidateRect(parent, &oldRect, TRUE);
+  // What the window covered before shows its parent again, and the part it
+  // no longer covers the siblings under it, each painting its piece.
+  if (parent && wasVisible && ((flags & SWP_HIDEWINDOW) || changed)) {
+    InvalidateRect(parent, &oldRect, TRUE);
+    const RECT now = (flags & SWP_HIDEWINDOW) ? RECT{} : w.rect;
+    for (const RECT &piece : Uncovered(oldRect, now))
+      RedrawWindow(parent, &piece, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
 }
 
 }  // namespace

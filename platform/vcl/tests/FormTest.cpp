@@ -164,6 +164,35 @@ TEST_F(Navigation, AFreedControlLeavesTheTabOrder) {
   EXPECT_EQ(FocusedIndex(), 1) << "the next that can take it (the first is no tab stop)";
 }
 
+// A click into a combo box's edit makes the box the form's focused
+// control: Tab leaves it for the next, and the box hears its exit.
+TEST_F(Navigation, TheFocusInsideAComboBoxsEditIsTheBoxs) {
+  Build();
+  auto *box = new TComboBox(form);
+  box->SetBounds(10, 50, 120, 20);
+  box->SetParent(form);
+  box->SetTabOrder(0);
+  int exits = 0, enters = 0;
+  box->OnExit = [&](TObject *) { ++exits; };
+  box->OnEnter = [&](TObject *) { ++enters; };
+  Pump();
+  const HWND edit = box->EditHandle();
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  Pump();
+  EXPECT_EQ(form->ActiveControl(), box);
+  EXPECT_EQ(enters, 1);
+  Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(FocusedIndex(), 3) << "the next in tab order";
+  // Through the box itself the focus goes on to its edit, entered once.
+  box->SetFocus();
+  Pump();
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(enters, 2);
+}
+
 TEST_F(Navigation, KeyPreviewAndTheApplicationHookSeeKeysFirst) {
   Build();
   std::vector<std::string> log;

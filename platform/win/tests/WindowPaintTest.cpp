@@ -169,6 +169,26 @@ TEST_F(WindowTest, AMovedParentRepaintsItsChildren) {
   EXPECT_EQ(CountPaints(box), 1);
 }
 
+// A window that goes away or moves off a sibling (a drop-down list over a
+// button) gives the sibling its picture back, not only the parent.
+TEST_F(WindowTest, ASiblingUncoveredRepaints) {
+  HWND top = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {0, 0, 400, 300});
+  HWND button = Create(WS_CHILD | WS_VISIBLE, top, {10, 100, 90, 140});
+  HWND apart = Create(WS_CHILD | WS_VISIBLE, top, {300, 10, 390, 40});
+  HWND list = Create(WS_CHILD | WS_VISIBLE, top, {20, 80, 140, 150});
+  SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Pump();
+  ShowWindow(list, SW_HIDE);
+  Log().clear();
+  Pump();
+  EXPECT_EQ(Sequence(button, {WM_PAINT}).size(), 1u);
+  EXPECT_EQ(Sequence(apart, {WM_PAINT}).size(), 0u) << "nothing of it was covered";
+  ShowWindow(list, SW_SHOWNA);
+  Pump();
+  SetWindowPos(list, nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(CountPaints(button), 1);
+}
+
 TEST_F(WindowTest, RootWindowGivesTheClientOffsetWithinTheTopLevelWindow) {
   HWND top = Create(WS_POPUP | WS_CAPTION, nullptr, {100, 100, 400, 300});  // frame 3, caption 19
   HWND child = Create(WS_CHILD | WS_BORDER, top, {10, 20, 110, 70});
