@@ -32,6 +32,7 @@
 #include "tradelists/SettleQuery.h"
 #include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
+#include "tradelists/TradingPageCommands.h"
 #include "tradelists/TradingPageLayout.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -370,6 +371,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   QueryThrottle TradeBankThrottle;
   // The trade page's lists area (Panel4Resize).
   std::unique_ptr<TradingPageLayout> TradePageLayout;
+  // Its menus, "全部转让", the positions' display modes, the login boxes,
+  // the command strip and "打印".
+  std::unique_ptr<TradingPageCommands> TradePageCommands;
   void AttachTradingCommands();
   // The [chaxun] tabs of the set-up on the query page's tab control.
   void PlaceQueryTabs();
