@@ -283,6 +283,8 @@ void TMFrame::SetupTradePanel(int mode) {
     OrdersFromViews = std::make_unique<ViewOrders>(*Trading, *tradingHost_);
     SetQuoteBoxHost(OrdersFromViews.get());
     SetTradeMarksSource(&GetContractTradeMarks);
+    // "条件单" of both order panels.
+    Trading->ConditionOrderCommand = [this](TObject *sender) { OrdersFromViews->XPButton128Click(sender); };
     FastPanel = std::make_unique<FastOrderPanel>(*Trading, *tradingHost_);
     AttachTradingCommands();
     // The stops of the fills: what they ask of the positions page.

@@ -285,7 +285,11 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
     if (orderHandlers_) orderHandlers_->XPButton32Click(sender);
   }
   void XPButton39Click() override {}
-  void XPButton128Click(TObject *) override {}
+  // "条件单" of both order panels, which the main window binds.
+  void XPButton128Click(TObject *sender) override {
+    if (ConditionOrderCommand) ConditionOrderCommand(sender);
+  }
+  std::function<void(TObject *)> ConditionOrderCommand;
   void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override {
     if (orderHandlers_) orderHandlers_->XPUpDown3ChangingEx(direction, delta);
   }
@@ -316,6 +320,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // The order panels' handlers (none: they do nothing) and the host.
   void SetOrderPanelHandlers(OrderPanelHandlers *handlers) { orderHandlers_ = handlers; }
   TradingPanelHost &Host() { return host_; }
+  // "条件单" of the standard panel (the keyboard panel's is XPButton58).
+  TButton *XPButton128 = nullptr;
   // A left click one pixel inside the control's top corner (the right one
   // when asked), the cursor put back.
   void ClickInside(TWinControl *target, bool nearRight);
