@@ -34,10 +34,6 @@ void TMFrame::WriteTradingLayout(const char *investor) {
     WritePrivateProfileStringA("UI", "FloatPos", pos, file.c_str());
   }
   WritePrivateProfileStringA("UI", "HideTradePanel", TradeLayout.collapseTag ? "1" : "0", file.c_str());
-  if (Trading) {
-    TradeLayout.percent = Trading->Ratios.percent;
-    TradeLayout.percentWidth = Trading->Ratios.percentWidth;
-  }
   WriteInt("PPercent", TradeLayout.percent, file);
   WriteInt("PPercentWidth", TradeLayout.percentWidth, file);
   WriteInt("OrderTag", TradeLayout.orderTag, file);

@@ -327,6 +327,11 @@ void TMFrame::SetupTradePanel(int mode) {
     InstallOrderEntry(*this, static_cast<FrameTradingHost &>(*tradingHost_));
   }
   Trading->SetupTradePanel(mode);
+  // The panes' shares as the session loaded them, written back at the close.
+  if (mode == 1) {
+    TradeLayout.percent = Trading->Ratios.percent;
+    TradeLayout.percentWidth = Trading->Ratios.percentWidth;
+  }
   PlaceQueryTabs();
   RefreshTradingListColumns();
 }

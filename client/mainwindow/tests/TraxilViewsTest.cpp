@@ -40,9 +40,17 @@ class TraxilViews : public TraxilTrade {
   void SetUp() override {
     TraxilTrade::SetUp();
     InstallIndicatorLibrary();  // as the program's start does, before WinMain
+    // The record cap of the settings, which the start reads (an earlier test
+    // of this program may have left another).
+    LoadMaxDataRecords();
   }
   void TearDown() override {
-    for (TTechForm *chart : charts_) delete chart;
+    // Closed as the pane closes a view (its series given back), then freed.
+    for (TTechForm *chart : charts_) {
+      TCloseAction action = caHide;
+      if (chart->OnClose) chart->OnClose(chart, action);
+      delete chart;
+    }
     charts_.clear();
     GrapPriceMode = 0;
     TraxilTrade::TearDown();
