@@ -39,6 +39,11 @@ int32_t WINAPI QueryPosition(int32_t wait) {
   return ++positionQueries, 0;
 }
 int32_t WINAPI QueryDetail() { return ++detailQueries, 0; }
+int32_t WINAPI Investor8001(char *, char *investor, char *) {
+  std::memset(investor, 0, 16);
+  std::strcpy(investor, "8001");
+  return 0;
+}
 
 class TradingPageFrame : public FrameTest {
  public:
@@ -165,6 +170,15 @@ TEST_F(TradingPageFrame, ThePanesFollowThePreferencesAndTheSplitterKeepsTheirSha
     EXPECT_EQ(layout.OwnerDrawPanel2->Height(), height);
     EXPECT_EQ(frame_->TradeLayout.percent, panel.Ratios.percent);
   }
+
+  // The shares the session loads for the investor are the ones the close
+  // writes back.
+  TraderApi.GetInvestor = Investor8001;
+  TempDir::Write("../user/8001/Consign.ini", "[UI]\r\nPPercent=600000\r\nPPercentWidth=400000\r\n");
+  frame_->SetupTradePanel(1);
+  EXPECT_EQ(panel.Ratios.percent, 600000);
+  EXPECT_EQ(frame_->TradeLayout.percent, 600000);
+  EXPECT_EQ(frame_->TradeLayout.percentWidth, 400000);
 }
 
 TEST_F(TradingPageFrame, TheStripsCaptionsAndTheNameDownTheCommandStrip) {
