@@ -25,6 +25,7 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "autoorders/LoginCheckList.h"
 #include "tradelists/OrderCommands.h"
 #include "tradelists/FastOrderPanel.h"
 #include "tradelists/ViewOrders.h"
@@ -34,6 +35,8 @@
 #include "tradelists/TradingLists.h"
 #include "tradelists/TradingPageCommands.h"
 #include "tradelists/TradingPageLayout.h"
+#include "autoorders/ConditionOrderPage.h"
+#include "autoorders/ConditionOrders.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -360,10 +363,23 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void AttachTradingLists();
   // The quote monitor and the condition orders wired to this window.
   void InstallAutoOrders();
+  // The condition-order page inside the trading area's tab control, made
+  // with the panel, and what the condition orders ask of this window
+  // (ConditionOrderHost.cpp).
+  std::unique_ptr<ConditionOrderPage> ConditionPage;
+  void InstallConditionOrders(ConditionOrderLink &link);
+  void ReleaseConditionOrders();
+  // Its first tab shown as the trading area's page, the list focused.
+  void ShowConditionOrderPage();
+  // "条件单" of both order panels: a new condition order of what the panel
+  // holds.
+  void XPButton128Click(TObject *Sender);
   // The trading area's commands (refreshes, queries, function tree, lock,
   // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
   std::unique_ptr<TradingAreaCommands> TradeCommands;
   std::unique_ptr<SettleQueryPage> TradeQueryPage;
+  // The day's trade-record files under their tabs (XPTabControl5).
+  std::unique_ptr<TradeRecordPage> TradeRecords;
   // The bank-transfer pages under their tabs and the throttle of their
   // record queries.
   std::unique_ptr<BankTransferPage> TradeBankPage;
@@ -374,6 +390,13 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // Its menus, "全部转让", the positions' display modes, the login boxes,
   // the command strip and "打印".
   std::unique_ptr<TradingPageCommands> TradePageCommands;
+  // The login check list over the panel's check page, made with the panel
+  // (LoginCheckHost.cpp): the end of a trade login with something armed
+  // fills it; "确认" switches the automatic orders on.
+  std::unique_ptr<LoginCheckList> LoginChecks;
+  void AttachLoginCheckList();
+  void FillLoginCheckList();
+  void XPButton50Click();
   void AttachTradingCommands();
   // The [chaxun] tabs of the set-up on the query page's tab control.
   void PlaceQueryTabs();
@@ -626,7 +649,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   int32_t QuoteRowColumns = 2;
   HeadlineNode *Headlines = nullptr;
   int32_t HeadlineOffset = 0;
-  uint8_t AutoOrderSwitch = 1;
+  // The automatic orders act only while it is on: off until a trade
+  // login's confirmation (the login check list's "确认"), off again at the
+  // log-out and the close.
+  uint8_t AutoOrderSwitch = 0;
   uint8_t FullScreen = 0;
   int32_t LampTag = 0;
   // Refresh timings in ticks and the ticks of their last codes.

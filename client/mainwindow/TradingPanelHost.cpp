@@ -91,34 +91,10 @@ class FrameTradingHost : public TradingPanelHost {
     if (frame_.TradeCommands) frame_.TradeCommands->OnPositionRefreshClick(sender);
   }
   bool HasActiveAutoOrders() override { return ::HasActiveAutoOrders(); }
-  // The check list confirmed: the trading page.
-  // "确认" of the login check list, also run at once when nothing is
-  // active: the dumps of what is armed, the automatic orders on, the due
-  // opening-trigger orders sent, the charts told.
-  void XPButton50Click() override {
-    EndLogin();
-    LogOrderSettings();
-    LogStopOrders();
-    LogConditionOrders();
-    LogPendingOrders();
-    ::WriteTradeLog(3008, "4|");
-    ::WriteTradeLog(3009, "4|");
-    ::WriteTradeLog(3010, "4|");
-    frame_.AutoOrderSwitch = 1;
-    ::SendPendingOrdersAtOpen(nullptr);
-    PostMessageA(frame_.Handle(), WM_TRADE_DATA_CHANGED, 0, 0);
-  }
-  // The check list itself is not made yet: the login ends, and what
-  // survives from an earlier login (stops, condition and opening-trigger
-  // orders) stays off for the session rather than firing unconfirmed.
-  void FillLoginCheckList() override { EndLogin(); }
-  void EndLogin() {
-    TradingPanel &panel = *frame_.Trading;
-    panel.AutoReloginActive = 0;
-    panel.TradingReady = 1;
-    panel.SetLoginStep(12);
-    panel.Panel7Resize();
-  }
+  // "确认" of the login check list (LoginCheckHost.cpp), also run at once
+  // when nothing is armed or the login is an automatic re-login.
+  void XPButton50Click() override { frame_.XPButton50Click(); }
+  void FillLoginCheckList() override { frame_.FillLoginCheckList(); }
   void UpdateFastOrderCaptions() override {
     if (frame_.FastPanel) frame_.FastPanel->UpdateFastOrderCaptions();
   }
@@ -193,11 +169,15 @@ class FrameTradingHost : public TradingPanelHost {
     if (!TongJiDlg || !TongJiDlg->HandleAllocated()) return false;
     return PostMessageA(TongJiDlg->Handle(), WM_STATEMENT_FAILED, reinterpret_cast<WPARAM>(block), 0) != 0;
   }
-  // The statement page's choices and the pages of the function tree come
-  // with the trading area's pages; until then the events fill the trading
-  // panel's own controls and stay on the page shown.
-  void XPRadioButton6Click() override {}
-  void SelectTradePage(int) override {}
+  // The statement page's mode words after a statement or the daily
+  // reports; the bank page once the funds password was accepted (the
+  // function tree's entry 8).
+  void XPRadioButton6Click() override {
+    if (frame_.TradeQueryPage) frame_.TradeQueryPage->XPRadioButton6Click(nullptr);
+  }
+  void SelectTradePage(int index) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->SelectTradePage(nullptr, nullptr, index);
+  }
   // Event 35: the margin centre's login form, modal.
   void ShowCfmmcForm(const void *record) override {
     TQueryCFMMCForm form(&frame_, record, ::ProgramVersion);
@@ -269,6 +249,8 @@ void InstallOrderEntry(TMFrame &frame, FrameTradingHost &host) {
   entry.Hooks.showPositions = [&frame] {
     if (frame.Lists && frame.Lists->XPPushRadioButton1) frame.Lists->XPPushRadioButton1->SetChecked(true);
   };
+  // The lock keeps the views' picks out of the standard panel's contract box.
+  if (frame.OrdersFromViews) entry.Hooks.contractLocked = &frame.OrdersFromViews->ContractLocked;
   entry.Attach();
 }
 
@@ -283,8 +265,6 @@ void TMFrame::SetupTradePanel(int mode) {
     OrdersFromViews = std::make_unique<ViewOrders>(*Trading, *tradingHost_);
     SetQuoteBoxHost(OrdersFromViews.get());
     SetTradeMarksSource(&GetContractTradeMarks);
-    // "条件单" of both order panels.
-    Trading->ConditionOrderCommand = [this](TObject *sender) { OrdersFromViews->XPButton128Click(sender); };
     FastPanel = std::make_unique<FastOrderPanel>(*Trading, *tradingHost_);
     AttachTradingCommands();
     // The stops of the fills: what they ask of the positions page.
@@ -293,8 +273,14 @@ void TMFrame::SetupTradePanel(int mode) {
       count = TradeList.GetCount();
       return count ? &TradeList.GetAt(0) : nullptr;
     };
-    fills.rowChanged = [this](int32_t) { XPPushRadioButton1Click(nullptr); };
+    // The working closes freeze again over the rows the fill changed or
+    // made, before the page shows them.
+    fills.rowChanged = [this](int32_t) {
+      RecalcFrozenVolumes();
+      XPPushRadioButton1Click(nullptr);
+    };
     fills.listChanged = [this] {
+      RecalcFrozenVolumes();
       XPPushRadioButton1Click(nullptr);
       RebuildSubscriptions(true);
     };
@@ -325,6 +311,7 @@ void TMFrame::SetupTradePanel(int mode) {
     };
     InstallTradingPrefsLink(*this, static_cast<FrameTradingHost &>(*tradingHost_));
     InstallOrderEntry(*this, static_cast<FrameTradingHost &>(*tradingHost_));
+    AttachLoginCheckList();
   }
   Trading->SetupTradePanel(mode);
   // The panes' shares as the session loaded them, written back at the close.
@@ -344,6 +331,7 @@ void TMFrame::InstallAutoOrders() {
   };
   ConditionOrderLink conditions;
   conditions.autoOrderSwitch = [this] { return AutoOrderSwitch != 0; };
+  InstallConditionOrders(conditions);
   SetConditionOrderLink(std::move(conditions));
   QuoteMonitorLink monitor;
   monitor.positionsShown = [this] {
@@ -363,6 +351,7 @@ void TMFrame::InstallAutoOrders() {
 }
 
 void TMFrame::FreeTradingPanel() {
+  ReleaseConditionOrders();
   SetConditionOrderLink({});
   SetQuoteMonitorLink({});
   if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();
@@ -376,12 +365,14 @@ void TMFrame::FreeTradingPanel() {
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
   TradeCommands.reset();
+  TradeRecords.reset();
   TradeQueryPage.reset();
   TradeBankPage2.reset();
   TradeBankPage.reset();
   TradePageLayout.reset();
   Lists.reset();
   SetTradingPrefsLink({});
+  LoginChecks.reset();
   XPComboBox8 = XPComboBoxF1 = nullptr;
   delete Trading;
   Trading = nullptr;

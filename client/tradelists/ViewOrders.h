@@ -10,7 +10,6 @@
 #include <string>
 
 #include "charts/QuoteBox.h"
-#include "platform/vcl/Controls.h"
 #include "marketdata/StockKeys.h"
 
 class TradingPanel;
@@ -44,19 +43,6 @@ class ViewOrders : public QuoteBoxHost {
   // one side enabled, that side's button is pressed.
   void SubmitOrderFromChart() override;
 
-  // "条件单" of both order panels: the condition-order right, then the
-  // panel's contract, price and tick checked; what passes opens the
-  // condition-order dialog for a new order (`openConditionOrder`: the
-  // contract, the direction hint -1 none, 0 buy, 1 sell, the offset hint,
-  // the price text and the volume; true when OK stored the order), after
-  // which the panel's buttons and, by "ResetToOpen" and "ResetToNow", its
-  // offset and price are reset. The standard panel serves modes 0 and 3,
-  // the keyboard panel the others.
-  void XPButton128Click(TObject *sender);
-  std::function<bool(const char *contract, int directionHint, int offsetHint, const char *priceText,
-                     int32_t volume)>
-      openConditionOrder;
-
   // QuoteBoxHost.
   void SetOrderFromChartPrice(const STKPTR &instrument, double price) override {
     SetOrderFromChartPrice(instrument, price, 0);
@@ -70,10 +56,6 @@ class ViewOrders : public QuoteBoxHost {
   // days, 5 automatic, -1 none.
   int OffsetKindOfWord(const std::string &word);
   int SelectedOffsetKind();
-  // A refusal of the condition-order button: the box, then the focus back
-  // to the panel's price edit through a click into the panel.
-  void RefuseCondition(TWinControl *panel, TWinControl *priceEdit, const char *text);
-  void ResetAfterCondition(bool standard);
   TradingPanel &panel_;
   TradingPanelHost &host_;
 };

@@ -285,11 +285,12 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
     if (orderHandlers_) orderHandlers_->XPButton32Click(sender);
   }
   void XPButton39Click() override {}
-  // "条件单" of both order panels, which the main window binds.
   void XPButton128Click(TObject *sender) override {
     if (ConditionOrderCommand) ConditionOrderCommand(sender);
   }
-  std::function<void(TObject *)> ConditionOrderCommand;
+  // "条件单" of both order panels: the condition orders' command, which the
+  // main window binds.
+  std::function<void(TObject *sender)> ConditionOrderCommand;
   void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override {
     if (orderHandlers_) orderHandlers_->XPUpDown3ChangingEx(direction, delta);
   }
@@ -320,8 +321,6 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // The order panels' handlers (none: they do nothing) and the host.
   void SetOrderPanelHandlers(OrderPanelHandlers *handlers) { orderHandlers_ = handlers; }
   TradingPanelHost &Host() { return host_; }
-  // "条件单" of the standard panel (the keyboard panel's is XPButton58).
-  TButton *XPButton128 = nullptr;
   // A left click one pixel inside the control's top corner (the right one
   // when asked), the cursor put back.
   void ClickInside(TWinControl *target, bool nearRight);
@@ -342,6 +341,9 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
           *XPButton28 = nullptr, *XPButton30 = nullptr, *XPButtonMaxVolume = nullptr, *XPButtonCFMMC = nullptr,
           *XPButtonFundsQuery = nullptr;
   TButton *SoftKeys[11] = {};  // ten digits, then "←退格"
+  // The standard panel's contract lock (a styled button) and its pictures.
+  TButton *XPButtonLock = nullptr;
+  TCustomImageList *ImageListLocks = nullptr;
   TImage *ImageSoftKey = nullptr;
   TListBox *XPListBox1 = nullptr, *ListBoxPriceKind = nullptr, *ListBoxFunds = nullptr;
   TComboBox *XPComboBoxSeats = nullptr, *XPComboBoxSecurityType = nullptr, *ComboBoxPriceType = nullptr,
@@ -390,6 +392,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // quick-deal bar's six order buttons by tag ("买订立" 0 to "卖转让" 5).
   TButton *XPButton1002 = nullptr;
   TCheckBox *XPCheckBox2 = nullptr;
+  // The standard panel's "条件单".
+  TButton *XPButton128 = nullptr;
   TButton *QuickDealButtons[6] = {};
   // The volume pads of the two panels (Panel22, Panel24: "1" to "200"),
   // the keyboard panel's price words (XPListBox2, opened by "价 格").

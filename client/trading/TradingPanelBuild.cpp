@@ -6,6 +6,7 @@
 #include "controls/XPButton.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "trading/OrderPanelButtons.h"
 #include "trading/TradingPanel.h"
 
 int FirstTradeSetup = 1;
@@ -274,7 +275,7 @@ void TradingPanel::BuildOrderPanels() {
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
   Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
   XPButton1002 = Make<TButton>(p, "复  位", 190, 176, 60, 20);
-  XPButton128 = Make<TButton>(p, "条件单", 190, 150, 60, 20);
+  XPButton128 = Make<TXPButton>(p, "条件单", 190, 150, 72, 20);
   XPButton128->OnClick = [this](TObject *sender) { XPButton128Click(sender); };
   // The volume pads, shown by a click into the volume edits.
   const char *const pads[9] = {"1", "2", "3", "5", "10", "20", "50", "100", "200"};
@@ -283,6 +284,17 @@ void TradingPanel::BuildOrderPanels() {
   for (int i = 0; i < 9; ++i)
     VolumePads[0][i] = Make<TButton>(Panel22, pads[i], 1 + (i % 3) * 40, 1 + (i / 3) * 20, 40, 20);
   XPCheckBox2 = Make<TCheckBox>(p, "自动", 190, 28, 60, 18);
+  // The contract lock beside the contract box, off: its picture 1.
+  ImageListLocks = new TImageList(p);
+  AddContractLockImages(*ImageListLocks);
+  auto *lock = Make<TXPButton>(p, nullptr, 184, 2, 22, 22);
+  lock->Name = "XPButtonLock";
+  lock->SetImages(ImageListLocks);
+  lock->SetImageNormal(1);
+  lock->SetImageHover(1);
+  lock->SetImageDown(1);
+  lock->SetImageDisable(1);
+  XPButtonLock = lock;
   Panel12 = Page(area_, "Panel12");
   ComboBox1 = Make<TComboBox>(Panel12, nullptr, 60, 4, 120, 20);
   ComboBoxHedge = Make<TComboBox>(Panel12, nullptr, 60, 28, 120, 20);
@@ -321,8 +333,8 @@ void TradingPanel::BuildOrderPanels() {
     XPButton38 = cancelAll;
     auto *condition = Make<TXPButton>(OwnerDrawPanel1, "条件单", 202, 26, 72, 22);
     condition->Hint = "^8";
-    XPButton58 = condition;
     condition->OnClick = [this](TObject *sender) { XPButton128Click(sender); };
+    XPButton58 = condition;
   }
   XPEdit6 = Make<TEdit>(Panel12, nullptr, 190, 94, 80, 20);
   XPButton127 = Make<TButton>(Panel12, "价 格", 4, 76, 50, 20);
@@ -366,7 +378,7 @@ void TradingPanel::BuildOrderPanels() {
     hedge->Items()->Add("投机");
     hedge->Items()->Add("保值");
   }
-  XPButton48 = Make<TButton>(area_, "<", 0, 0, 8, 100);
+  XPButton48 = Make<TOrderPanelFoldButton>(area_, "<", 0, 0, 8, 100);
   XPButton48->SetVisible(false);
 }
 
