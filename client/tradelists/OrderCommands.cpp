@@ -34,7 +34,10 @@ bool HasNumber(const CVexoOrderField &o) { return o.OrderRef[0] != 0 || o.OrderN
 }  // namespace
 
 bool IsFilledOpeningOrder(const CVexoOrderField &o) {
-  return o.OffsetFlag == trader::kOpen && (o.OrderStatus == '0' || (o.OrderStatus == '5' && o.VolumeTraded > 0));
+  // At its end and traded: in full, or in part before the rest was cancelled.
+  const trader::OrderState &state = trader::FindOrderState(o);
+  return o.OffsetFlag == trader::kOpen && state.terminal &&
+         (state.task == trader::TaskEffect::Done || (state.tradedText && o.VolumeTraded > 0));
 }
 
 char ContractCloseOffset(const char *contractId) {

@@ -13,6 +13,7 @@
 #include "platform/win/WinInput.h"
 #include "platform/win/windows.h"
 #include "tradelists/ListWords.h"
+#include "tradelists/OrderCommands.h"
 #include "trading/TradeCommon.h"
 #include "trading/TradeEvents.h"
 #include "trading/TraderApi.h"
@@ -139,8 +140,7 @@ int32_t OrderEntry::Closing(const CContractInfo &entry, char hedge, int cause, b
   }
   // Cause 4: a filled or partly filled opening order closes what it opened.
   const CVexoOrderField *o = Hooks.selectedOrder ? Hooks.selectedOrder() : nullptr;
-  const bool qualifies = o && Prefs.ClickOrderToClose && o->OffsetFlag == '0' &&
-                         (o->OrderStatus == '0' || (o->OrderStatus == '5' && o->VolumeTraded > 0));
+  const bool qualifies = o && Prefs.ClickOrderToClose && IsFilledOpeningOrder(*o);
   int32_t b = -1;
   if (qualifies) {
     const char side = o->Direction == '0' ? '2' : '3';

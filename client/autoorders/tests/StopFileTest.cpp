@@ -107,9 +107,13 @@ TEST_F(StopFileTest, TheLegacySettingsAreImportedOnce) {
   AddRow("cu2406", '2', 3);
   AddRow("a2409", '3', 2, 0, 8);
   AddRow("m2409", '2', 2, 0, 9);
+  AddRow("y2409", '2', 2, 0, 10);
   TempDir::Write(StopFile("cu240621.sto"), StopImage({Record(1, 3000, 0, 0, 0)}));
+  // The setting is read up to 63 characters: a long first field leaves one comma.
+  const std::string longStop = "3490." + std::string(56, '0') + ",5,3520,3500,x";
   TempDir::Write("../user/8001/stopordr.ini",
-                 "[Stop]\r\ncu240621=3490,5,3520,3500,x\r\na240931=0,5,3300,0,\r\nm240921=3490,5,3520\r\n");
+                 "[Stop]\r\ncu240621=3490,5,3520,3500,x\r\na240931=0,5,3300,0,\r\nm240921=3490,5,3520\r\ny240921=" +
+                     longStop + "\r\n");
   LoadStopOrders(20240603);
   EXPECT_FALSE(TempDir::Exists("../user/8001/stopordr.ini"));
   ASSERT_NE(Row(0).Stops, nullptr);
@@ -123,6 +127,7 @@ TEST_F(StopFileTest, TheLegacySettingsAreImportedOnce) {
   ASSERT_NE(Row(1).Stops, nullptr);
   EXPECT_EQ(Row(1).Stops->records[0].trailDistance, 0) << "no trail without a stop";
   EXPECT_EQ(Row(2).Stops, nullptr) << "three commas import nothing";
+  EXPECT_EQ(Row(3).Stops, nullptr) << "four commas, but past the 63 characters read";
 
   ReleaseAllPositionStops();
   LoadStopOrders(20240603);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tradelists/OrderCommands.h"
 #include "tradelists/TradingLists.h"
 #include "trading/TradingArea.h"
 #include "trading/TradingPrefs.h"
@@ -94,6 +95,25 @@ TEST_F(Lists, OrderRowsNewestOnTopWithTheirWords) {
   page_ = 12;
   lists_->OnOrderRadioClick(nullptr);
   EXPECT_EQ(views_[0]->Tag, 11);
+}
+
+// The openings whose lots a double click or the order panel closes: those
+// at their end that traded, read from the order-state table.
+TEST_F(Lists, FilledOpeningsAreTheTradedOnesAtTheirEnd) {
+  const struct {
+    char offset, status, submit;
+    int32_t traded;
+    bool filled;
+  } cases[] = {
+      {'0', '0', '3', 3, true},  {'0', '5', '3', 1, true},   {'0', '5', '3', 0, false}, {'0', '1', '3', 1, false},
+      {'0', '1', '1', 1, false}, {'0', '4', '4', 0, false},  {'0', '3', '3', 0, false}, {'1', '0', '3', 3, false},
+      {'0', 'p', '1', 0, false}, {'0', '?', '3', 3, false},
+  };
+  for (const auto &c : cases) {
+    CVexoOrderField o = Order("1", "cu2406", '0', c.offset, 3, c.traded, c.status);
+    o.SubmitStatus = c.submit;
+    EXPECT_EQ(IsFilledOpeningOrder(o), c.filled) << c.offset << c.status << c.submit << " traded " << c.traded;
+  }
 }
 
 TEST_F(Lists, OffsetWordsByTradeSystem) {
