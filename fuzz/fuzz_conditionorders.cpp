@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::Write(archive ? kArchive : kList, bytes);
   if (archive) fuzz::Write(kList, std::string("VXDL30"));
 
-  const OrderStoreShape shape{std::string_view(kConditionListMagic, 6), kConditionRecordSize};
+  const OrderStoreShape shape{std::string_view(kConditionListMagic, 6), kConditionRecordSize, true};
   const bool sound = archive || MatchOrderStore(bytes, &shape, 1) >= 0;
   LoadConditionOrders(20240603);
   if (!sound) {

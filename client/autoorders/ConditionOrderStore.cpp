@@ -18,7 +18,8 @@
 
 namespace {
 
-const OrderStoreShape kListShape{std::string_view(kConditionListMagic, 6), kConditionRecordSize};
+// A list an older in-place write cut short keeps its whole orders.
+const OrderStoreShape kListShape{std::string_view(kConditionListMagic, 6), kConditionRecordSize, true};
 const OrderStoreShape kArchiveShape{std::string_view(kConditionArchiveMagic, 6), kConditionRecordSize};
 
 // A refused store: a line in the trade log and one box.

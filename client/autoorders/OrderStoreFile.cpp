@@ -21,7 +21,8 @@ int MatchOrderStore(std::string_view image, const OrderStoreShape *shapes, int c
   for (int i = 0; i < count; ++i) {
     const OrderStoreShape &s = shapes[i];
     if (image.size() < s.magic.size() || image.substr(0, s.magic.size()) != s.magic) continue;
-    if ((image.size() - s.magic.size()) % s.recordSize == 0) return i;
+    const size_t rest = image.size() - s.magic.size();
+    if (rest % s.recordSize == 0 || (s.cutTailRead && rest > s.recordSize)) return i;
   }
   return -1;
 }
@@ -40,7 +41,9 @@ OrderStoreRead ReadOrderStore(const std::string &path, const OrderStoreShape *sh
   read.shape = MatchOrderStore(image, shapes, count);
   if (read.shape >= 0) {
     read.state = OrderStoreState::kRead;
-    read.records = image.substr(shapes[read.shape].magic.size());
+    const OrderStoreShape &s = shapes[read.shape];
+    const size_t rest = image.size() - s.magic.size();
+    read.records = image.substr(s.magic.size(), rest - rest % s.recordSize);
     return read;
   }
   const std::string aside = MoveFileAside(host, 1);

@@ -1,5 +1,6 @@
 // The one file shape of the automated orders' stores: a magic, then fixed
-// records up to the end, no count. A file is taken only whole: a foreign
+// records up to the end, no count. A file is taken only whole (or, where
+// the shape allows it, with a cut-short last record left out): a foreign
 // magic or a length that is not the magic plus whole records is refused
 // and moved aside as "<name>.bad" ("<name>.bad1", "<name>.bad2" ... when
 // that is taken, never over an earlier one). Writes replace the whole file
@@ -11,9 +12,12 @@
 #include <string_view>
 
 // One shape a store may have (its current one and the older ones read).
+// With `cutTailRead` a file of the magic, at least one whole record and a
+// cut-short last one is read too: its whole records only.
 struct OrderStoreShape {
   std::string_view magic;
   size_t recordSize;
+  bool cutTailRead = false;
 };
 
 enum class OrderStoreState {

@@ -10,9 +10,7 @@
 #include "autoorders/OrderTasks.h"
 #include "autoorders/PendingOrders.h"
 #include "autoorders/TradeLog.h"
-#include "foundation/FileAside.h"
 #include "netclient/LocalLink.h"
-#include "platform/win/Path.h"
 #include "platform/win/WinMessageBox.h"
 #include "platform/win/WinWindow.h"
 #include "trading/TradeCommon.h"
@@ -22,8 +20,8 @@
 namespace {
 
 constexpr std::string_view kMagic(kPendingMagic, sizeof kPendingMagic - 1);
-// Any length after the magic is read here; whole records are taken below.
-constexpr OrderStoreShape kPendingShape{kMagic, 1};
+// Whole records, a cut-short last one left out.
+constexpr OrderStoreShape kPendingShape{kMagic, kPendingRecordSize, true};
 
 HWND Owner() {
   const OrderTaskLink &link = GetOrderTaskLink();
@@ -98,16 +96,8 @@ void LoadPendingOrders() {
   }
   const std::string path = PendingOrdersPath();
   if (path.empty()) return;
-  OrderStoreRead read = ReadOrderStore(path, &kPendingShape, 1);
+  const OrderStoreRead read = ReadOrderStore(path, &kPendingShape, 1);
   if (read.state == OrderStoreState::kMissing || read.state == OrderStoreState::kUnreadable) return;
-  if (read.state == OrderStoreState::kRead && !read.records.empty() && read.records.size() < kPendingRecordSize) {
-    // The magic and not one whole order: damaged as well.
-    const std::string host = platform::HostPath(path);
-    const std::string aside = MoveFileAside(host, 1);
-    if (aside.empty()) return;
-    read.state = OrderStoreState::kBad;
-    read.aside = path + aside.substr(host.size());
-  }
   if (read.state == OrderStoreState::kBad) {
     ReportDamaged(path, read.aside);
     SortOrderList();

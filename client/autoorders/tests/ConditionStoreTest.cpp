@@ -63,6 +63,16 @@ TEST_F(ConditionStoreTest, LoadingKeepsTheValidOrdersOfKnownContracts) {
   EXPECT_EQ(ConditionOrders.GetAt(0).Key, Key(0));
   EXPECT_EQ(ConditionOrders.GetAt(1).Key, Key(1));
   EXPECT_TRUE(Boxes().empty());
+  // A list cut short after three whole orders: the three, and the file
+  // neither moved aside nor rewritten.
+  const std::string cut = "VXDL30" + Bytes(today) + Bytes(lasting) + Bytes(Condition(0, 3700)) + std::string(50, 'x');
+  WriteList(cut);
+  LoadConditionOrders(20240603);
+  ASSERT_EQ(ConditionOrders.GetCount(), 3);
+  EXPECT_EQ(ConditionOrders.GetAt(2).Trigger, 3700);
+  EXPECT_EQ(List(), cut);
+  EXPECT_FALSE(std::filesystem::exists("../user/8001/DEALLIST.SET.bad"));
+  EXPECT_TRUE(Boxes().empty());
   // No file: no orders and no file made.
   std::filesystem::remove("../user/8001/DEALLIST.SET");
   LoadConditionOrders(20240603);
@@ -106,7 +116,7 @@ TEST_F(ConditionStoreTest, ADamagedListIsMovedAsideAndTheEmptyListTakesItsPlace)
     std::string bytes, aside;
   } cases[] = {
       {"another magic", "VXDL29" + three, "DEALLIST.SET.bad"},
-      {"three orders and 50 bytes", "VXDL30" + three + std::string(50, 'x'), "DEALLIST.SET.bad1"},
+      {"the magic and 50 bytes", "VXDL30" + std::string(50, 'x'), "DEALLIST.SET.bad1"},
       {"shorter than the magic", "VXD", "DEALLIST.SET.bad2"},
   };
   for (const Case &c : cases) {

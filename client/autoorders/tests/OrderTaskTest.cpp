@@ -283,18 +283,22 @@ TEST_F(OrderTaskTest, CancelFailuresAreMatchedByTheOrdersReference) {
     bool full;
     const char *text;
     bool fails;
+    bool wxbxg = false;  // the full form of the other system
   } cases[] = {
       {false, "委托已全部成交，不可撤单", false},
       {false, "不允许撤销全部成交状态的委托单", false},
       {false, "撤单被拒绝", true},
       {true, "撤单被拒绝", true},
+      {true, "撤单被拒绝", true, true},
   };
+  int failures = 0;
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text) + (c.wxbxg ? " wxbxg" : c.full ? " forlink" : ""));
     ClearOrderTasks();
     OrderList.Clear();
     Export<void (*)()>("TestTraderResetScript")();
-    IsForlinkSystem = c.full;
+    IsForlinkSystem = c.full && !c.wxbxg;
+    IsWxbxgSystem = c.wxbxg;
     ResetLog();
     SentAndWatched();
     clock_.Advance(5000);
@@ -310,9 +314,11 @@ TEST_F(OrderTaskTest, CancelFailuresAreMatchedByTheOrdersReference) {
     }
     EXPECT_EQ(OrderTasks.GetCount(), 0);
     EXPECT_EQ(Count(Lines(), std::string("错误: 撤单出错，") + c.text + "，[task cu1005 00]无法完成。"), 1);
+    // The trade log holds the failures of the cases before as well.
+    const int failed = ++failures;
     const std::vector<std::string> records = Records({"3014", "3015"});
-    EXPECT_EQ(Count(records, std::string("3014|1|") + c.text), c.full ? 2 : 1);
-    EXPECT_EQ(Count(records, std::string("3015|0|0|2|撤单出错，") + c.text), c.full ? 2 : 1);
+    EXPECT_EQ(Count(records, std::string("3014|1|") + c.text), failed);
+    EXPECT_EQ(Count(records, std::string("3015|0|0|2|撤单出错，") + c.text), failed);
   }
 }
 
@@ -373,6 +379,43 @@ TEST_F(OrderTaskTest, ShuffledReturnsEndTheTaskOnce) {
     ++runs;
   } while (std::next_permutation(order.begin(), order.end()));
   EXPECT_EQ(runs, 24);
+}
+
+// The returns of a task without a time limit before any return came: a
+// fill, or the full fill, may be the first the handler delivers. The task
+// ends once, with the same records, in every order.
+TEST_F(OrderTaskTest, AFillBeforeTheAcknowledgementEndsTheTaskOnce) {
+  std::string order = "aFf";
+  std::sort(order.begin(), order.end());
+  std::vector<std::string> first;
+  do {
+    SCOPED_TRACE(order);
+    ClearOrderTasks();
+    OrderList.Clear();
+    Export<void (*)()>("TestTraderResetScript")();
+    std::filesystem::remove(journal_);
+    const size_t before = Log().size();
+    Start({Task("cu1005", '0', '0', 5, 0, 0, 3)});
+    ASSERT_EQ(OrderTasks.GetCount(), 1);
+    for (char e : order) {
+      switch (e) {
+        case 'a': Return("1", '3', 0); break;
+        case 'f': Return("1", '1', 2); break;
+        case 'F': Return("1", '0', 5); break;
+      }
+    }
+    EXPECT_EQ(OrderTasks.GetCount(), 0);
+    // A late step of the timer finds nothing to cancel.
+    clock_.Advance(5000);
+    CheckOrderTaskTimeouts();
+    EXPECT_EQ(Requests().size(), 1u) << "neither sent again nor cancelled";
+    std::vector<std::string> records = Log();
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(Count(records, "3015|0|0|0|全部成交"), 1);
+    EXPECT_EQ(Count(records, "3015|0||0|所有任务均已结束"), 1);
+    if (first.empty()) first = records;
+    else EXPECT_EQ(records, first);
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(OrderTaskTest, TheEarlierPageComesBackAfterTheBatch) {

@@ -96,6 +96,7 @@ TEST_F(PendingOrderTest, ADamagedStoreIsKeptAsideAndNoOrderIsLoaded) {
     ASSERT_EQ(Boxes().size(), boxes + 1);
     EXPECT_EQ(Boxes().back().text, text + "  ");
     EXPECT_EQ(Boxes().back().caption, "错误");
+    EXPECT_EQ(Boxes().back().type, static_cast<UINT>(MB_ICONWARNING));
     ++n;
   }
   // The earlier copies are still there, untouched.

@@ -142,6 +142,69 @@ TEST_F(QuoteMonitorTest, ThePriceSettingMakesTheTasksRule) {
   }
 }
 
+// A take-profit reads its own setting, whatever the stop's says.
+TEST_F(QuoteMonitorTest, TheProfitsPriceSettingMakesItsTasksRule) {
+  struct Case {
+    int setting;
+    char direction;
+    uint8_t rule;
+    double value;
+    int32_t limit;
+  } cases[] = {
+      {0, '2', 1, 3 * 0.2, 0},  // a sell: "PriceOffsetSSell"
+      {0, '3', 1, 2 * 0.2, 0},  // a buy: "PriceOffsetS"
+      {1, '3', 3, 0, -1},
+      {2, '2', 6, 0, -1},
+      {2, '3', 5, 0, -1},
+      {3, '2', 2, 3871.2, -1},
+  };
+  Prefs.PriceOffsetS = 2;
+  Prefs.PriceOffsetSSell = 3;
+  Prefs.StopTriggerP = 1;
+  Prefs.StopTriggerMethodP = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.setting) + c.direction);
+    ReleaseAllPositionStops();
+    PositionList.Clear();
+    ClearQueued();
+    Prefs.StopPPrice = c.setting;
+    Prefs.StopLPrice = (c.setting + 1) % 4;
+    const bool isLong = c.direction == '2';
+    Stops(c.direction, 1, {Record(1, 0, 0, 3871.37, 0)});
+    Tick(0, isLong ? 3872 : 3871);
+    ASSERT_EQ(TaskCount(), 1);
+    const OrderScript t = Task(0);
+    EXPECT_EQ(t.priceKind, c.rule);
+    EXPECT_NEAR(t.priceValue, c.value, 1e-9);
+    EXPECT_EQ(t.timeLimit, c.limit);
+    EXPECT_EQ(t.direction, isLong ? '1' : '0');
+    EXPECT_NE(std::string(t.description).find("执行止盈"), std::string::npos) << t.description;
+  }
+}
+
+// The snapshot prints the invalid-value mark of a price as 0.
+TEST_F(QuoteMonitorTest, TheSnapshotPrintsAMissingPriceAsZero) {
+  Prefs.StopTrigger = 1;
+  Stops('2', 1, {Record(1, 3900, 0, 0, 0)});
+  Real(0) = STKREAL{};
+  History(0) = STKPRICEHIST{};
+  STKREAL q{};
+  q.last = 389000;
+  q.bid[0].price = 388990;
+  q.bid[0].volume = 4;
+  q.ask[0].price = static_cast<int32_t>(0x80000000u);
+  q.volume = 1;
+  PushPriceHistory(History(0), Real(0));
+  History(0).bid[1] = static_cast<int32_t>(0x80000000u);
+  Real(0) = q;
+  const STKPTR key(Key(0));
+  CheckAutoOrdersOnQuote(key, &Real(0), GetStockInfo(key));
+  ASSERT_EQ(TaskCount(), 1);
+  std::string history;
+  for (int i = 0; i < 5; ++i) history += "|0.000|0.000|0.000";
+  EXPECT_EQ(Records(3003).back(), "cu2406|389.000|388.990|4|0.000|0" + history);
+}
+
 TEST_F(QuoteMonitorTest, AnOwnListClosesWhatIsFreeAndConsumesItsRecords) {
   Prefs.StopTrigger = 1;
   const int32_t row = Stops('2', 5, {Record(2, 3900, 0, 0, 0), Record(3, 3900, 0, 0, 0)}, 0, 2);
