@@ -103,8 +103,11 @@ void TMFrame::XPButton128Click(TObject *) {
   };
   const std::string contract = TextOf(contractBox), price = TextOf(priceEdit);
   if (contract.empty()) return refuse("请先选择商品。  ");
-  const double number = std::strtod(price.c_str(), nullptr);
-  const bool numeric = !IsPriceWord(price) && std::isfinite(number) && PriceSet(number);
+  // A number written whole ("12abc" is none).
+  char *end = nullptr;
+  const double number = std::strtod(price.c_str(), &end);
+  const bool numeric = !IsPriceWord(price) && !price.empty() && end && *end == 0 && std::isfinite(number) &&
+                       PriceSet(number);
   if (!numeric && !IsPriceWord(price)) return refuse("请填入正确的下单价格。  ");
   const CContractInfo *entry = FindContractInfo(contract.c_str());
   if (!entry) return refuse("指定的商品不存在或不可交易。  ");

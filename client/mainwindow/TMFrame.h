@@ -33,6 +33,7 @@
 #include "tradelists/SettleQuery.h"
 #include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
+#include "tradelists/TradingPageCommands.h"
 #include "tradelists/TradingPageLayout.h"
 #include "autoorders/ConditionOrderPage.h"
 #include "autoorders/ConditionOrders.h"
@@ -386,6 +387,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   QueryThrottle TradeBankThrottle;
   // The trade page's lists area (Panel4Resize).
   std::unique_ptr<TradingPageLayout> TradePageLayout;
+  // Its menus, "全部转让", the positions' display modes, the login boxes,
+  // the command strip and "打印".
+  std::unique_ptr<TradingPageCommands> TradePageCommands;
   // The login check list over the panel's check page, made with the panel
   // (LoginCheckHost.cpp): the end of a trade login with something armed
   // fills it; "确认" switches the automatic orders on.

@@ -9,6 +9,7 @@
 
 #include "autoorders/PositionStops.h"
 #include "autoorders/TradeLog.h"
+#include "autoorders/TradeReturn.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/UserPath.h"
 #include "foundation/WipeText.h"
@@ -21,6 +22,7 @@
 #include "platform/win/windows.h"
 #include "tradelists/PasswordDialog.h"
 #include "tradelists/TTongJiDlg.h"
+#include "tradelists/TradingPageCommands.h"
 #include "trading/TraderApi.h"
 #include "trading/TradingPanel.h"
 #include "trading/TradingPrefs.h"
@@ -185,6 +187,12 @@ void TMFrame::AttachTradingCommands() {
   panel.XPButtonCFMMC = TradeQueryPage->XPButtonCFMMC;
   panel.Label6 = TradeQueryPage->Label6;
   panel.Label16 = TradeQueryPage->Label16;
+  // The password kind is the password tab's: on the page's password
+  // panel, not over the other tabs' date fields.
+  if (panel.XPComboBoxPwdKind) {
+    panel.XPComboBoxPwdKind->SetParent(TradeQueryPage->Panel15);
+    panel.XPComboBoxPwdKind->SetBounds(120, 8, 100, 20);
+  }
   TradeQueryPage->XPButton27->OnClick = [&c](TObject *) { c.XPButton27Click(); };
   // The trade-record tabs with their memo.
   TradeRecords = std::make_unique<TradeRecordPage>(panel.XPTabControl5);
@@ -194,6 +202,24 @@ void TMFrame::AttachTradingCommands() {
   if (Lists) {
     TradePageLayout = std::make_unique<TradingPageLayout>(panel, *Lists);
     TradePageLayout->XPButton21->OnClick = [&c](TObject *s) { c.OnPositionRefreshClick(s); };
+    // The splitter's share kept where the layout is written.
+    auto moved = std::move(TradePageLayout->Splitter3->OnMoved);
+    TradePageLayout->Splitter3->OnMoved = [this, moved](TObject *s) {
+      if (moved) moved(s);
+      TradeLayout.percent = Trading->Ratios.percent;
+      TradeLayout.percentWidth = Trading->Ratios.percentWidth;
+    };
+  }
+  if (Lists && ListCommands) {
+    TradePageCommands =
+        std::make_unique<TradingPageCommands>(panel, *Lists, *ListCommands, c, TradePageLayout.get());
+    TradePageCommands->Link.stopDialog = [] { XPButton31Click(); };
+    TradePageCommands->Link.setupAgain = [this] { SetupTradePanel(0); };
+    TradePageCommands->Link.modal = [this](bool on) {
+      SetHotKeysSuspended(on);
+      SetDialogShowing(on);
+    };
+    TradeQueryPage->XPButton36->OnClick = [this](TObject *) { TradePageCommands->XPButton36Click(); };
   }
   // The refreshes, the openable volume, the keyboard panel's price kind.
   panel.XPButton4->OnClick = [&c](TObject *s) { c.XPButton4Click(s); };

@@ -314,6 +314,11 @@ void TMFrame::SetupTradePanel(int mode) {
     AttachLoginCheckList();
   }
   Trading->SetupTradePanel(mode);
+  // The panes' shares as the session loaded them, written back at the close.
+  if (mode == 1) {
+    TradeLayout.percent = Trading->Ratios.percent;
+    TradeLayout.percentWidth = Trading->Ratios.percentWidth;
+  }
   PlaceQueryTabs();
   RefreshTradingListColumns();
 }

@@ -79,6 +79,9 @@ class OrderCommands {
   void XPButton40Click();
   void XPButton26Click();
   void XPButton41Click();
+  // "全部转让": every long or short position with a closable volume closed
+  // by one order task, after the user confirms.
+  void XPButton60Click();
   // Client coordinates of the list.
   void XPListView1LButtonDblClk(int x, int y);
   void XPListView3LButtonDblClk(int x, int y);

@@ -85,6 +85,31 @@ void OrderCommands::PositionCommand(Quick kind) {
   }
 }
 
+void OrderCommands::XPButton60Click() {
+  if (positions_.GetCount() <= 0) return;
+  if (Box("对所有持仓执行转让操作，是否确认？  ", "提示", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  int64_t frozen = 0;
+  for (int32_t i = 0; i < positions_.GetCount(); ++i) {
+    const InvestorPosition_Lite row = positions_.GetAt(i);
+    if (row.Direction != trader::kLong && row.Direction != trader::kShort) continue;
+    frozen += std::max(row.FrozenVolume, 0);
+    const int32_t available = row.Volume - row.FrozenVolume;
+    if (available <= 0) continue;
+    const std::string contract = FieldText(row.ContractId);
+    const bool isLong = row.Direction == trader::kLong;
+    ListTask task;
+    task.contract = contract;
+    task.description = Description("对 %s(%s) 执行全部转让", contract, isLong);
+    task.direction = isLong ? trader::kSell : trader::kBuy;
+    task.offsetFlag = row.DateKind == 2 ? trader::kCloseToday : trader::kClose;
+    task.hedgeFlag = row.HedgeFlag;
+    task.volume = static_cast<uint32_t>(available);
+    Queue(task);
+  }
+  if (Link.queuedTasks && Link.queuedTasks() > 0) return Call(Link.startTasks);
+  if (frozen > 0) Box(kFrozen, "提示", MB_ICONINFORMATION);
+}
+
 void OrderCommands::OrderLotsCommand(Quick kind) {
   TListView *list = lists_.XPListView1;
   if (!list) return;

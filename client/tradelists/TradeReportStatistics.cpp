@@ -1,5 +1,6 @@
 // The closed-trade statistics and the mark-to-market total of the report.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -20,9 +21,11 @@ double Sum(const EArray<double> &list) {
   return sum;
 }
 
+// Lots come from the statement's text: a sum past the field's range stays at
+// its bound.
 void Count(settle::TradeStat &stat, int32_t lots, double profit) {
   stat.TradeCount += 1;
-  stat.TradeLots += lots;
+  stat.TradeLots = static_cast<int32_t>(std::clamp<int64_t>(int64_t{stat.TradeLots} + lots, INT32_MIN, INT32_MAX));
   stat.TradeProfit += profit;
 }
 

@@ -75,6 +75,7 @@ TradingPageLayout::TradingPageLayout(TradingPanel &panel, TradingLists &lists) :
   Splitter3->SetParent(area);
   Splitter3->MinSize = 64;
   Splitter3->SetVisible(false);
+  Splitter3->OnMoved = [this](TObject *) { Splitter3Moved(); };
   // The positions pane: its push buttons in the strip, the list panel with
   // the list and its row.
   p_.Panel16->SetParent(OwnerDrawPanel3);
@@ -169,7 +170,7 @@ void TradingPageLayout::SetPositionLeftOrNot() {
   if (!Prefs.Left) {
     TWinControl *second = Pane(Prefs.LayOut2);
     if (!second) return;
-    int h = H - static_cast<int>(std::trunc(p_.Ratios.percent * 1e-6 * H)) - 3;
+    int h = H - static_cast<int>(int64_t{p_.Ratios.percent} * H / 1000000) - 3;
     if (h == 0) h = 86;
     h = std::clamp(h, 0, H);
     Show(second, 0, H - h, W, h);
@@ -184,7 +185,7 @@ void TradingPageLayout::SetPositionLeftOrNot() {
   }
   TWinControl *first = Pane(Prefs.LayOut1);
   if (!first) return;
-  int w = W - static_cast<int>(std::trunc(p_.Ratios.percentWidth * 1e-6 * W)) - 3;
+  int w = W - static_cast<int>(int64_t{p_.Ratios.percentWidth} * W / 1000000) - 3;
   if (first == positions) w = std::max(w, kPositionsMin);
   else if (w == 0) w = 326;
   Show(first, 0, 0, w, H);
@@ -197,6 +198,26 @@ void TradingPageLayout::SetPositionLeftOrNot() {
   if (second == positions) rest = std::max(rest, kPositionsMin);
   Show(second, w + 2, 0, rest, H);
   second->SetAlign(alClient);
+}
+
+// The shares are read back as the layout applies them: side by side the
+// first pane is W - trunc(share x W) - 3 wide, stacked the second pane
+// H - trunc(share x H) - 3 high; the share rounded up gives the same pane.
+void TradingPageLayout::Splitter3Moved() {
+  TPanel *area = p_.Panel4;
+  const int64_t W = area->ClientWidth(), H = area->ClientHeight();
+  auto share = [](int64_t part, int64_t whole) {
+    return whole > 0 ? (std::max<int64_t>(part, 0) * 1000000 + whole - 1) / whole : 0;
+  };
+  if (Prefs.Left) {
+    TWinControl *first = Pane(Prefs.LayOut1);
+    if (!first || W <= 0) return;
+    p_.Ratios.percentWidth = static_cast<int>(std::clamp<int64_t>(share(W - first->Width() - 3, W), 293023, 465000));
+    return;
+  }
+  TWinControl *second = Pane(Prefs.LayOut2);
+  if (!second || H <= 0) return;
+  p_.Ratios.percent = static_cast<int>(std::clamp<int64_t>(share(H - second->Height() - 3, H), 293023, 706977));
 }
 
 void TradingPageLayout::OwnerDrawPanel2Resize() {

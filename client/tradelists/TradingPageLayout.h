@@ -23,6 +23,10 @@ class TradingPageLayout {
   void SetPositionLeftOrNot();
   void OwnerDrawPanel2Resize();
   void OwnerDrawPanel3Resize();
+  // The splitter let go: the share the layout applies recorded from the
+  // pane it moved (side by side the second pane's of the width, stacked the
+  // first pane's of the height), within the ranges the layout loads.
+  void Splitter3Moved();
   // The positions list 24 pixels below the top of Panel16, its buttons in
   // the row above it, the name labels from half the width.
   void Panel16Resize();

@@ -4,7 +4,8 @@
 # them; then the first instrument's intraday chart, with the cross-hair's
 # labels, and K-line chart with its candles, volume and MACD panes, opened
 # by Enter and F5), log in through the trading plug-in to the broker
-# stand-in, close the terminal
+# stand-in, buy from the order panel and see the fill in the lists, the
+# trades page and the chart, the funds on the query page, close the terminal
 # through its menu (the settings written, the online-support client told to
 # close), answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
@@ -147,9 +148,14 @@ option_checks() {
   python3 "$checks" bondpage "$shots/bond-page.png" || fail "the bond page shows no terms or figures"
 }
 option_checks
-# The one message box of the run is the close's question.
+# The message boxes of the run: the order's confirmation, answered yes,
+# and the close's question.
+contract=$(sed -n 's/^demo contract \([a-z]*[0-9]*\)$/\1/p' "$work/run/broker.out")
+[ -n "$contract" ] || fail "the broker stand-in named no contract to buy"
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
-[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 2 ] &&
+  printf '%s\n' "$boxes" | head -n 1 | grep -q "^message box: 确认 | $contract 买入 订立 1手 价格: [0-9.]*，确认吗？ *-> YES$" &&
+  printf '%s\n' "$boxes" | tail -n 1 | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
   fail "unexpected message boxes: $boxes"
 # The close through the menu: the online-support client was started and
 # took 1538 through the bridge; the window's settings were written.
@@ -187,12 +193,46 @@ varieties=$(grep '^reply <Rsp ID="2100">' "$broker" | head -n 1 | grep -o '<Data
 grep -q '^reply <Rsp ID="2202">' "$broker" && [ "$(grep -c '^request <Send ID="2110"/>' "$broker")" -ge 2 ] ||
   fail "the demo's order, fill and position were not pushed and followed"
 [ "$(tail -n 1 "$broker")" = closed ] || fail "the close did not log the plug-in out"
+# The order from the order panel: the demo account's buy of one lot of the
+# contract at a price, to open ("B", "A"), after its login; filled; the
+# funds asked (1004) after it, from the query page.
+order_checks() {
+  local shots=$work/run/screenshots differs=$source/tools/runtree/tests/png_region_differs.py login order fill funds
+  for shot in order-contract order-filled chart-marks trade-fills trade-funds; do
+    head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+  done
+  login=$(grep -n '^request <Req ID="1001" InvestorID="880001"' "$broker" | head -n 1 | cut -d: -f1)
+  order=$(grep -n "^request <Send ID=\"2001\" WareID=\"$contract\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderPrice=\"[0-9]*\.[0-9]*\" OrderNum=\"1\"" \
+    "$broker" | head -n 1 | cut -d: -f1)
+  [ -n "$login" ] && [ -n "$order" ] && [ "$order" -gt "$login" ] || fail "the order panel's buy of $contract did not reach the broker"
+  fill=$(grep -n "^reply <Rsp ID=\"2202\"><Data WareID=\"$contract\"" "$broker" | head -n 1 | cut -d: -f1)
+  [ -n "$fill" ] && [ "$fill" -gt "$order" ] || fail "the order of $contract was not filled"
+  funds=$(grep -n '^request <Send ID="1004"' "$broker" | tail -n 1 | cut -d: -f1)
+  [ -n "$funds" ] && [ "$funds" -gt "$order" ] || fail "the funds were not asked after the order"
+  # The trade log: the manual order (3011), the order settings (3004).
+  grep -q "^3011|$contract|0|0|1|" "$daylog" || fail "the trade log has no 3011 record of the order"
+  grep -q '^3004|' "$daylog" || fail "the trade log has no 3004 record of the order settings"
+  # The lists (below the chart, right of the order panel) show the order
+  # and the position, then the trades page the fill.
+  python3 "$differs" "$work/run/screenshots/trade.png" "$shots/order-filled.png" 430 830 1895 1070 ||
+    fail "the lists did not change with the order"
+  python3 "$differs" "$shots/order-filled.png" "$shots/trade-fills.png" 430 830 1895 1070 ||
+    fail "the trades page did not show in the lists' place"
+  # The K-line chart switched to the order's contract draws the position's
+  # line (the theme's colour 44) once filled, which it lacked before.
+  local line
+  line=$(colour 44) || fail "no theme colour 44"
+  # shellcheck disable=SC2086
+  python3 "$source/tools/runtree/tests/png_colour_added.py" "$shots/order-contract.png" "$shots/chart-marks.png" $line \
+    95 60 1690 780 1000 || fail "the chart does not draw the new position's line"
+}
 # The trade log, through the logger stand-in: the real-time client was
 # there, and the version line.
 daylog=$(ls "$work"/run/user/880001/tradelog/*.phl 2>/dev/null | head -n 1)
 [ -n "$daylog" ] || fail "no day file of the trade log"
 grep -q '^3072|1|1|$' "$daylog" || fail "the trade log has no 3072 record with the real-time client"
 grep -q '^3002|0|' "$daylog" || fail "the trade log has no version record"
+order_checks
 # The plug-in's own lines in it: the log-out, and no block still out then.
 plugin_lines=$(iconv -f gb18030 -t utf-8 "$daylog")
 grep -q '|退出交易$' <<<"$plugin_lines" && grep -q '|未归还的缓冲块 0$' <<<"$plugin_lines" ||
@@ -202,4 +242,4 @@ sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
+echo "run test: logged in, trading bound and logged in, an order filled, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
