@@ -50,6 +50,7 @@ TIndexFunctionDlg::TIndexFunctionDlg(TComponent *owner) : TForm(owner) {
   ListBox2->SetItemHeight(12);
   Memo1 = Put(new TXPMemo(this), this, 10, 252, 415, 67);
   Memo1->SetReadOnly(true);
+  Memo1->SetScrollBars(ssVertical);
   Button1 = Put(new TXPButton(this), this, 282, 328, 70, 21, "确定");
   Button1->Default = true;
   Button1->ModalResult = mrOk;

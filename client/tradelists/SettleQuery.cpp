@@ -228,6 +228,8 @@ TradeRecordPage::TradeRecordPage(TTabControl *tabs) : XPTabControl5(tabs) {
   for (const char *tab : {"全部", "快捷操作", "止损止盈", "条件单"}) tabs->Tabs()->Add(tab);
   XPMemo2 = Put(new TXPMemo(tabs), tabs, 7, 28, 300, 200);
   XPMemo2->SetReadOnly(true);
+  XPMemo2->SetScrollBars(ssBoth);
+  XPMemo2->SetWordWrap(false);
   tabs->OnChange = [this](TObject *s) { XPTabControl5Change(s); };
   tabs->OnResize = [this](TObject *s) { XPTabControl5Resize(s); };
 }

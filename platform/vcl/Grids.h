@@ -30,7 +30,6 @@ enum TGridOption : uint32_t {
   goThumbTracking = 1u << 14,
 };
 using TGridOptions = uint32_t;
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TGridDrawStateFlag : uint8_t { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = uint8_t;
 

@@ -214,16 +214,28 @@ class TEdit : public TCustomEdit {
 };
 
 // A multi-line edit: Enter breaks the line unless WantReturns is off, and
-// Tab moves on unless WantTabs is set.
+// Tab moves on unless WantTabs is set. ScrollBars puts the frame's bars
+// beside the text; WordWrap off asks the class to keep each line whole
+// (ES_AUTOHSCROLL). The layer's edit class breaks lines only at their line
+// breaks, so a long line runs past the right edge either way. Changing
+// either property makes the window again, the text kept.
 class TMemo : public TCustomEdit {
  public:
   explicit TMemo(TComponent *AOwner);
   bool WantReturns = true;
   bool WantTabs = false;
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle v);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v);
 
  protected:
   void CreateParams(TCreateParams &params) override;
   bool WantsKey(WORD key) const override;
+
+ private:
+  TScrollStyle scrollBars_ = ssNone;
+  bool wordWrap_ = true;
 };
 
 // The items of a list control, kept by its window: strings with an object

@@ -190,6 +190,21 @@ void TMemo::CreateParams(TCreateParams &params) {
   params.Style &= ~ES_AUTOHSCROLL;
   params.Style |= ES_MULTILINE | ES_AUTOVSCROLL;
   if (WantReturns) params.Style |= ES_WANTRETURN;
+  if (!wordWrap_) params.Style |= ES_AUTOHSCROLL;
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) params.Style |= WS_VSCROLL;
+  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) params.Style |= WS_HSCROLL;
+}
+
+void TMemo::SetScrollBars(TScrollStyle v) {
+  if (v == scrollBars_) return;
+  scrollBars_ = v;
+  RecreateWnd();
+}
+
+void TMemo::SetWordWrap(bool v) {
+  if (v == wordWrap_) return;
+  wordWrap_ = v;
+  RecreateWnd();
 }
 
 bool TMemo::WantsKey(WORD key) const { return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs); }

@@ -78,6 +78,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Text alignment of edits, labels and list columns.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// The frame's scroll bars of a memo, a rich edit or a grid.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCursor = int16_t;

@@ -295,6 +295,8 @@ TEST_F(FunctionList, CategoriesListTheirEntriesSortedWithTheFirstHelpShown) {
   for (int i = 1; i < items->Count(); ++i) EXPECT_LE(items->Strings(i - 1), items->Strings(i));
   EXPECT_EQ(f.ListBox2->ItemIndex(), 0);
   EXPECT_NE(f.Memo1->Text(), "");
+  EXPECT_EQ(f.Memo1->ScrollBars(), ssVertical);
+  EXPECT_TRUE(GetWindowLongA(f.Memo1->Handle(), GWL_STYLE) & WS_VSCROLL);
   bool cut = false;
   for (int i = 0; i < items->Count(); ++i)
     if (items->Strings(i).rfind("BARSSINCE", 0) == 0) {

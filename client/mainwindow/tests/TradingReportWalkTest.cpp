@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "mainwindow/tests/FrameFixture.h"
+#include "mainwindow/tests/Screenshots.h"
+#include "platform/display/Display.h"
 #include "platform/testing/ModalScript.h"
 #include "tradelists/SettleRecords.h"
 #include "tradelists/SettleStore.h"
@@ -155,6 +157,11 @@ class TradingReportWalk : public FrameTest {
                  }
                  status = d->Label2->Caption();
                  browserTitle_ = d->CppWebBrowser1->LocationName();
+                 if (!screenshot_.empty()) {
+                   RedrawWindow(d->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                   Application->ProcessMessages();
+                   EXPECT_TRUE(platform::display::SaveWindowScreenshot(d->Handle(), BesideTheProgram(screenshot_).string()));
+                 }
                  d->ModalResult = mrCancel;
                }},
                [&] {
@@ -164,6 +171,8 @@ class TradingReportWalk : public FrameTest {
     return walked;
   }
   std::string journal_, browserTitle_;
+  // The picture of the dialog once its report is shown, beside the test program.
+  std::string screenshot_;
 };
 
 }  // namespace
@@ -252,6 +261,7 @@ TEST_F(TradingReportWalk, TheFunctionTreesEntryReportsTheTenDays) {
 
   bool ready = false;
   std::string status;
+  screenshot_ = "report-main-window.png";
   const WalkLists walked = RunReport(ready, status, [&] { tree->SetSelected(report); });
   ASSERT_TRUE(ready);
   EXPECT_EQ(tree->Selected(), before) << "the entry opens a dialog, not a page";
@@ -263,5 +273,6 @@ TEST_F(TradingReportWalk, TheFunctionTreesEntryReportsTheTenDays) {
   EXPECT_EQ(browserTitle_, "交易及账户报告") << "shown in the browser stand-in";
   TBitmap chart;
   EXPECT_TRUE(chart.LoadFromFile(kChartPicture)) << "the equity chart";
+  EXPECT_GT(std::filesystem::file_size(BesideTheProgram(screenshot_)), 0u) << "the dialog's picture";
   CloseFrame();
 }

@@ -255,6 +255,16 @@ TEST_F(TradingStatementPages, TheBankPageTransfersAndShowsTheBalanceOnItsOwnCont
   std::memcpy(balance + 16, &amount, sizeof amount);
   Post(24, balance, sizeof balance);
   EXPECT_EQ(page.PanelBank3->Caption(), "1234.50");
+
+  // A refused transfer: its text in red on the page and in a box.
+  platform::HeadlessMessageBoxes().Clear();
+  PostText(27 | 0x10000u, "银行账户余额不足");
+  EXPECT_EQ(page.LabelBankNotice->Caption(), "银行账户余额不足");
+  EXPECT_EQ(page.LabelBankNotice->Font()->Color(), clRed);
+  const auto boxes = platform::HeadlessMessageBoxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "银行账户余额不足");
+  EXPECT_EQ(boxes[0].caption, "错误");
   EXPECT_EQ(BlocksOut(), 0);
   CloseFrame();
 }

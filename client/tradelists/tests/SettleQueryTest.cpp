@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/WinCtlStd.h"
 #include "tradelists/SettleQuery.h"
 #include "tradelists/tests/SettleFixture.h"
 
@@ -190,6 +191,9 @@ TEST_F(SettleQuery, TradeRecordTabsShowTheDaysFiles) {
   records.XPTabControl5Resize(tabs);
   EXPECT_EQ(records.XPMemo2->Width(), 400);
   EXPECT_EQ(records.XPMemo2->Height(), 200);
+  // Both scroll bars, no word wrap.
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(records.XPMemo2->Handle(), GWL_STYLE));
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL));
 }
 
 TEST(KeyPriceWord, LeftWithoutAPriceTheEditShowsTheWordOfThePriceKind) {

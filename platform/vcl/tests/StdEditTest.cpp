@@ -115,6 +115,60 @@ TEST_F(StdEdit, MemoBreaksLinesOnEnter) {
   EXPECT_EQ(SendMessageA(memo->Handle(), EM_GETLINECOUNT, 0, 0), 2);
 }
 
+// The memo's scroll bars are the frame's: each takes its room from the
+// client area; word wrap off asks the class to keep lines whole. A new
+// window for a changed setting keeps the text.
+TEST_F(StdEdit, MemoScrollBarsAndWordWrapShapeItsWindow) {
+  TForm *form = MakeForm();
+  auto *memo = new TMemo(form);
+  memo->SetBounds(0, 0, 200, 100);
+  memo->SetParent(form);
+  EXPECT_EQ(memo->ScrollBars(), ssNone);
+  EXPECT_TRUE(memo->WordWrap());
+  const std::string text = std::string(300, 'x') + "\r\n第二行";
+  memo->SetText(text);
+  form->Show();
+  Pump();
+  RECT plain{};
+  GetClientRect(memo->Handle(), &plain);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), barHigh = GetSystemMetrics(SM_CYHSCROLL);
+  struct Case {
+    TScrollStyle bars;
+    bool wrap;
+    DWORD styles;  // of WS_HSCROLL, WS_VSCROLL and ES_AUTOHSCROLL
+    int narrower, lower;
+  };
+  const Case cases[] = {
+      {ssVertical, true, WS_VSCROLL, bar, 0},
+      {ssHorizontal, true, WS_HSCROLL, 0, barHigh},
+      {ssBoth, false, WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL, bar, barHigh},
+      {ssNone, false, ES_AUTOHSCROLL, 0, 0},
+      {ssNone, true, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.bars) * 2 + c.wrap);
+    memo->SetScrollBars(c.bars);
+    memo->SetWordWrap(c.wrap);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(memo->Handle(), GWL_STYLE));
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL), c.styles);
+    EXPECT_TRUE(style & ES_MULTILINE);
+    RECT rc{};
+    GetClientRect(memo->Handle(), &rc);
+    EXPECT_EQ(rc.right, plain.right - c.narrower);
+    EXPECT_EQ(rc.bottom, plain.bottom - c.lower);
+    EXPECT_EQ(memo->Text(), text);
+    EXPECT_EQ(SendMessageA(memo->Handle(), EM_GETLINECOUNT, 0, 0), 2);
+  }
+  // Set before the window exists, the settings are the new window's.
+  auto *early = new TMemo(form);
+  early->SetScrollBars(ssBoth);
+  early->SetWordWrap(false);
+  early->SetParent(form);
+  Pump();
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(early->Handle(), GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL),
+            static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL));
+}
+
 // Lines of the memo and of the rich edit follow each other at the font's
 // full height (its cell and the face's room between lines), so that two
 // lines of Chinese never touch.
