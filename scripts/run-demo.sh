@@ -52,7 +52,10 @@ export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
 clock=()
 [ -n "${VEXON_DEMO_CLOCK:-}" ] && clock=(--clock "$VEXON_DEMO_CLOCK")
-# The demo account may use stop orders and condition orders.
+# The demo account may use stop orders and condition orders. The logs are
+# made before the programs start, so that reading a port never finds none.
+: >"$run/mdserver.log"
+: >"$run/broker.out"
 "$mdserver" --data "${clock[@]}" --control 0 --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD \
   --trading-rights stop,condition --seconds "$limit" \
   >"$run/mdserver.log" 2>&1 &
