@@ -6,7 +6,8 @@
 // the demo market follows its own time (UTC+8) while a session is open,
 // else replays the current trading day from --clock HH:MM (default 10:30);
 // --control N opens a control line on 127.0.0.1 that steers a price
-// ("price <code> <price>"); --trading-rights grants the listed trading
+// ("price <code> <price>") or takes one down a tick a quote below a price
+// ("lower <code> <price>"); --trading-rights grants the listed trading
 // rights ("stop", "condition", "quick", "arbitrage", separated by commas) in
 // the login's user rights. Port 0 takes a free port; the ports are printed
 // once listening.
