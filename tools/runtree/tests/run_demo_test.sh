@@ -4,9 +4,11 @@
 # them; then the first instrument's intraday chart, with the cross-hair's
 # labels, and K-line chart with its candles, volume and MACD panes, opened
 # by Enter and F5), log in through the trading plug-in to the broker
-# stand-in, close the terminal
+# stand-in, ask the openable volume and the funds of the position's
+# contract, set a stop on the position in its dialog, close the terminal
 # through its menu (the settings written, the online-support client told to
-# close), answer no message box it did not expect, stop what it started,
+# close); start it a second time, the stand-ins still running, and log in
+# again; answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
 # while the program vexon is not built.
 set -uo pipefail
@@ -23,14 +25,14 @@ chmod 700 "$work/runtime"
 # The demo market's clock replays its trading day from 10:30 (not the
 # market's time of day), so that the charts' shots are the same every run.
 out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-240} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-420} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
-fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log broker.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
+fail() { echo "run test: $*"; for f in vexon.log vexon-2.log mdserver.log outside.log trade.log broker.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main quotes intraday kline kline-later trade-login trade; do
+for shot in login main quotes intraday kline kline-later trade-login trade stop-dialog stop-set; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
@@ -147,10 +149,12 @@ option_checks() {
   python3 "$checks" bondpage "$shots/bond-page.png" || fail "the bond page shows no terms or figures"
 }
 option_checks
-# The one message box of the run is the close's question.
-boxes=$(grep '^message box: ' "$work/run/vexon.log")
-[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
-  fail "unexpected message boxes: $boxes"
+# The one message box of each start is the close's question.
+for log in vexon.log vexon-2.log; do
+  boxes=$(grep '^message box: ' "$work/run/$log")
+  [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+    fail "unexpected message boxes in $log: $boxes"
+done
 # The close through the menu: the online-support client was started and
 # took 1538 through the bridge; the window's settings were written.
 grep -q '^-HIDE-demo$' "$work/run/outside.log" || fail "the online-support client was not started"
@@ -180,13 +184,37 @@ done
 chain=$(sed -n 's/^request <Send ID="\([0-9]*\)".*/\1/p' "$broker" | uniq | head -n 6 | tr '\n' ' ')
 [ "$chain" = "2100 2102 2103 2106 2107 2110 " ] || fail "the post-login chain asked '$chain'"
 varieties=$(grep '^reply <Rsp ID="2100">' "$broker" | head -n 1 | grep -o '<Data ' | wc -l)
-[ "$varieties" -ge 3 ] && [ "$(grep -c '^request <Send ID="2102"' "$broker")" -eq "$varieties" ] ||
+# The contract requests of the first login: between its 2100 and its 2103.
+contracts=$(awk '/^request <Send ID="2103"/ { exit } /^request <Send ID="2102"/ { n++ } END { print n + 0 }' "$broker")
+[ "$varieties" -ge 3 ] && [ "$contracts" -eq "$varieties" ] ||
   fail "not one contract request for each of the $varieties varieties"
 # Once the positions were asked, the account's order placed elsewhere:
 # accepted, filled and pushed, and the position asked again after the fill.
 grep -q '^reply <Rsp ID="2202">' "$broker" && [ "$(grep -c '^request <Send ID="2110"/>' "$broker")" -ge 2 ] ||
   fail "the demo's order, fill and position were not pushed and followed"
 [ "$(tail -n 1 "$broker")" = closed ] || fail "the close did not log the plug-in out"
+# The login's chain asks no funds of its own: the position's row gives the
+# order panel its contract, "查可开数量" asks the volume that can be opened
+# for a buy and for a sell, and then the funds.
+asked=$(sed -n 's/^request <Send ID="\([0-9]*\)"\( WareID="\([^"]*\)"\)\{0,1\}.*/\1\3/p' "$broker" | tr '\n' ' ')
+[[ "$asked" =~ ^2100\ (2102[^\ ]+\ )+2103\ 2106\ 2107\ 2110\ .*2102rb[0-9]+\ 2102rb[0-9]+\ 1004\  ]] ||
+  fail "no funds asked after the openable volume of the position's contract: $asked"
+# The store between the two starts: the long speculation's stop file, as
+# the dialog's "保存" wrote it: the magic and one record of the three lots
+# held, with the stop typed.
+stopcopy=$(ls "$work"/run/between/*21.sto 2>/dev/null | head -n 1)
+[ -n "$stopcopy" ] || fail "no stop file was copied between the starts"
+python3 - "$stopcopy" <<'CHECK' || fail "$stopcopy does not hold the stop typed"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"vxstop2\0" and len(data) == 8 + 56, len(data)
+assert struct.unpack_from("<i", data, 8 + 8)[0] == 3
+assert struct.unpack_from("<d", data, 8 + 16)[0] == 3525.0
+CHECK
+# The second start logged in again, to market data and to trading.
+[ "$(grep -c '^real-time login: demo$' "$work/run/mdserver.log")" -ge 2 ] || fail "the second start did not log in"
+[ "$(grep -cx 'request <Req ID="1001" InvestorID="880001" Password="\*6"/>' "$broker")" -eq 2 ] ||
+  fail "the second start did not log in to the broker with the remembered account"
 # The trade log, through the logger stand-in: the real-time client was
 # there, and the version line.
 daylog=$(ls "$work"/run/user/880001/tradelog/*.phl 2>/dev/null | head -n 1)
@@ -202,4 +230,4 @@ sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
+echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, a stop set, closed through the menu, started and logged in again"
