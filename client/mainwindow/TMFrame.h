@@ -363,6 +363,8 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
   std::unique_ptr<TradingAreaCommands> TradeCommands;
   std::unique_ptr<SettleQueryPage> TradeQueryPage;
+  // The day's trade-record files under their tabs (XPTabControl5).
+  std::unique_ptr<TradeRecordPage> TradeRecords;
   // The bank-transfer pages under their tabs and the throttle of their
   // record queries.
   std::unique_ptr<BankTransferPage> TradeBankPage;

@@ -153,13 +153,22 @@ void TMFrame::AttachTradingCommands() {
                         static_cast<TControl *>(panel.EditFundPwd), static_cast<TControl *>(panel.XPComboBoxBank),
                         static_cast<TControl *>(panel.PanelBank), static_cast<TControl *>(panel.LabelBankNotice),
                         static_cast<TControl *>(panel.PanelBank2), static_cast<TControl *>(panel.Label30),
-                        static_cast<TControl *>(panel.Panel20)})
+                        static_cast<TControl *>(panel.Panel20), static_cast<TControl *>(panel.PanelBank3),
+                        static_cast<TControl *>(panel.XPPriceEditBank2), static_cast<TControl *>(panel.XPMemoBank),
+                        static_cast<TControl *>(panel.XPEdit7), static_cast<TControl *>(panel.XPPriceEdit1),
+                        static_cast<TControl *>(panel.XPListViewInOut)})
     if (old) old->SetVisible(false);
   panel.XPComboBoxBank = TradeBankPage->XPComboBoxBank;
   panel.LabelBankNotice = TradeBankPage->LabelBankNotice;
   panel.PanelBank2 = TradeBankPage->PanelBank2;
+  panel.PanelBank3 = TradeBankPage->PanelBank3;
+  panel.XPPriceEditBank2 = TradeBankPage->XPPriceEditBank2;
+  panel.XPMemoBank = TradeBankPage->XPMemoBank;
   panel.Label30 = TradeBankPage2->Label30;
   panel.Panel20 = TradeBankPage2->Panel20;
+  panel.XPEdit7 = TradeBankPage2->XPEdit7;
+  panel.XPPriceEdit1 = TradeBankPage2->XPPriceEdit1;
+  panel.XPListViewInOut = TradeBankPage2->XPListViewInOut;
 
   // The query page under the query tabs: its controls stand where the
   // trade events look for the memo, the status label and the button.
@@ -167,14 +176,19 @@ void TMFrame::AttachTradingCommands() {
   c.Query = TradeQueryPage.get();
   for (TControl *old : {static_cast<TControl *>(panel.XPMemo3), static_cast<TControl *>(panel.Label22),
                         static_cast<TControl *>(panel.XPButtonCFMMC), static_cast<TControl *>(panel.Label6),
-                        static_cast<TControl *>(panel.Label16), static_cast<TControl *>(panel.XPTabControlQuery)})
+                        static_cast<TControl *>(panel.Label16), static_cast<TControl *>(panel.XPTabControlQuery),
+                        static_cast<TControl *>(panel.CppWebBrowser1), static_cast<TControl *>(panel.XPComboBoxSettle)})
     if (old) old->SetVisible(false);
   panel.XPMemo3 = TradeQueryPage->XPMemo3;
+  panel.CppWebBrowser1 = TradeQueryPage->CppWebBrowser1;
+  panel.XPComboBoxSettle = TradeQueryPage->XPComboBoxSettle;
   panel.Label22 = TradeQueryPage->Label22;
   panel.XPButtonCFMMC = TradeQueryPage->XPButtonCFMMC;
   panel.Label6 = TradeQueryPage->Label6;
   panel.Label16 = TradeQueryPage->Label16;
   TradeQueryPage->XPButton27->OnClick = [&c](TObject *) { c.XPButton27Click(); };
+  // The trade-record tabs with their memo.
+  TradeRecords = std::make_unique<TradeRecordPage>(panel.XPTabControl5);
   TradeQueryPage->XPButtonCFMMC->OnClick = [&c](TObject *) { c.XPButtonCFMMCClick(); };
 
   // The trade page's lists area, its panes and rows.

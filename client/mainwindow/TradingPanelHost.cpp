@@ -193,11 +193,15 @@ class FrameTradingHost : public TradingPanelHost {
     if (!TongJiDlg || !TongJiDlg->HandleAllocated()) return false;
     return PostMessageA(TongJiDlg->Handle(), WM_STATEMENT_FAILED, reinterpret_cast<WPARAM>(block), 0) != 0;
   }
-  // The statement page's choices and the pages of the function tree come
-  // with the trading area's pages; until then the events fill the trading
-  // panel's own controls and stay on the page shown.
-  void XPRadioButton6Click() override {}
-  void SelectTradePage(int) override {}
+  // The statement page's mode words after a statement or the daily
+  // reports; the bank page once the funds password was accepted (the
+  // function tree's entry 8).
+  void XPRadioButton6Click() override {
+    if (frame_.TradeQueryPage) frame_.TradeQueryPage->XPRadioButton6Click(nullptr);
+  }
+  void SelectTradePage(int index) override {
+    if (frame_.TradeCommands) frame_.TradeCommands->SelectTradePage(nullptr, nullptr, index);
+  }
   // Event 35: the margin centre's login form, modal.
   void ShowCfmmcForm(const void *record) override {
     TQueryCFMMCForm form(&frame_, record, ::ProgramVersion);
@@ -269,6 +273,8 @@ void InstallOrderEntry(TMFrame &frame, FrameTradingHost &host) {
   entry.Hooks.showPositions = [&frame] {
     if (frame.Lists && frame.Lists->XPPushRadioButton1) frame.Lists->XPPushRadioButton1->SetChecked(true);
   };
+  // The lock keeps the views' picks out of the standard panel's contract box.
+  if (frame.OrdersFromViews) entry.Hooks.contractLocked = &frame.OrdersFromViews->ContractLocked;
   entry.Attach();
 }
 
@@ -369,6 +375,7 @@ void TMFrame::FreeTradingPanel() {
   ContractHooks.logAutoStopSettings = nullptr;
   ListCommands.reset();
   TradeCommands.reset();
+  TradeRecords.reset();
   TradeQueryPage.reset();
   TradeBankPage2.reset();
   TradeBankPage.reset();

@@ -49,6 +49,9 @@ struct OrderEntryHooks {
   std::function<bool()> positionsByContract;
   // The positions list's "持仓" button, pressed.
   std::function<void()> showPositions;
+  // The lock of the standard panel's contract against the views' picks
+  // (the views' orders' ContractLocked); none: the lock button does nothing.
+  bool *contractLocked = nullptr;
 };
 
 class OrderEntry : public OrderPanelHandlers {
@@ -87,6 +90,10 @@ class OrderEntry : public OrderPanelHandlers {
   // label's price taken into the edit.
   void ChooseKeyboardPriceWord(int kind);
   void XPEdit2Change();
+  // The keyboard panel's price edit left: a price above 0.0001 stays, else
+  // the word of its price kind, or empty while the order's instrument has
+  // no market.
+  void XPEdit2Exit();
   void QuoteLabelClick(TLabel *label);
   void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override;
   void XPUpDown1003ChangingEx(TUpDownDirection direction, int delta) override;
@@ -103,6 +110,9 @@ class OrderEntry : public OrderPanelHandlers {
   // "<": hides or shows the live order panel on the trade page; a hiding
   // click gives the focus to the list of the page.
   void XPButton48Click();
+  // The contract lock inverted; its four pictures become the value before
+  // the click (picture 0 while the lock is on, 1 while it is off).
+  void XPButtonLockClick();
   // A click on a panel focuses the window its Tag names, else its contract
   // box, and clears both tags.
   void Panel1012Click();

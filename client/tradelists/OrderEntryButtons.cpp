@@ -209,6 +209,7 @@ void OrderEntry::Attach() {
     };
   }
   if (p.XPButton48) p.XPButton48->OnClick = [this](TObject *) { XPButton48Click(); };
+  if (p.XPButtonLock) p.XPButtonLock->OnClick = [this](TObject *) { XPButtonLockClick(); };
   p.Panel1012->OnClick = [this](TObject *) { Panel1012Click(); };
   p.Panel12->OnClick = [this](TObject *) { Panel12Click(); };
   AttachQuickDeal();
@@ -227,12 +228,26 @@ void OrderEntry::OwnerDrawPanel1Exit(TradingPanel &panel) {
 void OrderEntry::XPButton48Click() {
   TButton *button = panel_.XPButton48;
   button->Tag = button->Tag ? 0 : 1;
+  button->Invalidate();  // the arrow turns
   panel_.Panel7Resize();
   if (!button->Tag) return;
   const int page = panel_.LoginStep();
   TListView *list = page == 13 ? panel_.XPListView1 : page == 14 ? panel_.XPListView2
                     : page == 12 || page == 15 ? panel_.XPListView3 : nullptr;
   if (list && list->CanFocus()) list->SetFocus();
+}
+
+void OrderEntry::XPButtonLockClick() {
+  if (!Hooks.contractLocked) return;
+  bool &locked = *Hooks.contractLocked;
+  const int before = locked ? 1 : 0;
+  locked = !locked;
+  if (auto *button = dynamic_cast<vexon::controls::TXPButton *>(panel_.XPButtonLock)) {
+    button->SetImageNormal(before);
+    button->SetImageHover(before);
+    button->SetImageDown(before);
+    button->SetImageDisable(before);
+  }
 }
 
 namespace {

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "foundation/CommonCalculator.h"
+#include "marketdata/MarketTable.h"
 #include "marketdata/StockLookup.h"
 #include "tradelists/OrderEntry.h"
+#include "tradelists/SettleQuery.h"
 #include "trading/TradeCommon.h"
 #include "trading/TradingPrefs.h"
 
@@ -125,6 +127,12 @@ void OrderEntry::XPEdit2Change() {
   refilling_ = false;
 }
 
+void OrderEntry::XPEdit2Exit() {
+  const std::string text = panel_.XPEdit2->Text();
+  const std::string shown = KeyPriceWord(text, panel_.KeyboardPriceKind, panel_.OrderContract.market < MarketCount);
+  if (shown != text) panel_.XPEdit2->SetText(shown);
+}
+
 void OrderEntry::QuoteLabelClick(TLabel *label) {
   std::string text = label ? label->Caption() : std::string();
   const size_t first = text.find_first_not_of(' ');
@@ -158,6 +166,7 @@ void OrderEntry::AttachPads() {
     p.XPListBox2->OnClick = [this](TObject *) { ChooseKeyboardPriceWord(panel_.XPListBox2->ItemIndex()); };
   }
   static_cast<TEdit *>(p.XPEdit2)->OnChange = [this](TObject *) { XPEdit2Change(); };
+  p.XPEdit2->OnExit = [this](TObject *) { XPEdit2Exit(); };
   for (TLabel *label : {p.Label36, p.Label20})
     if (label) label->OnClick = [this, label](TObject *) { QuoteLabelClick(label); };
   // The mouse over a panel puts its pad and word list away.

@@ -11,6 +11,7 @@
 #include "platform/vcl/DateTime.h"
 #include "platform/win/WinProfile.h"
 #include "tradelists/SettleStore.h"
+#include "trading/TradeEvents.h"
 #include "trading/TraderApi.h"
 
 using namespace vexon::controls;
@@ -217,9 +218,8 @@ void SettleQueryPage::FillDailyReports(const char *block, size_t size) {
     // A name prefix of 16 bytes, then the text that lists the html files.
     const std::string prefix(block, strnlen(block, 16));
     const std::string files(block + 16, strnlen(block + 16, size - 16));
-    for (const SettleReportKind &kind : kSettleReportKinds)
-      if (files.find(prefix + "_" + std::to_string(kind.Code) + ".html") != std::string::npos)
-        XPComboBoxSettle->Items()->Add(kind.Name);
+    for (const DailyReportKind &kind : kDailyReportKinds)
+      if (files.find(prefix + "_" + kind.Code + ".html") != std::string::npos) XPComboBoxSettle->Items()->Add(kind.Title);
   }
   XPRadioButton6Click(nullptr);
 }
@@ -240,7 +240,7 @@ std::string TradeRecordPage::RecordFile(int tab, const char *investor, const cha
 
 void TradeRecordPage::XPTabControl5Change(TObject *) {
   XPMemo2->SetText("");
-  if (XPMemo2->HandleAllocated()) XPMemo2->SetFocus();
+  if (XPMemo2->CanFocus()) XPMemo2->SetFocus();
   const std::string file = RecordFile(XPTabControl5->TabIndex(), Investor().c_str(), TradeDate().c_str());
   std::string text;
   if (file.empty() || !ReadStatementFile(file.c_str(), text)) return;

@@ -49,8 +49,8 @@ class SettleQueryPage {
   void XPRadioButton6Click(TObject *Sender);
   void XPComboBoxSettleChange(TObject *Sender);
   // Event 42's block (a 16-byte name prefix, then the text listing the
-  // html files): the names of the kinds whose "<prefix>_<code>.html" it
-  // lists, in table order.
+  // html files): the titles of the kinds whose "<prefix>_<code>.html" it
+  // lists (the codes "WT" to "MMPB" of the daily files), in table order.
   void FillDailyReports(const char *block, size_t size);
 
   TTabControl *XPTabControl2;

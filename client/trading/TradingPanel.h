@@ -336,6 +336,9 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
           *XPButton28 = nullptr, *XPButton30 = nullptr, *XPButtonMaxVolume = nullptr, *XPButtonCFMMC = nullptr,
           *XPButtonFundsQuery = nullptr;
   TButton *SoftKeys[11] = {};  // ten digits, then "←退格"
+  // The standard panel's contract lock (a styled button) and its pictures.
+  TButton *XPButtonLock = nullptr;
+  TCustomImageList *ImageListLocks = nullptr;
   TImage *ImageSoftKey = nullptr;
   TListBox *XPListBox1 = nullptr, *ListBoxPriceKind = nullptr, *ListBoxFunds = nullptr;
   TComboBox *XPComboBoxSeats = nullptr, *XPComboBoxSecurityType = nullptr, *ComboBoxPriceType = nullptr,

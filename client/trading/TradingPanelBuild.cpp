@@ -6,6 +6,7 @@
 #include "controls/XPButton.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/windows.h"
+#include "trading/OrderPanelButtons.h"
 #include "trading/TradingPanel.h"
 
 int FirstTradeSetup = 1;
@@ -281,6 +282,17 @@ void TradingPanel::BuildOrderPanels() {
   for (int i = 0; i < 9; ++i)
     VolumePads[0][i] = Make<TButton>(Panel22, pads[i], 1 + (i % 3) * 40, 1 + (i / 3) * 20, 40, 20);
   XPCheckBox2 = Make<TCheckBox>(p, "自动", 190, 28, 60, 18);
+  // The contract lock beside the contract box, off: its picture 1.
+  ImageListLocks = new TImageList(p);
+  AddContractLockImages(*ImageListLocks);
+  auto *lock = Make<TXPButton>(p, nullptr, 184, 2, 22, 22);
+  lock->Name = "XPButtonLock";
+  lock->SetImages(ImageListLocks);
+  lock->SetImageNormal(1);
+  lock->SetImageHover(1);
+  lock->SetImageDown(1);
+  lock->SetImageDisable(1);
+  XPButtonLock = lock;
   Panel12 = Page(area_, "Panel12");
   ComboBox1 = Make<TComboBox>(Panel12, nullptr, 60, 4, 120, 20);
   ComboBoxHedge = Make<TComboBox>(Panel12, nullptr, 60, 28, 120, 20);
@@ -363,7 +375,7 @@ void TradingPanel::BuildOrderPanels() {
     hedge->Items()->Add("投机");
     hedge->Items()->Add("保值");
   }
-  XPButton48 = Make<TButton>(area_, "<", 0, 0, 8, 100);
+  XPButton48 = Make<TOrderPanelFoldButton>(area_, "<", 0, 0, 8, 100);
   XPButton48->SetVisible(false);
 }
 

@@ -351,6 +351,7 @@ void TradingPanel::SetupSession() {
   };
   // 1 to 3: the layout.
   XPButton48->Tag = DirectInt("UI", "HideTradePanel", SharedInt("UI", "HideTradePanel", 0), file);
+  XPButton48->Invalidate();  // its arrow follows the Tag
   Ratios.collapseTag = static_cast<int32_t>(XPButton48->Tag);
   Ratios.percent = std::clamp(text("PPercent", "500000"), 293023, 706977);
   Ratios.percentWidth = std::clamp(text("PPercentWidth", "500000"), 293023, 465000);

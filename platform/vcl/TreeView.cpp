@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/win/WinInput.h"
+#include "platform/win/WinPaint.h"
 
 namespace {
 
@@ -13,6 +14,18 @@ void Walk(TTreeNode *node, std::vector<TTreeNode *> &out, bool shownOnly) {
     out.push_back(child);
     if (!shownOnly || child->Expanded()) Walk(child, out, shownOnly);
   }
+}
+
+// The right edge of the node's label as Paint draws it (text + 4).
+int LabelRight(TTreeView &view, const TTreeNode &node) {
+  HDC dc = GetDC(nullptr);
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  canvas.Font()->Assign(view.Font());
+  const SIZE s = canvas.TextExtent(node.Text());
+  canvas.SetHandle(nullptr);
+  ReleaseDC(nullptr, dc);
+  return (node.Level() + 1) * view.Indent + s.cx + 4;
 }
 
 }  // namespace
@@ -206,7 +219,9 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
       // A click on the button left of the text opens or closes the node.
       const int textLeft = (node->Level() + 1) * Indent;
       if (node->Count() && x < textLeft && x >= textLeft - Indent) node->SetExpanded(!node->Expanded());
-      else Select(node);
+      // Right of the label is no item's (the focus click of a corner
+      // selects nothing), as in a tree without full-row selection.
+      else if (x < LabelRight(*this, *node)) Select(node);
     }
   }
   TCustomControl::MouseDown(button, shift, x, y);

@@ -193,6 +193,18 @@ bool Book::Take(const std::string &id, const std::string &request, const Hostile
   return known;
 }
 
+int Book::FillWorking(int volume, const Hostile &hostile, std::vector<std::string> *out) {
+  hostile_ = hostile;
+  for (Order &o : orders_) {
+    if (volume <= 0 || (o.state != 'A' && o.state != 'B') || o.traded >= o.num) continue;
+    const int lots = std::min(volume, o.num - o.traded);
+    FillOrder(o, lots, out);
+    if (hostile_.truncate) Truncate(out);
+    return lots;
+  }
+  return 0;
+}
+
 bool Book::Answer(const std::string &id, const std::string &request, std::vector<std::string> *out) {
   if (id == "2001" || id == "2002") {
     Insert(id, request, out);

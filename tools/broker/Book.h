@@ -20,6 +20,9 @@ class Book {
   // In the hostile mode *lateMs may say how much later they go.
   bool Take(const std::string &id, const std::string &request, const Hostile &hostile,
             std::vector<std::string> *replies, int *lateMs);
+  // The oldest working order filled by up to `volume` lots: its pushes.
+  // The lots filled, 0 when no order works or volume is not above 0.
+  int FillWorking(int volume, const Hostile &hostile, std::vector<std::string> *pushes);
 
  private:
   struct Order {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,10 @@ struct Server::Impl {
   int connections = 0;
   std::deque<Pending> queue;
   std::vector<std::string> journal;
+  // The connections' order books, for the fills the test steps; their use
+  // by a connection's requests and by the test's fills takes `books`.
+  std::mutex books;
+  std::map<int, Session *> sessions;
 
   void Note(const std::string &line) {
     std::lock_guard<std::mutex> guard(lock);
@@ -92,6 +97,10 @@ struct Server::Impl {
   void Serve(int fd) {
     std::string text;
     Session session(options);
+    {
+      std::lock_guard<std::mutex> guard(books);
+      sessions[fd] = &session;
+    }
     while (wire::ReadFrame(fd, stop, &text) == wire::Read::kFrame) {
       Note("request " + MaskPassword(text));
       Hostile now;
@@ -99,13 +108,21 @@ struct Server::Impl {
         std::lock_guard<std::mutex> guard(lock);
         now = hostile;
       }
-      Verdict v = session.Take(text, now);
+      Verdict v;
+      {
+        std::lock_guard<std::mutex> guard(books);
+        v = session.Take(text, now);
+      }
       if (v.drop) break;
       if (v.lateMs > 0 && !options.stepMode) {
         AnswerLater(fd, std::move(v.replies), v.lateMs);
         continue;
       }
       for (const std::string &reply : v.replies) Answer(fd, reply);
+    }
+    {
+      std::lock_guard<std::mutex> guard(books);
+      sessions.erase(fd);
     }
     std::lock_guard<std::mutex> guard(lock);
     std::erase(open, fd);
@@ -185,6 +202,29 @@ void Server::ReleaseAfter(int ms) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!impl_->stopping) ReleaseAll();
   });
+}
+
+int Server::FillNext(int volume) {
+  Hostile now;
+  {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    now = impl_->hostile;
+  }
+  int fd = -1, lots = 0;
+  std::vector<std::string> pushes;
+  {
+    std::lock_guard<std::mutex> guard(impl_->books);
+    for (const auto &[connection, session] : impl_->sessions) {
+      lots = session->Fill(volume, now, &pushes);
+      if (lots > 0) {
+        fd = connection;
+        break;
+      }
+    }
+  }
+  impl_->Note("fill " + std::to_string(lots) + " of " + std::to_string(volume));
+  for (const std::string &push : pushes) impl_->Answer(fd, push);
+  return lots;
 }
 
 void Server::SetHostile(const Hostile &hostile) {

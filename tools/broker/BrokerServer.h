@@ -102,6 +102,12 @@ class Server {
   void ReleaseAfter(int ms);
   size_t Queued() const;
 
+  // Fills in steps (with Fill::kNever the orders rest until then): the
+  // oldest working order of the first open connection that has one fills
+  // by up to `volume` lots, its pushes going out now as the hostile mode
+  // shapes them. The lots filled; 0 when no order works.
+  int FillNext(int volume);
+
   // The hostile mode from the next request on.
   void SetHostile(const Hostile &hostile);
 

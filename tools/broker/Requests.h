@@ -21,6 +21,10 @@ class Session {
  public:
   explicit Session(const Options &options) : options_(options), book_(options) {}
   Verdict Take(const std::string &request, const Hostile &hostile = {});
+  // A fill stepped by the test (Book::FillWorking); 0 before the login.
+  int Fill(int volume, const Hostile &hostile, std::vector<std::string> *pushes) {
+    return investor_.empty() ? 0 : book_.FillWorking(volume, hostile, pushes);
+  }
   // The investor this connection logged in as, empty before.
   const std::string &LoggedIn() const { return investor_; }
 

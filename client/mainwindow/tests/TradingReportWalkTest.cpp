@@ -6,7 +6,10 @@
 // the seven days without a store file and, once the damaged file is moved
 // aside, for that day too: eight requests, in order. A failure of the
 // plug-in reaches the dialog as WM_STATEMENT_FAILED and is shown there.
+// Opened from the function tree's "交易统计", the report over the ten days
+// writes its document and chart and shows them in the browser stand-in.
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,6 +20,7 @@
 #include "tradelists/SettleRecords.h"
 #include "tradelists/SettleStore.h"
 #include "tradelists/TTongJiDlg.h"
+#include "tradelists/TradeReport.h"
 #include "trading/TraderApi.h"
 #include "trading/TraderBinding.h"
 #include "trading/TradingPanel.h"
@@ -122,7 +126,7 @@ class TradingReportWalk : public FrameTest {
   // One report over the range in the shown dialog: the lists as the walk
   // leaves them, read before the report is built from them; `ready` when
   // the walk ended.
-  WalkLists RunReport(bool &ready, std::string &status) {
+  WalkLists RunReport(bool &ready, std::string &status, const std::function<void()> &open = {}) {
     WalkLists walked;
     platform::testing::ModalScript script(Application);
     script.Run(frame_->Handle(),
@@ -150,12 +154,16 @@ class TradingReportWalk : public FrameTest {
                    DispatchMessageA(&m);
                  }
                  status = d->Label2->Caption();
+                 browserTitle_ = d->CppWebBrowser1->LocationName();
                  d->ModalResult = mrCancel;
                }},
-               [&] { OpenTradeReport(frame_); });
+               [&] {
+                 if (open) open();
+                 else OpenTradeReport(frame_);
+               });
     return walked;
   }
-  std::string journal_;
+  std::string journal_, browserTitle_;
 };
 
 }  // namespace
@@ -222,5 +230,38 @@ TEST_F(TradingReportWalk, EventFourOnTheMainWindowWalksTheStoreAndThePlugIn) {
   EXPECT_EQ(boxes[0].caption, "错误");
   EXPECT_EQ(boxes[0].text, "查询过于频繁");
   EXPECT_EQ(Asked().back(), kUnpublished);
+  CloseFrame();
+}
+
+TEST_F(TradingReportWalk, TheFunctionTreesEntryReportsTheTenDays) {
+  TradingPanel *trading = LogIn();
+  ASSERT_NE(trading, nullptr);
+  // The chart's empty picture, of the project's making.
+  TBitmap sample;
+  sample.SetSize(400, 220);
+  sample.Canvas()->Brush()->SetColor(clWhite);
+  sample.Canvas()->FillRect(RECT{0, 0, 400, 220});
+  std::filesystem::create_directories("images");
+  ASSERT_TRUE(sample.SaveToFile(kChartSample));
+  TTreeView *tree = trading->XPTreeView1;
+  TTreeNode *report = nullptr;
+  for (int i = 0; i < tree->Items()->Count(); ++i)
+    if (tree->Items()->Item(i)->Text() == "交易统计") report = tree->Items()->Item(i);
+  ASSERT_NE(report, nullptr);
+  TTreeNode *before = tree->Selected();
+
+  bool ready = false;
+  std::string status;
+  const WalkLists walked = RunReport(ready, status, [&] { tree->SetSelected(report); });
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(tree->Selected(), before) << "the entry opens a dialog, not a page";
+  EXPECT_EQ(walked.dates.size(), 9u) << "the ten days but the unpublished one";
+  const std::string document = TempDir::Read("toji.txt");
+  ASSERT_FALSE(document.empty());
+  EXPECT_EQ(TempDir::Read("toji.html"), document);
+  EXPECT_NE(document.find("20240226-20240308"), std::string::npos);
+  EXPECT_EQ(browserTitle_, "交易及账户报告") << "shown in the browser stand-in";
+  TBitmap chart;
+  EXPECT_TRUE(chart.LoadFromFile(kChartPicture)) << "the equity chart";
   CloseFrame();
 }

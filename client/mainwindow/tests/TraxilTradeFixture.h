@@ -70,15 +70,21 @@ class TraxilTrade : public FrameTest {
     PositionList.Clear();
   }
 
-  // An account holding two lots of copper from an earlier day; orders fill
-  // at once at their price.
-  void StartBroker() {
+  // An account holding three lots of aluminium from an earlier day; orders
+  // fill at once at their price.
+  static broker::Options BrokerOptions() {
     broker::Options o;
     o.accounts = {{"8001", "secret", "F8001"}};
     o.sysDate = "20240603";
     o.contracts = {{"cu2409", "沪铜2409", 5, 10, 70000}, {"al2409", "沪铝2409", 5, 5, 19000}};
     o.fill = broker::Fill::kAtOnce;
     o.holdings = {{"al2409", 'S', 3, 19000}};
+    return o;
+  }
+  void StartBroker() { StartBroker(BrokerOptions()); }
+  // A broker of these options in place of the one running.
+  void StartBroker(const broker::Options &o) {
+    if (broker_) broker_->Stop();
     broker_ = std::make_unique<broker::Server>(o);
     ASSERT_TRUE(broker_->Start(0));
     platform::testing::TempDir::Write("../cfg/consign.ini", "[TALVORA]\r\nGroup1=主站\r\nGroup1s1=127.0.0.1\r\nGroup1s1Port=" +
@@ -208,6 +214,27 @@ class TraxilTrade : public FrameTest {
     const size_t at = log.rfind(kBlocksOut);
     ASSERT_NE(at, std::string::npos) << "no count of the blocks still out";
     EXPECT_EQ(log.substr(at, log.find('\n', at) - at), std::string(kBlocksOut) + "0");
+  }
+
+  // The records of every trade-log file of the plug-in's folder (the typed
+  // id) and the terminal's (the broker's account id), as "<code>|<text>".
+  static std::vector<std::string> TradeLogRecords() {
+    std::vector<std::string> lines;
+    for (const char *folder : {"../user/8001/tradelog", "../user/F8001/tradelog"}) {
+      if (!std::filesystem::exists(folder)) continue;
+      for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        const std::string text = platform::testing::TempDir::Read(entry.path().string());
+        size_t from = 0;
+        for (size_t at = text.find('\n'); at != std::string::npos; from = at + 1, at = text.find('\n', from))
+          lines.push_back(text.substr(from, at - from));
+      }
+    }
+    return lines;
+  }
+  static int Logged(const std::string &record) {
+    int n = 0;
+    for (const std::string &line : TradeLogRecords()) n += line == record;
+    return n;
   }
 
   HHOOK hook_ = nullptr;

@@ -2,12 +2,15 @@
 // instrument to its order panel: a row click of the quote row through the
 // existing caller, the contract lock, a contract outside the table, a price
 // picked in a chart's quote box through the installed host, grab-price mode
-// 1's press of the one enabled side, and the installed chart-marks source.
+// 1's press of the one enabled side, and the installed chart-marks source;
+// the lock button with its pictures, the pixels of the "<" arrow and the
+// keyboard panel's price edit left without a price.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "charts/QuoteBox.h"
+#include "controls/XPButton.h"
 #include "charts/TTechForm.h"
 #include "charts/TradeMarks.h"
 #include "client/marketdata/tests/MarketFixtures.h"
@@ -17,6 +20,7 @@
 #include "marketdata/BlockTables.h"
 #include "marketdata/MarketTable.h"
 #include "platform/testing/TempDir.h"
+#include "platform/win/WinGdi.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win/WinMessageBox.h"
 #include "tradelists/FastOrderPanel.h"
@@ -211,6 +215,98 @@ TEST_F(ViewOrdersFrame, AQuoteRowClickAndAChartPickReachTheOrderPanel) {
   std::memcpy(&average, chart->positionMarks[0].detail + 8, 4);
   EXPECT_EQ(average, 5050000);
   delete chart;
+}
+
+// The black pixels of the window's client area as it paints itself, by
+// column: the height of each column's run.
+std::vector<int> PaintedColumns(TWinControl *control) {
+  const int w = control->Width(), h = control->Height();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageA(control->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  std::vector<int> columns(static_cast<size_t>(w), 0);
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) columns[static_cast<size_t>(x)] += GetPixel(dc, x, y) == RGB(0, 0, 0) ? 1 : 0;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return columns;
+}
+
+TEST_F(ViewOrdersFrame, TheContractLockTheFoldArrowAndTheKeyboardPriceEdit) {
+  TMFrame *frame = MakeFrame(1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->Trading, nullptr);
+  Market();
+  TradingPanel &panel = *frame->Trading;
+  panel.SetLoginStep(12);
+
+  // The lock beside the contract box: picture 1 while off, 0 while on; on,
+  // a view's pick leaves the box's text alone.
+  auto *lock = dynamic_cast<vexon::controls::TXPButton *>(panel.XPButtonLock);
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->Parent(), panel.Panel1012);
+  ASSERT_NE(lock->Images(), nullptr);
+  EXPECT_EQ(lock->Images()->Count(), 2);
+  EXPECT_EQ(lock->ImageNormal(), 1);
+  lock->Click();
+  EXPECT_TRUE(frame->OrdersFromViews->ContractLocked);
+  for (int image : {lock->ImageNormal(), lock->ImageHover(), lock->ImageDown(), lock->ImageDisable()})
+    EXPECT_EQ(image, 0);
+  panel.ComboBox1001->SetText("锁定");
+  ClickRow(0);
+  EXPECT_EQ(panel.ComboBox1001->Text(), "锁定");
+  lock->Click();
+  EXPECT_FALSE(frame->OrdersFromViews->ContractLocked);
+  for (int image : {lock->ImageNormal(), lock->ImageHover(), lock->ImageDown(), lock->ImageDisable()})
+    EXPECT_EQ(image, 1);
+  ClickRow(1);
+  EXPECT_EQ(panel.ComboBox1001->Text(), "CF405");
+
+  // "<": no text, an arrow of one, three, five and seven pixels about the
+  // centre, pointing left while the panel shows and right once it is hidden.
+  TButton *fold = panel.XPButton48;
+  ASSERT_NE(fold, nullptr);
+  ASSERT_EQ(fold->Tag, 0);
+  const int cx = fold->Width() / 2;
+  std::vector<int> columns = PaintedColumns(fold);
+  std::vector<int> arrow(columns.begin() + cx - 2, columns.begin() + cx + 2);
+  EXPECT_EQ(arrow, (std::vector<int>{1, 3, 5, 7}));
+  int ink = 0;
+  for (int n : columns) ink += n;
+  EXPECT_EQ(ink, 16) << "nothing but the arrow in black";
+  fold->Click();
+  EXPECT_EQ(fold->Tag, 1);
+  EXPECT_EQ(fold->Hint, "显示");
+  columns = PaintedColumns(fold);
+  arrow.assign(columns.begin() + cx - 2, columns.begin() + cx + 2);
+  EXPECT_EQ(arrow, (std::vector<int>{7, 5, 3, 1}));
+  fold->Click();
+  EXPECT_EQ(fold->Tag, 0);
+
+  // The keyboard panel's price edit left: a price stays, "0" or a word
+  // becomes the word of its price kind, empty without a market.
+  ASSERT_TRUE(panel.XPEdit2->OnExit) << "installed by the program's start-up";
+  ClickRow(0);
+  ASSERT_LT(panel.OrderContract.market, MarketCount);
+  const std::pair<int, const char *> kinds[] = {{0, "对手价"}, {1, "挂单价"}, {2, "最新价"}, {3, "涨停价"}, {4, "跌停价"}};
+  for (const auto &[kind, word] : kinds) {
+    panel.KeyboardPriceKind = kind;
+    panel.XPEdit2->SetText(kind % 2 ? "0" : "挂单价");
+    panel.XPEdit2->OnExit(panel.XPEdit2);
+    EXPECT_EQ(panel.XPEdit2->Text(), word) << kind;
+  }
+  panel.XPEdit2->SetText("3512");
+  panel.XPEdit2->OnExit(panel.XPEdit2);
+  EXPECT_EQ(panel.XPEdit2->Text(), "3512");
+  ClickRow(2);
+  ASSERT_EQ(panel.OrderContract.market, 255);
+  panel.XPEdit2->SetText("0");
+  panel.XPEdit2->OnExit(panel.XPEdit2);
+  EXPECT_EQ(panel.XPEdit2->Text(), "");
 }
 
 }  // namespace

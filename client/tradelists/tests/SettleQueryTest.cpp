@@ -149,7 +149,7 @@ TEST_F(SettleQuery, StatementModesAndTheDailyReportsOfWxbxg) {
   // Event 42: a name prefix of 16 bytes, then the files; in table order.
   char block[576] = {};
   std::strcpy(block, "20240301");
-  std::strcpy(block + 16, "20240301_13.html;20240301_4.html;20240229_5.html;20240301_21.htm");
+  std::strcpy(block + 16, "20240301_JS.html;20240301_JY.html;20240229_JY-ZB.html;20240301_MMPB.htm");
   page_->Wxbxg = true;
   Open(1);
   page_->FillDailyReports(block, sizeof block);

@@ -78,6 +78,12 @@ TEST_F(TreeViewTest, ClicksAndArrowsSelectUnlessOnChangingRefuses) {
   ClickRow(2);
   EXPECT_EQ(tree_->Selected(), sell_);
   EXPECT_EQ(changed, (std::vector<TTreeNode *>{orders_, trade_, buy_, sell_}));
+  // A click in the row right of its label selects nothing.
+  const POINT right{tree_->Width() - 2, 1};
+  platform::InjectMouse(tree_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, right);
+  platform::InjectMouse(tree_->Handle(), WM_LBUTTONUP, 0, right);
+  Pump();
+  EXPECT_EQ(tree_->Selected(), sell_);
   Press(VK_LEFT);  // to the parent
   EXPECT_EQ(tree_->Selected(), trade_);
 }

@@ -181,4 +181,46 @@ TEST(BrokerBook, EachPartOfTheHostileModeAloneAndTheAccountStaysAsItWas) {
   EXPECT_EQ(Shape(resting.Take("<Send ID=\"2003\" SerialNo=\"000000000001\"/>", disorder).replies), "2003D 2201D 2201A");
 }
 
+TEST(BrokerBook, FillsSteppedByTheTestTakeTheOldestWorkingOrder) {
+  broker::Options o = Accounts();
+  o.contracts = {{"cu2409", "沪铜", 5, 10, 70000}};
+  o.fill = broker::Fill::kNever;
+  broker::Session session(o);
+  std::vector<std::string> pushes;
+  EXPECT_EQ(session.Fill(1, {}, &pushes), 0) << "nothing before the login";
+  session.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>");
+  EXPECT_EQ(session.Fill(1, {}, &pushes), 0) << "no order works";
+  const char *order = "<Send ID=\"2001\" WareID=\"cu2409\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderPrice=\"70010.000000\" OrderNum=\"3\" />";
+  EXPECT_EQ(Shape(session.Take(order).replies), "2001A") << "it rests";
+  session.Take(order);
+  broker::Hostile duplicate;
+  duplicate.duplicateFills = true;
+  const struct {
+    int volume;
+    broker::Hostile hostile;
+    int filled;
+    const char *shape;
+  } steps[] = {
+      {0, {}, 0, ""},
+      {2, {}, 2, "2202 2201B"},
+      {5, {}, 1, "2202 2201C"},      // the rest of the first order only
+      {1, duplicate, 1, "2202 2202 2201B"},  // then the second
+      {9, {}, 2, "2202 2201C"},
+      {1, {}, 0, ""},
+  };
+  for (const auto &s : steps) {
+    pushes.clear();
+    EXPECT_EQ(session.Fill(s.volume, s.hostile, &pushes), s.filled) << s.volume;
+    EXPECT_EQ(Shape(pushes), s.shape) << s.volume;
+  }
+  // Six lots bought, each once, the duplicated push notwithstanding.
+  EXPECT_EQ(session.Take("<Send ID=\"2110\"/>").replies[0],
+            "<Rsp ID=\"2110\"><Data WareID=\"cu2409\" BHoldNum=\"6\" BAVGPRICE=\"70010.00\" SHoldNum=\"0\" "
+            "SAVGPRICE=\"0.00\"/></Rsp>");
+  // A cancelled order works no more.
+  session.Take(order);
+  session.Take("<Send ID=\"2003\" SerialNo=\"000000000003\"/>");
+  EXPECT_EQ(session.Fill(1, {}, &pushes), 0);
+}
+
 }  // namespace
