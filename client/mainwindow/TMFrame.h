@@ -25,6 +25,7 @@
 #include "marketdata/StockKeys.h"
 #include "netclient/LoginHost.h"
 #include "quotelists/QuoteOptions.h"
+#include "autoorders/LoginCheckList.h"
 #include "tradelists/OrderCommands.h"
 #include "tradelists/FastOrderPanel.h"
 #include "tradelists/ViewOrders.h"
@@ -372,6 +373,13 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   QueryThrottle TradeBankThrottle;
   // The trade page's lists area (Panel4Resize).
   std::unique_ptr<TradingPageLayout> TradePageLayout;
+  // The login check list over the panel's check page, made with the panel
+  // (LoginCheckHost.cpp): the end of a trade login with something armed
+  // fills it; "确认" switches the automatic orders on.
+  std::unique_ptr<LoginCheckList> LoginChecks;
+  void AttachLoginCheckList();
+  void FillLoginCheckList();
+  void XPButton50Click();
   void AttachTradingCommands();
   // The [chaxun] tabs of the set-up on the query page's tab control.
   void PlaceQueryTabs();
@@ -627,7 +635,10 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   int32_t QuoteRowColumns = 2;
   HeadlineNode *Headlines = nullptr;
   int32_t HeadlineOffset = 0;
-  uint8_t AutoOrderSwitch = 1;
+  // The automatic orders act only while it is on: off until a trade
+  // login's confirmation (the login check list's "确认"), off again at the
+  // log-out and the close.
+  uint8_t AutoOrderSwitch = 0;
   uint8_t FullScreen = 0;
   int32_t LampTag = 0;
   // Refresh timings in ticks and the ticks of their last codes.

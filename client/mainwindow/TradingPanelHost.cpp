@@ -91,34 +91,10 @@ class FrameTradingHost : public TradingPanelHost {
     if (frame_.TradeCommands) frame_.TradeCommands->OnPositionRefreshClick(sender);
   }
   bool HasActiveAutoOrders() override { return ::HasActiveAutoOrders(); }
-  // The check list confirmed: the trading page.
-  // "确认" of the login check list, also run at once when nothing is
-  // active: the dumps of what is armed, the automatic orders on, the due
-  // opening-trigger orders sent, the charts told.
-  void XPButton50Click() override {
-    EndLogin();
-    LogOrderSettings();
-    LogStopOrders();
-    LogConditionOrders();
-    LogPendingOrders();
-    ::WriteTradeLog(3008, "4|");
-    ::WriteTradeLog(3009, "4|");
-    ::WriteTradeLog(3010, "4|");
-    frame_.AutoOrderSwitch = 1;
-    ::SendPendingOrdersAtOpen(nullptr);
-    PostMessageA(frame_.Handle(), WM_TRADE_DATA_CHANGED, 0, 0);
-  }
-  // The check list itself is not made yet: the login ends, and what
-  // survives from an earlier login (stops, condition and opening-trigger
-  // orders) stays off for the session rather than firing unconfirmed.
-  void FillLoginCheckList() override { EndLogin(); }
-  void EndLogin() {
-    TradingPanel &panel = *frame_.Trading;
-    panel.AutoReloginActive = 0;
-    panel.TradingReady = 1;
-    panel.SetLoginStep(12);
-    panel.Panel7Resize();
-  }
+  // "确认" of the login check list (LoginCheckHost.cpp), also run at once
+  // when nothing is armed or the login is an automatic re-login.
+  void XPButton50Click() override { frame_.XPButton50Click(); }
+  void FillLoginCheckList() override { frame_.FillLoginCheckList(); }
   void UpdateFastOrderCaptions() override {
     if (frame_.FastPanel) frame_.FastPanel->UpdateFastOrderCaptions();
   }
@@ -329,6 +305,7 @@ void TMFrame::SetupTradePanel(int mode) {
     };
     InstallTradingPrefsLink(*this, static_cast<FrameTradingHost &>(*tradingHost_));
     InstallOrderEntry(*this, static_cast<FrameTradingHost &>(*tradingHost_));
+    AttachLoginCheckList();
   }
   Trading->SetupTradePanel(mode);
   PlaceQueryTabs();
@@ -382,6 +359,7 @@ void TMFrame::FreeTradingPanel() {
   TradePageLayout.reset();
   Lists.reset();
   SetTradingPrefsLink({});
+  LoginChecks.reset();
   XPComboBox8 = XPComboBoxF1 = nullptr;
   delete Trading;
   Trading = nullptr;

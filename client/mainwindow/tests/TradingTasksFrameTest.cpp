@@ -198,9 +198,9 @@ TEST_F(OrderTasksFrame, TheOrderListsEndLoadsTheOpeningTriggerOrders) {
     found = found || (OrderList.GetAt(i).OrderStatus == 'p' && std::strcmp(OrderList.GetAt(i).OrderRef, "10000001") == 0);
   EXPECT_TRUE(found) << "loaded at the end of the contract list and of the order list";
   EXPECT_TRUE(frame_->HasPendingOpenOrders());
-  // Armed before the login and not confirmed on a check list: the login
-  // ends with the automatic orders off and the order not sent.
-  EXPECT_TRUE(PumpUntil([&] { return t->TradingReady != 0; })) << "status " << t->Status();
+  // Armed before the login: the login ends on the check list with the
+  // automatic orders off and the order not sent until "确认".
+  EXPECT_TRUE(PumpUntil([&] { return t->LoginStep() == 9; })) << "status " << t->Status();
   EXPECT_EQ(frame_->AutoOrderSwitch, 0);
   EXPECT_EQ(Count("TestTrader OrderInsert"), 0);
   CloseFrame();
