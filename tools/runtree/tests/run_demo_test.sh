@@ -32,7 +32,7 @@ fail() { echo "run test: $*"; for f in vexon.log vexon-2.log mdserver.log outsid
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main quotes intraday kline kline-later trade-login trade stop-dialog stop-set; do
+for shot in login main quotes intraday kline kline-later trade-login trade stop-dialog stop-set checklist stop-fired; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
@@ -225,9 +225,34 @@ grep -q '^3002|0|' "$daylog" || fail "the trade log has no version record"
 plugin_lines=$(iconv -f gb18030 -t utf-8 "$daylog")
 grep -q '|退出交易$' <<<"$plugin_lines" && grep -q '|未归还的缓冲块 0$' <<<"$plugin_lines" ||
   fail "the plug-in's log-out with no block still out is not in the trade log"
+# The second start: "确认" of the login check list wrote its dump of the
+# stops (3006) with the record the first start stored, read back as it was;
+# the feed then crossed the stop, which fired as an order task (3003, 3009
+# "7|自动|...", the task's 3015 records), and the broker filled the sell
+# close of the three lots, the account flat.
+again=$(printf '%s\n' "$plugin_lines" | awk '/^3072\|/ { n++ } n >= 2')
+stored=$(python3 - "$stopcopy" "$(basename "$stopcopy" 21.sto)" <<'CHECK'
+import struct, sys
+r = open(sys.argv[1], "rb").read()[8:]
+volume, = struct.unpack_from("<i", r, 8)
+stop, trail, profit, reference = struct.unpack_from("<4d", r, 16)
+expiry, = struct.unpack_from("<I", r, 48)
+print("3006|%s|2|1|%i|%.3f|%.3f|%.3f|%.3f|%i" % (sys.argv[2], volume, stop, trail, profit, reference, expiry))
+CHECK
+)
+grep -qxF "$stored" <<<"$again" || fail "the second start's dump does not list the stored stop $stored"
+grep -q '^3003|' <<<"$again" && grep -q '^3009|7|自动|' <<<"$again" && grep -q '^3015|' <<<"$again" ||
+  fail "the stop did not fire as an order task in the second start"
+closes=$(awk '/^request <Req ID="1001"/ { n++ } n >= 2 && /^request <Send ID="2001"/ && / BuyOrSale="S"/ && / OpenFlat="[BE]"/' "$broker" |
+  sed -n 's/.* OrderNum="\([0-9]*\)".*/\1/p' | awk '{ n += $1 } END { print n + 0 }')
+[ "$closes" -eq 3 ] || fail "the broker was not asked to sell the three lots to close after the second login ($closes)"
+lastheld=$(grep '^reply <Rsp ID="2110">' "$broker" | tail -n 1)
+! grep -q 'HoldNum="[1-9]' <<<"$lastheld" || fail "the account is not flat: $lastheld"
+python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/checklist.png" \
+  "$work/run/screenshots/stop-fired.png" 400 790 1900 1040 || fail "checklist.png and stop-fired.png show the same lists"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, a stop set, closed through the menu, started and logged in again"
+echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, a stop set, closed through the menu, started again, the stop confirmed and fired"
