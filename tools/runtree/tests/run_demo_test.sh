@@ -246,8 +246,12 @@ grep -q '^3003|' <<<"$again" && grep -q '^3009|7|自动|' <<<"$again" && grep -q
 closes=$(awk '/^request <Req ID="1001"/ { n++ } n >= 2 && /^request <Send ID="2001"/ && / BuyOrSale="S"/ && / OpenFlat="[BE]"/' "$broker" |
   sed -n 's/.* OrderNum="\([0-9]*\)".*/\1/p' | awk '{ n += $1 } END { print n + 0 }')
 [ "$closes" -eq 3 ] || fail "the broker was not asked to sell the three lots to close after the second login ($closes)"
-lastheld=$(grep '^reply <Rsp ID="2110">' "$broker" | tail -n 1)
-! grep -q 'HoldNum="[1-9]' <<<"$lastheld" || fail "the account is not flat: $lastheld"
+# Flat: the lots of the last position summary, with the fills pushed after it.
+held=$(awk '/^reply <Rsp ID="2110">/ { n = 0; s = $0; while (match(s, /[BS]HoldNum="[0-9]+"/)) {
+         v = substr(s, RSTART, RLENGTH); gsub(/[^0-9]/, "", v); n += (substr(s, RSTART, 1) == "B" ? v : -v); s = substr(s, RSTART + RLENGTH) } }
+       /^reply <Rsp ID="2202">/ { v = $0; sub(/.* ContNum="/, "", v); sub(/".*/, "", v); n += (/ BuyOrSale="B"/ ? v : -v) }
+       END { print n + 0 }' "$broker")
+[ "$held" -eq 0 ] || fail "the broker's account is not flat: $held lots"
 python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/checklist.png" \
   "$work/run/screenshots/stop-fired.png" 400 790 1900 1040 || fail "checklist.png and stop-fired.png show the same lists"
 # Everything it started has ended.
