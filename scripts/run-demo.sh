@@ -98,6 +98,19 @@ if [ -z "$brokerport" ]; then
   cat "$run/broker.out" >&2
   exit 1
 fi
+# The contract the trader buys from the order panel (one the account does
+# not hold yet).
+contract=""
+for _ in $(seq 50); do
+  contract=$(sed -n 's/^demo contract \([a-z]*[0-9]*\)$/\1/p' "$run/broker.out")
+  [ -n "$contract" ] && break
+  sleep 0.1
+done
+if [ -z "$contract" ]; then
+  echo "run: the broker server stand-in named no contract to buy:" >&2
+  cat "$run/broker.out" >&2
+  exit 1
+fi
 
 # The control line that steers a price on cue (the alert's below).
 control=""
@@ -287,6 +300,14 @@ key RETURN
 sleep 1000
 screenshot-screen $shots/news-item.png
 wait-window vexo
+# The K-line chart the trader watches while trading: the night-session
+# future's, found by its code, F5 from its minute trend.
+type cu888
+sleep 1000
+key RETURN
+sleep 2000
+key F5
+sleep 2000
 # The trading area on its login page (F12), as a trader opens it.
 key F12
 sleep 1500
@@ -307,17 +328,56 @@ screenshot-screen $shots/trade-logging-in.png
 # position; then the trading page.
 sleep 1500
 screenshot-screen $shots/trade.png
-# The long position of the near rebar (its row held from the earlier day)
-# gives the order panel its contract; "查可开数量" asks the volume that can
+# An order from the standard order panel, as a trader places one: the
+# contract typed into its contract box, which switches the K-line chart to
+# it; the price word "对手价" from the list under the price field; "买入"
+# and yes to the confirmation. The broker fills it at once: the order, the
+# trade and the new position in the lists, the position's line and label
+# on the chart.
+click-at 220 802
+type $contract
+key TAB
+sleep 3000
+screenshot-screen $shots/order-contract.png
+click-at 220 946
+sleep 500
+click-at 200 963
+sleep 500
+answer YES
+click 买入
+sleep 3000
+screenshot-screen $shots/chart-marks.png
+# The orders list shows all of today's orders ("全部"), the filled one too.
+click 全部
+sleep 1000
+screenshot-screen $shots/order-filled.png
+# The trades page from the function tree, refreshed ("刷新"): the fill.
+click-at 40 833
+sleep 1000
+click-at 682 798
+sleep 2000
+screenshot-screen $shots/trade-fills.png
+# The funds from the query page ("查询" of the function tree, its tab
+# "资金状况"), asked by its "查询" once the refresh's interval is over.
+click-at 30 887
+sleep 10000
+click 查询
+sleep 2000
+screenshot-screen $shots/trade-funds.png
+# Back to the trading page ("交易" of the function tree): the long position
+# of the near rebar (its row held from the earlier day, below the copper
+# bought) gives the order panel its contract; "查可开数量" asks the volume that can
 # be opened on both sides, and then the funds.
-click-at 461 840
+click-at 40 797
+sleep 1000
+click-at 461 857
 sleep 500
 click 查可开数量
 sleep 1500
 # A stop for it, as a trader sets one: the row's stop cell opens
 # "止损止盈设置", a click into its row's stop price opens the editor, the
 # stop typed a few ticks below the fill, "保存".
-click-at 897 840
+click-at 897 857
 wait-window 止损止盈设置
 sleep 500
 click-at 218 60

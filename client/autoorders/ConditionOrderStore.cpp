@@ -158,6 +158,36 @@ std::vector<ConditionOrder> ReadConditionArchive() {
   return out;
 }
 
+std::vector<ConditionOrder> ShownConditionArchive() {
+  std::vector<ConditionOrder> out;
+  const std::string path = ConditionArchivePath();
+  std::string image;
+  if (path.empty() || !platform::ReadWholeFile(platform::HostPath(path), image)) return out;
+  if (image.size() < 6 || image.compare(0, 6, kArchiveShape.magic) != 0) return out;
+  const size_t n = (image.size() - 6) / kConditionRecordSize;
+  const size_t first = n > kArchiveShown ? n - kArchiveShown : 0;
+  const std::string_view kept = std::string_view(image).substr(6 + first * kConditionRecordSize,
+                                                               (n - first) * kConditionRecordSize);
+  // The trimmed archive replaces the old one whole, or not at all.
+  if (n >= kArchiveTrimAt) WriteOrderStore(path, kArchiveShape.magic, kept);
+  out.resize(n - first);
+  for (size_t i = 0; i < out.size(); ++i) {
+    std::memset(&out[i], 0, sizeof out[i]);
+    std::memcpy(&out[i], kept.data() + i * kConditionRecordSize, kConditionRecordSize);
+  }
+  return out;
+}
+
+int32_t FindConditionOrder(const ConditionOrder &order, int32_t hint) {
+  const auto same = [&order](int32_t i) {
+    return std::memcmp(&ConditionOrders.GetAt(i), &order, kConditionRecordSize) == 0;
+  };
+  if (hint >= 0 && hint < ConditionOrders.GetCount() && same(hint)) return hint;
+  for (int32_t i = 0; i < ConditionOrders.GetCount(); ++i)
+    if (same(i)) return i;
+  return -1;
+}
+
 // The fired order appended: the archive is written whole with it. A
 // foreign file is moved aside first; an unreadable one is left alone.
 // Failures are silent.

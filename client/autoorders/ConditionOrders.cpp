@@ -50,7 +50,10 @@ struct ConditionIndex {
   int32_t orderCount = -1;
   const CContractInfo *table = nullptr;
   int32_t tableCount = -1;
+  // A quote pass walks `orders` with the indexes it had when the pass
+  // began: a rebuild asked for meanwhile waits for the pass's end.
   bool inPass = false;
+  bool rebuildAfterPass = false;
 } g_index;
 
 bool Stale() {
@@ -95,7 +98,7 @@ void CopyText(char *to, size_t size, const std::string &text) {
 // quote pass is walking it (that pass makes it after).
 void RemoveOrder(int32_t index) {
   ConditionOrders.Remove(index, 1);
-  if (!g_index.inPass) RebuildConditionIndex();
+  RebuildConditionIndex();
   SaveConditionOrders();
 }
 
@@ -108,6 +111,11 @@ bool AutoOrderSwitchOn() { return g_link.autoOrderSwitch && g_link.autoOrderSwit
 bool HasConditionOrderRight() { return (UserRightsBlock[kTradingRightsByte] & kConditionOrderRight) != 0; }
 
 void RebuildConditionIndex() {
+  if (g_index.inPass) {
+    g_index.rebuildAfterPass = true;
+    return;
+  }
+  g_index.rebuildAfterPass = false;
   g_index.orders.clear();
   for (int32_t i = 0; i < ConditionOrders.GetCount(); ++i) g_index.orders.push_back({ConditionOrders.GetAt(i).Key, i});
   std::sort(g_index.orders.begin(), g_index.orders.end());
@@ -266,7 +274,7 @@ bool CheckConditionOrdersOnQuote(const STKPTR &key, const STKREAL &real, const S
     removed += before - ConditionOrders.GetCount();
   }
   g_index.inPass = false;
-  if (removed) RebuildConditionIndex();
+  if (removed || g_index.rebuildAfterPass) RebuildConditionIndex();
   return removed > 0;
 }
 

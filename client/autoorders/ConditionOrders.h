@@ -29,6 +29,11 @@ struct ConditionOrderLink {
   // Orders fired by a trigger: the condition-order page rebuilt when its
   // first tab is up.
   std::function<void()> ordersFired;
+  // The main window's modal flags, set while a dialog of the condition
+  // orders is shown.
+  std::function<void(bool on)> modalFlags;
+  // A new order stored: the condition-order page shown with its first tab.
+  std::function<void()> showPage;
 };
 void SetConditionOrderLink(ConditionOrderLink link);
 const ConditionOrderLink &GetConditionOrderLink();
@@ -55,6 +60,15 @@ std::string ConditionListBytes();
 
 // The archive's records, whole ones only, oldest first.
 std::vector<ConditionOrder> ReadConditionArchive();
+// What the archive's page shows: its last 100 records, oldest first. An
+// archive of 151 or more is rewritten whole with those 100 first (a
+// failed write leaves it as it was); one that cannot be read, is too short
+// or has another magic gives none and stays unchanged.
+constexpr size_t kArchiveShown = 100, kArchiveTrimAt = 151;
+std::vector<ConditionOrder> ShownConditionArchive();
+// The index of the live order with exactly these stored bytes, -1 when
+// there is none; `hint` is tried first.
+int32_t FindConditionOrder(const ConditionOrder &order, int32_t hint = -1);
 // A fired order appended: the archive written whole with it (bit 1 of the
 // flags set when by hand, the local time of firing in its last 16 bytes).
 void ArchiveConditionOrder(const ConditionOrder &order, bool byHand);

@@ -16,10 +16,11 @@
 struct TradeReturnLink {
   // Today's trades in arrival order, the new fill included.
   std::function<const Trade_Lite *(int32_t &count)> todayTrades;
-  // The positions page: the row's line and its stop cell rewritten.
+  // The positions page: the row's line and its stop cell rewritten (the
+  // host freezes the working closes again first).
   std::function<void(int32_t row)> rowChanged;
-  // A row was removed or created: the page filled again, the real-time
-  // subscriptions rebuilt.
+  // A row was removed or created: the frozen volumes recomputed, the page
+  // filled again, the real-time subscriptions rebuilt.
   std::function<void()> listChanged;
   // An open stop-order dialog refreshed for the row the fill changed (with
   // the record attached, or null) and bound again to its row.

@@ -34,6 +34,8 @@
 #include "tradelists/TradingAreaCommands.h"
 #include "tradelists/TradingLists.h"
 #include "tradelists/TradingPageLayout.h"
+#include "autoorders/ConditionOrderPage.h"
+#include "autoorders/ConditionOrders.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -360,6 +362,17 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void AttachTradingLists();
   // The quote monitor and the condition orders wired to this window.
   void InstallAutoOrders();
+  // The condition-order page inside the trading area's tab control, made
+  // with the panel, and what the condition orders ask of this window
+  // (ConditionOrderHost.cpp).
+  std::unique_ptr<ConditionOrderPage> ConditionPage;
+  void InstallConditionOrders(ConditionOrderLink &link);
+  void ReleaseConditionOrders();
+  // Its first tab shown as the trading area's page, the list focused.
+  void ShowConditionOrderPage();
+  // "条件单" of both order panels: a new condition order of what the panel
+  // holds.
+  void XPButton128Click(TObject *Sender);
   // The trading area's commands (refreshes, queries, function tree, lock,
   // log-out) and the query page under the query tabs (TradingAreaHost.cpp).
   std::unique_ptr<TradingAreaCommands> TradeCommands;

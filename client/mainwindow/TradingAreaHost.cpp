@@ -186,6 +186,12 @@ void TMFrame::AttachTradingCommands() {
   panel.XPButtonCFMMC = TradeQueryPage->XPButtonCFMMC;
   panel.Label6 = TradeQueryPage->Label6;
   panel.Label16 = TradeQueryPage->Label16;
+  // The password kind is the password tab's: on the page's password
+  // panel, not over the other tabs' date fields.
+  if (panel.XPComboBoxPwdKind) {
+    panel.XPComboBoxPwdKind->SetParent(TradeQueryPage->Panel15);
+    panel.XPComboBoxPwdKind->SetBounds(120, 8, 100, 20);
+  }
   TradeQueryPage->XPButton27->OnClick = [&c](TObject *) { c.XPButton27Click(); };
   // The trade-record tabs with their memo.
   TradeRecords = std::make_unique<TradeRecordPage>(panel.XPTabControl5);

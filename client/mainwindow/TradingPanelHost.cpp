@@ -273,8 +273,14 @@ void TMFrame::SetupTradePanel(int mode) {
       count = TradeList.GetCount();
       return count ? &TradeList.GetAt(0) : nullptr;
     };
-    fills.rowChanged = [this](int32_t) { XPPushRadioButton1Click(nullptr); };
+    // The working closes freeze again over the rows the fill changed or
+    // made, before the page shows them.
+    fills.rowChanged = [this](int32_t) {
+      RecalcFrozenVolumes();
+      XPPushRadioButton1Click(nullptr);
+    };
     fills.listChanged = [this] {
+      RecalcFrozenVolumes();
       XPPushRadioButton1Click(nullptr);
       RebuildSubscriptions(true);
     };
@@ -320,6 +326,7 @@ void TMFrame::InstallAutoOrders() {
   };
   ConditionOrderLink conditions;
   conditions.autoOrderSwitch = [this] { return AutoOrderSwitch != 0; };
+  InstallConditionOrders(conditions);
   SetConditionOrderLink(std::move(conditions));
   QuoteMonitorLink monitor;
   monitor.positionsShown = [this] {
@@ -339,6 +346,7 @@ void TMFrame::InstallAutoOrders() {
 }
 
 void TMFrame::FreeTradingPanel() {
+  ReleaseConditionOrders();
   SetConditionOrderLink({});
   SetQuoteMonitorLink({});
   if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();

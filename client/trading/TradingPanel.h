@@ -285,7 +285,12 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
     if (orderHandlers_) orderHandlers_->XPButton32Click(sender);
   }
   void XPButton39Click() override {}
-  void XPButton128Click(TObject *) override {}
+  void XPButton128Click(TObject *sender) override {
+    if (ConditionOrderCommand) ConditionOrderCommand(sender);
+  }
+  // "条件单" of both order panels: the condition orders' command, which the
+  // main window binds.
+  std::function<void(TObject *sender)> ConditionOrderCommand;
   void XPUpDown3ChangingEx(TUpDownDirection direction, int delta) override {
     if (orderHandlers_) orderHandlers_->XPUpDown3ChangingEx(direction, delta);
   }
@@ -387,6 +392,8 @@ class TradingPanel : public TradingArea, public TradingPanelLink {
   // quick-deal bar's six order buttons by tag ("买订立" 0 to "卖转让" 5).
   TButton *XPButton1002 = nullptr;
   TCheckBox *XPCheckBox2 = nullptr;
+  // The standard panel's "条件单".
+  TButton *XPButton128 = nullptr;
   TButton *QuickDealButtons[6] = {};
   // The volume pads of the two panels (Panel22, Panel24: "1" to "200"),
   // the keyboard panel's price words (XPListBox2, opened by "价 格").

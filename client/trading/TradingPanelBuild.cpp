@@ -275,6 +275,8 @@ void TradingPanel::BuildOrderPanels() {
   XPButtonMaxVolume = Make<TButton>(p, "查可开数量", 190, 124, 80, 20);
   Label1005 = Make<TLabel>(p, nullptr, 8, 216, 260, 14);
   XPButton1002 = Make<TButton>(p, "复  位", 190, 176, 60, 20);
+  XPButton128 = Make<TXPButton>(p, "条件单", 190, 150, 72, 20);
+  XPButton128->OnClick = [this](TObject *sender) { XPButton128Click(sender); };
   // The volume pads, shown by a click into the volume edits.
   const char *const pads[9] = {"1", "2", "3", "5", "10", "20", "50", "100", "200"};
   Panel22 = Make<TPanel>(p, nullptr, 60, 144, 123, 63);
@@ -331,6 +333,7 @@ void TradingPanel::BuildOrderPanels() {
     XPButton38 = cancelAll;
     auto *condition = Make<TXPButton>(OwnerDrawPanel1, "条件单", 202, 26, 72, 22);
     condition->Hint = "^8";
+    condition->OnClick = [this](TObject *sender) { XPButton128Click(sender); };
     XPButton58 = condition;
   }
   XPEdit6 = Make<TEdit>(Panel12, nullptr, 190, 94, 80, 20);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinCtlStd.h"
 #include "platform/win/WinGdi.h"
@@ -338,6 +339,11 @@ void TComboBox::Dispatch(TMessage &message) {
         return;
       case CBN_CLOSEUP:
         if (OnCloseUp) OnCloseUp(this);
+        return;
+      case CBN_SETFOCUS:
+        // The focus went straight into the inner edit: the form's focused
+        // control is this box, which then sees its exit as the focus moves on.
+        if (TCustomForm *form = HoldingForm(this); form && !Destroying()) form->ControlFocused(this);
         return;
       default: return;
     }

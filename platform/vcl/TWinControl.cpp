@@ -61,6 +61,10 @@ TWinControl::~TWinControl() {
   // while this is still a window control (by the time the parent removes
   // the child, the control is a plain TControl).
   if (TCustomForm *form = HoldingForm(this)) form->ControlRemoved(this);
+  // Out of the parent's tab order for the same reason: a pointer left there
+  // would be walked by the next Tab.
+  if (TWinControl *parent = Parent())
+    parent->tabList_.erase(std::remove(parent->tabList_.begin(), parent->tabList_.end(), this), parent->tabList_.end());
   // Children go first, each taking its own window with it.
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();

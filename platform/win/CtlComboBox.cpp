@@ -313,14 +313,15 @@ LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       if (s.edit) return SendMessageA(s.edit, message, wParam, lParam);
       break;
     case WM_SETFOCUS:
-      if (s.edit) SetFocus(s.edit);
       InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, CBN_SETFOCUS);
+      // With an edit the focus goes on to it, whose notice tells the parent.
+      if (s.edit) SetFocus(s.edit);
+      else Notify(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       if (s.list && reinterpret_cast<HWND>(wParam) != s.edit) Close(hwnd, s, false);
       InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, CBN_KILLFOCUS);
+      if (reinterpret_cast<HWND>(wParam) != s.edit || !s.edit) Notify(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -350,9 +351,13 @@ LRESULT CALLBACK ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       }
     case WM_COMMAND:
       // The inner edit's changes are the combo box's.
+      // Its focus is the combo box's too: a click straight into the edit
+      // gives the combo box the focus as a whole.
       if (reinterpret_cast<HWND>(lParam) == s.edit && s.edit) {
         if (HIWORD(wParam) == EN_CHANGE) Notify(hwnd, CBN_EDITCHANGE);
         else if (HIWORD(wParam) == EN_UPDATE) Notify(hwnd, CBN_EDITUPDATE);
+        else if (HIWORD(wParam) == EN_SETFOCUS) Notify(hwnd, CBN_SETFOCUS);
+        else if (HIWORD(wParam) == EN_KILLFOCUS && GetFocus() != hwnd) Notify(hwnd, CBN_KILLFOCUS);
         return 0;
       }
       break;

@@ -1,6 +1,7 @@
 // Window geometry: positions, sizes, z-order, showing and hiding, and the
 // mapping between client and screen coordinates.
 #include <algorithm>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/win/WindowInternal.h"
@@ -56,11 +57,26 @@ RECT MaximizedRect(WindowObject &w) {
               mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
-void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool changed, UINT flags) {
+// The parts of `before` outside `now`: up to four bands.
+std::vector<RECT> Uncovered(const RECT &before, const RECT &now) {
+  const RECT cut{std::max(before.left, now.left), std::max(before.top, now.top), std::min(before.right, now.right),
+                 std::min(before.bottom, now.bottom)};
+  if (cut.left >= cut.right || cut.top >= cut.bottom) return {before};
+  std::vector<RECT> out;
+  if (cut.top > before.top) out.push_back({before.left, before.top, before.right, cut.top});
+  if (cut.bottom < before.bottom) out.push_back({before.left, cut.bottom, before.right, before.bottom});
+  if (cut.left > before.left) out.push_back({before.left, cut.top, cut.left, cut.bottom});
+  if (cut.right < before.right) out.push_back({cut.right, cut.top, before.right, cut.bottom});
+  return out;
+}
+
+void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool moved, bool changed, UINT flags) {
   if (flags & SWP_NOREDRAW) return;
-  // A window that appears paints all of itself and its children; one that
-  // moved or changed size repaints itself (a backing store keeps no bits).
-  if (flags & SWP_SHOWWINDOW)
+  // A window that appears paints all of itself and its children; so does
+  // one that moved, whose children's pictures stayed where they were (a
+  // backing store keeps no bits to carry along); one that only changed
+  // size repaints itself.
+  if ((flags & SWP_SHOWWINDOW) || (moved && (w.style & WS_VISIBLE)))
     InvalidateArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   else if (changed && (w.style & WS_VISIBLE))
     InvalidateArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
@@ -69,8 +85,14 @@ void Repaint(WindowObject &w, const RECT &oldRect, bool wasVisible, bool changed
     std::lock_guard lock(TreeMutex());
     if (w.parent) parent = w.parent->handle;
   }
-  // What the window covered before shows its parent again.
-  if (parent && wasVisible && ((flags & SWP_HIDEWINDOW) || changed)) InvalidateRect(parent, &oldRect, TRUE);
+  // What the window covered before shows its parent again, and the part it
+  // no longer covers the siblings under it, each painting its piece.
+  if (parent && wasVisible && ((flags & SWP_HIDEWINDOW) || changed)) {
+    InvalidateRect(parent, &oldRect, TRUE);
+    const RECT now = (flags & SWP_HIDEWINDOW) ? RECT{} : w.rect;
+    for (const RECT &piece : Uncovered(oldRect, now))
+      RedrawWindow(parent, &piece, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
 }
 
 }  // namespace
@@ -188,7 +210,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (flags & SWP_SHOWWINDOW) win.style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) win.style &= ~WS_VISIBLE;
   ClipUpdateToClient(win);
-  Repaint(win, oldRect, wasVisible, moved || sized || (flags & SWP_FRAMECHANGED), flags);
+  Repaint(win, oldRect, wasVisible, moved, moved || sized || (flags & SWP_FRAMECHANGED), flags);
 
   if (!(flags & SWP_NOACTIVATE) && !win.IsChildStyle() && (win.style & WS_VISIBLE)) SetActiveWindow(hwnd);
   if (flags & SWP_HIDEWINDOW) LeaveWindow(win);

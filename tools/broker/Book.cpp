@@ -49,6 +49,20 @@ Book::Book(const Options &options) : options_(options) {
     std::snprintf(serial, sizeof serial, "8%011d", ++n);
     lots_.push_back({serial, "H" + std::string(serial), h.ware, h.side, h.price, h.num});
   }
+  for (const DayOrder &d : options.dayOrders) {
+    Order o;
+    o.ware = d.ware;
+    o.side = d.side;
+    o.flat = d.flat;
+    o.num = d.num;
+    o.price = d.price;
+    char serial[32];
+    std::snprintf(serial, sizeof serial, "%012d%s%03d", ++serial_, options_.sysDate.c_str(), 0);
+    o.serial = serial;
+    orders_.push_back(o);
+    std::vector<std::string> pushed;  // made before the login: nobody to push them to
+    for (int volume : d.fills) FillOrder(orders_.back(), volume, &pushed);
+  }
 }
 
 const Contract *Book::FindContract(const std::string &id) const {
@@ -101,7 +115,12 @@ void Book::FillOrder(Order &o, int volume, std::vector<std::string> *out) {
   const int before = o.traded;
   o.traded += volume;
   o.state = o.traded >= o.num ? 'C' : 'B';
-  const Lot lot{o.serial, "T" + o.serial.substr(0, 12), o.ware, o.side, o.price, volume};
+  // Each fill its own trade number: the order's for the first, then a count.
+  std::string contNo = "T" + o.serial.substr(0, 12);
+  int earlier = 0;
+  for (const Lot &t : trades_) earlier += t.serial == o.serial;
+  if (earlier) contNo += "-" + std::to_string(earlier + 1);
+  const Lot lot{o.serial, contNo, o.ware, o.side, o.price, volume, o.flat};
   trades_.push_back(lot);
   if (o.flat == 'A') {
     lots_.push_back(lot);
@@ -218,8 +237,8 @@ bool Book::Answer(const std::string &id, const std::string &request, std::vector
     std::string text = "<Rsp ID=\"2106\">";
     for (const Lot &t : trades_)
       text += "<Data WareID=" + Q(t.ware) + " SerialNo=" + Q(t.serial) + " ContNo=" + Q(t.contNo) + " ContTime=\"" +
-              kTime + "\" BuyOrSale=\"" + std::string(1, t.side) + "\" OpenFlat=\"A\" ContPrice=\"" + Num(t.price) +
-              "\" ContNum=\"" + std::to_string(t.num) + "\"/>";
+              kTime + "\" BuyOrSale=\"" + std::string(1, t.side) + "\" OpenFlat=\"" + std::string(1, t.flat) +
+              "\" ContPrice=\"" + Num(t.price) + "\" ContNum=\"" + std::to_string(t.num) + "\"/>";
     out->push_back(text + "</Rsp>");
   } else if (id == "2107") {
     std::string text = "<Rsp ID=\"2107\">";

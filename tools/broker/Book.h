@@ -37,6 +37,7 @@ class Book {
     char side;
     double price;
     int num;
+    char flat = 'A';
   };
 
   bool Answer(const std::string &id, const std::string &request, std::vector<std::string> *out);

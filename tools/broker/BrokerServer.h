@@ -36,6 +36,17 @@ struct Holding {
   double price = 0;
 };
 
+// An order the account placed earlier in the day, with its fills (each a
+// volume, in order); without fills it is still working.
+struct DayOrder {
+  std::string ware;
+  char side = 'B';
+  char flat = 'A';
+  int num = 0;
+  double price = 0;
+  std::vector<int> fills;
+};
+
 enum class Fill { kNever, kAtOnce, kPartial };
 
 // The hostile mode of the order model, each part on its own or all at once
@@ -72,6 +83,7 @@ struct Options {
   std::vector<Contract> contracts;
   Fill fill = Fill::kNever;
   std::vector<Holding> holdings;
+  std::vector<DayOrder> dayOrders;  // in the account at the login, after the holdings
   // An order the account places elsewhere (price 0: none): taken, filled
   // and pushed once the connection has asked for its positions (2110).
   Holding laterOrder;

@@ -31,4 +31,10 @@ void ApplyDemoData(int replayMinute, Options *options) {
   options->laterOrder = {nearRebar, 'B', 1, 3528};
 }
 
+std::string DemoOrderContract(const Options &options) {
+  for (const Contract &c : options.contracts)
+    if (c.id.rfind("cu", 0) == 0) return c.id;
+  return {};
+}
+
 }  // namespace broker

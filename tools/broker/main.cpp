@@ -8,7 +8,9 @@
 //
 // --data serves the demo market's futures contracts and trading day
 // (DemoAccount.h), replayed from --clock HH:MM as the market-data stand-in
-// is; --hostile turns every part of the hostile mode on.
+// is, and prints "demo contract <code>" after the first line: the contract
+// a demo run buys (DemoOrderContract); --hostile turns every part of the
+// hostile mode on.
 //
 //   vexon-broker [--port N] [--scenario FILE] [--account-env USER VARIABLE] [--delay MS] [--journal FILE]
 //                [--data [--clock HH:MM]] [--hostile] [--seconds N]
@@ -110,6 +112,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::printf("broker server on 127.0.0.1:%u\n", server.Port());
+  if (data) std::printf("demo contract %s\n", broker::DemoOrderContract(options).c_str());
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -325,6 +325,16 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
   return !ec;
 }
 
+// The funds report's template: each key followed by a format of six
+// characters (a line without a key is left out of the report).
+constexpr const char *kFundsTemplate =
+    "上日结存: YEnableMoney%12.2f\r\n"
+    "入    金: InMoney%12.2f    出    金: OutMoney%12.2f\r\n"
+    "平仓盈亏: FlatLose%12.2f    手 续 费: SetComm%12.2f\r\n"
+    "占用保证金: CurJQTBailMoney%12.2f\r\n"
+    "可用资金: AllEnableMoney%12.2f\r\n"
+    "风 险 度: SaftRate%12.2f\r\n";
+
 // Trading through the plug-in "Traxil" (bin/Traxil.so) named by the one
 // seat that is chosen, with the broker's component "TradeCOM" beside it,
 // the trade logger and "Orbkernel"; its one server, the broker server
@@ -332,7 +342,11 @@ bool CopyInto(const fs::path &program, const fs::path &to) {
 // file); the trading area high enough for its login page, which asks for a
 // dynamic password in place of the picture code (the seat's "NoSK" 2), so
 // that a script can log in. The broker holds the demo account's contracts,
-// positions and orders (tools/broker/DemoAccount.h).
+// positions and orders (tools/broker/DemoAccount.h). Orders go from the
+// standard order panel ("SimpleUI" 1), each confirmed ("ExpressOrder" 0;
+// the plug-in seeds the investor's own file from this one); the funds
+// query of the query page is its first tab, and the funds report the
+// plug-in writes is filled from the template "AccountTemplate.txt".
 bool Trading(const fs::path &standIns, const fs::path &traxil, const fs::path &tradecom, const std::string &brokerPort,
              const fs::path &bin, const fs::path &cfg, const fs::path &user) {
   for (const char *file : {"Orbkernel.so", "vxlogger.so"})
@@ -343,7 +357,9 @@ bool Trading(const fs::path &standIns, const fs::path &traxil, const fs::path &t
          Put(cfg / "consign.ini", "TALVORA", "Group1", "演示交易站点") &&
          Put(cfg / "consign.ini", "TALVORA", "Group1s1", "127.0.0.1") &&
          Put(cfg / "consign.ini", "TALVORA", "Group1s1Port", brokerPort) &&
-         Put(cfg / "consign.ini", "UI", "NoSK", "2") && Put(user / "Consign.ini", "UI", "WndHeight", "260");
+         Put(cfg / "consign.ini", "UI", "NoSK", "2") && Put(user / "Consign.ini", "UI", "WndHeight", "260") &&
+         Put(cfg / "consign.ini", "Script", "SimpleUI", "1") && Put(cfg / "consign.ini", "Config", "ExpressOrder", "0") &&
+         Put(cfg / "usersetting.ini", "chaxun", "Item1", "资金状况") && WriteText(cfg / "AccountTemplate.txt", kFundsTemplate);
 }
 
 }  // namespace

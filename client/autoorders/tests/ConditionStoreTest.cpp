@@ -6,6 +6,7 @@
 
 #include "autoorders/tests/MonitorFixture.h"
 #include "foundation/CTime32.h"
+#include "platform/win/WinHeap.h"
 
 namespace autoorders_test {
 namespace {
@@ -67,6 +68,35 @@ TEST_F(ConditionStoreTest, LoadingKeepsTheValidOrdersOfKnownContracts) {
   LoadConditionOrders(20240603);
   EXPECT_EQ(ConditionOrders.GetCount(), 0);
   EXPECT_FALSE(std::filesystem::exists("../user/8001/DEALLIST.SET"));
+}
+
+// When the array cannot grow to the file's length, one box says so and the
+// orders that fit are read in file order; the file keeps them all.
+TEST_F(ConditionStoreTest, AListLongerThanTheArrayCanGrowToLoadsWhatFitsWithOneBox) {
+  constexpr int kOrders = 1000;
+  std::string bytes = "VXDL30";
+  for (int i = 0; i < kOrders; ++i) bytes += Bytes(Condition(0, 1 + i));
+  WriteList(bytes);
+  {
+    platform::ScopedHeapRefusal refusal;
+    platform::RefuseHeapRequestsFrom(sizeof(ConditionOrder) * kOrders);
+    LoadConditionOrders(20240603);
+  }
+  const int32_t loaded = ConditionOrders.GetCount();
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, kOrders);
+  for (int32_t i = 0; i < loaded; ++i) ASSERT_EQ(ConditionOrders.GetAt(i).Trigger, 1 + i) << i;
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "内存不足，部分条件单未能读入。  ");
+  EXPECT_EQ(Boxes()[0].caption, "错误");
+  EXPECT_EQ(Boxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(List(), bytes);
+
+  // With the heap willing the whole list loads.
+  platform::HeadlessMessageBoxes().Clear();
+  LoadConditionOrders(20240603);
+  EXPECT_EQ(ConditionOrders.GetCount(), kOrders);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ConditionStoreTest, ADamagedListIsMovedAsideAndTheEmptyListTakesItsPlace) {

@@ -89,6 +89,25 @@ TEST_F(ConditionTriggerTest, OrdersMetByOneQuoteFireInArrayOrderAndOthersStay) {
   EXPECT_EQ(ConditionOrders.GetCount(), 2);
 }
 
+// Every firing shortens the array under the pass: each order met still
+// fires once, in array order, however many stand on the instrument and
+// whatever stands between them.
+TEST_F(ConditionTriggerTest, EveryOrderOfTheInstrumentMetByOneQuoteFires) {
+  for (int32_t volume = 1; volume <= 4; ++volume) {
+    ConditionOrder o = Condition(0, 3500);
+    o.Volume = volume;
+    ConditionOrders.Add(o);
+    if (volume == 2) ConditionOrders.Add(Condition(0, 1, 1, "a1405"));
+  }
+  RebuildConditionIndex();
+  Tick(0, 3550);
+  std::vector<uint32_t> volumes;
+  for (const OrderScript &task : Queued()) volumes.push_back(task.volume);
+  EXPECT_EQ(volumes, (std::vector<uint32_t>{1, 2, 3, 4}));
+  ASSERT_EQ(ConditionOrders.GetCount(), 1);
+  EXPECT_STREQ(ConditionOrders.GetAt(0).ContractId, "a1405");
+}
+
 TEST_F(ConditionTriggerTest, TheSwitchAndTheRightGateEveryTrigger) {
   Add(Condition(0, 3500));
   switch_ = false;

@@ -145,6 +145,26 @@ TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
     };
     stores.push_back(std::move(archive));
   }
+  {
+    // The archive's page trims one of 151 records to its last 100.
+    KilledStore trim{"Dealed.dat trimmed", "..\\user\\8001\\Dealed.dat", {"VXDD13", 128}, {}, {}};
+    trim.prepare = [&stores, order]() -> std::function<void(int)> {
+      KilledStore &s = stores[5];
+      std::string records;
+      ConditionOrder o = order;
+      for (int i = 0; i < 151; ++i) {
+        o.Volume = i + 1;
+        records.append(reinterpret_cast<const char *>(&o), 128);
+      }
+      s.images[0] = "VXDD13" + records;
+      s.images[1] = "VXDD13" + records.substr(51 * 128);
+      return [&s, records](int which) {
+        if (which) ShownConditionArchive();
+        else WriteOrderStore(s.path, s.shape.magic, records);
+      };
+    };
+    stores.push_back(std::move(trim));
+  }
 
   for (KilledStore &store : stores) {
     SCOPED_TRACE(store.name);
@@ -175,6 +195,9 @@ TEST_F(StoreKillTest, AWriterKilledAtAnyPointLeavesOneWholeFile) {
     }
   }
   EXPECT_EQ(stores[4].images[1].size(), 6u + 41 * 128);
+  // The trim took the last 100 records.
+  ShownConditionArchive();
+  EXPECT_EQ(TempDir::Read(platform::HostPath(stores[5].path)), stores[5].images[1]);
   platform::SetClock(nullptr);
   ConditionOrders.Clear();
   MemFree(ContractTable);

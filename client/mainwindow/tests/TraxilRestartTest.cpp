@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 
+#include "autoorders/ConditionOrderPage.h"
 #include "autoorders/ConditionOrders.h"
 #include "autoorders/OrderTasks.h"
 #include "autoorders/StopOrderDialog.h"
@@ -270,6 +271,12 @@ TEST_F(TraxilRestart, StopsAndConditionsOutliveACloseAndAKillAndFireAfterTheChec
       << "the parked order is not listed";
   ASSERT_EQ(ConditionOrders.GetCount(), 5) << "the parked one is kept";
   EXPECT_EQ(ConditionOrders.GetAt(4).TriggerKind, -1);
+  // The condition-order page lists the parked one too, as paused or not.
+  ConditionOrderPage *page = GetConditionOrderPage();
+  ASSERT_NE(page, nullptr);
+  page->XPTabControl4->SetTabIndex(0);
+  page->XPTabControl4Change();
+  EXPECT_EQ(page->XPListViewConditionOrder->Items()->Count(), 5) << "every kept order is on the page";
 
   t->XPButton50->Click();
   ASSERT_EQ(frame_->AutoOrderSwitch, 1);

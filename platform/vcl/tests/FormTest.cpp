@@ -141,6 +141,58 @@ TEST_F(Navigation, TabFollowsTabOrderAndSkipsControlsThatCannotTakeIt) {
   EXPECT_EQ(entered, (std::vector<std::string>{"exit3", "enter0", "enter3", "exit3", "enter0"}));
 }
 
+// A control freed while its parent stays leaves the tab order with it:
+// Tab walks the rest.
+TEST_F(Navigation, AFreedControlLeavesTheTabOrder) {
+  Build();
+  auto *panel = new TPanel(form);
+  panel->SetBounds(0, 50, 300, 40);
+  panel->SetParent(form);
+  auto *inner = new TButton(panel);
+  inner->SetBounds(4, 4, 60, 25);
+  inner->SetParent(panel);
+  Pump();
+  delete buttons[0];
+  buttons.erase(buttons.begin());
+  delete inner;
+  std::vector<TWinControl *> order;
+  form->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl *>{buttons[2], buttons[0], buttons[1], panel}));
+  buttons[2]->SetFocus();
+  Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(FocusedIndex(), 1) << "the next that can take it (the first is no tab stop)";
+}
+
+// A click into a combo box's edit makes the box the form's focused
+// control: Tab leaves it for the next, and the box hears its exit.
+TEST_F(Navigation, TheFocusInsideAComboBoxsEditIsTheBoxs) {
+  Build();
+  auto *box = new TComboBox(form);
+  box->SetBounds(10, 50, 120, 20);
+  box->SetParent(form);
+  box->SetTabOrder(0);
+  int exits = 0, enters = 0;
+  box->OnExit = [&](TObject *) { ++exits; };
+  box->OnEnter = [&](TObject *) { ++enters; };
+  Pump();
+  const HWND edit = box->EditHandle();
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  Pump();
+  EXPECT_EQ(form->ActiveControl(), box);
+  EXPECT_EQ(enters, 1);
+  Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(FocusedIndex(), 3) << "the next in tab order";
+  // Through the box itself the focus goes on to its edit, entered once.
+  box->SetFocus();
+  Pump();
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(enters, 2);
+}
+
 TEST_F(Navigation, KeyPreviewAndTheApplicationHookSeeKeysFirst) {
   Build();
   std::vector<std::string> log;

@@ -142,6 +142,53 @@ TEST_F(WindowTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
   }
 }
 
+// A child window that moves with its parent has no picture at the new
+// place: the move paints the children too, a change of size alone only the
+// parent (its clipped children keep their pixels where they are).
+TEST_F(WindowTest, AMovedParentRepaintsItsChildren) {
+  HWND top = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {0, 0, 400, 300});
+  HWND panel = Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, top, {10, 10, 210, 110});
+  HWND edit = Create(WS_CHILD | WS_VISIBLE, panel, {5, 5, 105, 25});
+  Pump();
+  struct Case {
+    const char *what;
+    int x, y, cx, cy;
+    bool childPainted;
+  } cases[] = {{"moved", 20, 150, 200, 100, true}, {"moved and sized", 5, 5, 250, 120, true}, {"sized", 5, 5, 260, 90, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWindowPos(panel, nullptr, c.x, c.y, c.cx, c.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(CountPaints(edit), c.childPainted ? 1 : 0);
+  }
+  // The same for a grandchild when the grandparent moves.
+  HWND area = Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, top, {250, 10, 390, 200});
+  HWND inner = Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, area, {0, 0, 100, 100});
+  HWND box = Create(WS_CHILD | WS_VISIBLE, inner, {2, 2, 50, 20});
+  Pump();
+  SetWindowPos(area, nullptr, 240, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(CountPaints(box), 1);
+}
+
+// A window that goes away or moves off a sibling (a drop-down list over a
+// button) gives the sibling its picture back, not only the parent.
+TEST_F(WindowTest, ASiblingUncoveredRepaints) {
+  HWND top = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {0, 0, 400, 300});
+  HWND button = Create(WS_CHILD | WS_VISIBLE, top, {10, 100, 90, 140});
+  HWND apart = Create(WS_CHILD | WS_VISIBLE, top, {300, 10, 390, 40});
+  HWND list = Create(WS_CHILD | WS_VISIBLE, top, {20, 80, 140, 150});
+  SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Pump();
+  ShowWindow(list, SW_HIDE);
+  Log().clear();
+  Pump();
+  EXPECT_EQ(Sequence(button, {WM_PAINT}).size(), 1u);
+  EXPECT_EQ(Sequence(apart, {WM_PAINT}).size(), 0u) << "nothing of it was covered";
+  ShowWindow(list, SW_SHOWNA);
+  Pump();
+  SetWindowPos(list, nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(CountPaints(button), 1);
+}
+
 TEST_F(WindowTest, RootWindowGivesTheClientOffsetWithinTheTopLevelWindow) {
   HWND top = Create(WS_POPUP | WS_CAPTION, nullptr, {100, 100, 400, 300});  // frame 3, caption 19
   HWND child = Create(WS_CHILD | WS_BORDER, top, {10, 20, 110, 70});

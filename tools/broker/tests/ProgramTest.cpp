@@ -1,5 +1,6 @@
-// vexon-broker for a demo run: the line it prints once listening, and the
-// accounts of its scenario file with their passwords from the environment.
+// vexon-broker for a demo run: the line it prints once listening (in data
+// mode followed by the contract a demo run buys), and the accounts
+// of its scenario file with their passwords from the environment.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,13 +13,15 @@
 
 namespace {
 
-// The program's first line of output and its exit status.
-std::pair<std::string, int> RunBroker(const std::string &arguments) {
+// The program's first line of output (with `second`, the second too) and
+// its exit status.
+std::pair<std::string, int> RunBroker(const std::string &arguments, std::string *second = nullptr) {
   const std::string command = std::string(VEXON_BROKER_PROGRAM) + " " + arguments + " 2>/dev/null";
   std::FILE *out = popen(command.c_str(), "r");
   if (!out) return {"", -1};
-  char line[128] = {};
+  char line[128] = {}, next[128] = {};
   if (!std::fgets(line, sizeof line, out)) line[0] = '\0';
+  if (second && std::fgets(next, sizeof next, out)) *second = next;
   const int status = pclose(out);
   return {line, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
@@ -36,6 +39,17 @@ TEST(BrokerProgram, PrintsWhereItListensAndTakesPasswordsOnlyFromTheEnvironment)
   EXPECT_EQ(RunBroker("--scenario " + scenario + " --seconds 1").second, 0);
   unsetenv("VEXON_BROKER_TEST_PASSWORD");
   EXPECT_EQ(RunBroker("--port 70000").second, 2);
+}
+
+TEST(BrokerProgram, NamesTheDemoAccountsContractInDataMode) {
+  std::string second;
+  const auto [line, status] = RunBroker("--port 0 --data --clock 10:30 --seconds 1", &second);
+  EXPECT_TRUE(std::regex_match(line, std::regex("broker server on 127\\.0\\.0\\.1:[1-9][0-9]*\n"))) << line;
+  EXPECT_TRUE(std::regex_match(second, std::regex("demo contract cu[0-9]{4}\n"))) << second;
+  EXPECT_EQ(status, 0);
+  second.clear();
+  RunBroker("--port 0 --seconds 1", &second);
+  EXPECT_EQ(second, "") << "only in data mode";
 }
 
 }  // namespace

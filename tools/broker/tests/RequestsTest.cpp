@@ -113,6 +113,44 @@ TEST(BrokerBook, OrdersFillAtTheirPriceOrTheReferencePriceAndKeepTheirLots) {
   EXPECT_NE(session.Take("<Send ID=\"2102\" WareID=\"zz\"/>").replies[0].find("ErrCode"), std::string::npos);
 }
 
+// Orders of the day are in the account from the login on: each fill its own
+// trade number, a close's trades say so, and a working order stays.
+TEST(BrokerBook, TheDaysOrdersAreInTheAccountWithTheirFills) {
+  broker::Options o = Accounts();
+  o.contracts = {{"cu2409", "沪铜", 5, 10, 70000}};
+  o.holdings = {{"cu2409", 'B', 2, 70000}};
+  o.dayOrders = {{"cu2409", 'B', 'A', 3, 70120, {1, 2}}, {"cu2409", 'S', 'B', 1, 70500, {1}},
+                 {"cu2409", 'S', 'B', 1, 70600, {}}};
+  broker::Session session(o);
+  session.Take("<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>");
+  const std::string orders = session.Take("<Send ID=\"2103\"/>").replies[0];
+  EXPECT_NE(orders.find("SerialNo=\"00000000000120240603000\" OrderTime=\"093000\" CancelTime=\"\" BuyOrSale=\"B\" "
+                        "Num=\"3\" ContNum=\"3\" Price=\"70120.00\" OpenFlat=\"A\" BillState=\"C\""),
+            std::string::npos)
+      << orders;
+  EXPECT_NE(orders.find("SerialNo=\"00000000000320240603000\" OrderTime=\"093000\" CancelTime=\"\" BuyOrSale=\"S\" "
+                        "Num=\"1\" ContNum=\"0\" Price=\"70600.00\" OpenFlat=\"B\" BillState=\"A\""),
+            std::string::npos)
+      << orders;
+  const std::string trades = session.Take("<Send ID=\"2106\"/>").replies[0];
+  for (const char *trade : {"ContNo=\"T000000000001\" ContTime=\"093000\" BuyOrSale=\"B\" OpenFlat=\"A\" "
+                            "ContPrice=\"70120.00\" ContNum=\"1\"",
+                            "ContNo=\"T000000000001-2\" ContTime=\"093000\" BuyOrSale=\"B\" OpenFlat=\"A\" "
+                            "ContPrice=\"70120.00\" ContNum=\"2\"",
+                            "ContNo=\"T000000000002\" ContTime=\"093000\" BuyOrSale=\"S\" OpenFlat=\"B\" "
+                            "ContPrice=\"70500.00\" ContNum=\"1\""})
+    EXPECT_NE(trades.find(trade), std::string::npos) << trade;
+  // The close took one of the earlier lots.
+  EXPECT_EQ(session.Take("<Send ID=\"2110\"/>").replies[0],
+            "<Rsp ID=\"2110\"><Data WareID=\"cu2409\" BHoldNum=\"4\" BAVGPRICE=\"70090.00\" SHoldNum=\"0\" "
+            "SAVGPRICE=\"0.00\"/></Rsp>");
+  // Orders sent now go on from the day's numbers.
+  EXPECT_NE(session.Take("<Send ID=\"2002\"  WareID=\"cu2409\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderNum=\"1\" />")
+                .replies[0]
+                .find("SerialNo=\"00000000000420240603000\""),
+            std::string::npos);
+}
+
 // The ids of the texts in their order with their states, "*" for a
 // reference never sent, "!" for a text cut short.
 std::string Shape(const std::vector<std::string> &texts) {

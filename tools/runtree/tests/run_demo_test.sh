@@ -4,8 +4,10 @@
 # them; then the first instrument's intraday chart, with the cross-hair's
 # labels, and K-line chart with its candles, volume and MACD panes, opened
 # by Enter and F5), log in through the trading plug-in to the broker
-# stand-in, ask the openable volume and the funds of the position's
-# contract, set a stop on the position in its dialog, close the terminal
+# stand-in, buy from the order panel and see the fill in the lists, the
+# trades page and the chart, the funds on the query page, ask the openable
+# volume and the funds of the position's contract, set a stop on the
+# position in its dialog, close the terminal
 # through its menu (the settings written, the online-support client told to
 # close); start it a second time, the stand-ins still running, and log in
 # again; answer no message box it did not expect, stop what it started,
@@ -149,12 +151,18 @@ option_checks() {
   python3 "$checks" bondpage "$shots/bond-page.png" || fail "the bond page shows no terms or figures"
 }
 option_checks
-# The one message box of each start is the close's question.
-for log in vexon.log vexon-2.log; do
-  boxes=$(grep '^message box: ' "$work/run/$log")
-  [ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
-    fail "unexpected message boxes in $log: $boxes"
-done
+# The message boxes of the first start: the order's confirmation, answered
+# yes, and the close's question; of the second, the close's question.
+contract=$(sed -n 's/^demo contract \([a-z]*[0-9]*\)$/\1/p' "$work/run/broker.out")
+[ -n "$contract" ] || fail "the broker stand-in named no contract to buy"
+boxes=$(grep '^message box: ' "$work/run/vexon.log")
+[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 2 ] &&
+  printf '%s\n' "$boxes" | head -n 1 | grep -q "^message box: 确认 | $contract 买入 订立 1手 价格: [0-9.]*，确认吗？ *-> YES$" &&
+  printf '%s\n' "$boxes" | tail -n 1 | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+  fail "unexpected message boxes: $boxes"
+boxes=$(grep '^message box: ' "$work/run/vexon-2.log")
+[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+  fail "unexpected message boxes in the second start: $boxes"
 # The close through the menu: the online-support client was started and
 # took 1538 through the bridge; the window's settings were written.
 grep -q '^-HIDE-demo$' "$work/run/outside.log" || fail "the online-support client was not started"
@@ -215,12 +223,46 @@ CHECK
 [ "$(grep -c '^real-time login: demo$' "$work/run/mdserver.log")" -ge 2 ] || fail "the second start did not log in"
 [ "$(grep -cx 'request <Req ID="1001" InvestorID="880001" Password="\*6"/>' "$broker")" -eq 2 ] ||
   fail "the second start did not log in to the broker with the remembered account"
+# The order from the order panel: the demo account's buy of one lot of the
+# contract at a price, to open ("B", "A"), after its login; filled; the
+# funds asked (1004) after it, from the query page.
+order_checks() {
+  local shots=$work/run/screenshots differs=$source/tools/runtree/tests/png_region_differs.py login order fill funds
+  for shot in order-contract order-filled chart-marks trade-fills trade-funds; do
+    head -c 8 "$shots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
+  done
+  login=$(grep -n '^request <Req ID="1001" InvestorID="880001"' "$broker" | head -n 1 | cut -d: -f1)
+  order=$(grep -n "^request <Send ID=\"2001\" WareID=\"$contract\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderPrice=\"[0-9]*\.[0-9]*\" OrderNum=\"1\"" \
+    "$broker" | head -n 1 | cut -d: -f1)
+  [ -n "$login" ] && [ -n "$order" ] && [ "$order" -gt "$login" ] || fail "the order panel's buy of $contract did not reach the broker"
+  fill=$(grep -n "^reply <Rsp ID=\"2202\"><Data WareID=\"$contract\"" "$broker" | head -n 1 | cut -d: -f1)
+  [ -n "$fill" ] && [ "$fill" -gt "$order" ] || fail "the order of $contract was not filled"
+  funds=$(grep -n '^request <Send ID="1004"' "$broker" | tail -n 1 | cut -d: -f1)
+  [ -n "$funds" ] && [ "$funds" -gt "$order" ] || fail "the funds were not asked after the order"
+  # The trade log: the manual order (3011), the order settings (3004).
+  grep -q "^3011|$contract|0|0|1|" "$daylog" || fail "the trade log has no 3011 record of the order"
+  grep -q '^3004|' "$daylog" || fail "the trade log has no 3004 record of the order settings"
+  # The lists (below the chart, right of the order panel) show the order
+  # and the position, then the trades page the fill.
+  python3 "$differs" "$work/run/screenshots/trade.png" "$shots/order-filled.png" 430 830 1895 1070 ||
+    fail "the lists did not change with the order"
+  python3 "$differs" "$shots/order-filled.png" "$shots/trade-fills.png" 430 830 1895 1070 ||
+    fail "the trades page did not show in the lists' place"
+  # The K-line chart switched to the order's contract draws the position's
+  # line (the theme's colour 44) once filled, which it lacked before.
+  local line
+  line=$(colour 44) || fail "no theme colour 44"
+  # shellcheck disable=SC2086
+  python3 "$source/tools/runtree/tests/png_colour_added.py" "$shots/order-contract.png" "$shots/chart-marks.png" $line \
+    95 60 1690 780 1000 || fail "the chart does not draw the new position's line"
+}
 # The trade log, through the logger stand-in: the real-time client was
 # there, and the version line.
 daylog=$(ls "$work"/run/user/880001/tradelog/*.phl 2>/dev/null | head -n 1)
 [ -n "$daylog" ] || fail "no day file of the trade log"
 grep -q '^3072|1|1|$' "$daylog" || fail "the trade log has no 3072 record with the real-time client"
 grep -q '^3002|0|' "$daylog" || fail "the trade log has no version record"
+order_checks
 # The plug-in's own lines in it: the log-out, and no block still out then.
 plugin_lines=$(iconv -f gb18030 -t utf-8 "$daylog")
 grep -q '|退出交易$' <<<"$plugin_lines" && grep -q '|未归还的缓冲块 0$' <<<"$plugin_lines" ||
@@ -246,12 +288,15 @@ grep -q '^3003|' <<<"$again" && grep -q '^3009|7|自动|' <<<"$again" && grep -q
 closes=$(awk '/^request <Req ID="1001"/ { n++ } n >= 2 && /^request <Send ID="2001"/ && / BuyOrSale="S"/ && / OpenFlat="[BE]"/' "$broker" |
   sed -n 's/.* OrderNum="\([0-9]*\)".*/\1/p' | awk '{ n += $1 } END { print n + 0 }')
 [ "$closes" -eq 3 ] || fail "the broker was not asked to sell the three lots to close after the second login ($closes)"
-# Flat: the lots of the last position summary, with the fills pushed after it.
-held=$(awk '/^reply <Rsp ID="2110">/ { n = 0; s = $0; while (match(s, /[BS]HoldNum="[0-9]+"/)) {
-         v = substr(s, RSTART, RLENGTH); gsub(/[^0-9]/, "", v); n += (substr(s, RSTART, 1) == "B" ? v : -v); s = substr(s, RSTART + RLENGTH) } }
-       /^reply <Rsp ID="2202">/ { v = $0; sub(/.* ContNum="/, "", v); sub(/".*/, "", v); n += (/ BuyOrSale="B"/ ? v : -v) }
-       END { print n + 0 }' "$broker")
-[ "$held" -eq 0 ] || fail "the broker's account is not flat: $held lots"
+# Flat in the stopped contract (the copper bought stays): its lots in the
+# last position summary, with its fills pushed after it.
+stopped=$(basename "$stopcopy" 21.sto)
+held=$(awk -v ware="WareID=\"$stopped\"" '
+  /^reply <Rsp ID="2110">/ { n = 0; k = split($0, d, "<Data "); for (i = 2; i <= k; i++) if (index(d[i], ware)) {
+      b = d[i]; sub(/.*BHoldNum="/, "", b); sub(/".*/, "", b); s = d[i]; sub(/.*SHoldNum="/, "", s); sub(/".*/, "", s); n += b - s } }
+  /^reply <Rsp ID="2202">/ && index($0, ware) { v = $0; sub(/.* ContNum="/, "", v); sub(/".*/, "", v); n += (/ BuyOrSale="B"/ ? v : -v) }
+  END { print n + 0 }' "$broker")
+[ "$held" -eq 0 ] || fail "the broker's account is not flat in $stopped: $held lots"
 python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/checklist.png" \
   "$work/run/screenshots/stop-fired.png" 400 790 1900 1040 || fail "checklist.png and stop-fired.png show the same lists"
 # Everything it started has ended.
@@ -259,4 +304,4 @@ sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound and logged in, the screenshots written, the quotes moving, the charts opened, a segment drawn, a stop set, closed through the menu, started again, the stop confirmed and fired"
+echo "run test: logged in, trading bound and logged in, an order filled, the screenshots written, the quotes moving, the charts opened, a segment drawn, a stop set, closed through the menu, started again, the stop confirmed and fired"
