@@ -489,10 +489,17 @@ start_terminal() {
 start_terminal "$run/login.script" vexon.log
 log=vexon.log
 if [ "$headless" -eq 1 ] && [ "$ended" -eq 1 ] && [ "$closed" -eq 1 ]; then
-  # Between the starts: the stop file of the long speculation, as the first
-  # start stored it ("<contract>21.sto"), copied aside.
+  # Between the starts: the stop file of the long speculation that holds
+  # the stop the first start stored ("<contract>21.sto", more than the
+  # magic), copied aside.
   mkdir -p "$run/between"
-  stopfile=$(ls "$run"/user/880001/stoporder/*21.sto 2>/dev/null | head -n 1 || true)
+  stopfile=""
+  for f in "$run"/user/880001/stoporder/*21.sto; do
+    if [ -f "$f" ] && [ "$(stat -c %s "$f")" -gt 8 ]; then
+      stopfile=$f
+      break
+    fi
+  done
   [ -n "$stopfile" ] && cp "$stopfile" "$run/between/"
   # The cue: from the terminal's second real-time login on, the feed takes
   # that contract down a tick a quote until it stands below the stop.
