@@ -6,10 +6,13 @@
 # component TradeCOM against the broker stand-in. Headless, the terminal logs
 # in by injected input (an input script, platform/display/InputScript.h)
 # and screenshots go to <build>/run/screenshots, and at the end the script
-# closes the terminal through its menu. With RUN_SECONDS=N it stops all it
-# started after N seconds at the latest; without, when the terminal ends or
-# this shell is closed. VEXON_DEMO_CLOCK=HH:MM replays the demo market's
-# trading day from that time (else it follows the market's time in a session).
+# closes the terminal through its menu; headless the terminal then starts a
+# second time over the same run tree, the stand-ins still running, with a
+# second input script. With RUN_SECONDS=N it stops all it started after N
+# seconds at the latest (both starts together) and exits 0 with what the run
+# reached; without, when the terminal ends or this shell is closed.
+# VEXON_DEMO_CLOCK=HH:MM replays the demo market's trading day from that
+# time (else it follows the market's time in a session).
 #
 #   bash scripts/run-demo.sh <build folder>
 set -euo pipefail
@@ -52,7 +55,10 @@ export VEXON_DEMO_PASSWORD
 limit=$(( ${RUN_SECONDS:-0} > 0 ? ${RUN_SECONDS:-0} + 60 : 604800 ))
 clock=()
 [ -n "${VEXON_DEMO_CLOCK:-}" ] && clock=(--clock "$VEXON_DEMO_CLOCK")
-# The demo account may use stop orders and condition orders.
+# The demo account may use stop orders and condition orders. The logs are
+# made before the programs start, so that reading a port never finds none.
+: >"$run/mdserver.log"
+: >"$run/broker.out"
 "$mdserver" --data "${clock[@]}" --control 0 --port 0 --real-port 0 --account-env vxdemo VEXON_DEMO_PASSWORD \
   --trading-rights stop,condition --seconds "$limit" \
   >"$run/mdserver.log" 2>&1 &
@@ -75,6 +81,9 @@ fi
 # script types, reaches it through its environment.
 VEXON_DEMO_TRADE_PASSWORD=${VEXON_DEMO_TRADE_PASSWORD:-135790}
 export VEXON_DEMO_TRADE_PASSWORD
+# The stop the first start sets on the account's long rebar: three ticks
+# below the fill of its order placed elsewhere (3528).
+stop_price=3525
 "$broker" --data "${clock[@]}" --port 0 --account-env 880001 VEXON_DEMO_TRADE_PASSWORD --journal "$run/broker.log" \
   --seconds "$limit" >"$run/broker.out" 2>&1 &
 pids+=($!)
@@ -306,11 +315,11 @@ screenshot-screen $shots/trade-login.png
 # The trader logs in to the demo seat: the account, the password and the
 # dynamic password the seat asks for in place of the picture code, each
 # typed after a click on its box, then "登录".
-click-at 960 855
+click-at 960 834
 type 880001
-click-at 990 882
+click-at 990 862
 type $VEXON_DEMO_TRADE_PASSWORD
-click-at 1040 911
+click-at 1040 890
 type 246810
 click 登录
 sleep 1500
@@ -325,14 +334,14 @@ screenshot-screen $shots/trade.png
 # and yes to the confirmation. The broker fills it at once: the order, the
 # trade and the new position in the lists, the position's line and label
 # on the chart.
-click-at 220 823
+click-at 220 802
 type $contract
 key TAB
 sleep 3000
 screenshot-screen $shots/order-contract.png
-click-at 220 967
+click-at 220 946
 sleep 500
-click-at 200 984
+click-at 200 963
 sleep 500
 answer YES
 click 买入
@@ -343,23 +352,51 @@ click 全部
 sleep 1000
 screenshot-screen $shots/order-filled.png
 # The trades page from the function tree, refreshed ("刷新"): the fill.
-click-at 40 854
+click-at 40 833
 sleep 1000
-click-at 682 819
+click-at 682 798
 sleep 2000
 screenshot-screen $shots/trade-fills.png
 # The funds from the query page ("查询" of the function tree, its tab
 # "资金状况"), asked by its "查询" once the refresh's interval is over.
-click-at 30 908
+click-at 30 887
 sleep 10000
 click 查询
 sleep 2000
 screenshot-screen $shots/trade-funds.png
+# Back to the trading page ("交易" of the function tree): the long position
+# of the near rebar (its row held from the earlier day, below the copper
+# bought) gives the order panel its contract; "查可开数量" asks the volume that can
+# be opened on both sides, and then the funds.
+click-at 40 797
+sleep 1000
+click-at 461 857
+sleep 500
+click 查可开数量
+sleep 1500
+# A stop for it, as a trader sets one: the row's stop cell opens
+# "止损止盈设置", a click into its row's stop price opens the editor, the
+# stop typed a few ticks below the fill, "保存".
+click-at 897 857
+wait-window 止损止盈设置
+sleep 500
+click-at 218 60
+type $stop_price
+sleep 500
+screenshot $shots/stop-dialog.png
+click 保存
+wait-gone 止损止盈设置
+wait-window vexo
+sleep 1000
+screenshot-screen $shots/stop-set.png
+SCRIPT
 # Closed as a user closes it: "系统", then "退出系统" (the fourth item from
 # the bottom), and yes to the exit question.
+close_script() {
+  cat <<SCRIPT
 click-at 30 10
 sleep 1000
-screenshot-screen $shots/system-menu.png
+screenshot-screen $shots/$1
 key UP
 key UP
 key UP
@@ -367,6 +404,40 @@ key UP
 answer YES
 key RETURN
 SCRIPT
+}
+close_script system-menu.png >>"$run/login.script"
+
+# The second start, on the same trading day, the stand-ins still running:
+# the market-data login, then the trading login as before; the stop kept
+# in the store since the first start is read back with the positions, the
+# login check list shows it, "确认" arms it. The feed then takes the near
+# rebar below the stop (the cue below), the quote monitor fires the stop as
+# an order task, and the broker fills the sell close.
+cat >"$run/login2.script" <<SCRIPT
+wait-window 连接至服务器
+sleep 1500
+click 登  录
+wait-gone 连接至服务器
+wait-window vexo
+sleep 3000
+key F12
+sleep 1500
+# The account is remembered ("保存客户号"): the password and the dynamic
+# password.
+click-at 990 862
+type $VEXON_DEMO_TRADE_PASSWORD
+click-at 1040 890
+type 246810
+click 登录
+sleep 6000
+screenshot-screen $shots/checklist.png
+wait-window vexo
+click 确认
+# The feed crosses the stop some 35 s after the market-data login.
+sleep 30000
+screenshot-screen $shots/stop-fired.png
+SCRIPT
+close_script system-menu-2.png >>"$run/login2.script"
 
 # The scripted price path: once the alert is stored, the first
 # instrument's next trade is at its limit up (the stand-in holds a steered
@@ -382,52 +453,92 @@ if [ -n "$control" ]; then
 fi
 
 unset VEXON_DEMO_TRADE_PASSWORD
-export VEXON_INPUT_SCRIPT=$run/login.script VEXON_OUTSIDE_LOG=$run/outside.log VEXON_TRADE_JOURNAL=$run/trade.log
+export VEXON_OUTSIDE_LOG=$run/outside.log VEXON_TRADE_JOURNAL=$run/trade.log
 export VEXON_TRADECOM_JOURNAL=$run/component.log
 echo "run: market data on 127.0.0.1:$info (real time $real), broker on 127.0.0.1:$brokerport, run tree $run"
-# The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
-(cd "$run/bin" && TZ=Asia/Shanghai exec ./vexon) >"$run/vexon.log" 2>&1 &
-vexon=$!
-pids=("$vexon" "${pids[@]}")
-
-if [ "${RUN_SECONDS:-0}" -gt 0 ]; then
-  for _ in $(seq "$RUN_SECONDS"); do
-    kill -0 "$vexon" 2>/dev/null || break
-    sleep 1
-  done
-  alive=0
-  kill -0 "$vexon" 2>/dev/null && alive=1
-  closed=1
-  if [ "$alive" -eq 0 ]; then
-    wait "$vexon" || closed=0
-    pids=("${pids[@]:1}")
-  fi
-  stop
-  status=0
-  headless=0
-  if [ "${VEXON_DISPLAY:-}" = headless ] || { [ -z "${VEXON_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; }; then
-    headless=1
-  fi
-  # Headless, the script closes the terminal through its menu; on a screen
-  # it runs until it is stopped.
-  if [ "$headless" -eq 1 ] && { [ "$alive" -eq 1 ] || [ "$closed" -ne 1 ]; }; then
-    echo "run: vexon was not closed through its menu:" >&2
-    tail -n 20 "$run/vexon.log" >&2
-    status=1
-  elif [ "$headless" -eq 0 ] && [ "$alive" -ne 1 ]; then
-    echo "run: vexon ended early:" >&2
-    tail -n 20 "$run/vexon.log" >&2
-    status=1
-  fi
-  if [ "$headless" -eq 1 ] && { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ] || [ ! -s "$shots/quotes.png" ]; }; then
-    echo "run: the screenshots were not all written:" >&2
-    grep '^input script' "$run/vexon.log" >&2 || true
-    status=1
-  fi
-  echo "screenshots: $shots"
-  exit "$status"
+headless=0
+if [ "${VEXON_DISPLAY:-}" = headless ] || { [ -z "${VEXON_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; }; then
+  headless=1
 fi
+# RUN_SECONDS bounds both starts together.
+deadline=0
+[ "${RUN_SECONDS:-0}" -gt 0 ] && deadline=$((SECONDS + RUN_SECONDS))
 
-wait "$vexon" || true
+# One start of the terminal with an input script and a log of its own: it
+# returns when the terminal ends (ended 1; closed 1 when its status was 0)
+# or when the time is up (ended 0, the terminal left to stop).
+start_terminal() {
+  # The terminal's desk is in Beijing's time zone, as the exchanges' clocks.
+  (cd "$run/bin" && VEXON_INPUT_SCRIPT=$1 TZ=Asia/Shanghai exec ./vexon) >"$run/$2" 2>&1 &
+  vexon=$!
+  pids=("$vexon" "${pids[@]}")
+  ended=1 closed=0
+  if [ "$deadline" -gt 0 ]; then
+    while kill -0 "$vexon" 2>/dev/null; do
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        ended=0
+        return
+      fi
+      sleep 1
+    done
+  fi
+  wait "$vexon" && closed=1
+  pids=("${pids[@]:1}")
+}
+
+start_terminal "$run/login.script" vexon.log
+log=vexon.log
+if [ "$headless" -eq 1 ] && [ "$ended" -eq 1 ] && [ "$closed" -eq 1 ]; then
+  # Between the starts: the stop file of the long speculation that holds
+  # the stop the first start stored ("<contract>21.sto", more than the
+  # magic), copied aside.
+  mkdir -p "$run/between"
+  stopfile=""
+  for f in "$run"/user/880001/stoporder/*21.sto; do
+    if [ -f "$f" ] && [ "$(stat -c %s "$f")" -gt 8 ]; then
+      stopfile=$f
+      break
+    fi
+  done
+  [ -n "$stopfile" ] && cp "$stopfile" "$run/between/"
+  # The cue: from the terminal's second real-time login on, the feed takes
+  # that contract down a tick a quote until it stands below the stop.
+  if [ -n "$control" ] && [ -n "$stopfile" ]; then
+    contract=$(basename "$stopfile" 21.sto)
+    logins=$(grep -c '^real-time login: demo$' "$run/mdserver.log" || true)
+    (for _ in $(seq 3000); do
+       [ "$(grep -c '^real-time login: demo$' "$run/mdserver.log")" -gt "$logins" ] && break
+       sleep 0.1
+     done
+     exec 3<>"/dev/tcp/127.0.0.1/$control" && echo "lower $contract $stop_price" >&3 &&
+       read -r -t 5 answer <&3 && echo "lower $contract $stop_price: $answer") >"$run/control-2.log" 2>&1 &
+    pids+=($!)
+  fi
+  start_terminal "$run/login2.script" vexon-2.log
+  log=vexon-2.log
+fi
 stop
+
+status=0
+if [ "$ended" -eq 0 ]; then
+  # The time is up: what the run reached stands.
+  echo "run: stopped after $RUN_SECONDS seconds"
+elif [ "$headless" -eq 1 ] && [ "$closed" -ne 1 ]; then
+  # Headless, the script closes the terminal through its menu.
+  echo "run: vexon was not closed through its menu:" >&2
+  tail -n 20 "$run/$log" >&2
+  status=1
+elif [ "$headless" -eq 0 ] && [ "$deadline" -gt 0 ]; then
+  # On a screen it runs until it is stopped.
+  echo "run: vexon ended early:" >&2
+  tail -n 20 "$run/$log" >&2
+  status=1
+fi
+if [ "$headless" -eq 1 ] && [ "$ended" -eq 1 ] &&
+  { [ ! -s "$shots/login.png" ] || [ ! -s "$shots/main.png" ] || [ ! -s "$shots/quotes.png" ]; }; then
+  echo "run: the screenshots were not all written:" >&2
+  grep '^input script' "$run/vexon.log" >&2 || true
+  status=1
+fi
 echo "screenshots: $shots"
+exit "$status"

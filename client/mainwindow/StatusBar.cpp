@@ -51,6 +51,11 @@ void TMFrame::StatusBarResize(TObject *) {
     HDC dc = CreateCompatibleDC(nullptr);
     Skin.StatusBackground = CreateCompatibleBitmap(dc, width, height);
     HGDIOBJ old = SelectObject(dc, Skin.StatusBackground);
+    // What a skin without its pictures leaves is the plain face colour.
+    const RECT all{0, 0, width, height};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &all, face);
+    DeleteObject(face);
     Blit(dc, 0, 0, left);
     Blit(dc, width - r.cx, 0, right);
     // Between the ends each row runs from the left picture's last column to

@@ -617,6 +617,9 @@ class TMFrame : public TForm, public LoginHost, public CViewFrame {
   void ToolButton17Click(TObject *Sender, const char *investor = nullptr);
   // The trading plug-in is bound: its TradeInitialize entry is present.
   bool TradingBound() const;
+  // The docked trading area and its splitter placed above the status bar,
+  // which stays the window's last row, before they show or dock.
+  void PlaceDockedTradingArea();
   void N37Click(TObject *Sender);
   // "期权筛选(&O)" of the tools menu and the tool button "期权筛选"; the
   // window they show, null while none exists (OptionFilterItem.cpp).

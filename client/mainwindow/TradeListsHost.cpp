@@ -13,6 +13,12 @@ void TMFrame::AttachTradingLists() {
   TradingPanel &panel = *Trading;
   Lists->Hooks.pageCode = [this] { return Trading ? Trading->LoginStep() : 0; };
   Lists->Hooks.stopSummary = [](const InvestorPosition_Lite &row) { return GetPositionStopSummary(row); };
+  // A row's contract put into an order panel's contract box: the box's exit
+  // handler runs as the panels call it directly (no sender), so that the
+  // panel takes the contract while the focus stays in the list.
+  Lists->Hooks.contractExit = [](TWinControl *box) {
+    if (box && box->OnExit) box->OnExit(nullptr);
+  };
   Lists->Attach(panel.XPListView1, panel.XPListView2, panel.XPListView3, panel.Panel8, panel.Panel14, panel.Panel4);
   ListCommands = std::make_unique<OrderCommands>(OrderList, PositionList, *Lists);
   OrderCommands &commands = *ListCommands;

@@ -73,8 +73,9 @@ void TMFrame::OnTradeFloatClick(TObject *sender) {
                               : static_cast<int>(GetPrivateProfileIntA("UI", "WndHeight", splitterMin, file.c_str()));
     height = std::clamp(height, splitterMin, std::max(splitterMin, ClientHeight()));
     TradeLayout.docked = true;
-    TradePanel->SetAlign(alBottom);
     TradePanel->SetHeight(height);
+    PlaceDockedTradingArea();
+    TradePanel->SetAlign(alBottom);
     LowerSplitter->SetVisible(TradePanel->Visible());
   } else {
     Prefs.FloatUI = true;

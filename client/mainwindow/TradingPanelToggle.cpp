@@ -14,6 +14,15 @@ bool TMFrame::TradingBound() const {
   return Commands.tradingBound ? Commands.tradingBound() : TraderApi.TradeInitialize != nullptr;
 }
 
+// The bottom-aligned controls keep their order by position: a panel shown
+// again keeps the place it had when it was hidden, which may lie below the
+// status bar, so the area is put right above it first.
+void TMFrame::PlaceDockedTradingArea() {
+  const int bottom = StatusPanel->Visible() ? StatusPanel->Top() : ClientHeight();
+  TradePanel->SetTop(bottom - TradePanel->Height());
+  LowerSplitter->SetTop(TradePanel->Top() - LowerSplitter->Height());
+}
+
 void TMFrame::ToolButton17Click(TObject *, const char *investor) {
   if (!TradingBound()) {
     MenuItem142Click(nullptr);
@@ -23,6 +32,7 @@ void TMFrame::ToolButton17Click(TObject *, const char *investor) {
   TradeFirstItem->Checked = !TradeFirstItem->Checked;
   ToolButton17->SetDown(TradeFirstItem->Checked);
   if (TradeFirstItem->Checked) {
+    if (TradeLayout.docked) PlaceDockedTradingArea();
     TradePanel->SetVisible(true);
     if (TradeLayout.docked) LowerSplitter->SetVisible(true);
     return;

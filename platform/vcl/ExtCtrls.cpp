@@ -172,8 +172,14 @@ void TSplitter::Dispatch(TMessage &message) {
         control_ = nullptr;  // before the release, whose capture change would drop it
         if (GetCapture() == handle_) ReleaseCapture();
         if (newSize_ != startSize_) {
-          if (Vertical()) c->SetBounds(c->Left(), c->Top(), newSize_, c->Height());
-          else c->SetBounds(c->Left(), c->Top(), c->Width(), newSize_);
+          // A control at the right or the bottom keeps its far edge, so
+          // that it keeps its place among the controls aligned after it.
+          if (Vertical())
+            c->SetBounds(Align() == alRight ? c->Left() + c->Width() - newSize_ : c->Left(), c->Top(), newSize_,
+                         c->Height());
+          else
+            c->SetBounds(c->Left(), Align() == alBottom ? c->Top() + c->Height() - newSize_ : c->Top(), c->Width(),
+                         newSize_);
           if (OnMoved) OnMoved(this);
         }
       }

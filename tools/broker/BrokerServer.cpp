@@ -7,6 +7,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -45,6 +46,8 @@ struct Server::Impl {
   // by a connection's requests and by the test's fills takes `books`.
   std::mutex books;
   std::map<int, Session *> sessions;
+  // Each investor's account, kept across the connections that log in to it.
+  std::map<std::string, std::unique_ptr<Book>> accounts;
 
   void Note(const std::string &line) {
     std::lock_guard<std::mutex> guard(lock);
@@ -96,7 +99,12 @@ struct Server::Impl {
 
   void Serve(int fd) {
     std::string text;
-    Session session(options);
+    // Called under `books`, as every request of the session is.
+    Session session(options, [this](const std::string &investor) {
+      std::unique_ptr<Book> &book = accounts[investor];
+      if (!book) book = std::make_unique<Book>(options);
+      return book.get();
+    });
     {
       std::lock_guard<std::mutex> guard(books);
       sessions[fd] = &session;

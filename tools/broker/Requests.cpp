@@ -46,6 +46,8 @@ std::string Session::Login(const std::string &investor, const std::string &passw
   if (options_.hasErrCode) return Failure("1001", options_.errCode, options_.errMsg);
   if (!account) return Failure("1001", "-1", "资金帐号或密码错误");
   investor_ = investor;
+  if (accountBook_)
+    if (Book *book = accountBook_(investor)) book_ = book;
   if (options_.noData) return "<Rsp ID=\"1001\"/>";
   const std::string firm = account->firmId.empty() ? account->investor : account->firmId;
   return "<Rsp ID=\"1001\"><Data SysDate=\"" + wire::EscapeAttribute(options_.sysDate) + "\" FirmID=\"" +
@@ -70,7 +72,7 @@ Verdict Session::Take(const std::string &request, const Hostile &hostile) {
     v.replies.push_back(Failure(id, "-3", "尚未登录"));
   else if (id == "3003")
     v.replies.push_back("<Rsp ID=\"3003\"><Data VarietyID=\"cu\" ExchangeID=\"shfe\"/></Rsp>");
-  else if (!book_.Take(id, request, hostile, &v.replies, &v.lateMs))
+  else if (!book_->Take(id, request, hostile, &v.replies, &v.lateMs))
     v.replies.push_back(Failure(id, "-100", "不支持的请求"));
   return v;
 }

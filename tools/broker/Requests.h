@@ -3,6 +3,7 @@
 // failure for every number it does not know.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,15 @@ struct Verdict {
 
 class Session {
  public:
-  explicit Session(const Options &options) : options_(options), book_(options) {}
+  // `accountBook`, when given, hands out at the login the book that all
+  // logins of that investor share, as a broker keeps an account across
+  // connections; without, the connection keeps a book of its own.
+  explicit Session(const Options &options, std::function<Book *(const std::string &investor)> accountBook = {})
+      : options_(options), own_(options), accountBook_(std::move(accountBook)) {}
   Verdict Take(const std::string &request, const Hostile &hostile = {});
   // A fill stepped by the test (Book::FillWorking); 0 before the login.
   int Fill(int volume, const Hostile &hostile, std::vector<std::string> *pushes) {
-    return investor_.empty() ? 0 : book_.FillWorking(volume, hostile, pushes);
+    return investor_.empty() ? 0 : book_->FillWorking(volume, hostile, pushes);
   }
   // The investor this connection logged in as, empty before.
   const std::string &LoggedIn() const { return investor_; }
@@ -32,7 +37,9 @@ class Session {
   std::string Login(const std::string &investor, const std::string &password);
 
   const Options &options_;
-  Book book_;
+  Book own_;
+  std::function<Book *(const std::string &investor)> accountBook_;
+  Book *book_ = &own_;
   std::string investor_;
 };
 

@@ -102,11 +102,13 @@ std::string DemoControlAnswer(DemoToday &today, const std::string &line) {
   std::istringstream words(line);
   std::string command, code, price;
   words >> command >> code >> price;
-  if (command != "price" || code.empty() || price.empty()) return "usage: price <code> <price>";
+  if ((command != "price" && command != "lower") || code.empty() || price.empty())
+    return "usage: price <code> <price> | lower <code> <price>";
   char *end = nullptr;
   const double value = std::strtod(price.c_str(), &end);
   if (!end || *end) return "not a price: " + price;
-  return today.Steer(code, value) ? "ok" : "no such instrument or price: " + code + " " + price;
+  const bool done = command == "price" ? today.Steer(code, value) : today.Lower(code, value);
+  return done ? "ok" : "no such instrument or price: " + code + " " + price;
 }
 
 void DemoFeed::Start(int tickMs) {

@@ -28,7 +28,9 @@ std::vector<std::string> DemoBlockNames();
 StartupData DemoStartup(const DemoToday &today, uint32_t version);
 
 // A control line's command: "price <code> <price>" makes the instrument's
-// next quote trade there. The answer: "ok", or what was wrong.
+// next quote trade there; "lower <code> <price>" takes it down one tick a
+// quote until its ask is below that price (DemoToday::Lower). The answer:
+// "ok", or what was wrong.
 std::string DemoControlAnswer(DemoToday &today, const std::string &line);
 
 class DemoFeed {

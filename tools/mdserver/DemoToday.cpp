@@ -316,8 +316,12 @@ void DemoToday::Trade(size_t market, size_t index, const DemoMarketClock &clock,
   const int32_t before = l.last;
   // A day's deviation spread over the feed's steps (four a second).
   const double sigma = DemoDaySigma(m, ins) / std::sqrt(ClassMinutesPerDay(cls) * 240.0);
-  l.last = l.steer ? std::clamp(l.steer, s.limitDown ? s.limitDown : ins.tick, s.limitUp ? s.limitUp : INT32_MAX)
-                   : DemoStep(l.random, ins, l.last, ins.basePrice, s.limitDown, s.limitUp, sigma);
+  const int32_t floor = s.limitDown ? s.limitDown : ins.tick;
+  if (l.below)  // one tick a step while the ask is not below the price
+    l.last = l.last + ins.tick >= l.below ? std::max(l.last - ins.tick, floor) : l.last;
+  else
+    l.last = l.steer ? std::clamp(l.steer, floor, s.limitUp ? s.limitUp : INT32_MAX)
+                     : DemoStep(l.random, ins, l.last, ins.basePrice, s.limitDown, s.limitUp, sigma);
   l.steer = 0;
   if (ins.option)
     if (const Live *u = Find(ins.option->underlyingMarket, ins.option->underlyingCode))
@@ -406,7 +410,7 @@ std::string DemoToday::Step(uint32_t elapsedMs, const std::vector<std::pair<uint
     for (size_t i = 0; i < markets_[m].instruments.size(); ++i) {
       const Live &l = live_[m][i];
       before[m].push_back(static_cast<int32_t>(l.ticks.size()));
-      Trade(m, i, clock, l.steer != 0);
+      Trade(m, i, clock, l.steer != 0 || l.below != 0);
     }
   }
   std::string records;
@@ -462,6 +466,19 @@ bool DemoToday::Steer(const std::string &code, double price) {
       if (ins.code != code || !(price > 0) || price > 1e7) continue;
       const int32_t units = static_cast<int32_t>(std::lround(price * ins.priceScale / ins.tick)) * ins.tick;
       live_[m][i].steer = std::max(units, ins.tick);
+      return true;
+    }
+  return false;
+}
+
+bool DemoToday::Lower(const std::string &code, double price) {
+  std::lock_guard lock(mutex_);
+  for (size_t m = 0; m < markets_.size(); ++m)
+    for (size_t i = 0; i < markets_[m].instruments.size(); ++i) {
+      const DemoInstrument &ins = markets_[m].instruments[i];
+      if (code.empty() || (ins.code != code && ins.tradingCode != code) || !(price > 0) || price > 1e7) continue;
+      const int32_t units = static_cast<int32_t>(std::lround(price * ins.priceScale / ins.tick)) * ins.tick;
+      live_[m][i].below = std::max(units, ins.tick);
       return true;
     }
   return false;

@@ -52,6 +52,11 @@ class DemoToday {
   // The next quote of an instrument trades at this price (in shown units,
   // kept on the tick and within the limits); false for an unknown code.
   bool Steer(const std::string &code, double price);
+  // From now on the instrument (by its code or its trading code) trades at
+  // every feed step one tick lower, its last, bid and ask with it, until
+  // its ask stands below `price` (in shown units); then it holds there.
+  // False for an unknown code or a price out of range.
+  bool Lower(const std::string &code, double price);
 
   // What a test reads: an instrument's series (null when unknown).
   const DemoSeries *Series(uint16_t marketId, const std::string &code) const;
@@ -73,6 +78,7 @@ class DemoToday {
     uint32_t openInterest = 0;
     std::vector<Tick> ticks;
     int32_t steer = 0;  // 0: none
+    int32_t below = 0;  // Lower's price in units; 0: none
   };
   Live *Find(uint16_t marketId, const std::string &code);
   const Live *Find(uint16_t marketId, const std::string &code) const;

@@ -159,6 +159,11 @@ bool RealServer::LoggedIn() const {
   return loggedIn_;
 }
 
+size_t RealServer::Logins() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return logins_;
+}
+
 std::string RealServer::LoginUser() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return user_;
@@ -213,6 +218,7 @@ void RealServer::Serve(int fd, uint32_t localAddress) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     loggedIn_ = true;
+    ++logins_;
     user_ = std::string(login.body.data() + 6, strnlen(login.body.data() + 6, 16));
     received_.push_back(login);
   }

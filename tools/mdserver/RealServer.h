@@ -85,6 +85,8 @@ class RealServer : public Service {
   void SetStatus(uint16_t marketId, uint8_t status);
 
   bool LoggedIn() const;
+  // How many logins were taken, and the last one's user.
+  size_t Logins() const;
   std::string LoginUser() const;
   std::vector<Frame> Received() const;
   Subscription LastSubscription() const;
@@ -107,6 +109,7 @@ class RealServer : public Service {
   std::map<uint16_t, Clock> clocks_;
   mutable std::mutex mutex_;
   bool loggedIn_ = false;
+  size_t logins_ = 0;
   std::string user_;
   std::vector<Frame> received_;
   Subscription subscription_;

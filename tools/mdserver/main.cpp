@@ -6,7 +6,8 @@
 // the demo market follows its own time (UTC+8) while a session is open,
 // else replays the current trading day from --clock HH:MM (default 10:30);
 // --control N opens a control line on 127.0.0.1 that steers a price
-// ("price <code> <price>"); --trading-rights grants the listed trading
+// ("price <code> <price>") or takes one down a tick a quote below a price
+// ("lower <code> <price>"); --trading-rights grants the listed trading
 // rights ("stop", "condition", "quick", "arbitrage", separated by commas) in
 // the login's user rights. Port 0 takes a free port; the ports are printed
 // once listening.
@@ -183,14 +184,14 @@ int main(int argc, char **argv) {
   std::fflush(stdout);
   // Ends on a signal or, with --seconds, by itself: the run that started it may be gone.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  bool toldLogin = false;
+  // Each real-time login is told once (a run's second start logs in again).
+  size_t toldLogins = 0;
   for (;;) {
     const timespec tick{0, 200'000'000};
     if (sigtimedwait(&signals, nullptr, &tick) > 0) break;
-    if (data && !toldLogin && real.LoggedIn()) {
+    for (const size_t logins = data ? real.Logins() : 0; toldLogins < logins; ++toldLogins) {
       std::printf("real-time login: %s\n", real.LoginUser().c_str());
       std::fflush(stdout);
-      toldLogin = true;
     }
     if (seconds > 0 && std::chrono::steady_clock::now() >= end) break;
   }

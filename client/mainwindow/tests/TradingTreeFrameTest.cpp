@@ -160,8 +160,22 @@ TEST_F(TradingTreeFrame, TheTradePageShowsItsListsWithNothingOnTopOfAnything) {
   frame_->XPPushRadioButton1Click(nullptr);
   frame_->SetBounds(0, 0, 1100, 700);
   frame_->TradePanel->SetHeight(300);
+  frame_->PlaceDockedTradingArea();
   trading->Panel7Resize();
   PumpUntil([] { return false; }, 200);
+  // The status bar stays the window's last row, under the trading area
+  // and its splitter, also after the area was hidden and shown again.
+  for (int shown = 0; shown < 2; ++shown) {
+    EXPECT_EQ(frame_->StatusPanel->Top() + frame_->StatusPanel->Height(), frame_->ClientHeight()) << shown;
+    EXPECT_EQ(frame_->TradePanel->Top() + frame_->TradePanel->Height(), frame_->StatusPanel->Top()) << shown;
+    EXPECT_EQ(frame_->LowerSplitter->Top() + frame_->LowerSplitter->Height(), frame_->TradePanel->Top()) << shown;
+    EXPECT_EQ(frame_->TradePanel->Height(), 300) << shown;
+    if (shown) break;
+    frame_->N37Click(nullptr);
+    ASSERT_FALSE(frame_->TradePanel->Visible());
+    frame_->N37Click(nullptr);
+    ASSERT_TRUE(frame_->TradePanel->Visible());
+  }
   EXPECT_EQ(trading->XPListView1->Items()->Count(), 1) << "\"可撤\": the working order";
   EXPECT_EQ(trading->XPListView3->Items()->Count(), 1);
   ASSERT_NE(frame_->TradePageLayout, nullptr);

@@ -77,6 +77,47 @@ TEST_F(ExtCtrlsTest, SplitterResizesItsControlWithinMinSizeOnBothSides) {
   }
 }
 
+// A bottom area under its splitter above a status row: dragged up or
+// down it keeps its bottom edge, and the status row stays the last.
+TEST_F(ExtCtrlsTest, ABottomSplitterKeepsItsControlAboveTheRowsBelowIt) {
+  auto *status = new TPanel(form_);
+  status->SetAlign(alBottom);
+  status->SetHeight(30);
+  status->SetParent(form_);
+  auto *area = new TPanel(form_);
+  area->SetAlign(alBottom);
+  area->SetHeight(60);
+  area->SetParent(form_);
+  auto *splitter = new TSplitter(form_);
+  splitter->SetAlign(alBottom);
+  splitter->SetHeight(3);
+  splitter->SetParent(form_);
+  auto *rest = new TPanel(form_);
+  rest->SetAlign(alClient);
+  rest->SetParent(form_);
+  // The order by position, as a form's designer leaves it.
+  splitter->SetTop(4000);
+  area->SetTop(5000);
+  status->SetTop(10000);
+  form_->Show();
+  Pump();
+  ASSERT_EQ(status->Top(), 170);
+  ASSERT_EQ(area->Top(), 110);
+  for (const int by : {-40, 30}) {
+    const int before = area->Height();
+    platform::InjectMouse(splitter->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, {5, 1});
+    Pump();
+    platform::InjectMouse(splitter->Handle(), WM_MOUSEMOVE, MK_LBUTTON, {5, 1 + by});
+    platform::InjectMouse(splitter->Handle(), WM_LBUTTONUP, 0, {5, 1 + by});
+    Pump();
+    clock_.Advance(1000);
+    EXPECT_EQ(area->Height(), before - by) << by;
+    EXPECT_EQ(area->Top() + area->Height(), 170) << by;
+    EXPECT_EQ(status->Top(), 170) << by;
+    EXPECT_EQ(splitter->Top() + splitter->Height(), area->Top()) << by;
+  }
+}
+
 TEST_F(ExtCtrlsTest, PanelDrawsBothBevelsAndPlacesItsCaption) {
   auto *panel = new TPanel(form_);
   panel->SetBounds(0, 0, 200, 40);

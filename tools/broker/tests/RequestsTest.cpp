@@ -2,6 +2,9 @@
 // what comes before a login, unknown numbers, and the journal's password.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "tools/broker/Requests.h"
 
 namespace {
@@ -259,6 +262,52 @@ TEST(BrokerBook, FillsSteppedByTheTestTakeTheOldestWorkingOrder) {
   session.Take(order);
   session.Take("<Send ID=\"2003\" SerialNo=\"000000000003\"/>");
   EXPECT_EQ(session.Fill(1, {}, &pushes), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The logins of one investor share the account a server keeps for it: the
+// lots bought over one connection are held over the next, and the order
+// placed elsewhere once the positions are asked is placed once; another
+// investor's account is its own.
+TEST(BrokerBook, AnAccountIsKeptAcrossTheConnectionsThatLogInToIt) {
+  broker::Options o = Accounts();
+  o.contracts = {{"rb2701", "螺纹2701", 10, 1, 3500}};
+  o.fill = broker::Fill::kAtOnce;
+  o.holdings = {{"rb2701", 'B', 2, 3520}};
+  o.laterOrder = {"rb2701", 'B', 1, 3528};
+  std::map<std::string, std::unique_ptr<broker::Book>> accounts;
+  const auto accountOf = [&](const std::string &investor) {
+    std::unique_ptr<broker::Book> &book = accounts[investor];
+    if (!book) book = std::make_unique<broker::Book>(o);
+    return book.get();
+  };
+  const char *login = "<Req ID=\"1001\" InvestorID=\"8002\" Password=\"x\"/>";
+  const auto held = [](broker::Session &s) {
+    const std::string summary = s.Take("<Send ID=\"2110\"/>").replies.at(0);
+    const size_t at = summary.find("BHoldNum=\"");
+    return at == std::string::npos ? -1 : std::atoi(summary.c_str() + at + 10);
+  };
+  {
+    broker::Session first(o, accountOf);
+    first.Take(login);
+    EXPECT_EQ(held(first), 2) << "the earlier day's lots; then the order placed elsewhere fills";
+    first.Take("<Send ID=\"2001\" WareID=\"rb2701\" OpenFlat=\"A\" BuyOrSale=\"B\" OrderPrice=\"3530.000000\" OrderNum=\"2\" FlatType=\"B\"/>");
+    EXPECT_EQ(held(first), 5);
+  }
+  broker::Session second(o, accountOf);
+  second.Take(login);
+  EXPECT_EQ(held(second), 5);
+  EXPECT_EQ(held(second), 5) << "the order placed elsewhere only once";
+  broker::Session alone(o);
+  alone.Take(login);
+  EXPECT_EQ(held(alone), 2) << "without the server's accounts a connection has a book of its own";
+  broker::Session other(o, accountOf);
+  other.Take("<Req ID=\"1001\" InvestorID=\"8001\" Password=\"p&quot;w\"/>");
+  EXPECT_EQ(held(other), 2);
+  EXPECT_EQ(accounts.size(), 2u);
 }
 
 }  // namespace

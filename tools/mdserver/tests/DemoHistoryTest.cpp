@@ -210,6 +210,51 @@ TEST(DemoHistory, AControlLineSteersAPriceToItsNextQuote) {
   EXPECT_EQ(At<int32_t>(next, 2 + 14), s.limitUp);
 }
 
+// "lower": by the trading code, one tick a quote (last, bid and ask) until
+// the ask is below the price, then held there, never by the walk's chance.
+TEST(DemoHistory, AControlLineLowersAFutureOneTickAQuoteBelowAPrice) {
+  DemoToday today = At(10, 30);
+  const std::vector<DemoMarketDef> &markets = today.Markets();
+  const DemoMarketDef *futures = nullptr;
+  for (const DemoMarketDef &m : markets)
+    if (m.kind == 1 && !futures) futures = &m;
+  ASSERT_NE(futures, nullptr);
+  uint16_t index = 0;
+  while (index < futures->instruments.size() && futures->instruments[index].tradingCode.rfind("rb", 0) != 0) ++index;
+  ASSERT_LT(index, futures->instruments.size());
+  const DemoInstrument &rb = futures->instruments[index];
+  const std::pair<uint16_t, uint16_t> key{futures->id, index};
+  std::vector<std::pair<uint16_t, uint16_t>> sent = {key};
+  auto quoted = [&](uint32_t ms, int32_t *last, int32_t *bid, int32_t *ask) {
+    const std::string step = today.Step(ms, {key}, sent);
+    if (step.size() < 149u) return false;
+    *last = At<int32_t>(step, 2 + 14);
+    *bid = At<int32_t>(step, 2 + 67);
+    *ask = At<int32_t>(step, 2 + 107);
+    return true;
+  };
+  EXPECT_NE(DemoControlAnswer(today, "lower " + rb.tradingCode + " x"), "ok");
+  EXPECT_NE(DemoControlAnswer(today, "lower nosuch 1"), "ok");
+  ASSERT_EQ(DemoControlAnswer(today, "lower " + rb.tradingCode + " 99999"), "ok");  // above: one step and held
+  int32_t last = 0, bid = 0, ask = 0;
+  ASSERT_TRUE(quoted(250, &last, &bid, &ask));
+  const int32_t start = last;
+  const double below = (start - 3 * rb.tick) / static_cast<double>(rb.priceScale);
+  ASSERT_EQ(DemoControlAnswer(today, "lower " + rb.tradingCode + " " + std::to_string(below)), "ok");
+  std::vector<int32_t> lasts;
+  for (uint32_t ms = 500; ms <= 2500; ms += 250) {
+    ASSERT_TRUE(quoted(ms, &last, &bid, &ask)) << ms;
+    lasts.push_back(last);
+    EXPECT_EQ(bid, last);
+    EXPECT_EQ(ask, last + rb.tick);
+  }
+  // Down a tick a quote to the first last whose ask (a tick above) is
+  // below start - 3 ticks, then held.
+  std::vector<int32_t> expected;
+  for (int k = 1; k <= 9; ++k) expected.push_back(start - std::min(k, 5) * rb.tick);
+  EXPECT_EQ(lasts, expected);
+}
+
 TEST(DemoHistory, OneStockCarriesADividendAndABonusShare) {
   const DemoToday today = At(10, 30);
   DataDesk desk(DemoUniverse(today.Markets()));

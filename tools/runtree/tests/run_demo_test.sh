@@ -5,9 +5,12 @@
 # labels, and K-line chart with its candles, volume and MACD panes, opened
 # by Enter and F5), log in through the trading plug-in to the broker
 # stand-in, buy from the order panel and see the fill in the lists, the
-# trades page and the chart, the funds on the query page, close the terminal
+# trades page and the chart, the funds on the query page, ask the openable
+# volume and the funds of the position's contract, set a stop on the
+# position in its dialog, close the terminal
 # through its menu (the settings written, the online-support client told to
-# close), answer no message box it did not expect, stop what it started,
+# close); start it a second time, the stand-ins still running, and log in
+# again; answer no message box it did not expect, stop what it started,
 # exit 0 and print the screenshot folder last. Exit 77 (skipped, not passed)
 # while the program vexon is not built.
 set -uo pipefail
@@ -24,14 +27,14 @@ chmod 700 "$work/runtime"
 # The demo market's clock replays its trading day from 10:30 (not the
 # market's time of day), so that the charts' shots are the same every run.
 out=$(XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" VEXON_RUN_DIR="$work/run" VEXON_DEMO_CLOCK=10:30 \
-      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-240} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
+      VEXON_DISPLAY=headless RUN_SECONDS=${RUN_SECONDS:-420} bash "$source/scripts/run-demo.sh" "$build" 2>&1)
 status=$?
 echo "$out"
-fail() { echo "run test: $*"; for f in vexon.log mdserver.log outside.log trade.log broker.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
+fail() { echo "run test: $*"; for f in vexon.log vexon-2.log mdserver.log outside.log trade.log broker.log; do [ -f "$work/run/$f" ] && { echo "--- $f"; tail -n 30 "$work/run/$f"; }; done; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status"
 last=$(printf '%s\n' "$out" | tail -n 1)
 [ "$last" = "screenshots: $work/run/screenshots" ] || fail "last line is '$last'"
-for shot in login main quotes intraday kline kline-later trade-login trade; do
+for shot in login main quotes intraday kline kline-later trade-login trade stop-dialog stop-set checklist stop-fired; do
   head -c 8 "$work/run/screenshots/$shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "no $shot.png"
 done
 grep -q '^real-time login: demo$' "$work/run/mdserver.log" || fail "the terminal did not log in"
@@ -148,8 +151,8 @@ option_checks() {
   python3 "$checks" bondpage "$shots/bond-page.png" || fail "the bond page shows no terms or figures"
 }
 option_checks
-# The message boxes of the run: the order's confirmation, answered yes,
-# and the close's question.
+# The message boxes of the first start: the order's confirmation, answered
+# yes, and the close's question; of the second, the close's question.
 contract=$(sed -n 's/^demo contract \([a-z]*[0-9]*\)$/\1/p' "$work/run/broker.out")
 [ -n "$contract" ] || fail "the broker stand-in named no contract to buy"
 boxes=$(grep '^message box: ' "$work/run/vexon.log")
@@ -157,6 +160,9 @@ boxes=$(grep '^message box: ' "$work/run/vexon.log")
   printf '%s\n' "$boxes" | head -n 1 | grep -q "^message box: 确认 | $contract 买入 订立 1手 价格: [0-9.]*，确认吗？ *-> YES$" &&
   printf '%s\n' "$boxes" | tail -n 1 | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
   fail "unexpected message boxes: $boxes"
+boxes=$(grep '^message box: ' "$work/run/vexon-2.log")
+[ "$(printf '%s\n' "$boxes" | grep -c .)" -eq 1 ] && printf '%s\n' "$boxes" | grep -q '^message box: 确认 | 退出金融投资分析系统？ *-> YES$' ||
+  fail "unexpected message boxes in the second start: $boxes"
 # The close through the menu: the online-support client was started and
 # took 1538 through the bridge; the window's settings were written.
 grep -q '^-HIDE-demo$' "$work/run/outside.log" || fail "the online-support client was not started"
@@ -186,13 +192,37 @@ done
 chain=$(sed -n 's/^request <Send ID="\([0-9]*\)".*/\1/p' "$broker" | uniq | head -n 6 | tr '\n' ' ')
 [ "$chain" = "2100 2102 2103 2106 2107 2110 " ] || fail "the post-login chain asked '$chain'"
 varieties=$(grep '^reply <Rsp ID="2100">' "$broker" | head -n 1 | grep -o '<Data ' | wc -l)
-[ "$varieties" -ge 3 ] && [ "$(grep -c '^request <Send ID="2102"' "$broker")" -eq "$varieties" ] ||
+# The contract requests of the first login: between its 2100 and its 2103.
+contracts=$(awk '/^request <Send ID="2103"/ { exit } /^request <Send ID="2102"/ { n++ } END { print n + 0 }' "$broker")
+[ "$varieties" -ge 3 ] && [ "$contracts" -eq "$varieties" ] ||
   fail "not one contract request for each of the $varieties varieties"
 # Once the positions were asked, the account's order placed elsewhere:
 # accepted, filled and pushed, and the position asked again after the fill.
 grep -q '^reply <Rsp ID="2202">' "$broker" && [ "$(grep -c '^request <Send ID="2110"/>' "$broker")" -ge 2 ] ||
   fail "the demo's order, fill and position were not pushed and followed"
 [ "$(tail -n 1 "$broker")" = closed ] || fail "the close did not log the plug-in out"
+# The login's chain asks no funds of its own: the position's row gives the
+# order panel its contract, "查可开数量" asks the volume that can be opened
+# for a buy and for a sell, and then the funds.
+asked=$(sed -n 's/^request <Send ID="\([0-9]*\)"\( WareID="\([^"]*\)"\)\{0,1\}.*/\1\3/p' "$broker" | tr '\n' ' ')
+[[ "$asked" =~ ^2100\ (2102[^\ ]+\ )+2103\ 2106\ 2107\ 2110\ .*2102rb[0-9]+\ 2102rb[0-9]+\ 1004\  ]] ||
+  fail "no funds asked after the openable volume of the position's contract: $asked"
+# The store between the two starts: the long speculation's stop file, as
+# the dialog's "保存" wrote it: the magic and one record of the three lots
+# held, with the stop typed.
+stopcopy=$(ls "$work"/run/between/*21.sto 2>/dev/null | head -n 1)
+[ -n "$stopcopy" ] || fail "no stop file was copied between the starts"
+python3 - "$stopcopy" <<'CHECK' || fail "$stopcopy does not hold the stop typed"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"vxstop2\0" and len(data) == 8 + 56, len(data)
+assert struct.unpack_from("<i", data, 8 + 8)[0] == 3
+assert struct.unpack_from("<d", data, 8 + 16)[0] == 3525.0
+CHECK
+# The second start logged in again, to market data and to trading.
+[ "$(grep -c '^real-time login: demo$' "$work/run/mdserver.log")" -ge 2 ] || fail "the second start did not log in"
+[ "$(grep -cx 'request <Req ID="1001" InvestorID="880001" Password="\*6"/>' "$broker")" -eq 2 ] ||
+  fail "the second start did not log in to the broker with the remembered account"
 # The order from the order panel: the demo account's buy of one lot of the
 # contract at a price, to open ("B", "A"), after its login; filled; the
 # funds asked (1004) after it, from the query page.
@@ -237,9 +267,41 @@ order_checks
 plugin_lines=$(iconv -f gb18030 -t utf-8 "$daylog")
 grep -q '|退出交易$' <<<"$plugin_lines" && grep -q '|未归还的缓冲块 0$' <<<"$plugin_lines" ||
   fail "the plug-in's log-out with no block still out is not in the trade log"
+# The second start: "确认" of the login check list wrote its dump of the
+# stops (3006) with the record the first start stored, read back as it was;
+# the feed then crossed the stop, which fired as an order task (3003, 3009
+# "7|自动|...", the task's 3015 records), and the broker filled the sell
+# close of the three lots, the account flat.
+again=$(printf '%s\n' "$plugin_lines" | awk '/^3072\|/ { n++ } n >= 2')
+stored=$(python3 - "$stopcopy" "$(basename "$stopcopy" 21.sto)" <<'CHECK'
+import struct, sys
+r = open(sys.argv[1], "rb").read()[8:]
+volume, = struct.unpack_from("<i", r, 8)
+stop, trail, profit, reference = struct.unpack_from("<4d", r, 16)
+expiry, = struct.unpack_from("<I", r, 48)
+print("3006|%s|2|1|%i|%.3f|%.3f|%.3f|%.3f|%i" % (sys.argv[2], volume, stop, trail, profit, reference, expiry))
+CHECK
+)
+grep -qxF "$stored" <<<"$again" || fail "the second start's dump does not list the stored stop $stored"
+grep -q '^3003|' <<<"$again" && grep -q '^3009|7|自动|' <<<"$again" && grep -q '^3015|' <<<"$again" ||
+  fail "the stop did not fire as an order task in the second start"
+closes=$(awk '/^request <Req ID="1001"/ { n++ } n >= 2 && /^request <Send ID="2001"/ && / BuyOrSale="S"/ && / OpenFlat="[BE]"/' "$broker" |
+  sed -n 's/.* OrderNum="\([0-9]*\)".*/\1/p' | awk '{ n += $1 } END { print n + 0 }')
+[ "$closes" -eq 3 ] || fail "the broker was not asked to sell the three lots to close after the second login ($closes)"
+# Flat in the stopped contract (the copper bought stays): its lots in the
+# last position summary, with its fills pushed after it.
+stopped=$(basename "$stopcopy" 21.sto)
+held=$(awk -v ware="WareID=\"$stopped\"" '
+  /^reply <Rsp ID="2110">/ { n = 0; k = split($0, d, "<Data "); for (i = 2; i <= k; i++) if (index(d[i], ware)) {
+      b = d[i]; sub(/.*BHoldNum="/, "", b); sub(/".*/, "", b); s = d[i]; sub(/.*SHoldNum="/, "", s); sub(/".*/, "", s); n += b - s } }
+  /^reply <Rsp ID="2202">/ && index($0, ware) { v = $0; sub(/.* ContNum="/, "", v); sub(/".*/, "", v); n += (/ BuyOrSale="B"/ ? v : -v) }
+  END { print n + 0 }' "$broker")
+[ "$held" -eq 0 ] || fail "the broker's account is not flat in $stopped: $held lots"
+python3 "$source/tools/runtree/tests/png_region_differs.py" "$work/run/screenshots/checklist.png" \
+  "$work/run/screenshots/stop-fired.png" 400 790 1900 1040 || fail "checklist.png and stop-fired.png show the same lists"
 # Everything it started has ended.
 sleep 1
 for p in /proc/[0-9]*; do
   case "$(readlink "$p/cwd" 2>/dev/null)" in "$work/run"*) fail "process ${p#/proc/} of the run is left" ;; esac
 done
-echo "run test: logged in, trading bound and logged in, an order filled, the screenshots written, the quotes moving, the charts opened, a segment drawn, closed through the menu"
+echo "run test: logged in, trading bound and logged in, an order filled, the screenshots written, the quotes moving, the charts opened, a segment drawn, a stop set, closed through the menu, started again, the stop confirmed and fired"
