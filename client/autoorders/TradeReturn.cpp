@@ -239,7 +239,11 @@ const TradeReturnLink &GetTradeReturnLink() { return g_link; }
 
 bool HasStopOrderRight() { return (UserRightsBlock[kTradingRightsByte] & kStopOrderRight) != 0; }
 
-void ProcessTradeReturn(const Trade_Lite &fill) {
+namespace {
+
+// A fill applied to the rows; `rest` when it is what a close left over
+// after closing a whole row.
+void ApplyFill(const Trade_Lite &fill, bool rest) {
   char id[33] = {};
   std::memcpy(id, fill.ContractId, sizeof fill.ContractId);
   const CContractInfo *contract = FindContractInfo(id);
@@ -254,6 +258,15 @@ void ProcessTradeReturn(const Trade_Lite &fill) {
     if (row.Direction != '2' && row.Direction != '3') continue;
     if (Opens(row, fill)) found = i, opening = true;
     else if (Closes(row, fill)) found = i;
+  }
+  // The rest of a close whose own rows are gone: the lots are closed at the
+  // broker all the same (a close-today reported as a plain close), so they
+  // leave another row of the side rather than being lost.
+  for (int32_t i = 0; rest && found < 0 && i < PositionList.GetCount(); ++i) {
+    const InvestorPosition_Lite &row = PositionList.GetAt(i);
+    if (SameContract(row.ContractId, id) && row.HedgeFlag == fill.HedgeFlag &&
+        row.Direction == (fill.Direction == '1' ? '2' : '3'))
+      found = i;
   }
   if (found < 0) {
     if (fill.OffsetFlag == '0') AddRowForFill(fill, *contract, script);
@@ -277,9 +290,18 @@ void ProcessTradeReturn(const Trade_Lite &fill) {
     }
     RefreshDialog(row, added2 ? &attached : nullptr);
   } else {
+    // A close of more lots than the row holds (a close-today-first order
+    // that also took older lots, a broker's fill across rows) closes the
+    // rest on the next row it matches, rather than losing it.
+    const int32_t left = fill.Volume - row.Volume;
     row.Volume -= fill.Volume;
     if (row.Volume <= 0) {
       RemoveClosedRow(found);
+      if (left > 0) {
+        Trade_Lite remaining = fill;
+        remaining.Volume = left;
+        ApplyFill(remaining, true);
+      }
       return;
     }
     RecomputeAverages(row);
@@ -288,3 +310,7 @@ void ProcessTradeReturn(const Trade_Lite &fill) {
   }
   if (g_link.rowChanged) g_link.rowChanged(found);
 }
+
+}  // namespace
+
+void ProcessTradeReturn(const Trade_Lite &fill) { ApplyFill(fill, false); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "autoorders/TradeReturn.h"
 #include "autoorders/tests/AutoOrdersFixture.h"
@@ -135,6 +136,27 @@ TEST_F(TradeReturnTest, ClosesReduceOnlyTheRowOfTheirDateKind) {
     ProcessTradeReturn(Fill('1', c.offset, 1, 3500));
     EXPECT_EQ(Row(0).Volume, c.older) << c.offset;
     EXPECT_EQ(Row(1).Volume, c.today) << c.offset;
+  }
+  // A close past its row's lots goes on to the next row it closes, or, when
+  // the rules leave none (a close-today reported as a plain close), to
+  // another row of the side; past every lot held, nothing more happens.
+  struct Over {
+    std::vector<std::pair<char, int32_t>> fills;  // offset, lots
+    std::vector<int32_t> left;                     // the rows' volumes after
+  } overs[] = {{{{'6', 4}}, {1}},
+               {{{'6', 5}}, {}},
+               {{{'1', 4}}, {1}},
+               {{{'6', 7}}, {}},
+               {{{'1', 1}, {'1', 4}}, {}},
+               {{{'3', 3}}, {2}}};
+  for (const Over &o : overs) {
+    PositionList.Clear();
+    AddRow("cu2406", '2', 3, 1);
+    AddRow("cu2406", '2', 2, 2);
+    for (const auto &[offset, lots] : o.fills) ProcessTradeReturn(Fill('1', offset, lots, 3500));
+    std::vector<int32_t> left;
+    for (int32_t i = 0; i < PositionList.GetCount(); ++i) left.push_back(Row(i).Volume);
+    EXPECT_EQ(left, o.left) << o.fills.size() << " fills, first " << o.fills[0].first << o.fills[0].second;
   }
   // A buy close does not touch a long row.
   PositionList.Clear();
