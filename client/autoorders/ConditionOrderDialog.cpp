@@ -21,6 +21,7 @@
 #include "trading/TradeCommon.h"
 #include "trading/TradeEvents.h"
 #include "trading/TradingPrefs.h"
+#include "tradelists/OrderEntry.h"
 
 namespace {
 
@@ -259,16 +260,7 @@ void TSetConditionOrderDlg::XPComboBox4DropDown(TObject *) {
 void TSetConditionOrderDlg::XPComboBox4Change(TObject *) {
   TComboBox *box = XPComboBox4;
   if (box->Tag == 1) {
-    const int chosen = box->ItemIndex();
-    if (chosen < 0 || chosen >= ContractNames.GetCount()) {
-      box->Tag = 0;
-      return;
-    }
-    const ContractNameList group = ContractNames.GetAt(chosen);
-    box->Items()->Clear();
-    for (int32_t j = group.First; j >= 0 && j <= group.Last && j < ContractCount; ++j)
-      box->Items()->Add(ContractTable[j].ContractId);
-    box->Tag = 2;
+    if (!ListChosenGroupContracts(box)) return;
     auto dropDown = box->OnDropDown;
     box->OnDropDown = nullptr;
     if (box->HandleAllocated()) SendMessageA(box->Handle(), CB_SHOWDROPDOWN, TRUE, 0);

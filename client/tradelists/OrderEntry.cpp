@@ -238,21 +238,26 @@ void OrderEntry::ComboBox1001DropDown() {
   box->SetText("");
 }
 
+bool ListChosenGroupContracts(TComboBox *box) {
+  const int chosen = box->ItemIndex();
+  if (chosen < 0 || chosen >= ContractNames.GetCount()) {
+    box->Tag = 0;
+    return false;
+  }
+  const ContractNameList group = ContractNames.GetAt(chosen);
+  box->Items()->Clear();
+  for (int32_t j = group.First; j >= 0 && j <= group.Last && j < ContractCount; ++j)
+    box->Items()->Add(ContractTable[j].ContractId);
+  box->Tag = 2;
+  return true;
+}
+
 void OrderEntry::ComboBox1001Change() {
   TComboBox *box = Box(panel_.ComboBox1001);
   panel_.XPButton1032->SetEnabled(true);
   panel_.XPButton1033->SetEnabled(true);
   if (box->Tag == 1) {
-    const int chosen = box->ItemIndex();
-    if (chosen < 0 || chosen >= ContractNames.GetCount()) {
-      box->Tag = 0;
-      return;
-    }
-    const ContractNameList group = ContractNames.GetAt(chosen);
-    box->Items()->Clear();
-    for (int32_t j = group.First; j >= 0 && j <= group.Last && j < ContractCount; ++j)
-      box->Items()->Add(ContractTable[j].ContractId);
-    box->Tag = 2;
+    if (!ListChosenGroupContracts(box)) return;
     const bool twice = GetPrivateProfileIntA("Parameter", "SelectContractTwice", 0, "..\\cfg\\usersetting.ini") != 0;
     if (!twice) {
       if (box->Items()->Count() > 0) {

@@ -36,6 +36,10 @@ double StepPriceByTick(double price, double tick, int delta);
 // froze; -1 when none matches. Kinds 0 and 1 match each other, kind 2 only
 // itself; the direction only when asked.
 int32_t ClosableVolume(const CContractInfo &entry, char direction, char hedge, int kind, bool matchDirection);
+// A contract box's first step (its Tag 1, the groups listed): the chosen
+// group's contract ids replace the list and the Tag becomes 2; with no
+// group chosen the Tag becomes 0 and the answer is false.
+bool ListChosenGroupContracts(TComboBox *box);
 
 // What the order panels ask of the floors above them; an empty hook does
 // nothing (the placement then refuses).
