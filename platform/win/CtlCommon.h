@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/WinCtlCommon.h"
+#include "platform/win/WinCtlStd.h"
 #include "platform/win/WinInput.h"
 #include "platform/win/WinPaint.h"
 
@@ -43,6 +44,35 @@ LRESULT PaintOrPrint(HWND hwnd, WPARAM wParam, Paint paint) {
   paint(dc);
   if (!wParam) EndPaint(hwnd, &ps);
   return 0;
+}
+
+// Lines a notch of the mouse wheel scrolls.
+constexpr int kWheelLines = 3;
+
+// Where a WM_VSCROLL/WM_HSCROLL code takes a view that starts at `pos`: a
+// line or a page either way, the thumb's position or an end, kept within
+// 0..last. Codes that do not move it (SB_ENDSCROLL) leave `pos`.
+inline int ScrollTarget(WORD code, int pos, int line, int page, int last, int thumb) {
+  switch (code) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = thumb; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    default: break;
+  }
+  return std::clamp(pos, 0, std::max(last, 0));
+}
+
+// Keeps one of the frame's bars in step with a view of `total` units that
+// shows `page` of them from `pos`.
+inline void SetFrameBar(HWND hwnd, int bar, int total, int page, int pos) {
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(total, 1) - 1,
+                  static_cast<UINT>(std::max(page, 1)), pos, 0};
+  SetScrollInfo(hwnd, bar, &info, TRUE);
 }
 
 inline HFONT DefaultFont() { return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }

@@ -1,11 +1,14 @@
 // The "Edit" class: single- and multi-line text in GBK, caret and
 // selection by byte offsets that never split a double-byte character,
 // clipboard, password display, length limit, read-only and digits-only
-// entry, alignment, and the EN_* notifications to the parent.
+// entry, alignment, and the EN_* notifications to the parent. A multi-line
+// edit scrolls by lines, and across by pixels when its lines are kept whole
+// (ES_AUTOHSCROLL), with the frame's bars, the wheel and the caret.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/win/CtlCommon.h"
 #include "platform/win/WinCtlStd.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinMessageBox.h"
@@ -25,6 +28,8 @@ struct EditState {
   unsigned char pendingLead = 0;  // first byte of a double-byte character typed
   HFONT font = nullptr;
   int scroll = 0;  // pixels (single line) or lines (multi-line) scrolled away
+  int hscroll = 0;  // pixels a multi-line edit's lines are scrolled to the left
+  int revealCaret = -1;  // the caret position a multi-line edit last scrolled into view
   bool modified = false;
   char password = 0;
   bool capturing = false;
@@ -196,7 +201,7 @@ int LineX(HWND hwnd, HDC dc, const EditState &s, const Line &line, int clientWid
   int x = kMargin;
   if (style & ES_CENTER) x = (clientWidth - w) / 2;
   else if (style & ES_RIGHT) x = clientWidth - kMargin - w;
-  return Multi(hwnd) ? x : x - s.scroll;
+  return x - (Multi(hwnd) ? s.hscroll : s.scroll);
 }
 
 int LineOf(const std::vector<Line> &lines, int pos) {
@@ -216,9 +221,93 @@ void ReleaseFontDC(HWND hwnd, HDC dc, HGDIOBJ old) {
   ReleaseDC(hwnd, dc);
 }
 
-// Scrolls a single line so that the caret shows.
+// --- scrolling -------------------------------------------------------------
+
+bool ScrollsAcross(HWND hwnd) { return Multi(hwnd) && (Style(hwnd) & ES_AUTOHSCROLL); }
+
+// What a multi-line edit's view holds: its lines, the whole lines that fit,
+// the widest line with its margins and the client width (pixels, 0 wide
+// while lines are not scrolled across), a character's width (a step across).
+struct View {
+  int lines, visible, width, room, step;
+  int LastTop() const { return std::max(0, lines - visible); }
+  int LastLeft() const { return std::max(0, width - room); }
+};
+
+View Measure(HWND hwnd, HDC dc, const EditState &s) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  const std::vector<Line> lines = Lines(hwnd, s.text);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  View v{static_cast<int>(lines.size()), std::max(1, (static_cast<int>(rc.bottom) - 2 * kMargin) / LineHeight(dc).pitch),
+         0, static_cast<int>(rc.right), std::max<int>(tm.tmAveCharWidth, 1)};
+  if (ScrollsAcross(hwnd))
+    for (const Line &line : lines) v.width = std::max(v.width, TextWidth(dc, Shown(s, line.start, line.end)) + 2 * kMargin);
+  return v;
+}
+
+View MeasureNow(HWND hwnd, const EditState &s) {
+  HGDIOBJ old;
+  HDC dc = FontDC(hwnd, s, old);
+  const View v = Measure(hwnd, dc, s);
+  ReleaseFontDC(hwnd, dc, old);
+  return v;
+}
+
+void UpdateBars(HWND hwnd, const EditState &s, const View &v) {
+  if (Style(hwnd) & WS_VSCROLL) platform::ctl::SetFrameBar(hwnd, SB_VERT, v.lines, v.visible, s.scroll);
+  if ((Style(hwnd) & WS_HSCROLL) && ScrollsAcross(hwnd)) platform::ctl::SetFrameBar(hwnd, SB_HORZ, v.width, v.room, s.hscroll);
+}
+
+// Keeps a multi-line view within its text; a caret moved since it was last
+// shown is brought into view, down and across.
+void FollowCaret(HWND hwnd, HDC dc, EditState &s, const View &v) {
+  if (s.caret != s.revealCaret) {
+    s.revealCaret = s.caret;
+    const std::vector<Line> lines = Lines(hwnd, s.text);
+    const int index = LineOf(lines, s.caret);
+    if (index < s.scroll) s.scroll = index;
+    else if (index >= s.scroll + v.visible) s.scroll = index - v.visible + 1;
+    if (ScrollsAcross(hwnd)) {
+      const Line &line = lines[static_cast<size_t>(index)];
+      const int x = LineX(hwnd, dc, s, line, v.room) + TextWidth(dc, Shown(s, line.start, s.caret));
+      if (x > v.room - kMargin) s.hscroll += x - (v.room - kMargin);
+      else if (x < kMargin) s.hscroll -= kMargin - x;
+    }
+  }
+  s.scroll = std::clamp(s.scroll, 0, v.LastTop());
+  s.hscroll = ScrollsAcross(hwnd) ? std::clamp(s.hscroll, 0, v.LastLeft()) : 0;
+}
+
+// Moves a multi-line view to a first line and a left offset; the caret stays
+// where it is, out of view if it must.
+void ScrollView(HWND hwnd, EditState &s, const View &v, int top, int left) {
+  top = std::clamp(top, 0, v.LastTop());
+  left = ScrollsAcross(hwnd) ? std::clamp(left, 0, v.LastLeft()) : 0;
+  s.revealCaret = s.caret;
+  if (top == s.scroll && left == s.hscroll) return;
+  s.scroll = top;
+  s.hscroll = left;
+  UpdateBars(hwnd, s, v);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void BarScroll(HWND hwnd, EditState &s, bool vertical, WORD code, int thumb) {
+  const View v = MeasureNow(hwnd, s);
+  if (vertical) ScrollView(hwnd, s, v, platform::ctl::ScrollTarget(code, s.scroll, 1, v.visible, v.LastTop(), thumb), s.hscroll);
+  else ScrollView(hwnd, s, v, s.scroll, platform::ctl::ScrollTarget(code, s.hscroll, v.step, v.room, v.LastLeft(), thumb));
+}
+
+// Scrolls so that the caret shows: a single line by pixels, a multi-line
+// view as FollowCaret does, its bars kept in step.
 void KeepCaretVisible(HWND hwnd, HDC dc, EditState &s) {
-  if (Multi(hwnd)) return;
+  if (Multi(hwnd)) {
+    const View v = Measure(hwnd, dc, s);
+    FollowCaret(hwnd, dc, s, v);
+    UpdateBars(hwnd, s, v);
+    return;
+  }
   RECT rc{};
   GetClientRect(hwnd, &rc);
   const Line line{0, static_cast<int>(s.text.size())};
@@ -413,7 +502,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       s.text = lParam ? reinterpret_cast<const char *>(lParam) : "";
       if (static_cast<int>(s.text.size()) > s.limit) s.text.resize(static_cast<size_t>(SnapPos(s.text, s.limit)));
       s.anchor = s.caret = 0;
-      s.scroll = 0;
+      s.scroll = s.hscroll = 0;
+      s.revealCaret = -1;
       s.modified = false;
       DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.text.c_str()));
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -515,7 +605,30 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       const std::vector<Line> lines = Lines(hwnd, s.text);
       return LineOf(lines, static_cast<int>(wParam) < 0 ? s.caret : TextPos(s, static_cast<LPARAM>(wParam)));
     }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (!Multi(hwnd)) break;
+      BarScroll(hwnd, s, message == WM_VSCROLL, LOWORD(wParam), static_cast<int>(HIWORD(wParam)));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!Multi(hwnd)) break;
+      ScrollView(hwnd, s, MeasureNow(hwnd, s), s.scroll - static_cast<short>(HIWORD(wParam)) / 120 * platform::ctl::kWheelLines,
+                 s.hscroll);
+      return 0;
+    case EM_GETFIRSTVISIBLELINE: return Multi(hwnd) ? s.scroll : 0;
+    case EM_LINESCROLL: {
+      if (!Multi(hwnd)) return FALSE;
+      const View v = MeasureNow(hwnd, s);
+      // Counts are bounded before they are multiplied or added.
+      const auto across = static_cast<int>(std::clamp<long long>(static_cast<int>(wParam), -0x100000, 0x100000));
+      const auto down = static_cast<int>(std::clamp<LPARAM>(lParam, -0x10000000, 0x10000000));
+      ScrollView(hwnd, s, v, s.scroll + down, s.hscroll + across * v.step);
+      return TRUE;
+    }
     case EM_SCROLLCARET:
+      s.revealCaret = -1;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
     case EM_EMPTYUNDOBUFFER: return 0;
     case EM_CANUNDO: return FALSE;
     default: break;

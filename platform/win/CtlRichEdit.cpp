@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kRichProp[] = "VxRichEditState";
 constexpr int kMargin = 2;
-constexpr int kWheelLines = 3;
 
 struct RichState {
   bool autoUrl = false;
@@ -314,11 +313,8 @@ void Paint(HWND hwnd, RichState &s, HDC dc) {
   Layout l = MakeLayout(hwnd, dc, s);
   RevealCaret(hwnd, s, l);
   s.top = std::clamp(s.top, 0, MaxTop(l));
-  if (Style(hwnd) & WS_VSCROLL) {
-    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(l.rows.size()) - 1,
-                   static_cast<UINT>(l.VisibleRows()), s.top, 0};
-    SetScrollInfo(hwnd, SB_VERT, &bar, TRUE);
-  }
+  if (Style(hwnd) & WS_VSCROLL)
+    platform::ctl::SetFrameBar(hwnd, SB_VERT, static_cast<int>(l.rows.size()), l.VisibleRows(), s.top);
   const bool disabled = !IsWindowEnabled(hwnd);
   if (s.ownBackground) {
     HBRUSH brush = CreateSolidBrush(s.background);
@@ -457,19 +453,7 @@ bool KeyDown(HWND hwnd, RichState &s, WPARAM key) {
 void VScroll(HWND hwnd, RichState &s, WORD code, int thumb) {
   WindowLayout w(hwnd, s);
   const Layout &l = w.layout;
-  int top = s.top;
-  switch (code) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= l.VisibleRows(); break;
-    case SB_PAGEDOWN: top += l.VisibleRows(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = thumb; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = MaxTop(l); break;
-    default: return;
-  }
-  ScrollTo(hwnd, s, l, top);
+  ScrollTo(hwnd, s, l, platform::ctl::ScrollTarget(code, s.top, 1, l.VisibleRows(), MaxTop(l), thumb));
 }
 
 int GetTextRange(HWND hwnd, TEXTRANGEA *range) {
@@ -551,10 +535,17 @@ LRESULT CALLBACK RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       if (KeyDown(hwnd, s, wParam)) return 0;
       return Edit(hwnd, message, wParam, lParam);
     case WM_VSCROLL: VScroll(hwnd, s, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return 0;
+    case WM_HSCROLL: return 0;  // rows fit the width or run past it; nothing scrolls across
+    case EM_GETFIRSTVISIBLELINE: return s.top;
+    case EM_LINESCROLL: {
+      WindowLayout w(hwnd, s);
+      ScrollTo(hwnd, s, w.layout, s.top + static_cast<int>(std::clamp<LPARAM>(lParam, -0x10000000, 0x10000000)));
+      return TRUE;
+    }
     case WM_MOUSEWHEEL: {
       const int notches = static_cast<short>(HIWORD(wParam)) / 120;
       WindowLayout w(hwnd, s);
-      ScrollTo(hwnd, s, w.layout, s.top - notches * kWheelLines);
+      ScrollTo(hwnd, s, w.layout, s.top - notches * ctl::kWheelLines);
       return 0;
     }
     case EM_SCROLLCARET:

@@ -292,6 +292,10 @@ TEST_F(RichEdit, TypingArrowsAndScrollingByRows) {
   EXPECT_EQ(rich->SelStart(), caret);
   SendMessageA(rich->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_LT(PointOf(0).y, y0);
+  EXPECT_EQ(SendMessageA(rich->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(rich->Handle(), EM_LINESCROLL, 0, -1), TRUE);
+  EXPECT_EQ(PointOf(0).y, y0);
+  EXPECT_EQ(SendMessageA(rich->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   // New text shows from its first row.
   rich->SetSelStart(0);
   UpdateWindow(rich->Handle());

@@ -20,6 +20,39 @@ class StdEdit : public VclTest {
   }
 };
 
+// Whether any pixel of a client rectangle is the text's black.
+bool Ink(HWND hwnd, RECT r) {
+  HDC dc = GetDC(hwnd);
+  bool ink = false;
+  for (int y = r.top; y < r.bottom && !ink; ++y)
+    for (int x = r.left; x < r.right && !ink; ++x) ink = GetPixel(dc, x, y) == RGB(0, 0, 0);
+  ReleaseDC(hwnd, dc);
+  return ink;
+}
+
+TEXTMETRICA FontMetrics(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return tm;
+}
+
+int BarPos(HWND hwnd, int which) {
+  SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, which, &bar);
+  return bar.nPos;
+}
+
+struct ScrollStep {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  int pos;  // where the view starts after it
+};
+
 }  // namespace
 
 TEST_F(StdEdit, TypedChineseArrivesAsGbkTextAndCaretStepsWholeCharacters) {
@@ -167,6 +200,137 @@ TEST_F(StdEdit, MemoScrollBarsAndWordWrapShapeItsWindow) {
   Pump();
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(early->Handle(), GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL),
             static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL));
+}
+
+// A memo's vertical bar, the wheel and EM_LINESCROLL move its first line
+// shown; the bar follows, and a caret moved out of view brings its line in.
+TEST_F(StdEdit, MemoScrollsItsLinesWithTheBarTheWheelAndTheCaret) {
+  TForm *form = MakeForm();
+  auto *memo = new TMemo(form);
+  memo->SetBounds(0, 0, 200, 100);
+  memo->SetScrollBars(ssVertical);
+  memo->SetParent(form);
+  std::string text(20, 'W');  // only the first line reaches across the memo
+  for (int i = 1; i < 30; ++i) text += "\r\nW";
+  memo->SetText(text);
+  form->Show();
+  Pump();
+  HWND h = memo->Handle();
+  SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &bar));
+  EXPECT_EQ(bar.nMin, 0);
+  EXPECT_EQ(bar.nMax, 29);
+  EXPECT_EQ(bar.nPos, 0);
+  const int page = static_cast<int>(bar.nPage);
+  ASSERT_GT(page, 1);
+  ASSERT_LT(page, 14);
+  const int last = 30 - page;
+  RECT rc{};
+  GetClientRect(h, &rc);
+  const RECT band{40, 0, 60, rc.bottom};  // ink of the first line only
+  EXPECT_TRUE(Ink(h, band));
+  const ScrollStep steps[] = {
+      {WM_VSCROLL, SB_LINEDOWN, 0, 1},
+      {WM_VSCROLL, SB_PAGEDOWN, 0, 1 + page},
+      {WM_VSCROLL, SB_LINEUP, 0, page},
+      {WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7), 0, 7},
+      {WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0, last},
+      {WM_VSCROLL, SB_PAGEDOWN, 0, last},
+      {WM_VSCROLL, SB_ENDSCROLL, 0, last},
+      {WM_VSCROLL, SB_TOP, 0, 0},
+      {WM_VSCROLL, SB_LINEUP, 0, 0},
+      {WM_VSCROLL, SB_PAGEUP, 0, 0},
+      {WM_VSCROLL, SB_BOTTOM, 0, last},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0, last - 3},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0, last},
+      {EM_LINESCROLL, 0, -5, last - 5},
+      {EM_LINESCROLL, 0, -100000, 0},
+      {EM_LINESCROLL, 0, 2, 2},
+  };
+  for (const ScrollStep &step : steps) {
+    SCOPED_TRACE(testing::Message() << step.message << " " << step.wParam << " " << step.lParam);
+    SendMessageA(h, step.message, step.wParam, step.lParam);
+    EXPECT_EQ(SendMessageA(h, EM_GETFIRSTVISIBLELINE, 0, 0), step.pos);
+    Pump();
+    EXPECT_EQ(BarPos(h, SB_VERT), step.pos);
+    EXPECT_EQ(Ink(h, band), step.pos == 0);
+  }
+  // The caret at the last line scrolls it into view, at the first back up.
+  const auto lastLine = static_cast<WPARAM>(SendMessageA(h, EM_LINEINDEX, 29, 0));
+  SendMessageA(h, EM_SETSEL, lastLine, static_cast<LPARAM>(lastLine));
+  Pump();
+  EXPECT_EQ(SendMessageA(h, EM_GETFIRSTVISIBLELINE, 0, 0), last);
+  EXPECT_EQ(BarPos(h, SB_VERT), last);
+  SendMessageA(h, EM_SETSEL, 0, 0);
+  Pump();
+  EXPECT_EQ(BarPos(h, SB_VERT), 0);
+  EXPECT_TRUE(Ink(h, band));
+  // A single-line edit has no lines to scroll.
+  auto *edit = new TEdit(form);
+  edit->SetParent(form);
+  EXPECT_EQ(SendMessageA(edit->Handle(), EM_LINESCROLL, 0, 3), FALSE);
+  EXPECT_EQ(SendMessageA(edit->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// With word wrap off a memo's long lines scroll across by pixels, with its
+// horizontal bar, EM_LINESCROLL's characters and the caret.
+TEST_F(StdEdit, MemoWithoutWordWrapScrollsLongLinesAcross) {
+  TForm *form = MakeForm();
+  auto *memo = new TMemo(form);
+  memo->SetBounds(0, 0, 200, 100);
+  memo->SetScrollBars(ssBoth);
+  memo->SetWordWrap(false);
+  memo->SetParent(form);
+  memo->SetText("W\r\n" + std::string(60, 'W'));
+  form->Show();
+  Pump();
+  HWND h = memo->Handle();
+  RECT rc{};
+  GetClientRect(h, &rc);
+  SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &bar));
+  EXPECT_EQ(bar.nMin, 0);
+  EXPECT_EQ(static_cast<int>(bar.nPage), rc.right);
+  EXPECT_EQ(bar.nPos, 0);
+  const int last = bar.nMax + 1 - rc.right;
+  ASSERT_GT(last, rc.right);
+  const TEXTMETRICA tm = FontMetrics(h);
+  const int step = tm.tmAveCharWidth;
+  const RECT firstLine{0, 0, 14, tm.tmHeight};  // the short line's character
+  EXPECT_TRUE(Ink(h, firstLine));
+  const ScrollStep steps[] = {
+      {WM_HSCROLL, SB_LINERIGHT, 0, step},
+      {WM_HSCROLL, SB_LINELEFT, 0, 0},
+      {WM_HSCROLL, SB_PAGEDOWN, 0, static_cast<int>(rc.right)},
+      {WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5), 0, 5},
+      {WM_HSCROLL, SB_BOTTOM, 0, last},
+      {WM_HSCROLL, SB_LINERIGHT, 0, last},
+      {WM_HSCROLL, SB_TOP, 0, 0},
+      {EM_LINESCROLL, 2, 0, 2 * step},
+      {EM_LINESCROLL, static_cast<WPARAM>(-100), 0, 0},
+      {EM_LINESCROLL, 100000, 0, last},
+  };
+  for (const ScrollStep &s : steps) {
+    SCOPED_TRACE(testing::Message() << s.message << " " << s.wParam);
+    SendMessageA(h, s.message, s.wParam, s.lParam);
+    Pump();
+    EXPECT_EQ(BarPos(h, SB_HORZ), s.pos);
+    if (s.pos == 0 || s.pos == last) {
+      EXPECT_EQ(Ink(h, firstLine), s.pos == 0);
+    }
+    EXPECT_EQ(SendMessageA(h, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  }
+  // The caret at the end of the long line brings its end into view.
+  SendMessageA(h, WM_HSCROLL, SB_TOP, 0);
+  const auto end = static_cast<WPARAM>(memo->Text().size());
+  SendMessageA(h, EM_SETSEL, end, static_cast<LPARAM>(end));
+  Pump();
+  EXPECT_EQ(BarPos(h, SB_HORZ), last);
+  EXPECT_FALSE(Ink(h, firstLine));
+  SendMessageA(h, EM_SETSEL, 0, 0);
+  Pump();
+  EXPECT_EQ(BarPos(h, SB_HORZ), 0);
+  EXPECT_TRUE(Ink(h, firstLine));
 }
 
 // Lines of the memo and of the rich edit follow each other at the font's
