@@ -215,6 +215,7 @@ void TMFrame::AttachTradingCommands() {
     TradePageCommands =
         std::make_unique<TradingPageCommands>(panel, *Lists, *ListCommands, c, TradePageLayout.get());
     TradePageCommands->Link.stopDialog = [] { XPButton31Click(); };
+    TradePageCommands->Link.releasePositionStops = [] { ::ReleaseAllPositionStops(); };
     TradePageCommands->Link.setupAgain = [this] { SetupTradePanel(0); };
     TradePageCommands->Link.modal = [this](bool on) {
       SetHotKeysSuspended(on);

@@ -352,6 +352,9 @@ void TMFrame::InstallAutoOrders() {
 
 void TMFrame::FreeTradingPanel() {
   ReleaseConditionOrders();
+  // The rows' stop lists are the stops' own: let go with the panel, as the
+  // log-out does.
+  ::ReleaseAllPositionStops();
   SetConditionOrderLink({});
   SetQuoteMonitorLink({});
   if (tradingHost_) static_cast<FrameTradingHost &>(*tradingHost_).orderEntry.reset();

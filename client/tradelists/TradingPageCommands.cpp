@@ -155,6 +155,7 @@ void TradingPageCommands::XPRadioButton1Click() {
   }
   PositionsByContract = true;
   lists_.DetailMode = false;
+  if (Link.releasePositionStops) Link.releasePositionStops();
   PositionList.Clear();
   if (list) list->Items()->Clear();
   if (TraderApi.QueryInvestorPosition) TraderApi.QueryInvestorPosition(1);
@@ -168,6 +169,7 @@ void TradingPageCommands::XPRadioButton2Click() {
   }
   PositionsByContract = false;
   lists_.DetailMode = true;
+  if (Link.releasePositionStops) Link.releasePositionStops();
   PositionList.Clear();
   if (list) list->Items()->Clear();
   if (TraderApi.QueryInvestorPositionDetail) TraderApi.QueryInvestorPositionDetail();

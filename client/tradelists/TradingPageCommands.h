@@ -32,6 +32,9 @@ struct TradingPageLink {
   // Around the print dialog: the main window's modal flag set (true) and
   // cleared (false).
   std::function<void(bool)> modal;
+  // Before the positions are asked again in another display mode: the
+  // rows' stop lists let go.
+  std::function<void()> releasePositionStops;
 };
 
 // Copies `length` bytes of `text` from byte `position` into `destination`
