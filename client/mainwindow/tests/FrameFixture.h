@@ -2,6 +2,7 @@
 // timer (log in, quit or offline), a page of recording views, and the close.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "mainwindow/TMFrame.h"
 #include "netclient/QuoteNotify.h"
 #include "news/TAlarm.h"
+#include "platform/testing/TempDir.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/win/WindowBridge.h"
 #include "mainwindow/tests/overstandin/LoginThreadFixture.h"
@@ -204,5 +206,17 @@ class ProgramFrame : public FrameTest {
   TMultiViewMain *Page() const { return frame_ && frame_->PageWindow ? frame_->PageWindow->Window() : nullptr; }
 };
 
+
+#ifdef VEXON_TRADE_STAND_INS_DIR
+// The test plug-in as the chosen trading seat of the current folder, with
+// the stand-ins of the broker's kernel and the logger beside it (for the
+// test programs built with the stand-ins).
+inline void UseTestTraderSeat() {
+  for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
+    std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
+  platform::testing::TempDir::Write("../cfg/TraderSeat.ini",
+                                    "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+}
+#endif
 
 }  // namespace frametest

@@ -19,9 +19,7 @@ class TradingBind : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    platform::testing::TempDir::Write("../cfg/TraderSeat.ini", "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     journal_ = std::filesystem::absolute("../journal.txt").string();
     setenv("VEXON_TRADE_JOURNAL", journal_.c_str(), 1);
   }

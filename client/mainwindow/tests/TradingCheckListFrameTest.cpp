@@ -39,10 +39,7 @@ class CheckListFrame : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    TempDir::Write("../cfg/TraderSeat.ini",
-                   "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     // One contract held long from an earlier day.
     TempDir::Write("TestTrader.ini",
                    "[TestTrader]\r\nServer1=one\r\n[Contracts]\r\n1=cu0001,SHFE,5,1\r\n[Positions]\r\n1=cu0001,2,3,3450\r\n");

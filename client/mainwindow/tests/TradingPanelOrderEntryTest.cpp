@@ -45,10 +45,7 @@ class OrderEntryFrame : public ProgramFrame {
   void SetUp() override {
     ProgramFrame::SetUp();
     TempDir::Write("../cfg/Default.ppg", pagegen::TwoPanePage(16, "默认"));
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    TempDir::Write("../cfg/TraderSeat.ini",
-                   "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     // Held at the statement's confirmation: logged in, no contract list.
     TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nLoginState=10\r\n");
     journal_ = std::filesystem::absolute("../journal.txt").string();

@@ -26,10 +26,7 @@ class TradingPrefsCommand : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    platform::testing::TempDir::Write("../cfg/TraderSeat.ini",
-                                      "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     // A statement that waits for the user's confirmation keeps the session
     // logged in at its first step (the stand-in lists no contract a market
     // knows, which would end it).

@@ -75,10 +75,7 @@ class TradingReportWalk : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    TempDir::Write("../cfg/TraderSeat.ini",
-                   "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     // The session waits at its first confirmation (the login step 2), so
     // that event 4 is no longer the login's.
     std::string ini = "[TestTrader]\r\nServer1=一号\r\nLoginState=10\r\nKind=1\r\n[Settlement]\r\n";

@@ -38,10 +38,7 @@ class ShuffledReturnsFrame : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    platform::testing::TempDir::Write("../cfg/TraderSeat.ini",
-                                      "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     platform::testing::TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=one\r\n[Contracts]\r\n1=cu0001,SHFE,5,1\r\n");
     platform::testing::TempDir::Write("../cfg/Trading.ini", "[Option]\r\nContractMapByVXCode=7000\r\n");
     std::filesystem::create_directories("../Kindlink");

@@ -36,10 +36,7 @@ class TradingStatementPages : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char *file : {"TestTrader.so", "Orbkernel.so", "vxlogger.so"})
-      std::filesystem::create_symlink(std::filesystem::path(VEXON_TRADE_STAND_INS_DIR) / file, file);
-    TempDir::Write("../cfg/TraderSeat.ini",
-                   "[SeatList]\r\nS1=test,测试席位,TestTrader.dll\r\n[User]\r\nSelectSeat=test\r\n");
+    UseTestTraderSeat();
     TempDir::Write("TestTrader.ini", "[TestTrader]\r\nServer1=一号\r\nLoginState=10\r\n");
     for (int i = 0; i < 7; ++i)
       WritePrivateProfileStringA("chaxun", ("Item" + std::to_string(i + 1)).c_str(), kItems[i],
